@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Prepares a fresh Debian machine: installs every package the project needs,
+# builds the program in Release and runs one real conversion as a smoke check.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(
+  build-essential cmake pkg-config git
+  libgtest-dev libgmock-dev libbenchmark-dev
+  zlib1g-dev libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
+  libcairo2-dev libpng-dev libjpeg-dev libgif-dev libimagequant-dev libhpdf-dev
+  libxml2-utils librsvg2-bin qpdf poppler-utils python3 nodejs npm
+  clang libclang-rt-14-dev hyperfine
+)
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q "${missing[@]}"
+fi
+
+# Node.js packages for the viewer-script tests (pinned by the lock file).
+if [ -f tests/js/package.json ]; then
+  (cd tests/js && npm ci --no-audit --no-fund --silent)
+fi
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+cmake --build build -j"$(nproc)"
+
+# Smoke check: one real conversion.
+sample=../shared/samples/dxf/sample_AC1015_ascii.dxf
+if [ -x build/cvn2017 ] && [ -f "$sample" ]; then
+  out=$(mktemp -d)
+  build/cvn2017 "$sample" "$out/sample.svg" -SVG -Q
+  ls -l "$out"
+  rm -rf "$out"
+elif [ -x build/cvn2017 ]; then
+  build/cvn2017 -F=? || true
+fi
