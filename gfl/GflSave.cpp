@@ -1,0 +1,203 @@
+// PNG, JPEG and GIF savers. libpng and libjpeg report errors by a long jump
+// back into the function that set it up; those functions keep only trivially
+// destructible objects between the jump point and the library calls.
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include <gif_lib.h>
+#include <jpeglib.h>
+#include <png.h>
+
+#include "GflFormats.h"
+
+void gflRowToRgb(const GFL_BITMAP& bm, GFL_INT32 y, std::vector<GFL_UINT8>& out) {
+  out.resize(std::size_t(bm.Width) * 3);
+  for (GFL_INT32 x = 0; x < bm.Width; ++x) {
+    GFL_COLOR c{};
+    gflGetColorAt(&bm, x, y, &c);
+    out[std::size_t(x) * 3] = GFL_UINT8(c.Red);
+    out[std::size_t(x) * 3 + 1] = GFL_UINT8(c.Green);
+    out[std::size_t(x) * 3 + 2] = GFL_UINT8(c.Blue);
+  }
+}
+
+void gflRowToGrey(const GFL_BITMAP& bm, GFL_INT32 y, std::vector<GFL_UINT8>& out) {
+  out.resize(std::size_t(bm.Width));
+  for (GFL_INT32 x = 0; x < bm.Width; ++x) {
+    GFL_COLOR c{};
+    gflGetColorAt(&bm, x, y, &c);
+    out[std::size_t(x)] = GFL_UINT8(c.Red);
+  }
+}
+
+namespace {
+
+constexpr double kInchesPerMetre = 39.3700787;
+
+struct PngWriter {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  ~PngWriter() { png_destroy_write_struct(&png, &info); }
+};
+
+void pngError(png_structp png, png_const_charp) { std::longjmp(*static_cast<std::jmp_buf*>(png_get_error_ptr(png)), 1); }
+void pngWarning(png_structp, png_const_charp) {}
+
+// Runs the libpng calls; returns false when libpng reported an error.
+bool writePngRows(PngWriter& w, std::FILE* f, const GFL_BITMAP& bm, const GFL_SAVE_PARAMS& params,
+                  std::vector<std::vector<GFL_UINT8>>& rows, std::vector<png_bytep>& rowPtrs, png_colorp palette) {
+  std::jmp_buf jump;
+  w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &jump, pngError, pngWarning);
+  if (!w.png) return false;
+  w.info = png_create_info_struct(w.png);
+  if (!w.info) return false;
+  if (setjmp(jump)) return false;
+  png_init_io(w.png, f);
+  png_set_compression_level(w.png, std::min<int>(params.Compression, 9));
+  int colorType = PNG_COLOR_TYPE_RGB;
+  int depth = 8;
+  if (bm.Type == GFL_GREY) colorType = PNG_COLOR_TYPE_GRAY;
+  else if (bm.Type == GFL_BINARY) { colorType = PNG_COLOR_TYPE_GRAY; depth = 1; }
+  else if (bm.Type == GFL_COLORS) colorType = PNG_COLOR_TYPE_PALETTE;
+  png_set_IHDR(w.png, w.info, png_uint_32(bm.Width), png_uint_32(bm.Height), depth, colorType, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (bm.Type == GFL_COLORS) png_set_PLTE(w.png, w.info, palette, std::max(1, int(bm.ColorUsed)));
+  png_set_pHYs(w.png, w.info, png_uint_32(bm.Xdpi * kInchesPerMetre + 0.5), png_uint_32(bm.Ydpi * kInchesPerMetre + 0.5),
+               PNG_RESOLUTION_METER);
+  png_write_info(w.png, w.info);
+  for (std::size_t i = 0; i < rows.size(); ++i) rowPtrs[i] = rows[i].data();
+  png_write_image(w.png, rowPtrs.data());
+  png_write_end(w.png, w.info);
+  return true;
+}
+
+}  // namespace
+
+GFL_ERROR gflSavePng(const char* filename, const GFL_BITMAP& bm, const GFL_SAVE_PARAMS& params) {
+  std::vector<std::vector<GFL_UINT8>> rows(std::size_t(bm.Height));
+  std::vector<png_bytep> rowPtrs(rows.size());
+  std::vector<png_color> palette(256);
+  for (GFL_INT32 y = 0; y < bm.Height; ++y) {
+    auto& row = rows[std::size_t(y)];
+    const GFL_UINT8* src = bm.Data + std::size_t(y) * bm.BytesPerLine;
+    if (bm.Type == GFL_RGB) row.assign(src, src + std::size_t(bm.Width) * 3);
+    else if (bm.Type == GFL_BINARY) row.assign(src, src + (std::size_t(bm.Width) + 7) / 8);
+    else row.assign(src, src + std::size_t(bm.Width));
+  }
+  if (bm.Type == GFL_COLORS)
+    for (int i = 0; i < 256; ++i) palette[std::size_t(i)] = png_color{bm.ColorMap->Red[i], bm.ColorMap->Green[i], bm.ColorMap->Blue[i]};
+  GflFile f(std::fopen(filename, "wb"));
+  if (!f) return GFL_ERROR_FILE_CREATE;
+  PngWriter w;
+  if (!writePngRows(w, f.get(), bm, params, rows, rowPtrs, palette.data())) return GFL_ERROR_FILE_WRITE;
+  if (std::fflush(f.get()) != 0 || std::ferror(f.get())) return GFL_ERROR_FILE_WRITE;
+  if (std::fclose(f.release()) != 0) return GFL_ERROR_FILE_WRITE;
+  return GFL_NO_ERROR;
+}
+
+namespace {
+
+struct JpegErrorManager {
+  jpeg_error_mgr mgr;
+  std::jmp_buf jump;
+};
+
+void jpegErrorExit(j_common_ptr cinfo) {
+  std::longjmp(reinterpret_cast<JpegErrorManager*>(cinfo->err)->jump, 1);
+}
+
+struct JpegCompressor {
+  jpeg_compress_struct cinfo{};
+  bool created = false;
+  ~JpegCompressor() { if (created) jpeg_destroy_compress(&cinfo); }
+};
+
+bool writeJpegRows(JpegCompressor& jc, JpegErrorManager& err, std::FILE* f, const GFL_BITMAP& bm, const GFL_SAVE_PARAMS& params,
+                   std::vector<std::vector<GFL_UINT8>>& rows, bool grey) {
+  jc.cinfo.err = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = jpegErrorExit;
+  if (setjmp(err.jump)) return false;
+  jpeg_create_compress(&jc.cinfo);
+  jc.created = true;
+  jpeg_stdio_dest(&jc.cinfo, f);
+  jc.cinfo.image_width = JDIMENSION(bm.Width);
+  jc.cinfo.image_height = JDIMENSION(bm.Height);
+  jc.cinfo.input_components = grey ? 1 : 3;
+  jc.cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg_set_defaults(&jc.cinfo);
+  jpeg_set_quality(&jc.cinfo, std::clamp<int>(params.Quality, 1, 100), TRUE);
+  jc.cinfo.density_unit = 1;  // dots per inch
+  jc.cinfo.X_density = bm.Xdpi;
+  jc.cinfo.Y_density = bm.Ydpi;
+  jpeg_start_compress(&jc.cinfo, TRUE);
+  for (auto& row : rows) {
+    JSAMPROW p = row.data();
+    jpeg_write_scanlines(&jc.cinfo, &p, 1);
+  }
+  jpeg_finish_compress(&jc.cinfo);
+  return true;
+}
+
+}  // namespace
+
+GFL_ERROR gflSaveJpeg(const char* filename, const GFL_BITMAP& bm, const GFL_SAVE_PARAMS& params) {
+  const bool grey = bm.Type == GFL_GREY || bm.Type == GFL_BINARY;
+  std::vector<std::vector<GFL_UINT8>> rows(std::size_t(bm.Height));
+  for (GFL_INT32 y = 0; y < bm.Height; ++y) {
+    if (grey) gflRowToGrey(bm, y, rows[std::size_t(y)]);
+    else gflRowToRgb(bm, y, rows[std::size_t(y)]);
+  }
+  GflFile f(std::fopen(filename, "wb"));
+  if (!f) return GFL_ERROR_FILE_CREATE;
+  JpegErrorManager err{};
+  JpegCompressor jc;
+  if (!writeJpegRows(jc, err, f.get(), bm, params, rows, grey)) return GFL_ERROR_FILE_WRITE;
+  if (std::fflush(f.get()) != 0 || std::ferror(f.get())) return GFL_ERROR_FILE_WRITE;
+  if (std::fclose(f.release()) != 0) return GFL_ERROR_FILE_WRITE;
+  return GFL_NO_ERROR;
+}
+
+namespace {
+
+struct GifFileCloser {
+  void operator()(GifFileType* g) const {
+    int err = 0;
+    if (g) EGifCloseFile(g, &err);
+  }
+};
+struct GifMapDeleter {
+  void operator()(ColorMapObject* m) const { GifFreeMapObject(m); }
+};
+
+}  // namespace
+
+GFL_ERROR gflSaveGif(const char* filename, const GFL_BITMAP& bm, const GFL_SAVE_PARAMS&) {
+  // GIF holds at most 256 colours: palette and grey bitmaps are written as
+  // they are, 1-bit bitmaps with a two-entry map; RGB must be reduced first.
+  if (bm.Type == GFL_RGB) return GFL_ERROR_BAD_BITMAP;
+  std::unique_ptr<ColorMapObject, GifMapDeleter> map(GifMakeMapObject(bm.Type == GFL_BINARY ? 2 : 256, nullptr));
+  if (!map) return GFL_ERROR_NO_MEMORY;
+  for (int i = 0; i < map->ColorCount; ++i) {
+    GifColorType& c = map->Colors[i];
+    if (bm.Type == GFL_COLORS) c = GifColorType{bm.ColorMap->Red[i], bm.ColorMap->Green[i], bm.ColorMap->Blue[i]};
+    else if (bm.Type == GFL_BINARY) c = i ? GifColorType{255, 255, 255} : GifColorType{0, 0, 0};
+    else c = GifColorType{GifByteType(i), GifByteType(i), GifByteType(i)};
+  }
+  int err = 0;
+  std::unique_ptr<GifFileType, GifFileCloser> gif(EGifOpenFileName(filename, false, &err));
+  if (!gif) return GFL_ERROR_FILE_CREATE;
+  if (EGifPutScreenDesc(gif.get(), bm.Width, bm.Height, 8, 0, map.get()) == GIF_ERROR) return GFL_ERROR_FILE_WRITE;
+  if (EGifPutImageDesc(gif.get(), 0, 0, bm.Width, bm.Height, false, nullptr) == GIF_ERROR) return GFL_ERROR_FILE_WRITE;
+  std::vector<GifPixelType> line(std::size_t(bm.Width));
+  for (GFL_INT32 y = 0; y < bm.Height; ++y) {
+    const GFL_UINT8* src = bm.Data + std::size_t(y) * bm.BytesPerLine;
+    for (GFL_INT32 x = 0; x < bm.Width; ++x)
+      line[std::size_t(x)] = bm.Type == GFL_BINARY ? GifPixelType((src[x >> 3] >> (7 - (x & 7))) & 1) : src[x];
+    if (EGifPutLine(gif.get(), line.data(), bm.Width) == GIF_ERROR) return GFL_ERROR_FILE_WRITE;
+  }
+  GifFileType* raw = gif.release();
+  if (EGifCloseFile(raw, &err) == GIF_ERROR) return GFL_ERROR_FILE_WRITE;
+  return GFL_NO_ERROR;
+}
