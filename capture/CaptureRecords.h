@@ -1,0 +1,158 @@
+// Records of a captured drawing: views hold layers and block groups, layers
+// hold colour groups, colour groups hold the geometry. All records are value
+// types; lists that the capture base points into while it captures are
+// std::deque, whose appends never move the elements already held, so the
+// base's current pointers stay valid while new records arrive.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "OdGeVectors.h"
+#include "OdString.h"
+
+// One point of a captured polyline, in captured (scaled) coordinates.
+using CapturePoint = OdGePoint2d;
+using PointList = std::vector<CapturePoint>;
+
+// A polyline: an open path, a filled area, a node outline or a link area.
+struct PathRecord {
+  double lineWidth = 0;
+  int pointCount = 0;  // equals points.size() when captured
+  PointList points;
+
+  PathRecord() = default;
+  // Copies keep only the first pointCount points of the source.
+  PathRecord(const PathRecord& other);
+  PathRecord& operator=(const PathRecord& other);
+  PathRecord(PathRecord&&) noexcept = default;
+  PathRecord& operator=(PathRecord&&) noexcept = default;
+  ~PathRecord() = default;
+};
+
+// One line segment.
+struct SegmentRecord {
+  double lineWidth = 0;
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+// A circular arc drawn counter-clockwise from startAngle to endAngle (degrees,
+// startAngle <= endAngle).
+struct ArcRecord {
+  double lineWidth = 0;
+  double cx = 0, cy = 0;
+  double radius = 0;
+  double startAngle = 0, endAngle = 0;
+};
+
+// A circle (kind 4, radius rx, ry 0) or an ellipse (kind 5).
+struct EllipseRecord {
+  static constexpr int kCircle = 4;
+  static constexpr int kEllipse = 5;
+  double cx = 0, cy = 0;
+  double rx = 0;
+  double ry = 0;
+  double lineWidth = 0;
+  int kind = kCircle;
+  bool bWritten = false;  // set by a writer once it has written the record
+  double rotation = 0;    // degrees of the x radius against the x axis (ellipses)
+};
+
+// One placed text.
+struct TextItem {
+  double x = 0, y = 0;
+  OdString text;
+  double rotation = 0;     // degrees
+  double widthFactor = 1;  // horizontal stretch of the characters
+};
+
+// The texts of one colour group that share a font name and size.
+struct FontGroup {
+  std::string fontName;
+  double size = 0;
+  bool bWritten = false;
+  std::vector<TextItem> texts;
+};
+
+using PathList = std::vector<PathRecord>;
+using SegmentList = std::vector<SegmentRecord>;
+using ArcList = std::vector<ArcRecord>;
+using EllipseList = std::vector<EllipseRecord>;
+using FontGroupList = std::deque<FontGroup>;
+
+// The geometry of one layer in one colour.
+struct ColorGroup {
+  OdString layerName;
+  int colorIndex = 0;
+  PathList paths;     // open polylines
+  SegmentList lines;  // single line segments
+  ArcList arcs;
+  PathList fills;     // areas to be closed and filled
+  EllipseList ellipses;
+  FontGroupList fontGroups;
+};
+
+// One layer of a view or of a block group.
+struct CaptureLayer {
+  OdString name;
+  OdString layerId;  // empty when captured; writers store their identifier here
+  std::deque<ColorGroup> colorGroups;
+};
+
+using LayerList = std::deque<CaptureLayer>;
+
+// One block-reference group of a view.
+struct GroupRecord {
+  OdString name;
+  OdString url, description;  // the link active when the group began, or empty
+  LayerList layers;
+};
+
+// One view pass.
+struct ViewRecord {
+  OdString name;
+  int kind = 0;  // 0 last saved view, 1 model space, 2 paper space, 3 layout, 4 named view
+  LayerList layers;
+  std::deque<GroupRecord> groups;
+  double minX = 0, minY = 0, maxX = 0, maxY = 0;
+};
+
+// The outlines drawn on one "NODE_" layer.
+struct NodeRecord {
+  OdString nodeName;
+  PathList paths;
+};
+
+// One distinct hyperlink and the areas that activate it.
+struct LinkRecord {
+  OdString url, description;
+  PathList paths;
+  int kind = 0;  // 1 or 2, chosen by the writer that records the link
+};
+
+// One entry of the page list.
+struct PageEntry {
+  OdString pageName;
+  OdString fileName;  // without its directory
+};
+
+// One colour-table entry, components 0 to 255.
+struct ColorEntry {
+  short r = 0, g = 0, b = 0;
+};
+
+// One (key, value) pair of an attribute file or of extended data.
+struct AttributePair {
+  std::string key, value;
+};
+
+// A text as the geometry dumper hands it to DrawText, in drawing units.
+struct TextRecord {
+  double x = 0, y = 0;
+  OdString text;
+  double rotation = 0;  // degrees
+  double widthFactor = 1;
+  std::string fontName;
+  double height = 0;
+};
