@@ -1,0 +1,289 @@
+// The PDF writer's document cycle: document set-up with the embedded font,
+// protection, one page and outline entry per view, saving.
+#include "DRAWPDF.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <random>
+#include <system_error>
+
+#include "ConsoleTrace.h"
+#include "PdfDocument.h"
+#include "PdfFontLookup.h"
+#include "SnapText.h"
+#include "TextRoutines.h"
+
+namespace {
+
+// The text of a name after its last "/" or backslash.
+OdString lastComponent(const OdString& name) {
+  int sep = findLastSeparator(name);
+  return sep < 0 ? name : name.mid(sep + 1);
+}
+
+// A name beside the target that no other writer uses at the same time.
+std::string temporaryNameFor(const std::string& target) {
+  return target + ".part" + std::to_string(::getpid());
+}
+
+std::string randomPassword() {
+  std::random_device device;
+  static constexpr char digits[] = "0123456789abcdef";
+  std::string password;
+  for (int i = 0; i < 32; ++i) password += digits[device() & 0xF];
+  return password;
+}
+
+}  // namespace
+
+DRAWPDF::DRAWPDF() {
+  SetGroupBlocks(false);
+  outputBaseName.empty();
+  SetPageWidth(2500);
+  SetPageHeight(2500);
+  scale = 1.0;
+  defaultLineWidth = 0.1;
+  ResetFile();
+  pageNumber = 0;
+  layerIds.clear();
+  pageSizeSet = 0;
+  strokeFonts = {"SIVAN", "SIVAN_M", "HEBREW", "HEBTXT", "HEBTXTN", "MIRYM", "MIRY", "MICHAL_M", "MICHAL", "HTXT"};
+}
+
+DRAWPDF::~DRAWPDF() = default;
+
+int DRAWPDF::ResetFile() {
+  try {
+    traceLine("In ResetFile PDF");
+    ResetCaptureState();
+  } catch (...) {
+    printLine("Error in PDF ResetFile");
+  }
+  return 0;
+}
+
+void DRAWPDF::WritePageSize(float, float, double scaleValue, double origX, double origY) {
+  traceLine("Write Page Size");
+  pageSizeSet = 1;
+  originX = origX;
+  originY = origY;
+  pageScale = scaleValue;
+}
+
+int DRAWPDF::FixOutputName(OdString& name) {
+  // Only the last path component loses its extension: a folder such as
+  // "plans.v2/" keeps its dot.
+  int sep = findLastSeparator(name);
+  int dot = name.reverseFind(L'.');
+  if (dot > sep + 1) name = name.left(dot);
+  outputBaseName = name;
+  name += L".pdf";
+  return 0;
+}
+
+int DRAWPDF::ClearHyperlink() {
+  currentLink = nullptr;
+  return 0;
+}
+
+void DRAWPDF::SetPdfUserPassword(const OdString& password) { userPassword_ = toUtf8(password); }
+
+void DRAWPDF::SetPdfMasterPassword(const OdString& password) { masterPassword_ = toUtf8(password); }
+
+int DRAWPDF::OutputDrawing() {
+  FinishCapture();
+  std::string target = toUtf8(outputFileName);
+  std::string temporary = temporaryNameFor(target);
+  int result = 1;
+  try {
+    PdfDocument doc;
+    doc.check(HPDF_SetCompressionMode(doc.get(), HPDF_COMP_ALL), "SetCompressionMode");
+    InitPdfDocument(doc);
+    ApplyProtection(doc);
+    WriteDocument(doc);
+    traceLine("Save PDF File");
+    doc.check(HPDF_SaveToFile(doc.get(), temporary.c_str()), "SaveToFile");
+    std::error_code ec;
+    std::filesystem::rename(temporary, target, ec);
+    if (ec) {
+      printValue("Error saving PDF File", ec.message());
+    } else {
+      result = 0;
+    }
+  } catch (const PdfError& e) {
+    if (e.errorNo() == HPDF_FILE_IO_ERROR || e.errorNo() == HPDF_FILE_OPEN_ERROR) {
+      printLine("Error saving PDF File, Check that PDF file is not in use");
+    }
+    printLine(e.codeText());
+    printLine(std::string("PDF File Not Written: ") + e.what());
+  } catch (const std::exception& e) {
+    printValue("Error writing PDF File", e.what());
+  }
+  if (result != 0) {
+    std::error_code ec;
+    std::filesystem::remove(temporary, ec);
+  }
+  pdfPage = nullptr;
+  pdfFont = nullptr;
+  rootOutline = nullptr;
+  return result;
+}
+
+void DRAWPDF::InitPdfDocument(PdfDocument& doc) {
+  lineWidths = {defaultLineWidth, defaultLineWidth / 10};
+
+  OdString base = lastComponent(outputFileName);
+  int dot = base.reverseFind(L'.');
+  if (dot > 0) base = base.left(dot);
+  outputBaseName = base;
+
+  std::string dir = programDir_.empty() ? programDirectory() : programDir_;
+  auto font = findPdfFont(fontDirectory, dir);
+  if (!font) {
+    printLine("Font Path: no TrueType font for Arial found");
+    throw PdfError(HPDF_TTF_CANNOT_EMBEDDING_FONT, 0, "finding the font");
+  }
+  printValue("Font Path", font->path);
+  const char* name =
+      font->collectionIndex >= 0
+          ? HPDF_LoadTTFontFromFile2(doc.get(), font->path.c_str(), HPDF_UINT(font->collectionIndex), HPDF_TRUE)
+          : HPDF_LoadTTFontFromFile(doc.get(), font->path.c_str(), HPDF_TRUE);
+  fontname = doc.checked(name, "LoadTTFontFromFile");
+  doc.check(HPDF_UseUTFEncodings(doc.get()), "UseUTFEncodings");
+  doc.check(HPDF_SetCurrentEncoder(doc.get(), "UTF-8"), "SetCurrentEncoder");
+  pdfFont = doc.checked(HPDF_GetFont(doc.get(), fontname.c_str(), "UTF-8"), "GetFont");
+  std::string title = escapeNonAscii(outputBaseName);
+  rootOutline = doc.checked(HPDF_CreateOutline(doc.get(), nullptr, title.c_str(), nullptr), "CreateOutline");
+}
+
+void DRAWPDF::ApplyProtection(PdfDocument& doc) {
+  if (userPassword_.empty() && masterPassword_.empty() && denyMask_ == 0) return;
+  traceLine("Protect PDF File");
+  // libHaru needs a master password that differs from the user password;
+  // without one the permissions would be worth nothing, so a random one
+  // keeps them in force.
+  std::string owner = masterPassword_;
+  if (owner.empty() || owner == userPassword_) owner = randomPassword();
+  doc.check(HPDF_SetPassword(doc.get(), owner.c_str(), userPassword_.c_str()), "SetPassword");
+
+  HPDF_UINT permission = HPDF_ENABLE_READ | HPDF_ENABLE_PRINT | HPDF_ENABLE_EDIT_ALL | HPDF_ENABLE_COPY | HPDF_ENABLE_EDIT;
+  if (denyMask_ & kDenyEdit) permission &= ~HPDF_UINT(HPDF_ENABLE_EDIT_ALL);
+  if (denyMask_ & kDenyCopy) permission &= ~HPDF_UINT(HPDF_ENABLE_COPY);
+  if (denyMask_ & kDenyPrint) permission &= ~HPDF_UINT(HPDF_ENABLE_PRINT);
+  if (denyMask_ & kDenyAnnotate) permission &= ~HPDF_UINT(HPDF_ENABLE_EDIT);
+  // libHaru always grants assembly, high-resolution printing, form filling
+  // and accessibility extraction; say so rather than pretend.
+  if (denyMask_ & (kDenyAssemble | kDenyHighResPrint | kDenyFormFilling | kDenyAccessSupport))
+    printLine("PDF permissions: assembly, high-resolution print, form filling and access support cannot be denied");
+  if ((denyMask_ & kDenyOpen) && userPassword_.empty())
+    printLine("PDF permissions: opening can only be prevented with a user password");
+  doc.check(HPDF_SetPermission(doc.get(), permission), "SetPermission");
+  doc.check(HPDF_SetEncryptionMode(doc.get(), HPDF_ENCRYPT_R3, 16), "SetEncryptionMode");
+}
+
+void DRAWPDF::WriteDocument(PdfDocument& doc) {
+  StandardizeLayerNames();
+  traceLine("  Output Entities");
+  OutputPages(doc);
+  traceLine("  Close File");
+  CloseFile();
+  traceLine("  Garbage Collection");
+  GarbageCollection();
+  traceLine("Done With PDF Trailer");
+}
+
+void DRAWPDF::StandardizeLayerNames() {
+  if (!pCurrentView) return;
+  for (CaptureLayer& layer : pCurrentView->layers) {
+    OdString name = layer.name;
+    OdString id(writertext::LayerIdentifiers::baseIdentifier(trimOdString(name)));
+    layer.layerId = id;
+    if (!layerIds.contains(id)) layerIds.append(id);
+  }
+}
+
+void DRAWPDF::OutputPages(PdfDocument& doc) {
+  for (const ViewRecord& view : views) {
+    traceLine("Add new page");
+    pdfPage = doc.checked(HPDF_AddPage(doc.get()), "AddPage");
+    minX = view.minX;
+    minY = view.minY;
+    maxX = view.maxX;
+    maxY = view.maxY;
+
+    // One drawing unit is one point; a view larger than libHaru's largest
+    // page is scaled down to fit, and a page never falls below the smallest.
+    double width = GetExtentsWidth();
+    double height = GetExtentsHeight();
+    if (!std::isfinite(width) || width < 0) width = 0;
+    if (!std::isfinite(height) || height < 0) height = 0;
+    double larger = std::max(width, height);
+    pageFactor_ = larger > kMaxPageSide ? kMaxPageSide / larger : 1.0;
+    pageOriginX_ = std::isfinite(minX) ? minX : 0;
+    pageOriginY_ = std::isfinite(minY) ? minY : 0;
+    double pageWidth = std::clamp(width * pageFactor_, kMinPageSide, kMaxPageSide);
+    double pageHeight = std::clamp(height * pageFactor_, kMinPageSide, kMaxPageSide);
+    doc.check(HPDF_Page_SetHeight(pdfPage, HPDF_REAL(pageHeight)), "Page_SetHeight");
+    doc.check(HPDF_Page_SetWidth(pdfPage, HPDF_REAL(pageWidth)), "Page_SetWidth");
+    doc.check(HPDF_Page_SetLineJoin(pdfPage, HPDF_BEVEL_JOIN), "Page_SetLineJoin");
+
+    traceValue("Create Outline", view.name);
+    std::string title = escapeNonAscii(view.name);
+    HPDF_Outline entry = doc.checked(HPDF_CreateOutline(doc.get(), rootOutline, title.c_str(), nullptr), "CreateOutline");
+    traceLine("Create Destination");
+    HPDF_Destination destination = doc.checked(HPDF_Page_CreateDestination(pdfPage), "Page_CreateDestination");
+    doc.check(HPDF_Destination_SetXYZ(destination, 0, HPDF_Page_GetHeight(pdfPage), 1), "Destination_SetXYZ");
+    doc.check(HPDF_Outline_SetDestination(entry, destination), "Outline_SetDestination");
+
+    bFillColor = true;
+    traceLine("Output Layers w/ Fills");
+    OutputLayers(doc, view.layers, 1);
+    for (const GroupRecord& group : view.groups) OutputLayers(doc, group.layers, 1);
+    traceLine("Output Layers w/o Fills");
+    bFillColor = false;
+    OutputLayers(doc, view.layers, 0);
+    for (const GroupRecord& group : view.groups) OutputLayers(doc, group.layers, 0);
+    traceLine("Done with layers");
+  }
+}
+
+void DRAWPDF::OutputLayers(PdfDocument& doc, const LayerList& layers, int pass) {
+  for (const CaptureLayer& layer : layers) {
+    if (layer.colorGroups.empty()) continue;
+    traceValue("Output Layer", layer.layerId);
+    for (const ColorGroup& group : layer.colorGroups) {
+      SetOutputColor(doc, group.colorIndex);
+      if (pass == 1) {
+        if (!group.fills.empty()) {
+          traceLine("Output Fills");
+          OutputFill(doc, group.fills);
+        }
+        continue;
+      }
+      if (!group.fontGroups.empty()) {
+        traceLine("Output Fonts");
+        OutputFontGroups(doc, group.fontGroups);
+      }
+      if (!group.paths.empty()) {
+        traceLine("Output Paths");
+        OutputPath(doc, group.paths);
+      }
+      if (!group.lines.empty()) {
+        traceLine("Output Lines");
+        OutputLines(doc, group.lines);
+      }
+      if (!group.arcs.empty()) {
+        traceLine("Output Arcs");
+        OutputArcs(doc, group.arcs);
+      }
+      if (!group.ellipses.empty()) {
+        traceLine("Output Ellipses");
+        OutputCircleGroups(doc, group.ellipses);
+      }
+    }
+    traceLine("Done with Layer");
+  }
+}

@@ -1,0 +1,105 @@
+// The PDF writer (output format 1007): all captured views in one document,
+// one page per view with an outline entry, written through libHaru.
+#pragma once
+
+#include <hpdf.h>
+
+#include <string>
+
+#include "OdArray.h"
+#include "OdString.h"
+#include "TRANS_BASE2.h"
+
+class PdfDocument;
+
+class DRAWPDF : public TRANS_BASE2 {
+ public:
+  DRAWPDF();
+  ~DRAWPDF() override;
+
+  // ---- Virtual operations of the capture base, in table order ----
+  int OutputDrawing() override;
+  void WritePageSize(float width, float height, double scale, double originX, double originY) override;
+  bool ReservedFlagA() override { return true; }
+  int FixOutputName(OdString& name) override;
+  void WriteHtmlPage() override {}
+  int StartPage() override { return 0; }
+  int ClearHyperlink() override;
+  bool ReservedFlagB() override { return true; }
+  bool ReservedFlagC() override { return false; }
+  bool CanExtendColorTable() override { return true; }
+  int GetWriterFormat() override { return 1007; }
+  bool IsSingleFile() override { return true; }
+
+  int ResetFile();
+
+  // ---- Document protection (never printed) ----
+  void SetPdfUserPassword(const OdString& password);
+  void SetPdfMasterPassword(const OdString& password);
+  // Actions to prevent, one bit each in this order from bit 0: edit, copy,
+  // print, annotate, assemble, high-resolution print, open, security, form
+  // filling, access support.
+  void SetPdfPermissions(int denyMask) { denyMask_ = denyMask; }
+  enum DenyBit {
+    kDenyEdit = 1 << 0,
+    kDenyCopy = 1 << 1,
+    kDenyPrint = 1 << 2,
+    kDenyAnnotate = 1 << 3,
+    kDenyAssemble = 1 << 4,
+    kDenyHighResPrint = 1 << 5,
+    kDenyOpen = 1 << 6,
+    kDenySecurity = 1 << 7,
+    kDenyFormFilling = 1 << 8,
+    kDenyAccessSupport = 1 << 9,
+  };
+
+  // The folder searched for "fonts/arial.ttf" after the font directory; the
+  // running program's own folder unless set.
+  void SetProgramDirectory(const std::string& dir) { programDir_ = dir; }
+
+  // The largest and smallest page side libHaru accepts, in points.
+  static constexpr double kMaxPageSide = HPDF_MAX_PAGE_SIZE;
+  static constexpr double kMinPageSide = HPDF_MIN_PAGE_SIZE;
+
+ private:
+  // Document cycle (may throw PdfError).
+  void InitPdfDocument(PdfDocument& doc);
+  void ApplyProtection(PdfDocument& doc);
+  void WriteDocument(PdfDocument& doc);
+  void StandardizeLayerNames();
+  void OutputPages(PdfDocument& doc);
+  void OutputLayers(PdfDocument& doc, const LayerList& layers, int pass);
+
+  // Drawing operations on the current page.
+  void SetOutputColor(PdfDocument& doc, int colorIndex);
+  bool OutputFill(PdfDocument& doc, const PathList& fills);
+  bool OutputPath(PdfDocument& doc, const PathList& paths);
+  bool OutputPathList(PdfDocument& doc, const PathList& paths, bool fill);
+  bool OutputLines(PdfDocument& doc, const SegmentList& lines);
+  bool OutputArcs(PdfDocument& doc, const ArcList& arcs);
+  bool OutputCircleGroups(PdfDocument& doc, EllipseList circles);
+  bool OutputCircles(PdfDocument& doc, EllipseList& circles, double width);
+  bool OutputFontGroups(PdfDocument& doc, const FontGroupList& groups);
+  bool OutputTexts(PdfDocument& doc, const std::vector<TextItem>& texts, double size);
+
+  // Page coordinates of a captured point: shifted to the view's lower left
+  // corner and scaled down when the view is larger than a page may be.
+  double pageX(double x) const { return (x - pageOriginX_) * pageFactor_; }
+  double pageY(double y) const { return (y - pageOriginY_) * pageFactor_; }
+  void SetPageLineWidth(PdfDocument& doc, double width);
+
+  HPDF_Font pdfFont = nullptr;
+  HPDF_Page pdfPage = nullptr;
+  HPDF_Outline rootOutline = nullptr;
+  OdArray<OdString> layerIds;
+  std::string fontname;  // the name libHaru registered the embedded font under
+  bool bFillColor = false;
+
+  std::string userPassword_;
+  std::string masterPassword_;
+  int denyMask_ = 0;
+  std::string programDir_;
+
+  double pageOriginX_ = 0, pageOriginY_ = 0;
+  double pageFactor_ = 1;
+};

@@ -1,0 +1,233 @@
+// The PDF writer's drawing operations: the geometry of one colour group put
+// onto the current page.
+#include <algorithm>
+#include <cmath>
+
+#include "ConsoleTrace.h"
+#include "DRAWPDF.h"
+#include "GeometryRoutines.h"
+#include "PdfDocument.h"
+#include "SnapText.h"
+#include "TextRoutines.h"
+
+namespace {
+
+// Captured widths are millimetres; the page measures in points.
+constexpr double kPointsPerMillimetre = 2.83464567;
+// libHaru draws nothing sensible for an arc without sweep.
+constexpr double kMinArcSweep = 1e-6;
+// Longest text handed to libHaru in one piece, in characters.
+constexpr std::size_t kMaxTextLength = 16000;
+
+bool finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
+
+// The text as libHaru's UTF-8 encoder takes it: the captured escapes decoded,
+// characters beyond the basic plane (which the encoder cannot map) replaced.
+std::string pdfText(const OdString& captured) {
+  std::wstring text = writertext::decodeCapturedText(captured).wide();
+  if (text.size() > kMaxTextLength) text.resize(kMaxTextLength);
+  for (wchar_t& c : text) {
+    if (static_cast<unsigned>(c) > 0xFFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+  }
+  return toUtf8(OdString(std::move(text)));
+}
+
+}  // namespace
+
+void DRAWPDF::SetPageLineWidth(PdfDocument& doc, double width) {
+  double points = std::isfinite(width) && width > 0 ? width * kPointsPerMillimetre : 0;
+  doc.check(HPDF_Page_SetLineWidth(pdfPage, HPDF_REAL(points)), "Page_SetLineWidth");
+}
+
+void DRAWPDF::SetOutputColor(PdfDocument& doc, int colorIndex) {
+  traceLine("Set OutputColor");
+  ColorEntry entry{};
+  if (colorIndex >= 0 && std::size_t(colorIndex) < colorTable.size()) entry = colorTable[std::size_t(colorIndex)];
+  float r = float(std::clamp<int>(entry.r, 0, 255)) / 255.0f;
+  float g = float(std::clamp<int>(entry.g, 0, 255)) / 255.0f;
+  float b = float(std::clamp<int>(entry.b, 0, 255)) / 255.0f;
+  if (bGray || bMono) {
+    float v = bGray ? float(GrayLevel(r, g, b)) : (r > 0.9f && g > 0.9f && b > 0.9f ? 1.0f : 0.0f);
+    doc.check(HPDF_Page_SetGrayStroke(pdfPage, v), "Page_SetGrayStroke");
+    doc.check(HPDF_Page_SetGrayFill(pdfPage, v), "Page_SetGrayFill");
+  } else {
+    doc.check(HPDF_Page_SetRGBStroke(pdfPage, r, g, b), "Page_SetRGBStroke");
+    doc.check(HPDF_Page_SetRGBFill(pdfPage, r, g, b), "Page_SetRGBFill");
+  }
+}
+
+bool DRAWPDF::OutputFill(PdfDocument& doc, const PathList& fills) { return OutputPathList(doc, fills, true); }
+
+bool DRAWPDF::OutputPath(PdfDocument& doc, const PathList& paths) { return OutputPathList(doc, paths, false); }
+
+// All records of one line width form one path, each record a subpath, painted
+// once: filled by the even-odd rule (so islands of a hatch stay open) or
+// stroked.
+bool DRAWPDF::OutputPathList(PdfDocument& doc, const PathList& paths, bool fill) {
+  bool pending = false;
+  bool drawn = false;
+  auto paint = [&] {
+    if (!pending) return;
+    doc.check(fill ? HPDF_Page_Eofill(pdfPage) : HPDF_Page_Stroke(pdfPage), fill ? "Page_Eofill" : "Page_Stroke");
+    pending = false;
+  };
+  double previousWidth = -1;
+  for (const PathRecord& path : paths) {
+    if (path.lineWidth != previousWidth) {
+      paint();
+      SetPageLineWidth(doc, path.lineWidth);
+      previousWidth = path.lineWidth;
+    }
+    std::size_t count = std::min(path.points.size(), std::size_t(std::max(path.pointCount, 0)));
+    if (count < 2) continue;
+    if (!std::all_of(path.points.begin(), path.points.begin() + std::ptrdiff_t(count),
+                     [](const CapturePoint& p) { return finite(p.x, p.y); }))
+      continue;
+    CapturePoint last = path.points[0];
+    doc.check(HPDF_Page_MoveTo(pdfPage, HPDF_REAL(pageX(last.x)), HPDF_REAL(pageY(last.y))), "Page_MoveTo");
+    pending = drawn = true;
+    for (std::size_t i = 1; i < count; ++i) {
+      const CapturePoint& p = path.points[i];
+      if (std::abs(p.x - last.x) >= tolerance || std::abs(p.y - last.y) >= tolerance) {
+        doc.check(HPDF_Page_LineTo(pdfPage, HPDF_REAL(pageX(p.x)), HPDF_REAL(pageY(p.y))), "Page_LineTo");
+        last = p;
+      }
+    }
+  }
+  paint();
+  return drawn;
+}
+
+bool DRAWPDF::OutputLines(PdfDocument& doc, const SegmentList& lines) {
+  bool pending = false;
+  bool drawn = false;
+  double previousWidth = -1;
+  for (const SegmentRecord& line : lines) {
+    if (line.lineWidth != previousWidth) {
+      if (pending) doc.check(HPDF_Page_Stroke(pdfPage), "Page_Stroke");
+      pending = false;
+      SetPageLineWidth(doc, line.lineWidth);
+      previousWidth = line.lineWidth;
+    }
+    if (!finite(line.x1, line.y1) || !finite(line.x2, line.y2)) continue;
+    if (std::abs(line.x2 - line.x1) < tolerance && std::abs(line.y2 - line.y1) < tolerance) continue;
+    doc.check(HPDF_Page_MoveTo(pdfPage, HPDF_REAL(pageX(line.x1)), HPDF_REAL(pageY(line.y1))), "Page_MoveTo");
+    doc.check(HPDF_Page_LineTo(pdfPage, HPDF_REAL(pageX(line.x2)), HPDF_REAL(pageY(line.y2))), "Page_LineTo");
+    pending = drawn = true;
+  }
+  if (pending) doc.check(HPDF_Page_Stroke(pdfPage), "Page_Stroke");
+  return drawn;
+}
+
+bool DRAWPDF::OutputArcs(PdfDocument& doc, const ArcList& arcs) {
+  bool drawn = false;
+  double previousWidth = -1;
+  for (const ArcRecord& arc : arcs) {
+    if (arc.lineWidth != previousWidth) {
+      SetPageLineWidth(doc, arc.lineWidth);
+      previousWidth = arc.lineWidth;
+    }
+    double radius = arc.radius * pageFactor_;
+    double sweep = std::min(arc.endAngle - arc.startAngle, 360.0);
+    if (!finite(arc.cx, arc.cy) || !std::isfinite(radius) || radius <= 0 || !(sweep >= kMinArcSweep)) continue;
+    // libHaru measures clockwise from the upward vertical; the captured arc
+    // runs counter-clockwise from the x axis, so it is drawn from its end.
+    double a1 = 90.0 - arc.endAngle;
+    if (a1 < 0) a1 += 360.0 * std::ceil(-a1 / 360.0);
+    double endRad = arc.endAngle * kDegreesToRadians;
+    float cx = float(pageX(arc.cx));
+    float cy = float(pageY(arc.cy));
+    traceLine("Output Arc");
+    doc.check(HPDF_Page_MoveTo(pdfPage, HPDF_REAL(cx + radius * std::cos(endRad)), HPDF_REAL(cy + radius * std::sin(endRad))),
+              "Page_MoveTo");
+    // libHaru refuses a sweep of a full turn: such an arc is drawn as two halves.
+    if (sweep >= 360.0 - kMinArcSweep) {
+      doc.check(HPDF_Page_Arc(pdfPage, cx, cy, HPDF_REAL(radius), HPDF_REAL(a1), HPDF_REAL(a1 + 180.0)), "Page_Arc");
+      doc.check(HPDF_Page_Arc(pdfPage, cx, cy, HPDF_REAL(radius), HPDF_REAL(a1 + 180.0), HPDF_REAL(a1 + 360.0)),
+                "Page_Arc");
+    } else {
+      doc.check(HPDF_Page_Arc(pdfPage, cx, cy, HPDF_REAL(radius), HPDF_REAL(a1), HPDF_REAL(a1 + sweep)), "Page_Arc");
+    }
+    doc.check(HPDF_Page_Stroke(pdfPage), "Page_Stroke");
+    drawn = true;
+  }
+  traceLine("Done with Output Arcs");
+  return drawn;
+}
+
+bool DRAWPDF::OutputCircleGroups(PdfDocument& doc, EllipseList circles) {
+  bool drawn = false;
+  for (auto& circle : circles) circle.bWritten = false;
+  for (std::size_t i = 0; i < circles.size(); ++i) {
+    if (!circles[i].bWritten) drawn |= OutputCircles(doc, circles, circles[i].lineWidth);
+  }
+  return drawn;
+}
+
+bool DRAWPDF::OutputCircles(PdfDocument& doc, EllipseList& circles, double width) {
+  bool drawn = false;
+  bool widthSet = false;
+  for (EllipseRecord& circle : circles) {
+    if (circle.bWritten || circle.lineWidth != width) continue;
+    circle.bWritten = true;
+    if (circle.kind != EllipseRecord::kCircle || !(circle.rx > 0.25) || !finite(circle.cx, circle.cy) ||
+        !std::isfinite(circle.rx))
+      continue;
+    if (!widthSet) {
+      SetPageLineWidth(doc, width);
+      widthSet = true;
+    }
+    double r = circle.rx * pageFactor_;
+    doc.check(HPDF_Page_MoveTo(pdfPage, HPDF_REAL(pageX(circle.cx) + r), HPDF_REAL(pageY(circle.cy))), "Page_MoveTo");
+    doc.check(HPDF_Page_Circle(pdfPage, HPDF_REAL(pageX(circle.cx)), HPDF_REAL(pageY(circle.cy)), HPDF_REAL(r)),
+              "Page_Circle");
+    doc.check(HPDF_Page_Stroke(pdfPage), "Page_Stroke");
+    drawn = true;
+  }
+  return drawn;
+}
+
+bool DRAWPDF::OutputFontGroups(PdfDocument& doc, const FontGroupList& groups) {
+  traceLine("Output Fonts");
+  bool drawn = false;
+  for (const FontGroup& group : groups) {
+    if (group.texts.empty()) continue;
+    doc.check(HPDF_Page_SetTextRenderingMode(pdfPage, HPDF_FILL), "Page_SetTextRenderingMode");
+    traceValue("Font Name", fontname);
+    pdfFont = doc.checked(HPDF_GetFont(doc.get(), fontname.c_str(), "UTF-8"), "GetFont");
+    drawn |= OutputTexts(doc, group.texts, group.size * pageFactor_);
+  }
+  return drawn;
+}
+
+// Every text is drawn in the one embedded font, from its insertion point on
+// the baseline, rotated and stretched by its width factor. libHaru's font
+// size must lie between 1 and 600 points: smaller texts are set in size 1,
+// larger ones at 600 scaled up by the text matrix to their true height.
+bool DRAWPDF::OutputTexts(PdfDocument& doc, const std::vector<TextItem>& texts, double size) {
+  traceLine("Output Texts");
+  if (!std::isfinite(size)) size = 1;
+  double fontSize = std::clamp(size, 1.0, double(HPDF_MAX_FONTSIZE));
+  double matrixScale = size > fontSize ? size / fontSize : 1.0;
+  traceLine("Set Font And Size");
+  doc.check(HPDF_Page_SetFontAndSize(pdfPage, pdfFont, HPDF_REAL(fontSize)), "Page_SetFontAndSize");
+  bool drawn = false;
+  for (const TextItem& item : texts) {
+    if (!finite(item.x, item.y)) continue;
+    std::string text = pdfText(item.text);
+    if (text.empty()) continue;
+    traceValue("Output Text", text);
+    double angle = std::isfinite(item.rotation) ? item.rotation * kDegreesToRadians : 0.0;
+    double stretch = std::isfinite(item.widthFactor) && item.widthFactor > 0 ? item.widthFactor : 1.0;
+    double c = std::cos(angle) * matrixScale;
+    double s = std::sin(angle) * matrixScale;
+    doc.check(HPDF_Page_BeginText(pdfPage), "Page_BeginText");
+    doc.check(HPDF_Page_SetTextMatrix(pdfPage, HPDF_REAL(c * stretch), HPDF_REAL(s * stretch), HPDF_REAL(-s),
+                                      HPDF_REAL(c), HPDF_REAL(pageX(item.x)), HPDF_REAL(pageY(item.y))),
+              "Page_SetTextMatrix");
+    doc.check(HPDF_Page_ShowText(pdfPage, text.c_str()), "Page_ShowText");
+    doc.check(HPDF_Page_EndText(pdfPage), "Page_EndText");
+    drawn = true;
+  }
+  return drawn;
+}

@@ -1,0 +1,74 @@
+#include "PdfFontLookup.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "TextRoutines.h"
+
+namespace {
+
+struct PatternDeleter {
+  void operator()(FcPattern* p) const { FcPatternDestroy(p); }
+};
+using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
+
+bool isReadableFile(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+// dir, then "/" unless it already ends in a separator, then name.
+std::string joinPath(const std::string& dir, const std::string& name) {
+  if (dir.empty() || dir.back() == '/' || dir.back() == '\\') return dir + name;
+  return dir + "/" + name;
+}
+
+}  // namespace
+
+std::string programDirectory() {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  return exe.parent_path().string();
+}
+
+std::optional<PdfFontFile> matchTrueTypeFont(const std::string& family) {
+  PatternPtr pattern(FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str())));
+  if (!pattern) return std::nullopt;
+  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+  FcDefaultSubstitute(pattern.get());
+  FcResult result = FcResultNoMatch;
+  PatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
+  if (!match || result != FcResultMatch) return std::nullopt;
+  FcChar8* file = nullptr;
+  FcChar8* format = nullptr;
+  if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || !file) return std::nullopt;
+  // libHaru embeds TrueType outlines only (no CFF-based OpenType).
+  if (FcPatternGetString(match.get(), FC_FONTFORMAT, 0, &format) != FcResultMatch ||
+      std::string(reinterpret_cast<const char*>(format)) != "TrueType")
+    return std::nullopt;
+  PdfFontFile found{reinterpret_cast<const char*>(file), -1};
+  std::string ext = std::filesystem::path(found.path).extension().string();
+  if (ext == ".ttc" || ext == ".TTC") {
+    int index = 0;
+    FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
+    found.collectionIndex = index;
+  }
+  if (!isReadableFile(found.path)) return std::nullopt;
+  return found;
+}
+
+std::optional<PdfFontFile> findPdfFont(const OdString& fontDirectory, const std::string& programDir) {
+  if (!fontDirectory.isEmpty()) {
+    std::string path = joinPath(toUtf8(fontDirectory), "arial.ttf");
+    if (isReadableFile(path)) return PdfFontFile{path, -1};
+  }
+  if (!programDir.empty()) {
+    std::string path = joinPath(programDir, "fonts/arial.ttf");
+    if (isReadableFile(path)) return PdfFontFile{path, -1};
+  }
+  return matchTrueTypeFont("Arial");
+}

@@ -1,0 +1,24 @@
+// Finds the TrueType file that the PDF writer embeds for its one font, Arial.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "OdString.h"
+
+struct PdfFontFile {
+  std::string path;
+  int collectionIndex = -1;  // face index inside a TrueType collection, -1 for a plain file
+};
+
+// The directory of the running program ("" when it cannot be told).
+std::string programDirectory();
+
+// "arial.ttf" in the font directory when one is given and the file is there;
+// else "fonts/arial.ttf" in the program's directory; else the TrueType file
+// that fontconfig matches for the face "Arial" (Liberation Sans on systems
+// without Arial). None when nothing usable is found.
+std::optional<PdfFontFile> findPdfFont(const OdString& fontDirectory, const std::string& programDir);
+
+// The TrueType file that fontconfig chooses for a family name, or none.
+std::optional<PdfFontFile> matchTrueTypeFont(const std::string& family);
