@@ -1,0 +1,484 @@
+#include "DRAWSVG.h"
+
+#include <cmath>
+#include <deque>
+#include <filesystem>
+#include <iostream>
+#include <unordered_map>
+#include <utility>
+
+#include "ConsoleTrace.h"
+#include "SvgText.h"
+
+namespace {
+
+constexpr std::string_view kXlinkNamespace = "http://www.w3.org/1999/xlink";
+constexpr std::string_view kSvgNamespace = "http://www.w3.org/2000/svg";
+constexpr std::string_view kSvg10Dtd = "http://www.w3.org/TR/2001/REC-SVG-20010904/DTD/svg10.dtd";
+// The id of the group that holds the link areas; no layer may take it.
+constexpr std::string_view kLinkLayerId = "URLs";
+
+// Right-to-left stroke fonts whose texts the dumper draws as geometry.
+constexpr std::string_view kStrokeFonts[] = {"SIVAN",   "SIVAN_M", "HEBREW", "HEBTXT", "HEBTXTN",
+                                             "MIRYM",   "MIRY",    "MICHAL_M", "MICHAL", "HTXT"};
+
+bool isSeparator(wchar_t c) { return c == L'/' || c == L'\\'; }
+
+std::string counterText(int n) {
+  std::string text = std::to_string(n);
+  if (text.size() < 2) text.insert(0, 2 - text.size(), '0');
+  return text;
+}
+
+bool containsText(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
+DRAWSVG::DRAWSVG() {
+  bGroupBlocks = true;
+  outputBaseName.empty();
+  SetPageWidth(2500);
+  SetPageHeight(2500);
+  scale = 1.0;
+  defaultLineWidth = 0.1;
+  ResetFile();
+  pageNumber = 0;
+  viewCounter = 0;
+  layoutCounter = 0;
+  layerIds.clear();
+  pageSizeSet = 0;
+  blockCounter = 0;
+  pCurrentGroup = nullptr;
+  strokeFonts.assign(std::begin(kStrokeFonts), std::end(kStrokeFonts));
+}
+
+DRAWSVG::~DRAWSVG() = default;
+
+int DRAWSVG::ResetFile() {
+  try {
+    traceLine("In ResetFile SNAP");
+    ResetCaptureState();
+    p2xCount = 0;
+    linkViews.clear();
+    bAnchorOpen = false;
+    bNodeGroup = false;
+  } catch (...) {
+    printLine("Error in SVG ResetFile");
+  }
+  return 0;
+}
+
+void DRAWSVG::WritePageSize(float, float, double pageScaleValue, double originXValue, double originYValue) {
+  traceLine("Write Page Size");
+  pageSizeSet = 1;
+  originX = originXValue;
+  originY = originYValue;
+  pageScale = pageScaleValue;
+}
+
+OdString DRAWSVG::CutExtension(const OdString& name) {
+  const std::wstring& text = name.wide();
+  std::size_t componentStart = 0;
+  for (std::size_t i = text.size(); i > 0; --i) {
+    if (isSeparator(text[i - 1])) {
+      componentStart = i;
+      break;
+    }
+  }
+  const std::size_t dot = text.rfind(L'.');
+  // A dot that opens the last component (".hidden") is not an extension.
+  if (dot == std::wstring::npos || dot <= componentStart) return name;
+  return OdString(text.substr(0, dot));
+}
+
+int DRAWSVG::FixOutputName(OdString& name) {
+  name = CutExtension(name);
+  outputBaseName = name;
+  name += L".svg";
+  return 0;
+}
+
+OdString DRAWSVG::ViewFileName(const OdString& base, int kind, bool firstView, int& layouts, int& namedViews) {
+  if (firstView && kind != 3 && kind != 4) return base + L".svg";
+  std::string suffix;
+  switch (kind) {
+    case 0: suffix = "__LastSavedView"; break;
+    case 1: suffix = "__ModelSpace"; break;
+    case 2: suffix = "__PaperSpace"; break;
+    case 3: suffix = "__Layout" + counterText(++layouts); break;
+    case 4: suffix = "__View" + counterText(++namedViews); break;
+    default: suffix = "__View" + counterText(++namedViews); break;
+  }
+  return base + OdString(suffix + ".svg");
+}
+
+int DRAWSVG::SetHyperlink(const OdString& url, const OdString& description, int) {
+  try {
+    if (bNodeGroup) return 0;
+    lastUrl = url;
+    lastDescription = description;
+    urlStack.push_back(url);
+    descriptionStack.push_back(description);
+    // One record per URL and view, so that each view's file holds its own links.
+    for (std::size_t i = 0; i < links.size(); ++i) {
+      const ViewRecord* view = i < linkViews.size() ? linkViews[i] : nullptr;
+      if (links[i].url == url && view == pCurrentView) {
+        currentLink = &links[i];
+        return 1;
+      }
+    }
+    LinkRecord record;
+    record.url = url;
+    record.description = description;
+    record.kind = bAnchorOpen ? 1 : 2;
+    links.push_back(std::move(record));
+    linkViews.resize(links.size() - 1, nullptr);
+    linkViews.push_back(pCurrentView);
+    currentLink = &links.back();
+  } catch (...) {
+    printLine("Error in SetHyperlink");
+  }
+  return 0;
+}
+
+int DRAWSVG::SetHyperlink(const std::string& url, const std::string& description, int kind) {
+  return SetHyperlink(OdString::fromUtf8(url), OdString::fromUtf8(description), kind);
+}
+
+int DRAWSVG::ClearHyperlink() {
+  currentLink = nullptr;
+  if (!urlStack.empty()) urlStack.pop_back();
+  if (!descriptionStack.empty()) descriptionStack.pop_back();
+  return 0;
+}
+
+void DRAWSVG::StandardizeLayerNames() {
+  layerRegistry.reserve(std::string(kLinkLayerId));
+  auto give = [this](CaptureLayer& layer) {
+    traceLine("Do Layers");
+    const bool known = layerRegistry.find(layer.name.wide()) != nullptr;
+    const std::string& id = layerRegistry.idFor(layer.name.wide());
+    layer.layerId = OdString::fromUtf8(id);
+    if (!known) layerIds.push_back(id);
+  };
+  for (ViewRecord& view : views) {
+    for (CaptureLayer& layer : view.layers) give(layer);
+    for (GroupRecord& group : view.groups) {
+      traceLine("Do Groups");
+      for (CaptureLayer& layer : group.layers) give(layer);
+    }
+  }
+}
+
+bool DRAWSVG::ViewHasCapture(const ViewRecord& view) const {
+  auto layerHas = [](const CaptureLayer& layer) {
+    for (const ColorGroup& g : layer.colorGroups) {
+      if (!g.paths.empty() || !g.lines.empty() || !g.arcs.empty() || !g.fills.empty() || !g.ellipses.empty())
+        return true;
+      for (const FontGroup& f : g.fontGroups)
+        if (!f.texts.empty()) return true;
+    }
+    return false;
+  };
+  for (const CaptureLayer& layer : view.layers)
+    if (layerHas(layer)) return true;
+  for (const GroupRecord& group : view.groups)
+    for (const CaptureLayer& layer : group.layers)
+      if (layerHas(layer)) return true;
+  for (const LinkRecord* link : fileLinks)
+    if (!link->paths.empty()) return true;
+  return false;
+}
+
+int DRAWSVG::OutputDrawing() {
+  // Open point runs still belong to the last view; file them before writing.
+  FinishCapture();
+  traceLine("Standardize Layer Names");
+  StandardizeLayerNames();
+  traceLine("Set Base Drawing Name");
+  const OdString base = CutExtension(outputFileName);
+
+  // The links are emptied by every per-file reset; keep them for all files.
+  std::deque<LinkRecord> allLinks = std::move(links);
+  std::vector<const ViewRecord*> allLinkViews = std::move(linkViews);
+  links.clear();
+  linkViews.clear();
+  currentLink = nullptr;
+
+  int layouts = 0;
+  int namedViews = 0;
+  bool firstView = true;
+  int result = 0;
+  for (ViewRecord& view : views) {
+    const OdString fileName = ViewFileName(base, view.kind, firstView, layouts, namedViews);
+    traceValue("Open Output File", fileName);
+    outputFileName = fileName;
+    fileLinks.clear();
+    for (std::size_t i = 0; i < allLinks.size(); ++i) {
+      const ViewRecord* owner = i < allLinkViews.size() ? allLinkViews[i] : nullptr;
+      if (owner == &view || (owner == nullptr && firstView)) fileLinks.push_back(&allLinks[i]);
+    }
+    firstView = false;
+    if (WriteViewFile(view, fileName) != 0) {
+      result = 1;
+      break;
+    }
+    ResetFile();
+  }
+  fileLinks.clear();
+  writingView = nullptr;
+  links = std::move(allLinks);
+  GarbageCollection();
+  return result;
+}
+
+int DRAWSVG::WriteViewFile(ViewRecord& view, const OdString& name) {
+  namespace fs = std::filesystem;
+  const std::string target = name.toUtf8();
+  const std::string temporary = target + ".tmp";
+  if (OpenFile(temporary, false, true) != 0) {
+    std::cout << "Output File Open Error" << std::endl << "File May Be In Use By Another Program" << std::endl;
+    return 1;
+  }
+  PrepareFile();
+  m_out.clear();
+  fileIds.clear();
+  WriteDocument(view);
+  FlushOut(true);
+  const bool written = GetStream().good();
+  traceLine("  Close File");
+  CloseFile();
+  traceLine("Done With SVG Trailer");
+  std::error_code ec;
+  if (written) fs::rename(fs::path(temporary), fs::path(target), ec);
+  if (!written || ec) {
+    fs::remove(fs::path(temporary), ec);
+    std::cout << "Output File Write Error" << std::endl;
+    return 1;
+  }
+  return 0;
+}
+
+void DRAWSVG::PrepareFile() {
+  if (pageNumber <= 1) {
+    const std::wstring& text = outputFileName.wide();
+    const std::size_t slash = text.rfind(L'/');
+    OdString file = (slash == std::wstring::npos || slash + 1 >= text.size()) ? outputFileName
+                                                                              : OdString(text.substr(slash + 1));
+    outputBaseName = CutExtension(file);
+  }
+  basePath = CutExtension(outputFileName);
+}
+
+void DRAWSVG::FlushOut(bool force) {
+  if (!force && m_out.size() < (1u << 16)) return;
+  GetStream().write(m_out.data(), static_cast<std::streamsize>(m_out.size()));
+  m_out.clear();
+}
+
+std::string DRAWSVG::UniqueFileId(const std::string& base) {
+  std::string id = base;
+  for (int n = 2; fileIds.count(id) != 0; ++n) id = base + "_" + std::to_string(n);
+  fileIds.insert(id);
+  return id;
+}
+
+void DRAWSVG::AppendPoint(double x, double y, char sep) {
+  svgw::appendCoord(m_out, x - minX, precision);
+  m_out += sep;
+  svgw::appendCoord(m_out, maxY - y, precision);
+}
+
+int DRAWSVG::WriteDocument(ViewRecord& view) {
+  writingView = &view;
+  minX = view.minX;
+  minY = view.minY;
+  maxX = view.maxX;
+  maxY = view.maxY;
+  if (!ViewHasCapture(view)) {
+    // The placeholder is drawn into this view only, on the extents it leaves.
+    unitsCode = 0;
+    pCurrentView = &view;
+    ClearSelection();
+    DrawEmptyView();
+    FinishOpenRuns();
+    for (CaptureLayer& layer : view.layers) {
+      const bool known = layerRegistry.find(layer.name.wide()) != nullptr;
+      const std::string& id = layerRegistry.idFor(layer.name.wide());
+      layer.layerId = OdString::fromUtf8(id);
+      if (!known) layerIds.push_back(id);
+    }
+  }
+  const double width = std::abs(maxX - minX);
+  const double height = std::abs(maxY - minY);
+
+  std::string& o = m_out;
+  o += "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n";
+  if (generatorName.empty()) {
+    o += "<!-- Generated by software from Brennick -->\n";
+  } else {
+    // A comment may not hold "--"; the name is written without it.
+    std::string name = svgw::xmlAttrUtf8(generatorName);
+    for (std::size_t p; (p = name.find("--")) != std::string::npos;) name.replace(p, 2, "- ");
+    if (!name.empty() && name.back() == '-') name += ' ';
+    o += "<!-- Generated by " + name + " from Brennick -->\n";
+  }
+  o += "<!DOCTYPE svg PUBLIC '-//W3C//DTD SVG 1.0//EN' \n'";
+  o += kSvg10Dtd;
+  o += "'>\n";
+  o += "<svg contentScriptType=\"text/ecmascript\" xmlns:xlink=\"";
+  o += kXlinkNamespace;
+  o += "\" zoomAndPan=\"magnify\" \n";
+  o += "contentStyleType=\"text/css\" preserveAspectRatio=\"xMidYMid meet\" \n";
+  o += "width=\"";
+  svgw::appendNumber(o, width);
+  o += "\" height=\"";
+  svgw::appendNumber(o, height);
+  o += "\" viewBox=\"0 0 ";
+  svgw::appendNumber(o, width);
+  o += ' ';
+  svgw::appendNumber(o, height);
+  o += "\" \n";
+  o += svgVersionCode == 1 ? "version=\"1.0\" " : "version=\"1.1\" ";
+  o += "xmlns=\"";
+  o += kSvgNamespace;
+  o += "\" stroke-linecap=\"round\" stroke-linejoin=\"round\" fill-rule=\"evenodd\" >\n";
+  o += "<metadata>\n";
+  if (pageSizeSet == 1) {
+    traceLine("Set Units");
+    static constexpr std::string_view kUnits[] = {"undef", "in", "ft", "yd", "mile", "mm", "cm", "m"};
+    const std::string_view unit = (unitsCode >= 1 && unitsCode <= 7) ? kUnits[unitsCode] : kUnits[0];
+    traceValue("  Unit Type", std::string(unit));
+    o += "  <g id=\"unit\" resultScale=\"";
+    o += unit;
+    o += "\" />\n  <g id=\"scale\" resultScale=\"";
+    svgw::appendNumber(o, pageScale);
+    o += "\" />\n";
+    fileIds.insert("unit");
+    fileIds.insert("scale");
+  }
+  if (!buildingName.empty()) {
+    o += "  <g id=\"" + UniqueFileId("building") + "\" name=\"" + svgw::xmlAttrUtf8(buildingName) + "\" />\n";
+  }
+  if (!floorName.empty()) {
+    o += "  <g id=\"" + UniqueFileId("floor") + "\" name=\"" + svgw::xmlAttrUtf8(floorName) + "\" />\n";
+  }
+  o += "</metadata>\n";
+  traceLine("  Output Entities");
+  OutputViewLayers(view);
+  OutputLinkLayer();
+  o += "</svg>";
+  return 0;
+}
+
+void DRAWSVG::OutputColorGroup(const ColorGroup& group) {
+  colorName = GetColorName(group.colorIndex);
+  if (!group.fills.empty()) OutputFill(group.fills, 0.7);
+  if (!group.fontGroups.empty()) OutputFontGroups(group.fontGroups);
+  if (!group.paths.empty()) OutputPath(group.paths);
+  if (!group.lines.empty()) OutputLines(group.lines);
+  if (!group.arcs.empty()) OutputArcs(group.arcs);
+  if (!group.ellipses.empty()) OutputCircleGroups(group.ellipses);
+  FlushOut(false);
+}
+
+void DRAWSVG::OutputViewLayers(const ViewRecord& view) {
+  // The block-group parts of each layer id, in group order.
+  std::unordered_map<std::string, std::vector<std::pair<const GroupRecord*, const CaptureLayer*>>> parts;
+  for (const GroupRecord& group : view.groups)
+    for (const CaptureLayer& layer : group.layers) parts[layer.layerId.toUtf8()].emplace_back(&group, &layer);
+
+  auto writeParts = [&](const std::string& id) {
+    auto it = parts.find(id);
+    if (it == parts.end()) return;
+    for (const auto& [group, layer] : it->second) {
+      WriteGroupStart(group->name, group->url);
+      for (const ColorGroup& colors : layer->colorGroups) OutputColorGroup(colors);
+      WriteGroupEnd(group->name, group->url);
+    }
+  };
+
+  std::unordered_set<std::string> written;
+  for (const CaptureLayer& layer : view.layers) {
+    if (layer.colorGroups.empty()) continue;
+    const std::string id = layer.layerId.toUtf8();
+    if (!written.insert(id).second) continue;
+    fileIds.insert("Layer_" + id);
+    m_out += "<g id=\"Layer_" + id + "\">\n";
+    for (const ColorGroup& colors : layer.colorGroups) OutputColorGroup(colors);
+    writeParts(id);
+    m_out += "</g>\n";
+  }
+  for (const std::string& id : layerIds) {
+    if (!written.insert(id).second) continue;
+    fileIds.insert("Layer_" + id);
+    m_out += "<g id=\"Layer_" + id + "\">\n";
+    writeParts(id);
+    m_out += "</g>\n";
+  }
+}
+
+void DRAWSVG::WriteGroupStart(const OdString& name, const OdString& url) {
+  const std::string standard = svgw::standardizeName(name.wide());
+  try {
+    bAnchorOpen = true;
+    if (containsText(standard, "TEXTNODE")) return;
+    if (!url.isEmpty() && !svgw::isScriptUrl(url.wide())) {
+      m_out += "<a xlink:href=\"" + svgw::xmlAttr(url.wide()) + "\" target=\"_blank\">\n";
+    } else {
+      ++blockCounter;
+      const std::string id = UniqueFileId("Block_" + standard + "_" + std::to_string(blockCounter));
+      m_out += "<g class=\"" + (standard.empty() ? std::string("_") : standard) + "\" id=\"" + id + "\">\n";
+    }
+    if (standard.rfind("NODE_", 0) == 0) bNodeGroup = true;
+  } catch (...) {
+    printValue("Error in BeginGroup", name);
+  }
+}
+
+void DRAWSVG::WriteGroupEnd(const OdString& name, const OdString& url) {
+  const std::string standard = svgw::standardizeName(name.wide());
+  try {
+    bAnchorOpen = false;
+    if (standard.rfind("NODE_", 0) == 0) bNodeGroup = false;
+    if (containsText(standard, "TEXTNODE")) return;
+    const bool hasLink = !url.isEmpty() && !svgw::isScriptUrl(url.wide());
+    m_out += hasLink ? "</a>\n" : "</g>\n";
+  } catch (...) {
+    printValue("Error in EndGroup", name);
+  }
+}
+
+void DRAWSVG::OutputLinkLayer() {
+  bool opened = false;
+  for (const LinkRecord* link : fileLinks) {
+    if (link->paths.empty() || svgw::isScriptUrl(link->url.wide())) continue;
+    if (!opened) {
+      fileIds.insert("Layer_URLs");
+      m_out += "<g id=\"Layer_URLs\">\n";
+      opened = true;
+    }
+    const std::string url = link->url.toUtf8();
+    m_out += "<a xlink:href=\"" + svgw::xmlAttr(link->url.wide()) + "\"";
+    if (containsText(url, "var_eq_eq_id")) {
+      m_out += " class=\"hyperlink kv-tecnica\"";
+    } else if (containsText(url, "var_rm_rm_id")) {
+      m_out += " class=\"hyperlink kv-area\"";
+    } else if (link->kind == 1) {
+      m_out += " class=\"hyperlink kv-tecnica\"";
+    } else if (link->kind == 2) {
+      m_out += " class=\"hyperlink kv-area\"";
+    } else {
+      m_out += " class=\"hyperlink\"";
+    }
+    if (!link->description.isEmpty()) {
+      std::string id = svgw::standardizeName(link->description.wide());
+      if (id.empty() || (id[0] >= '0' && id[0] <= '9')) id.insert(0, "Link_");
+      m_out += " id=\"" + UniqueFileId(id) + "\"";
+    }
+    m_out += " data-uri=\"..\" target=\"_blank\">\n";
+    OutputFill(link->paths, 0.7);
+    m_out += "</a>\n";
+  }
+  if (opened) m_out += "</g>\n";
+}
