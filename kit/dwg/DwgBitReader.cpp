@@ -1,0 +1,345 @@
+#include "DwgBitReader.h"
+
+#include "OdError.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace {
+
+[[noreturn]] void fail(const char* what) {
+  throw OdError(eEndOfFile, OdString(std::string("DWG data ends inside ") + what));
+}
+
+constexpr std::array<const char*, 8> kSignatures = {"AC1012", "AC1014", "AC1015", "AC1018",
+                                                    "AC1021", "AC1024", "AC1027", "AC1032"};
+
+// Windows-1252 differs from Latin-1 only in 0x80-0x9F.
+constexpr std::array<char16_t, 32> kCp1252High = {
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+
+constexpr std::array<std::uint16_t, 256> makeCrcTable() {
+  std::array<std::uint16_t, 256> t{};
+  for (unsigned i = 0; i < 256; ++i) {
+    std::uint16_t c = std::uint16_t(i);
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? std::uint16_t((c >> 1) ^ 0xA001) : std::uint16_t(c >> 1);
+    t[i] = c;
+  }
+  return t;
+}
+constexpr auto kCrcTable = makeCrcTable();
+
+}  // namespace
+
+DwgVersion dwgVersionFromSignature(std::string_view sig) {
+  for (std::size_t i = 0; i < kSignatures.size(); ++i)
+    if (sig.substr(0, 6) == kSignatures[i]) return DwgVersion(i);
+  throw OdError(eInvalidDwgVersion, OdString("unsupported DWG version " + std::string(sig.substr(0, 6))));
+}
+
+const char* dwgVersionSignature(DwgVersion v) { return kSignatures.at(std::size_t(v)); }
+
+std::uint64_t DwgHandleRef::absolute(std::uint64_t own) const {
+  switch (code) {
+    case 0x6: return own + 1;
+    case 0x8: return own - 1;
+    case 0xA: return own + value;
+    case 0xC: return own - value;
+    default: return value;
+  }
+}
+
+DwgBitReader::DwgBitReader(std::string_view data, DwgVersion version, int codePage)
+    : m_data(data), m_end(data.size() * 8), m_ver(version), m_codePage(codePage) {}
+
+void DwgBitReader::need(std::size_t bits) const {
+  if (bits > m_end - m_bit) fail("a value");
+}
+
+void DwgBitReader::seekBit(std::size_t bit) {
+  if (bit > m_end) fail("a seek");
+  m_bit = bit;
+}
+
+void DwgBitReader::setBitLimit(std::size_t bit) {
+  m_end = std::min(bit, m_data.size() * 8);
+  if (m_bit > m_end) m_bit = m_end;
+}
+
+void DwgBitReader::skipBits(std::size_t n) {
+  need(n);
+  m_bit += n;
+}
+
+unsigned DwgBitReader::bitsRaw(unsigned n) {
+  // Reads n (<= 8) bits, most significant first.
+  std::size_t byte = m_bit >> 3;
+  unsigned shift = unsigned(m_bit & 7);
+  unsigned word = unsigned(std::uint8_t(m_data[byte])) << 8;
+  if (shift + n > 8) word |= std::uint8_t(m_data[byte + 1]);
+  m_bit += n;
+  return (word >> (16 - shift - n)) & ((1u << n) - 1);
+}
+
+bool DwgBitReader::B() {
+  need(1);
+  return bitsRaw(1) != 0;
+}
+
+unsigned DwgBitReader::BB() {
+  need(2);
+  return bitsRaw(2);
+}
+
+unsigned DwgBitReader::B3() {
+  unsigned v = 0;
+  for (int i = 0; i < 3; ++i) {
+    bool b = B();
+    v = (v << 1) | unsigned(b);
+    if (!b) break;
+  }
+  return v;
+}
+
+std::uint8_t DwgBitReader::RC() {
+  need(8);
+  return std::uint8_t(bitsRaw(8));
+}
+
+void DwgBitReader::bytes(std::uint8_t* out, std::size_t n) {
+  if (n > (m_end - m_bit) / 8) fail("a byte run");
+  if ((m_bit & 7) == 0) {
+    std::memcpy(out, m_data.data() + m_bit / 8, n);
+    m_bit += n * 8;
+  } else {
+    for (std::size_t i = 0; i < n; ++i) out[i] = std::uint8_t(bitsRaw(8));
+  }
+}
+
+std::string DwgBitReader::rawBytes(std::size_t n) {
+  if (n > (m_end - m_bit) / 8) fail("a byte run");
+  std::string s(n, '\0');
+  bytes(reinterpret_cast<std::uint8_t*>(s.data()), n);
+  return s;
+}
+
+std::int16_t DwgBitReader::RS() {
+  std::uint8_t b[2];
+  bytes(b, 2);
+  return std::int16_t(b[0] | (b[1] << 8));
+}
+
+std::int32_t DwgBitReader::RL() {
+  std::uint8_t b[4];
+  bytes(b, 4);
+  return std::int32_t(std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) |
+                      (std::uint32_t(b[3]) << 24));
+}
+
+double DwgBitReader::RD() {
+  std::uint8_t b[8];
+  bytes(b, 8);
+  std::uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = (v << 8) | b[i];
+  return std::bit_cast<double>(v);
+}
+
+std::int16_t DwgBitReader::BS() {
+  switch (BB()) {
+    case 0: return RS();
+    case 1: return std::int16_t(RC());
+    case 2: return 0;
+    default: return 256;
+  }
+}
+
+std::int32_t DwgBitReader::BL() {
+  switch (BB()) {
+    case 0: return RL();
+    case 1: return std::int32_t(RC());
+    case 2: return 0;
+    default: throw OdError(eCorruptedFile, OdString("invalid bit-long code"));
+  }
+}
+
+std::uint64_t DwgBitReader::BLL() {
+  unsigned n = 0;
+  for (int i = 0; i < 3; ++i) n = (n << 1) | unsigned(B());
+  std::uint64_t v = 0;
+  for (unsigned i = 0; i < n; ++i) v |= std::uint64_t(RC()) << (8 * i);
+  return v;
+}
+
+double DwgBitReader::BD() {
+  switch (BB()) {
+    case 0: return RD();
+    case 1: return 1.0;
+    case 2: return 0.0;
+    default: throw OdError(eCorruptedFile, OdString("invalid bit-double code"));
+  }
+}
+
+double DwgBitReader::DD(double def) {
+  unsigned code = BB();
+  if (code == 0) return def;
+  if (code == 3) return RD();
+  auto raw = std::bit_cast<std::array<std::uint8_t, 8>>(def);
+  if (code == 1) {
+    bytes(raw.data(), 4);
+  } else {
+    bytes(raw.data() + 4, 2);
+    bytes(raw.data(), 4);
+  }
+  return std::bit_cast<double>(raw);
+}
+
+std::int64_t DwgBitReader::MC() {
+  std::uint64_t v = 0;
+  for (unsigned shift = 0; shift < 63; shift += 7) {
+    std::uint8_t b = RC();
+    if (b & 0x80) {
+      v |= std::uint64_t(b & 0x7F) << shift;
+      continue;
+    }
+    v |= std::uint64_t(b & 0x3F) << shift;
+    return (b & 0x40) ? -std::int64_t(v) : std::int64_t(v);
+  }
+  throw OdError(eCorruptedFile, OdString("modular char too long"));
+}
+
+std::uint64_t DwgBitReader::UMC() {
+  std::uint64_t v = 0;
+  for (unsigned shift = 0; shift < 63; shift += 7) {
+    std::uint8_t b = RC();
+    v |= std::uint64_t(b & 0x7F) << shift;
+    if (!(b & 0x80)) return v;
+  }
+  throw OdError(eCorruptedFile, OdString("modular char too long"));
+}
+
+std::uint32_t DwgBitReader::MS() {
+  std::uint32_t v = 0;
+  for (unsigned shift = 0; shift < 30; shift += 15) {
+    std::uint16_t w = RSu();
+    v |= std::uint32_t(w & 0x7FFF) << shift;
+    if (!(w & 0x8000)) return v;
+  }
+  throw OdError(eCorruptedFile, OdString("modular short too long"));
+}
+
+DwgHandleRef DwgBitReader::H() {
+  DwgHandleRef h;
+  std::uint8_t first = RC();
+  h.code = first >> 4;
+  unsigned n = first & 0x0F;
+  if (n > 8) throw OdError(eCorruptedFile, OdString("handle longer than 8 bytes"));
+  for (unsigned i = 0; i < n; ++i) h.value = (h.value << 8) | RC();
+  return h;
+}
+
+std::uint16_t DwgBitReader::OT() {
+  if (m_ver < DwgVersion::R2010) return std::uint16_t(BS());
+  switch (BB()) {
+    case 0: return RC();
+    case 1: return std::uint16_t(RC() + 0x1F0);
+    default: return RSu();
+  }
+}
+
+DwgPoint3 DwgBitReader::BE() {
+  if (m_ver >= DwgVersion::R2000 && B()) return {0, 0, 1};
+  return BD3();
+}
+
+double DwgBitReader::BT() {
+  if (m_ver >= DwgVersion::R2000 && B()) return 0.0;
+  return BD();
+}
+
+namespace {
+void applyColorMethod(DwgColor& c) {
+  unsigned method = c.rgb >> 24;
+  if (method == 0xC0) c.index = 256;
+  else if (method == 0xC1) c.index = 0;
+  else if (method == 0xC3) c.index = std::int16_t(c.rgb & 0xFF);
+  else if (method == 0xC2) c.hasRgb = true;
+}
+}  // namespace
+
+DwgColor DwgBitReader::CMC() {
+  DwgColor c;
+  c.index = BS();
+  if (m_ver >= DwgVersion::R2004) {
+    c.rgb = RLu();
+    std::uint8_t flags = RC();
+    if (flags & 1) c.name = TV();
+    if (flags & 2) c.book = TV();
+    applyColorMethod(c);
+  }
+  return c;
+}
+
+DwgColor DwgBitReader::ENC() {
+  if (m_ver < DwgVersion::R2004) return CMC();
+  // The bit-short carries flags in its top bits: 0x8000 a true colour
+  // follows, 0x4000 a colour-book handle sits in the handle stream, 0x2000 a
+  // transparency follows.
+  DwgColor c;
+  std::uint16_t v = std::uint16_t(BS());
+  c.index = std::int16_t(v & 0x0FFF);
+  if (v & 0x8000) {
+    c.rgb = std::uint32_t(BL());
+    applyColorMethod(c);
+  }
+  if (v & 0x4000) c.bookHandle = true;
+  if (v & 0x2000) c.transparency = BL();
+  return c;
+}
+
+std::wstring DwgBitReader::TU() {
+  std::int16_t n = BS();
+  if (n < 0) throw OdError(eCorruptedFile, OdString("negative text length"));
+  if (std::size_t(n) * 16 > bitsLeft()) fail("a text");
+  std::u16string u(std::size_t(n), u'\0');
+  for (auto& ch : u) ch = char16_t(RSu());
+  while (!u.empty() && u.back() == 0) u.pop_back();
+  std::wstring w;
+  w.reserve(u.size());
+  for (std::size_t i = 0; i < u.size(); ++i) {
+    char32_t c = u[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < u.size() && u[i + 1] >= 0xDC00 && u[i + 1] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (u[i + 1] - 0xDC00);
+      ++i;
+    }
+    w.push_back(wchar_t(c));
+  }
+  return w;
+}
+
+std::wstring DwgBitReader::TV() {
+  if (m_ver >= DwgVersion::R2007) return TU();
+  std::int16_t n = BS();
+  if (n < 0) throw OdError(eCorruptedFile, OdString("negative text length"));
+  std::string s = rawBytes(std::size_t(n));
+  while (!s.empty() && s.back() == '\0') s.pop_back();
+  return dwgDecodeCodePage(s, m_codePage);
+}
+
+std::wstring dwgDecodeCodePage(std::string_view bytes, int) {
+  std::wstring w;
+  w.reserve(bytes.size());
+  for (unsigned char c : bytes) {
+    if (c >= 0x80 && c < 0xA0) w.push_back(wchar_t(kCp1252High[c - 0x80]));
+    else w.push_back(wchar_t(c));
+  }
+  return w;
+}
+
+std::uint16_t dwgCrc16(std::string_view data, std::uint16_t seed) {
+  std::uint16_t crc = seed;
+  for (unsigned char c : data) crc = std::uint16_t((crc >> 8) ^ kCrcTable[(crc ^ c) & 0xFF]);
+  return crc;
+}

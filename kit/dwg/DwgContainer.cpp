@@ -1,0 +1,306 @@
+#include "DwgContainer.h"
+
+#include "OdError.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <vector>
+
+namespace {
+
+[[noreturn]] void corrupt(const std::string& what) {
+  throw OdError(eCorruptedFile, OdString("damaged DWG container: " + what));
+}
+
+std::uint32_t le32(std::string_view s, std::size_t at) {
+  if (at > s.size() || s.size() - at < 4) corrupt("value outside the file");
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data() + at);
+  return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
+         (std::uint32_t(p[3]) << 24);
+}
+
+std::uint64_t le64(std::string_view s, std::size_t at) {
+  return std::uint64_t(le32(s, at)) | (std::uint64_t(le32(s, at + 4)) << 32);
+}
+
+std::string_view slice(std::string_view s, std::uint64_t at, std::uint64_t size, const char* what) {
+  if (at > s.size() || size > s.size() - at) corrupt(std::string(what) + " outside the file");
+  return s.substr(std::size_t(at), std::size_t(size));
+}
+
+// ---------------------------------------------------------------------------
+// R13-R2000: a table of section locators after the fixed file header.
+
+void readR13(std::string_view file, DwgSections& out) {
+  std::uint32_t count = le32(file, 0x15);
+  if (count < 3 || count > 16) corrupt("section locator count");
+  std::string_view header, classes, handles;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    std::size_t at = 0x19 + 9 * std::size_t(i);
+    if (at + 9 > file.size()) corrupt("section locators");
+    unsigned number = std::uint8_t(file[at]);
+    std::uint32_t seeker = le32(file, at + 1);
+    std::uint32_t size = le32(file, at + 5);
+    if (number == 0) header = slice(file, seeker, size, "header section");
+    else if (number == 1) classes = slice(file, seeker, size, "classes section");
+    else if (number == 2) handles = slice(file, seeker, size, "object map");
+  }
+  if (header.empty() || classes.empty() || handles.empty()) corrupt("missing section locator");
+  // The header CRC covers the locators; its value is xor-ed with a
+  // constant depending on the locator count.
+  out.header.assign(header);
+  out.classes.assign(classes);
+  out.handles.assign(handles);
+  out.objects = file;
+}
+
+// ---------------------------------------------------------------------------
+// 2004+: an encrypted file header pointing at a page map and a section map.
+
+constexpr std::uint32_t kPageMapType = 0x41630E3B;
+constexpr std::uint32_t kSectionMapType = 0x4163003B;
+constexpr std::uint32_t kDataPageType = 0x4163043B;
+constexpr std::uint32_t kDataPageMask = 0x4164536B;
+
+struct Page {
+  std::uint64_t address = 0;
+  std::uint64_t size = 0;
+};
+
+struct SectionPage {
+  std::uint32_t pageNumber = 0;
+  std::uint32_t dataSize = 0;
+  std::uint64_t startOffset = 0;
+};
+
+struct SectionInfo {
+  std::uint64_t size = 0;
+  std::uint32_t maxDecompressed = 0;
+  std::uint32_t compressed = 0;
+  std::uint32_t encrypted = 0;
+  std::vector<SectionPage> pages;
+};
+
+// A system page (page map, section map): a 20-byte header and compressed data.
+std::string readSystemPage(std::string_view file, std::uint64_t address, std::uint32_t type) {
+  std::string_view head = slice(file, address, 20, "system page");
+  if (le32(head, 0) != type) corrupt("system page type");
+  std::uint32_t decompressed = le32(head, 4);
+  std::uint32_t compressed = le32(head, 8);
+  std::uint32_t method = le32(head, 12);
+  if (decompressed > (std::uint32_t(16) << 20)) corrupt("system page size");
+  std::string_view data = slice(file, address + 20, compressed, "system page data");
+  std::string out;
+  if (method == 2) {
+    dwgDecompress2004(data, out, decompressed);
+  } else {
+    out.assign(data.substr(0, std::min<std::size_t>(data.size(), decompressed)));
+  }
+  if (out.size() != decompressed) corrupt("system page decompresses to the wrong size");
+  return out;
+}
+
+std::string readSection(std::string_view file, const std::map<std::int64_t, Page>& pages,
+                        const SectionInfo& info) {
+  if (info.size > std::uint64_t(info.pages.size()) * info.maxDecompressed) corrupt("section size");
+  std::string out;
+  std::string chunk;
+  for (const SectionPage& sp : info.pages) {
+    auto it = pages.find(sp.pageNumber);
+    if (it == pages.end()) corrupt("section page missing from the page map");
+    std::uint64_t address = it->second.address;
+    std::string_view raw = slice(file, address, 32, "data page header");
+    std::uint32_t mask = kDataPageMask ^ std::uint32_t(address);
+    std::uint32_t type = le32(raw, 0) ^ mask;
+    std::uint32_t compSize = le32(raw, 8) ^ mask;
+    std::uint64_t start = std::uint64_t(le32(raw, 16) ^ mask) | (std::uint64_t(le32(raw, 20) ^ mask) << 32);
+    std::uint32_t dataChecksum = le32(raw, 28) ^ mask;
+    if (type != kDataPageType) corrupt("data page type");
+    if (start != sp.startOffset || start > info.size) corrupt("data page offset");
+    std::string_view data = slice(file, address + 32, compSize, "data page");
+    if (std::uint32_t(adler32(0, reinterpret_cast<const Bytef*>(data.data()), uInt(data.size()))) != dataChecksum)
+      throw OdError(eDwgCRCError, OdString("DWG data page checksum mismatch"));
+    chunk.clear();
+    if (info.compressed == 2) {
+      dwgDecompress2004(data, chunk, info.maxDecompressed);
+    } else {
+      chunk.assign(data.substr(0, std::min<std::size_t>(data.size(), info.maxDecompressed)));
+    }
+    // Pages land at their start offsets; a gap is filled with zeros.
+    std::size_t end = std::size_t(std::min<std::uint64_t>(start + chunk.size(), info.size));
+    if (out.size() < end) out.resize(end, '\0');
+    std::memcpy(out.data() + start, chunk.data(), end - std::size_t(start));
+  }
+  if (out.size() < info.size) out.resize(std::size_t(info.size), '\0');
+  return out;
+}
+
+void read2004(std::string_view file, DwgSections& out) {
+  if (file.size() < 0x100) corrupt("file shorter than its header");
+  // The header block at 0x80 is xor-ed with a linear congruential sequence.
+  std::string head(file.substr(0x80, 0x6C));
+  std::uint32_t seed = 1;
+  for (char& c : head) {
+    seed = seed * 0x343FD + 0x269EC3;
+    c = char(std::uint8_t(c) ^ std::uint8_t(seed >> 16));
+  }
+  if (std::memcmp(head.data(), "AcFssFcAJMB", 12) != 0) corrupt("file header identifier");
+  std::uint32_t sectionMapId = le32(head, 0x5C);
+  std::uint64_t pageMapAddress = le64(head, 0x54) + 0x100;
+
+  std::string pageMap = readSystemPage(file, pageMapAddress, kPageMapType);
+  std::map<std::int64_t, Page> pages;
+  std::uint64_t address = 0x100;
+  for (std::size_t at = 0; at + 8 <= pageMap.size();) {
+    std::int32_t number = std::int32_t(le32(pageMap, at));
+    std::uint32_t size = le32(pageMap, at + 4);
+    at += 8;
+    if (number < 0) at += 16;  // a gap: parent, left, right, zero
+    else pages[number] = {address, size};
+    address += size;
+    if (address > file.size() + 0x100000) corrupt("page map runs past the file");
+  }
+
+  auto sm = pages.find(sectionMapId);
+  if (sm == pages.end()) corrupt("section map page missing");
+  std::string secMap = readSystemPage(file, sm->second.address, kSectionMapType);
+  std::uint32_t count = le32(secMap, 0);
+  std::size_t at = 20;
+  std::map<std::string, SectionInfo> sections;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    SectionInfo info;
+    info.size = le64(secMap, at);
+    std::uint32_t pageCount = le32(secMap, at + 8);
+    info.maxDecompressed = le32(secMap, at + 12);
+    info.compressed = le32(secMap, at + 20);
+    info.encrypted = le32(secMap, at + 28);
+    std::string_view nameField = slice(secMap, at + 32, 64, "section name");
+    std::string name(nameField.substr(0, nameField.find('\0')));
+    at += 96;
+    if (pageCount > pages.size()) corrupt("section page count");
+    if (info.maxDecompressed > 0x100000) corrupt("section page size");
+    if (info.size > kDwgMaxSectionSize) corrupt("section size");
+    for (std::uint32_t p = 0; p < pageCount; ++p) {
+      SectionPage sp;
+      sp.pageNumber = le32(secMap, at);
+      sp.dataSize = le32(secMap, at + 4);
+      sp.startOffset = le64(secMap, at + 8);
+      at += 16;
+      info.pages.push_back(sp);
+    }
+    sections[name] = std::move(info);
+  }
+  auto get = [&](const char* name) {
+    auto it = sections.find(name);
+    if (it == sections.end()) corrupt(std::string("section ") + name + " missing");
+    if (it->second.encrypted == 1) throw OdError(eDwgFileIsEncrypted, OdString("DWG file is encrypted"));
+    return readSection(file, pages, it->second);
+  };
+  out.header = get("AcDb:Header");
+  out.classes = get("AcDb:Classes");
+  out.handles = get("AcDb:Handles");
+  out.objectsStorage = get("AcDb:AcDbObjects");
+  out.objects = out.objectsStorage;
+}
+
+// Reads the byte-oriented counts of the 2004 compression.
+class ByteSource {
+ public:
+  explicit ByteSource(std::string_view s) : m_s(s) {}
+  std::uint8_t next() {
+    if (m_pos >= m_s.size()) corrupt("compressed data ends early");
+    return std::uint8_t(m_s[m_pos++]);
+  }
+  bool atEnd() const { return m_pos >= m_s.size(); }
+  std::uint8_t peek() const {
+    if (m_pos >= m_s.size()) corrupt("compressed data ends early");
+    return std::uint8_t(m_s[m_pos]);
+  }
+  std::string_view take(std::size_t n) {
+    if (n > m_s.size() - m_pos) corrupt("literal run past the compressed data");
+    auto v = m_s.substr(m_pos, n);
+    m_pos += n;
+    return v;
+  }
+  // A count extended by zero bytes, each adding 0xFF.
+  std::size_t longCount(std::size_t base) {
+    std::size_t v = base;
+    std::uint8_t b;
+    while ((b = next()) == 0) v += 0xFF;
+    return v + b;
+  }
+  std::size_t literalLength() {
+    std::uint8_t b = next();
+    if (b == 0) return longCount(0x0F) + 3;
+    return std::size_t(b) + 3;
+  }
+  std::size_t compressedLength(std::size_t extra) {
+    std::uint8_t b = next();
+    if (b == 0) return longCount(0xFF) + extra;
+    return std::size_t(b) + extra;
+  }
+
+ private:
+  std::string_view m_s;
+  std::size_t m_pos = 0;
+};
+
+}  // namespace
+
+void dwgDecompress2004(std::string_view src, std::string& out, std::size_t maxOut) {
+  ByteSource in(src);
+  const std::size_t base = out.size();
+  auto literal = [&](std::size_t n) {
+    if (n > maxOut - (out.size() - base)) corrupt("decompressed data exceeds its page");
+    out.append(in.take(n));
+  };
+  if ((in.peek() & 0xF0) == 0) literal(in.literalLength());
+  std::uint8_t op = in.next();
+  while (op != 0x11) {
+    std::size_t length = 0, offset = 0, lits = 0;
+    if (op < 0x10) corrupt("invalid opcode");
+    if (op <= 0x1F) {
+      length = op == 0x10 ? in.compressedLength(9) : std::size_t(op & 0x0F) + 2;
+      std::uint8_t b1 = in.next(), b2 = in.next();
+      offset = ((std::size_t(b1) >> 2) | (std::size_t(b2) << 6)) + 0x3FFF;
+      lits = b1 & 3;
+    } else if (op <= 0x3F) {
+      length = op == 0x20 ? in.compressedLength(0x21) : std::size_t(op) - 0x1E;
+      std::uint8_t b1 = in.next(), b2 = in.next();
+      offset = (std::size_t(b1) >> 2) | (std::size_t(b2) << 6);
+      lits = b1 & 3;
+    } else {
+      length = std::size_t(op >> 4) - 1;
+      std::uint8_t b2 = in.next();
+      offset = (std::size_t(b2) << 2) | ((op & 0x0C) >> 2);
+      lits = op & 3;
+    }
+    std::size_t have = out.size() - base;
+    if (offset + 1 > have) corrupt("back reference before the start");
+    if (length > maxOut - have) corrupt("decompressed data exceeds its page");
+    std::size_t from = out.size() - offset - 1;
+    for (std::size_t i = 0; i < length; ++i) out.push_back(out[from + i]);
+    if (lits == 0) {
+      if ((in.peek() & 0xF0) == 0) literal(in.literalLength());
+    } else {
+      literal(lits);
+    }
+    op = in.next();
+  }
+}
+
+DwgSections dwgReadSections(std::string_view file) {
+  if (file.size() < 0x80) throw OdError(eBadDwgHeader, OdString("file too short for a DWG header"));
+  DwgSections s;
+  s.version = dwgVersionFromSignature(file.substr(0, 6));
+  s.maintenance = std::uint8_t(file[0x0B]);
+  s.codePage = std::uint8_t(file[0x13]) | (std::uint8_t(file[0x14]) << 8);
+  if (s.version == DwgVersion::R2007)
+    throw OdError(eNotImplemented, OdString("DWG 2007 files are not read yet"));
+  if (s.version <= DwgVersion::R2000) readR13(file, s);
+  else read2004(file, s);
+  return s;
+}
