@@ -2,6 +2,7 @@
 // the console trace helpers.
 #pragma once
 #include "ConsoleTrace.h"
+#include "ProgramGlobals.h"
 #include "FileRoutines.h"
 #include "GeometryRoutines.h"
 #include "StringRoutines.h"
