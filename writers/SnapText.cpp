@@ -107,7 +107,7 @@ std::string jsString(const OdString& text) {
   return out;
 }
 
-std::string jsString(std::string_view utf8) { return jsString(OdString::fromUtf8(utf8)); }
+std::string jsStringUtf8(std::string_view utf8) { return jsString(OdString::fromUtf8(utf8)); }
 
 std::string number(double value) {
   if (!std::isfinite(value)) return "0";

@@ -25,7 +25,7 @@ OdString decodeCapturedText(const OdString& captured);
 // 128 as "\u" escapes (UTF-16 surrogate pairs beyond U+FFFF). Invalid code
 // points become U+FFFD. The result is plain ASCII.
 std::string jsString(const OdString& text);
-std::string jsString(std::string_view utf8);
+std::string jsStringUtf8(std::string_view utf8);
 
 // Six significant digits in general notation (2500, 0.5, 1.5e+06), the same
 // in every locale. Values that are not finite are written as 0, so a script

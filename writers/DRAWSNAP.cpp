@@ -1,0 +1,280 @@
+// The viewer-script writer's document cycle: one file per view with the page
+// list, the building object, the room, link and thumbnail functions, the line
+// width variables and the drawing function.
+#include "DRAWSNAP.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <locale>
+#include <system_error>
+
+#include "ConsoleTrace.h"
+#include "StringRoutines.h"
+#include "TextRoutines.h"
+
+using writertext::jsString;
+using writertext::number;
+
+namespace {
+
+// The name without the extension of its last component ("plans.v2/floor.js"
+// gives "plans.v2/floor"; a folder's dot is never taken for an extension).
+OdString withoutExtension(const OdString& name) {
+  int sep = findLastSeparator(name);
+  int dot = name.reverseFind(L'.');
+  return dot > sep + 1 ? name.left(dot) : name;
+}
+
+OdString lastComponent(const OdString& name) {
+  int sep = findLastSeparator(name);
+  return sep < 0 ? name : name.mid(sep + 1);
+}
+
+}  // namespace
+
+DRAWSNAP::DRAWSNAP() {
+  traceLine("Set Defaults");
+  outputBaseName.empty();
+  SetPageHeight(2500);
+  SetPageWidth(2500);
+  scale = 1.0;
+  defaultLineWidth = 0.1;
+  ResetFile();
+  buildingName.clear();
+  floorName.clear();
+  pageSizeSet = 0;
+  layerIds.clear();
+  layerNames.clear();
+  traceLine("Set Stroke Font Array");
+  strokeFonts = {"SIVAN", "SIVAN_M", "HEBREW", "HEBTXT", "HEBTXTN", "MIRYM", "MIRY", "MICHAL_M", "MICHAL", "HTXT"};
+  traceLine("Done with Defaults");
+  SetGroupBlocks(true);
+}
+
+DRAWSNAP::~DRAWSNAP() = default;
+
+int DRAWSNAP::ResetFile() {
+  try {
+    traceLine("In ResetFile SNAP");
+    ResetCaptureState();
+    groupName.empty();
+    bGroupOpen = 0;
+    thumbnailFactor = 0.02;
+    nodeCount = 0;
+    bThumbStart = true;
+    bThumbReopen = false;
+    bNodeGroup = false;
+  } catch (...) {
+    printLine("Error in JS ResetFile");
+  }
+  return 0;
+}
+
+void DRAWSNAP::WritePageSize(float, float, double scaleValue, double origX, double origY) {
+  traceLine("Write Page Size");
+  pageSizeSet = 1;
+  originX = origX;
+  originY = origY;
+  pageScale = scaleValue;
+}
+
+int DRAWSNAP::FixOutputName(OdString& name) {
+  name = withoutExtension(name);
+  outputBaseName = name;
+  name += L".js";
+  return 0;
+}
+
+int DRAWSNAP::StartPage() {
+  ResetFile();
+  return 0;
+}
+
+int DRAWSNAP::ClearHyperlink() {
+  TRANS_BASE2::ClearHyperlink();
+  currentLink = nullptr;
+  return 0;
+}
+
+std::string DRAWSNAP::X(double x) { return std::isfinite(x) ? std::string(p2x(x)) : std::string("0"); }
+
+std::string DRAWSNAP::Y(double y) { return std::isfinite(y) ? std::string(p2y(y)) : std::string("0"); }
+
+OdString DRAWSNAP::ViewFileName(const OdString& base, std::size_t i, const ViewRecord& view, int& layouts,
+                                int& namedViews) {
+  bool plain = i == 0 && view.kind != 4 && !(view.kind == 3 && GetSourceFormat() != 1000);
+  if (plain) return base + L".js";
+  switch (view.kind) {
+    case 0: return base + L"__LastSavedView.js";
+    case 1: return base + L"__ModelSpace.js";
+    case 2: return base + L"__PaperSpace.js";
+    case 3: return base + L"__Layout" + OdString(intToString(++layouts, 2, '0')) + L".js";
+    default: return base + L"__View" + OdString(intToString(++namedViews, 2, '0')) + L".js";
+  }
+}
+
+int DRAWSNAP::OutputDrawing() {
+  FinishCapture();
+  printLine("");
+  printLine("");
+  printLine("Output Drawing");
+  capturedWidths_ = lineWidths;
+  MakeAllLayerIds();
+  OdString base = withoutExtension(outputFileName);
+  int layouts = 0;
+  int namedViews = 0;
+  for (std::size_t i = 0; i < views.size(); ++i) {
+    currentView = views[i];
+    OdString fileName = ViewFileName(base, i, currentView, layouts, namedViews);
+    outputFileName = fileName;
+    std::string target = toUtf8(fileName);
+    std::string temporary = target + ".part" + std::to_string(::getpid());
+    if (OpenFile(temporary, false, true) != 0) {
+      printLine("Output File Open Error");
+      printLine("File May Be In Use By Another Program");
+      return 1;
+    }
+    GetStream().imbue(std::locale::classic());
+    WritePageHeader();
+    WriteBody(i);
+    GetStream().flush();
+    bool written = GetStream().good();
+    CloseFile();
+    std::error_code ec;
+    if (written) std::filesystem::rename(temporary, target, ec);
+    if (!written || ec) {
+      printValue("Error writing script file", target);
+      std::filesystem::remove(temporary, ec);
+      return 1;
+    }
+    outStream = nullptr;
+    ResetFile();
+  }
+  GarbageCollection();
+  return 0;
+}
+
+void DRAWSNAP::WritePageHeader() {
+  outStream = &GetStream();
+  // The pens: the default width and its tenth first, then every width the
+  // capture gathered, so that lines keep their own widths.
+  lineWidths = {defaultLineWidth, defaultLineWidth / 10};
+  for (double w : capturedWidths_) AddLineWidth(w);
+
+  OdString name = lastComponent(outputFileName);
+  int dot = name.reverseFind(L'.');
+  outputBaseName = dot > 0 ? name.left(dot) : name;
+
+  int n = GetPageCount();
+  out() << "var multiPages = { multiPages: " << n << ",\n";
+  int current = FindPageByName(currentView.name) + 1;
+  if (current == 0) current = FindPageByFileName(outputBaseName) + 1;
+  if (current == 0) current = 1;
+  out() << "                   currentPage:" << current << ",\n";
+  out() << "                   pages : [\n";
+  for (int i = 0; i < n; ++i) {
+    out() << "                        { fileName:\"" << jsString(GetPageFileName(i)) << "\", pageName:\""
+          << jsString(GetPageName(i)) << "\"}" << (i + 1 < n ? "," : "") << "\n";
+  }
+  out() << "                   ]\n};\n";
+}
+
+void DRAWSNAP::WriteBody(std::size_t viewIndex) {
+  if (currentView.layers.empty() && currentView.groups.empty()) {
+    // The placeholder is drawn into this view's own record, so that this
+    // file shows it and no other file does.
+    unitsCode = 0;
+    originX = 0;
+    originY = 500;
+    pageScale = 1;
+    pCurrentView = &views[viewIndex];
+    ClearSelection();
+    DrawEmptyView();
+    FinishCapture();
+    currentView = views[viewIndex];
+  }
+  minX = currentView.minX;
+  minY = currentView.minY;
+  maxX = currentView.maxX;
+  maxY = currentView.maxY;
+
+  if (pageSizeSet == 1) {
+    const char* unit = "none";
+    switch (unitsCode) {
+      case 1: unit = "inches"; break;
+      case 2: unit = "feet"; break;
+      case 3: unit = "yards"; break;
+      case 4: unit = "miles"; break;
+      case 5: unit = "mm"; break;
+      case 6: unit = "cm"; break;
+      case 7: unit = "m"; break;
+      default: break;
+    }
+    out() << "var worldUnits = { globalOrigin: { x: " << number(originX) << ", y: " << number(originY) << "},\n"
+          << "\t\t\t\t\t\tunits: \"" << unit << "\",\n"
+          << "\t\t\t\t\t\tsvgToWorldUnits: " << number(pageScale) << "\n};\n";
+  } else {
+    traceLine("Page Size Not Set, Units Matrix not output");
+  }
+
+  out() << "var buildings = {\n";
+  if (buildingName.empty())
+    out() << "\tBUILDING_NAME_GOES_HERE: {\n";
+  else
+    out() << "\t\"" << writertext::jsStringUtf8(buildingName) << "\": {\n";
+  out() << "\t\tname: \"\",\n\t\tcompany: \"\",\n\t\taddress: \"\",\n\t\tcity: \"\",\n\t\tstate: \"\",\n"
+           "\t\tzipcode: \"\",\n\t\tcountry: \"\",\n\t\tFacMgr: \"\",\n\t\tFacMgr_title: \"\",\n"
+           "\t\tFacMgr_email: \"\",\n\t\tFacMgr_phone: \"\",\n\t\tfloors: {\n";
+  if (floorName.empty())
+    out() << "\t\t\tFLOOR_NAME_GOES_HERE: {\n";
+  else
+    out() << "\t\t\t\"" << writertext::jsStringUtf8(floorName) << "\": {\n";
+  out() << "\t\t\t\tname: \"name_of_file_to_appear\",\n\t\t\t\tfile: \"file_name\",\n\t\t\t\trooms: {\n";
+  OutputRooms(false);
+  if (HasRoomObjects() && !links.empty()) out() << ",\n";
+  OutputUrls(false);
+  out() << "\t\t\t\t}\n\t\t\t}\n\t\t}\n\t}\n}\n\n";
+
+  out() << "var rsBuilding = \"" << (buildingName.empty() ? std::string("BUILDING_NAME_GOES_HERE") : writertext::jsStringUtf8(buildingName))
+        << "\";\n";
+  out() << "var rsFloor = \"" << (floorName.empty() ? std::string("FLOOR_NAME_GOES_HERE") : writertext::jsStringUtf8(floorName))
+        << "\";\n";
+  out() << "var rsRooms = new Array();\nvar rsTBorder  = new Array();\nvar rsText  = new Array();\n"
+           "var rsURLs  = new Array();\n";
+  out() << "function drawPaths (paper){\nrsRooms.length = 0;\nrsTBorder.length = 0;\nrsText.length = 0;\n"
+           "rsURLs.length = 0;\n";
+  OutputRooms(true);
+  OutputUrls(true);
+  out() << "}\n\n";
+  OutputThumbnail();
+  out() << "var layers_all;\n";
+
+  double extent = std::max(std::abs(maxX - minX), std::abs(maxY - minY));
+  double pageSide = double(std::max(GetPageWidth(), GetPageHeight()));
+  double d = defaultLineWidth;
+  double minWidth = pageSide > 0 ? extent / pageSide * d : d;
+  if (!std::isfinite(minWidth) || minWidth < 0.6) minWidth = 0.6;
+  out() << "var lvjs_MinWidth = " << number(minWidth) << ";\n";
+  out() << "var lvjs_HatchLW = lvjs_MinWidth/10.0;\n";
+  for (std::size_t i = 2; i < lineWidths.size(); ++i)
+    out() << "var lvjs_LW" << i << " = lvjs_MinWidth * " << number(d != 0 ? lineWidths[i] / d : 1) << ";\n";
+  out() << "var lvjs_NumberOfLineWidths = " << lineWidths.size() << ";\n";
+
+  out() << "function drawDrawing (paper){\nvar bb, tx;\nlayers_all = paper.g();\n";
+  layerIds.clear();
+  layerNames.clear();
+  MakeAllLayerIds();
+  OutputViewLayers();
+  OutputLayerTable();
+
+  out() << "var actualLLX = " << number(minX) << ";\n";
+  out() << "var actualLLY = " << number(H() - maxY) << ";\n";
+  out() << "var actualURX = " << number(maxX) << ";\n";
+  out() << "var actualURY = " << number(H() - minY) << ";\n";
+  out() << "$(document).ready(function() {\n\tSetUpRs(1,15);\n\t    nodes_loaded = true;\n     floor_loaded = true;\n"
+           "\t\tthumbs_loaded = true;\n});\nSetUpRs(1,15);\nnodes_loaded = true;\nfloor_loaded = true;\n"
+           "thumbs_loaded = true;\n";
+}

@@ -1,0 +1,103 @@
+// The viewer-script writer (output format 1020): each captured view as one
+// JavaScript file that draws the view onto a Snap.svg paper handed to its
+// functions drawDrawing, drawPaths and drawThumb.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "OdArray.h"
+#include "OdString.h"
+#include "SnapText.h"
+#include "TRANS_BASE2.h"
+
+class DRAWSNAP : public TRANS_BASE2 {
+ public:
+  DRAWSNAP();
+  ~DRAWSNAP() override;
+
+  // ---- Virtual operations of the capture base, in table order ----
+  int OutputDrawing() override;
+  void WritePageSize(float width, float height, double scale, double originX, double originY) override;
+  bool ReservedFlagA() override { return true; }
+  int FixOutputName(OdString& name) override;
+  void WriteHtmlPage() override {}
+  int StartPage() override;
+  int ClearHyperlink() override;
+  bool ReservedFlagB() override { return true; }
+  bool ReservedFlagC() override { return false; }
+  bool CanExtendColorTable() override { return true; }
+  int GetWriterFormat() override { return 1020; }
+  bool IsSingleFile() override { return false; }
+
+  int ResetFile();
+
+  // Script identifier of a layer name (without the "layer_" prefix).
+  std::string LayerIdentifier(const OdString& layerName) { return ids_.idFor(layerName); }
+
+ private:
+  // ---- Document ----
+  void WritePageHeader();
+  void WriteBody(std::size_t viewIndex);
+  // The file name of view number i (0-based) given the counters so far.
+  OdString ViewFileName(const OdString& base, std::size_t i, const ViewRecord& view, int& layouts, int& views);
+
+  // ---- Layers, paths and pens ----
+  void OutputViewLayers();
+  void BeginScriptGroup(const OdString& name);
+  void EndScriptGroup(const OdString& name);
+  void OutputLayers(const LayerList& layers);
+  void OutputLayerTable();
+  bool OutputPath(const PathList& paths, bool fill);
+  bool OutputLines(const SegmentList& lines);
+  bool OutputArcs(const ArcList& arcs);
+  void WritePen(bool close, bool end, int index);
+  // Path data of a point list; segments counts the steps written so far and
+  // a blank follows every eleventh when blanks is set.
+  void WritePathData(const PointList& points, std::size_t count, bool blanks, int& segments);
+  void WriteStep(double fromX, double fromY, double toX, double toY);
+
+  // ---- Rooms, links and thumbnail ----
+  void OutputRooms(bool drawingForm);
+  void OutputRoomPath(const PathList& paths);
+  void OutputUrls(bool drawingForm);
+  void OutputLinkPath(const LinkRecord& link);
+  void OutputBox(double x0, double y0, double x1, double y1);
+  void OutputThumbnail();
+  void OutputThumb(const PathList& paths, int& counter);
+  void OutputThumb(const SegmentList& lines, int& counter);
+  void WriteThumbSegment(double x1, double y1, double x2, double y2, int& counter);
+  bool HasRoomObjects() const;
+
+  // ---- Texts, circles and names ----
+  bool OutputFontGroups(const FontGroupList& groups);
+  bool OutputTexts(const std::vector<TextItem>& texts);
+  bool OutputCircleGroups(EllipseList circles);
+  bool OutputCircles(EllipseList& circles, double width);
+  void MakeAllLayerIds();
+  void MakeLayerIds(LayerList& layers);
+
+  // Coordinate texts that are safe to write: a value that is not finite is
+  // written as 0.
+  std::string X(double x);
+  std::string Y(double y);
+  double H() const { return double(GetPageHeight()); }
+  std::ostream& out() { return *outStream; }
+
+  ViewRecord currentView;
+  bool bAppData = false;
+  OdArray<OdString> layerIds;
+  OdArray<OdString> layerNames;
+  OdString groupName;
+  int bGroupOpen = 0;
+  unsigned nodeCount = 0;
+  std::ostream* outStream = nullptr;
+  bool bNodeGroup = false;
+  bool bThumbStart = true;
+  bool bThumbReopen = false;
+  double thumbThreshold = 50;
+
+  writertext::LayerIdentifiers ids_;
+  std::vector<double> capturedWidths_;  // the widths gathered while capturing
+};

@@ -1,0 +1,260 @@
+// The viewer-script writer's drawing proper: one paper group per layer, and
+// in it per colour group a group of fills and texts and a group of strokes;
+// then the layer table that ends drawDrawing.
+#include <algorithm>
+#include <cmath>
+
+#include "ConsoleTrace.h"
+#include "DRAWSNAP.h"
+#include "GeometryRoutines.h"
+#include "TextRoutines.h"
+
+using writertext::jsString;
+using writertext::number;
+
+namespace {
+
+bool hasPoints(const PathList& paths) {
+  return std::any_of(paths.begin(), paths.end(), [](const PathRecord& p) { return p.pointCount > 0 && !p.points.empty(); });
+}
+
+bool hasTexts(const FontGroupList& groups) {
+  return std::any_of(groups.begin(), groups.end(), [](const FontGroup& g) { return !g.texts.empty(); });
+}
+
+std::size_t usablePoints(const PathRecord& path) {
+  std::size_t count = std::min(path.points.size(), std::size_t(std::max(path.pointCount, 0)));
+  bool finite = std::all_of(path.points.begin(), path.points.begin() + std::ptrdiff_t(count),
+                            [](const CapturePoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); });
+  return finite ? count : 0;
+}
+
+}  // namespace
+
+void DRAWSNAP::OutputViewLayers() {
+  OutputLayers(currentView.layers);
+  for (const GroupRecord& group : currentView.groups) {
+    BeginScriptGroup(group.name);
+    OutputLayers(group.layers);
+    EndScriptGroup(group.name);
+  }
+}
+
+void DRAWSNAP::BeginScriptGroup(const OdString& name) {
+  traceValue("Group", name);
+  if (name.find(OdString(L"TEXTNODE")) < 0) {
+    groupName = name;
+    bGroupOpen = 1;
+    if (name.left(5) == OdString(L"NODE_")) bNodeGroup = true;
+  }
+}
+
+void DRAWSNAP::EndScriptGroup(const OdString& name) {
+  if (name.left(5) == OdString(L"NODE_")) bNodeGroup = false;
+  if (bGroupOpen) {
+    groupName.empty();
+    bGroupOpen = 0;
+  }
+}
+
+void DRAWSNAP::OutputLayers(const LayerList& layers) {
+  for (const CaptureLayer& layer : layers) {
+    if (layer.colorGroups.empty()) continue;
+    std::string id = ids_.idFor(layer.name);
+    out() << "layer_" << id << " = paper.group(\n";
+    bool firstGroup = true;
+    for (const ColorGroup& group : layer.colorGroups) {
+      bool fills = hasPoints(group.fills);
+      bool texts = hasTexts(group.fontGroups);
+      bool paths = hasPoints(group.paths);
+      bool strokes = paths || !group.lines.empty() || !group.arcs.empty() || !group.ellipses.empty();
+      if (!fills && !texts && !strokes) continue;
+      if (!firstGroup) out() << ",\n";
+      firstGroup = false;
+      std::string color = GetColorName(group.colorIndex);
+      if (fills || texts) {
+        out() << "paper.group(\n";
+        bool wrote = fills && OutputPath(group.fills, true);
+        if (texts) {
+          if (wrote) out() << ",\n";
+          OutputFontGroups(group.fontGroups);
+        }
+        out() << "\n).attr({fill:\"" << color << "\", \"stroke-width\" : lvjs_MinWidth, stroke:\"" << color
+              << "\", \"fill-opacity\":\"1\", \"fill-rule\":\"evenodd\", class: \"layer_" << id << "\"})";
+      }
+      if (strokes) {
+        if (fills || texts) out() << ",\n";
+        out() << "paper.group(\n";
+        bool wrote = false;
+        if (paths) wrote = OutputPath(group.paths, false);
+        if (!group.lines.empty()) {
+          if (wrote) out() << ",\n";
+          wrote = OutputLines(group.lines) || wrote;
+        }
+        if (!group.arcs.empty()) {
+          if (wrote) out() << ",\n";
+          wrote = OutputArcs(group.arcs) || wrote;
+        }
+        if (!group.ellipses.empty()) {
+          // Circles may all be too small to draw: the separator is written
+          // only in front of what OutputCircleGroups actually writes.
+          EllipseList circles = group.ellipses;
+          bool drawable = std::any_of(circles.begin(), circles.end(), [](const EllipseRecord& e) {
+            return e.rx > 0.25 && (e.kind == EllipseRecord::kCircle || e.kind == EllipseRecord::kEllipse);
+          });
+          if (drawable) {
+            if (wrote) out() << ",\n";
+            OutputCircleGroups(std::move(circles));
+          }
+        }
+        out() << "\n).attr({fill:\"none\", \"fill-opacity\":\"0\", stroke:\"" << color
+              << "\", \"stroke-width\" : lvjs_MinWidth, class: \"layer_" << id << "\"})";
+      }
+    }
+    out() << "\n);\nlayers_all.add(layer_" << id << ");\n";
+  }
+}
+
+void DRAWSNAP::OutputLayerTable() {
+  std::size_t n = layerIds.size();
+  out() << "\nlayerTable = { numberOfLayers: " << n << ",\n\t\t\tlayers: [\n";
+  for (std::size_t i = 0; i < n; ++i) {
+    std::string id = toUtf8(layerIds[i]);
+    out() << "\t\t\t\t\t\t{ layer: layer_" << id << ", layerClass: \"layer_" << id << "\", layerName: \""
+          << jsString(layerNames[i]) << "\", status : \"ON\"}" << (i + 1 < n ? ",\n" : "\n");
+  }
+  out() << "\t\t\t\t\t ]\n};\n\n}\n\n";
+  for (std::size_t i = 0; i < n; ++i) out() << "var layer_" << toUtf8(layerIds[i]) << ";\n";
+  out() << "\nvar layerTable;\n";
+}
+
+// Paths (or fills) cut into runs of equal line width, one paper.path call per
+// run, each ended by its pen.
+bool DRAWSNAP::OutputPath(const PathList& paths, bool fill) {
+  bool open = false;
+  double previousWidth = 0;
+  int runIndex = 0;
+  int segments = 0;
+  try {
+    for (const PathRecord& path : paths) {
+      std::size_t count = usablePoints(path);
+      if (count == 0) continue;
+      int index = GetLineWidthIndex(scale * path.lineWidth);
+      if (!open) {
+        out() << "paper.path(\"";
+        open = true;
+      } else if (path.lineWidth != previousWidth) {
+        WritePen(fill, true, runIndex);
+        out() << ",\npaper.path(\"";
+      }
+      previousWidth = path.lineWidth;
+      runIndex = index;
+      WritePathData(path.points, count, true, segments);
+    }
+  } catch (const std::exception&) {
+    printLine(fill ? "Error in OutputFill" : "Error in OutputPath");
+  }
+  if (open) WritePen(fill, true, runIndex);
+  return open;
+}
+
+bool DRAWSNAP::OutputLines(const SegmentList& lines) {
+  if (lines.empty()) return false;
+  out() << "paper.path(\"";
+  double previousWidth = lines.front().lineWidth;
+  int runIndex = GetLineWidthIndex(scale * previousWidth);
+  for (const SegmentRecord& line : lines) {
+    if (line.lineWidth != previousWidth) {
+      WritePen(false, true, runIndex);
+      out() << ",\npaper.path(\"";
+      previousWidth = line.lineWidth;
+      runIndex = GetLineWidthIndex(scale * previousWidth);
+    }
+    double x1 = scale * line.x1, y1 = scale * line.y1, x2 = scale * line.x2, y2 = scale * line.y2;
+    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) continue;
+    out() << "M" << X(x1) << "," << Y(H() - y1);
+    WriteStep(x1, y1, x2, y2);
+  }
+  WritePen(false, true, runIndex);
+  return true;
+}
+
+bool DRAWSNAP::OutputArcs(const ArcList& arcs) {
+  if (arcs.empty()) return false;
+  out() << "paper.path(\"";
+  double previousWidth = arcs.front().lineWidth;
+  int runIndex = GetLineWidthIndex(scale * previousWidth);
+  for (const ArcRecord& arc : arcs) {
+    if (arc.lineWidth != previousWidth) {
+      WritePen(false, true, runIndex);
+      out() << ",\npaper.path(\"";
+      previousWidth = arc.lineWidth;
+      runIndex = GetLineWidthIndex(scale * previousWidth);
+    }
+    if (!std::isfinite(arc.cx) || !std::isfinite(arc.cy) || !std::isfinite(arc.radius) || !(arc.radius > 0) ||
+        !std::isfinite(arc.startAngle) || !std::isfinite(arc.endAngle))
+      continue;
+    double sweep = std::min(arc.endAngle - arc.startAngle, 360.0);
+    double sx, sy, ex, ey;
+    polarPoint(sx, sy, arc.cx, arc.cy, arc.radius, arc.startAngle);
+    polarPoint(ex, ey, arc.cx, arc.cy, arc.radius, arc.endAngle);
+    std::string r = number(arc.radius);
+    out() << "M" << X(sx) << "," << Y(H() - sy);
+    if (sweep >= 359.999) {
+      // An arc whose ends meet draws nothing in SVG: a full turn is two halves.
+      double mx, my;
+      polarPoint(mx, my, arc.cx, arc.cy, arc.radius, arc.startAngle + 180.0);
+      out() << "A " << r << " " << r << " 0 0 0 " << X(mx) << " " << Y(H() - my);
+      out() << "A " << r << " " << r << " 0 0 0 " << X(ex) << " " << Y(H() - ey);
+    } else {
+      out() << "A " << r << " " << r << " 0 " << (sweep > 180 ? 1 : 0) << " 0 " << X(ex) << " " << Y(H() - ey);
+    }
+  }
+  WritePen(false, true, runIndex);
+  return true;
+}
+
+void DRAWSNAP::WritePen(bool close, bool end, int index) {
+  if (close) out() << "Z";
+  if (end) out() << "\")";
+  if (index == 1)
+    out() << ".attr({\"stroke-width\" : lvjs_HatchLW })";
+  else if (index == 0)
+    out() << ".attr({\"stroke-width\" : lvjs_MinWidth})";
+  else
+    out() << ".attr({\"stroke-width\" : lvjs_LW" << index << "})";
+}
+
+void DRAWSNAP::WritePathData(const PointList& points, std::size_t count, bool blanks, int& segments) {
+  if (count == 0) return;
+  out() << "M" << X(points[0].x) << "," << Y(H() - points[0].y);
+  for (std::size_t i = 1; i < count; ++i) {
+    WriteStep(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
+    if (blanks && ++segments > 10) {
+      out() << " ";
+      segments = 0;
+    }
+  }
+}
+
+// One step of path data: horizontal, vertical or diagonal, relative when
+// short, absolute (x, page height - y) otherwise.
+void DRAWSNAP::WriteStep(double fromX, double fromY, double toX, double toY) {
+  double dx = toX - fromX;
+  double dy = toY - fromY;
+  if (std::abs(dy) < tolerance) {
+    if (std::abs(dx) < 100)
+      out() << "h" << X(dx);
+    else
+      out() << "H" << X(toX);
+  } else if (std::abs(dx) < tolerance) {
+    if (std::abs(dy) < 100)
+      out() << "v" << Y(-dy);
+    else
+      out() << "V" << Y(H() - toY);
+  } else if (std::abs(dx) < 100 && std::abs(dy) < 100) {
+    out() << "l" << X(dx) << "," << Y(-dy);
+  } else {
+    out() << "L" << X(toX) << "," << Y(H() - toY);
+  }
+}
