@@ -112,13 +112,11 @@ OdString DRAWSVG::ViewFileName(const OdString& base, int kind, bool firstView, i
   return base + OdString(suffix + ".svg");
 }
 
-int DRAWSVG::SetHyperlink(const OdString& url, const OdString& description, int) {
+int DRAWSVG::SetHyperlink(const OdString& url, const OdString& description, int kind) {
   try {
     if (bNodeGroup) return 0;
-    lastUrl = url;
-    lastDescription = description;
-    urlStack.push_back(url);
-    descriptionStack.push_back(description);
+    // The base finishes the open runs and makes this the active link.
+    TRANS_BASE2::SetHyperlink(url, description, kind);
     // One record per URL and view, so that each view's file holds its own links.
     for (std::size_t i = 0; i < links.size(); ++i) {
       const ViewRecord* view = i < linkViews.size() ? linkViews[i] : nullptr;
@@ -145,12 +143,7 @@ int DRAWSVG::SetHyperlink(const std::string& url, const std::string& description
   return SetHyperlink(OdString::fromUtf8(url), OdString::fromUtf8(description), kind);
 }
 
-int DRAWSVG::ClearHyperlink() {
-  currentLink = nullptr;
-  if (!urlStack.empty()) urlStack.pop_back();
-  if (!descriptionStack.empty()) descriptionStack.pop_back();
-  return 0;
-}
+int DRAWSVG::ClearHyperlink() { return TRANS_BASE2::ClearHyperlink(); }
 
 void DRAWSVG::StandardizeLayerNames() {
   layerRegistry.reserve(std::string(kLinkLayerId));
@@ -299,6 +292,8 @@ int DRAWSVG::WriteDocument(ViewRecord& view) {
     // The placeholder is drawn into this view only, on the extents it leaves.
     unitsCode = 0;
     pCurrentView = &view;
+    pCurrentGroup = nullptr;
+    bInGroup = false;
     ClearSelection();
     DrawEmptyView();
     FinishOpenRuns();

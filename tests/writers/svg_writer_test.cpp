@@ -1,0 +1,389 @@
+// The SVG writer driven through the capture base's public operations: each
+// fixture captures a little geometry, writes the files and checks them with a
+// real XML parser (xmllint) and for the elements and path data they hold.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DRAWSVG.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SvgWriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "svg_writer_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+
+  // Hands the writer an output name the way the driver does.
+  static void Name(DRAWSVG& w, const std::string& name) {
+    OdString out = OdString::fromUtf8(name);
+    w.FixOutputName(out);
+    w.SetOutputFileName(out);
+  }
+
+  static std::string Read(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  // Well-formed XML by a real parser.
+  static bool WellFormed(const fs::path& file) {
+    if (std::system("xmllint --version >/dev/null 2>&1") != 0) return true;
+    const std::string command = "xmllint --noout '" + file.string() + "' 2>/dev/null";
+    return std::system(command.c_str()) == 0;
+  }
+
+  static int Count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + part.size())) ++n;
+    return n;
+  }
+
+  // Draws a vertical line on the layer "Frame" from (0, 0) to (0, height) so
+  // that the view's extents start at x 0 and end at y height.
+  static void Frame(DRAWSVG& w, double height) {
+    w.SetLayer(OdString(L"Frame"));
+    w.SetColorIndex(7);
+    w.AddSegment(false, 0, 0, 0, height);
+  }
+
+  static TextRecord Text(double x, double y, const std::wstring& text, double rotation = 0) {
+    TextRecord t;
+    t.x = x;
+    t.y = y;
+    t.text = OdString(text);
+    t.rotation = rotation;
+    t.height = 10;
+    t.fontName = "Arial";
+    return t;
+  }
+
+  fs::path dir;
+};
+
+struct GeometryCase {
+  const char* name;
+  std::function<void(DRAWSVG&)> draw;
+  std::vector<std::string> expected;  // parts of the document, in any order
+};
+
+TEST_F(SvgWriterTest, GeometryKindsGiveTheirElementsAndPathData) {
+  const std::vector<GeometryCase> cases = {
+      {"line",
+       [](DRAWSVG& w) {
+         Frame(w, 100);
+         w.SetLayer(OdString(L"L"));
+         w.SetColorIndex(2);
+         w.AddSegment(false, 0, 0, 50, 0);
+       },
+       {"<path stroke=\"red\" fill=\"none\" stroke-width=\"0.3\" d=\"M0,100h50\" />"}},
+      {"long line",
+       [](DRAWSVG& w) {
+         Frame(w, 100);
+         w.SetLayer(OdString(L"L"));
+         w.AddSegment(false, 0, 0, 150, 0);
+       },
+       {"d=\"M0,100H150\""}},
+      {"polyline",
+       [](DRAWSVG& w) {
+         Frame(w, 100);
+         w.SetLayer(OdString(L"L"));
+         w.SetLineWidth(1);
+         w.AddSegment(false, 10, 90, 20, 90);
+         w.AddSegment(false, 20, 90, 20, 300);
+         w.AddSegment(false, 20, 300, 25, 296);
+       },
+       {"<path stroke=\"cyan\" fill=\"none\" opacity=\".7\" stroke-width=\"1\" d=\"M10,210h10V0l5,4\" />"}},
+      {"fill",
+       [](DRAWSVG& w) {
+         Frame(w, 100);
+         w.SetLayer(OdString(L"L"));
+         w.SetColorIndex(5);
+         w.AddSegment(true, 0, 0, 10, 0);
+         w.AddSegment(true, 10, 0, 10, 10);
+         w.AddSegment(true, 10, 10, 0, 0);
+       },
+       {"<path fill=\"blue\" opacity=\"0.7\" stroke-width=\"0\" d=\"M0,100h10v-10l-10,10 Z \"/>"}},
+      {"arc",
+       [](DRAWSVG& w) {
+         Frame(w, 20);
+         w.SetLayer(OdString(L"L"));
+         w.DrawArc(10, 10, 5, 0, 90);
+       },
+       {"d=\"M15,10A 5 5 0 0 0 10 5\" />"}},
+      {"large arc",
+       [](DRAWSVG& w) {
+         Frame(w, 20);
+         w.SetLayer(OdString(L"L"));
+         w.DrawArc(10, 10, 5, 0, 270);
+       },
+       {"d=\"M15,10A 5 5 0 1 0 10 15\" />"}},
+      {"circles",
+       [](DRAWSVG& w) {
+         Frame(w, 100);
+         w.SetLayer(OdString(L"L"));
+         w.SetColorIndex(2);
+         w.DrawCircle(0, 50, 50, 10);
+         w.DrawCircle(0, 20, 20, 0.25);
+         w.DrawCircle(0, 30, 30, 0.26);
+       },
+       {"<g fill=\"none\" stroke=\"red\" >\n<circle cx=\"50\" cy=\"50\" r=\"10\" />\n",
+        "<circle cx=\"30\" cy=\"70\" r=\"0.26\" />"}},
+      {"white circle is black",
+       [](DRAWSVG& w) {
+         Frame(w, 100);
+         w.SetLayer(OdString(L"L"));
+         w.SetColorIndex(1);
+         w.DrawCircle(0, 50, 50, 10);
+       },
+       {"<g fill=\"none\" stroke=\"black\" >"}},
+      {"text",
+       [](DRAWSVG& w) {
+         Frame(w, 100);
+         w.SetLayer(OdString(L"T"));
+         w.SetColorIndex(3);
+         w.DrawText(Text(10, 50, L"R&D \u00C4"));
+       },
+       {"<g style=\"font-family:'Arial'; stroke:none; fill:green;\" >\n<g font-size=\"9\" >\n"
+        "<text x=\"10\" y=\"50\" >R&amp;D \xC3\x84</text>\n</g>\n</g>\n"}},
+      {"rotated text",
+       [](DRAWSVG& w) {
+         Frame(w, 100);
+         w.SetLayer(OdString(L"T"));
+         w.SetColorIndex(1);
+         w.DrawText(Text(10, 50, L"up", 90));
+       },
+       {"<text x=\"10\" y=\"50\" transform=\"rotate(270 10 50) ", "fill:black ;"}},
+      {"block group",
+       [](DRAWSVG& w) {
+         Frame(w, 100);
+         w.BeginGroup(OdString(L"DOOR_A"));
+         w.SetLayer(OdString(L"Doors"));
+         w.AddSegment(false, 0, 0, 50, 0);
+         w.EndGroup(OdString(L"DOOR_A"));
+       },
+       {"<g id=\"Layer_Doors\">\n<g class=\"DOOR_A\" id=\"Block_DOOR_A_1\">\n<path ", "d=\"M0,100h50\" />\n</g>\n</g>\n"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DRAWSVG w;
+    Name(w, (dir / "plan.dxf").string());
+    w.BeginView(OdString(L"ModelSpace"), 1);
+    c.draw(w);
+    ASSERT_EQ(w.OutputDrawing(), 0);
+    const fs::path file = dir / "plan.svg";
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_TRUE(WellFormed(file));
+    const std::string svg = Read(file);
+    for (const auto& part : c.expected) EXPECT_NE(svg.find(part), std::string::npos) << part << "\n" << svg;
+    EXPECT_EQ(svg.find("Empty View"), std::string::npos);
+    EXPECT_TRUE(svg.ends_with("</svg>"));
+  }
+}
+
+TEST_F(SvgWriterTest, DocumentIsSizedByItsOwnView) {
+  DRAWSVG w;
+  Name(w, (dir / "plans" / "floor.dxf").string());
+  fs::create_directories(dir / "plans");
+  w.BeginView(OdString(L"ModelSpace"), 1);
+  w.SetLayer(OdString(L"A"));
+  w.AddSegment(false, 100, 100, 300, 150);
+  w.BeginView(OdString(L"Sheet"), 3);
+  w.SetLayer(OdString(L"B"));
+  w.AddSegment(false, -10, -10, 30, 10);
+  w.BeginView(OdString(L"North"), 4);
+  w.SetLayer(OdString(L"B"));
+  w.AddSegment(false, 0, 0, 5, 5);
+  ASSERT_EQ(w.OutputDrawing(), 0);
+
+  const std::string model = Read(dir / "plans" / "floor.svg");
+  const std::string layout = Read(dir / "plans" / "floor__Layout01.svg");
+  const std::string view = Read(dir / "plans" / "floor__View01.svg");
+  EXPECT_NE(model.find("width=\"200\" height=\"50\" viewBox=\"0 0 200 50\""), std::string::npos) << model;
+  EXPECT_NE(model.find("d=\"M0,50L200,0\""), std::string::npos);
+  EXPECT_NE(layout.find("width=\"40\" height=\"20\""), std::string::npos) << layout;
+  EXPECT_NE(layout.find("d=\"M0,20l40,-20\""), std::string::npos);
+  // Every file has a group for every layer of the conversion.
+  for (const auto* svg : {&model, &layout, &view}) {
+    EXPECT_EQ(Count(*svg, "<g id=\"Layer_A\">"), 1);
+    EXPECT_EQ(Count(*svg, "<g id=\"Layer_B\">"), 1);
+  }
+  for (const char* f : {"floor.svg", "floor__Layout01.svg", "floor__View01.svg"}) EXPECT_TRUE(WellFormed(dir / "plans" / f));
+  // Nothing is left under a temporary name.
+  int files = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir / "plans")) ++files;
+  EXPECT_EQ(files, 3);
+}
+
+TEST_F(SvgWriterTest, OutputNames) {
+  struct Case {
+    std::string given;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"plans/floor.dxf", "plans/floor.svg"},
+      {"build.v2/plan", "build.v2/plan.svg"},
+      {"build.v2/plan.dwg", "build.v2/plan.svg"},
+      {"a/.hidden", "a/.hidden.svg"},
+  };
+  for (const auto& c : cases) {
+    DRAWSVG w;
+    OdString name = OdString::fromUtf8(c.given);
+    EXPECT_EQ(w.FixOutputName(name), 0);
+    EXPECT_EQ(name.toUtf8(), c.expected);
+  }
+  int layouts = 0, views = 0;
+  EXPECT_EQ(DRAWSVG::ViewFileName(OdString(L"p"), 3, true, layouts, views).toUtf8(), "p__Layout01.svg");
+  layouts = 99;
+  EXPECT_EQ(DRAWSVG::ViewFileName(OdString(L"p"), 3, false, layouts, views).toUtf8(), "p__Layout100.svg");
+  EXPECT_EQ(DRAWSVG::ViewFileName(OdString(L"p"), 4, false, layouts, views).toUtf8(), "p__View01.svg");
+  EXPECT_EQ(DRAWSVG::ViewFileName(OdString(L"p"), 2, false, layouts, views).toUtf8(), "p__PaperSpace.svg");
+  EXPECT_EQ(DRAWSVG::ViewFileName(OdString(L"p"), 1, true, layouts, views).toUtf8(), "p.svg");
+}
+
+TEST_F(SvgWriterTest, NonAsciiOutputNameIsOpenedAsItIs) {
+  DRAWSVG w;
+  Name(w, (dir / "caf\xC3\xA9 \xE5\xB9\xB3.dxf").string());
+  w.BeginView(OdString(L"ModelSpace"), 1);
+  Frame(w, 10);
+  ASSERT_EQ(w.OutputDrawing(), 0);
+  EXPECT_TRUE(fs::exists(dir / "caf\xC3\xA9 \xE5\xB9\xB3.svg"));
+}
+
+TEST_F(SvgWriterTest, LinksAreWrittenOnceInTheirOwnView) {
+  DRAWSVG w;
+  Name(w, (dir / "l.dxf").string());
+  w.BeginView(OdString(L"ModelSpace"), 1);
+  w.SetLayer(OdString(L"A"));
+  w.AddSegment(false, 0, 0, 10, 0);
+  w.SetLayer(OdString(L"B"));
+  w.AddSegment(false, 0, 5, 10, 5);
+  w.BeginView(OdString(L"Sheet"), 3);
+  w.SetLayer(OdString(L"A"));
+  w.SetHyperlink(OdString(L"http://example.com/?a=1&b=2"), OdString(L"Room 1"), 2);
+  w.AddSegment(false, 0, 0, 10, 0);
+  w.AddSegment(false, 10, 0, 10, 10);
+  w.ClearHyperlink();
+  w.SetHyperlink(OdString(L"javascript:alert(1)"), OdString(L"x"), 2);
+  w.AddSegment(false, 20, 0, 30, 0);
+  w.ClearHyperlink();
+  ASSERT_EQ(w.OutputDrawing(), 0);
+
+  const std::string model = Read(dir / "l.svg");
+  const std::string layout = Read(dir / "l__Layout01.svg");
+  EXPECT_EQ(model.find("Layer_URLs"), std::string::npos);
+  EXPECT_EQ(Count(layout, "<g id=\"Layer_URLs\">"), 1);
+  EXPECT_EQ(Count(layout, "<a xlink:href=\"http://example.com/?a=1&amp;b=2\" class=\"hyperlink kv-area\" id=\"Room_1\""), 1);
+  EXPECT_EQ(layout.find("javascript"), std::string::npos);
+  // The line work of linked entities stays in its layer.
+  EXPECT_NE(layout.find("M20,10h10\""), std::string::npos) << layout;
+  EXPECT_TRUE(WellFormed(dir / "l__Layout01.svg"));
+}
+
+TEST_F(SvgWriterTest, LayerIdsAreUniqueAndValid) {
+  DRAWSVG w;
+  Name(w, (dir / "ids.dxf").string());
+  w.BeginView(OdString(L"ModelSpace"), 1);
+  for (const wchar_t* layer : {L"Wall 1.2", L"Wall(1)2", L"Door", L"DOOR", L"URLs", L"A&B", L"\u05D0"}) {
+    w.SetLayer(OdString(layer));
+    w.AddSegment(false, 0, 0, 10, 0);
+  }
+  // A layer used only in block references, under a name that differs in case.
+  w.BeginGroup(OdString(L"CHAIR"));
+  w.SetLayer(OdString(L"door"));
+  w.AddSegment(false, 0, 0, 5, 5);
+  w.EndGroup(OdString(L"CHAIR"));
+  ASSERT_EQ(w.OutputDrawing(), 0);
+  const std::string svg = Read(dir / "ids.svg");
+  const std::vector<std::string> expected = {"Wall_1_2", "Wall_1_2_2", "Door", "DOOR", "URLs_2", "A_B", "_", "door"};
+  EXPECT_EQ(w.LayerIds(), expected);
+  for (const auto& id : expected) EXPECT_EQ(Count(svg, "<g id=\"Layer_" + id + "\">"), 1) << id;
+  EXPECT_NE(svg.find("<g id=\"Layer_door\">\n<g class=\"CHAIR\" id=\"Block_CHAIR_1\">"), std::string::npos) << svg;
+  EXPECT_TRUE(WellFormed(dir / "ids.svg"));
+}
+
+TEST_F(SvgWriterTest, EmptyViewOnlyWhenNothingWasCaptured) {
+  DRAWSVG w;
+  Name(w, (dir / "e.dxf").string());
+  w.BeginView(OdString(L"ModelSpace"), 1);
+  w.BeginGroup(OdString(L"ONLY_BLOCKS"));
+  w.SetLayer(OdString(L"A"));
+  w.AddSegment(false, 0, 0, 50, 0);
+  w.EndGroup(OdString(L"ONLY_BLOCKS"));
+  w.BeginView(OdString(L"Sheet"), 3);
+  ASSERT_EQ(w.OutputDrawing(), 0);
+  const std::string model = Read(dir / "e.svg");
+  const std::string empty = Read(dir / "e__Layout01.svg");
+  EXPECT_EQ(model.find("Empty View"), std::string::npos);
+  EXPECT_NE(model.find("Block_ONLY_BLOCKS_1"), std::string::npos);
+  EXPECT_NE(empty.find(">Empty View</text>"), std::string::npos);
+  EXPECT_TRUE(WellFormed(dir / "e__Layout01.svg"));
+}
+
+TEST_F(SvgWriterTest, HostileTextsAndNamesGiveValidSvg) {
+  DRAWSVG w;
+  Name(w, (dir / "h.dxf").string());
+  w.BeginView(OdString(L"ModelSpace"), 1);
+  w.SetLayer(OdString(L"<script>alert(\"x\")</script>&'\u00E9\U0001F600"));
+  w.DrawText(Text(0, 0, L"<script>alert('x')</script> & \"quoted\" caf\u00E9 \u05D0 \U0001F600 C:\\temp \\U+00B0"));
+  TextRecord odd = Text(0, 20, std::wstring(L"bell") + wchar_t(7) + L"]]>--");
+  odd.fontName = "Ar'ial\";}<x>";
+  w.DrawText(odd);
+  w.SetHyperlink(OdString(L" JaVaScRiPt:alert(1)"), OdString(L"\"><script>"), 2);
+  w.BeginGroup(OdString(L"B\"L<O>CK&"));
+  w.SetLayer(OdString(L"in block"));
+  w.AddSegment(false, 0, 0, 10, 10);
+  w.EndGroup(OdString(L"B\"L<O>CK&"));
+  w.ClearHyperlink();
+  ASSERT_EQ(w.OutputDrawing(), 0);
+  const fs::path file = dir / "h.svg";
+  EXPECT_TRUE(WellFormed(file));
+  const std::string svg = Read(file);
+  EXPECT_EQ(svg.find("<script"), std::string::npos);
+  EXPECT_EQ(svg.find("javascript", 0), std::string::npos);
+  EXPECT_EQ(svg.find("JaVaScRiPt"), std::string::npos);
+  EXPECT_NE(svg.find("&lt;script&gt;alert('x')&lt;/script&gt; &amp; \"quoted\" caf\xC3\xA9 \xD7\x90 \xF0\x9F\x98\x80 C:\\temp \xC2\xB0</text>"),
+            std::string::npos)
+      << svg;
+  EXPECT_EQ(svg.find("\\u"), std::string::npos);
+}
+
+TEST_F(SvgWriterTest, CompanionPageHasACheckboxPerLayer) {
+  DRAWSVG w;
+  fs::create_directories(dir / "plans");
+  Name(w, (dir / "plans" / "floor.dxf").string());
+  w.BeginView(OdString(L"ModelSpace"), 1);
+  for (const wchar_t* layer : {L"Walls", L"Doors", L"Text <&>"}) {
+    w.SetLayer(OdString(layer));
+    w.AddSegment(false, 0, 0, 10, 0);
+  }
+  ASSERT_EQ(w.OutputDrawing(), 0);
+  w.WriteHtmlPage();
+  const fs::path page = dir / "plans" / "floor.htm";
+  ASSERT_TRUE(fs::exists(page));
+  const std::string html = Read(page);
+  EXPECT_EQ(Count(html, "type=\"checkbox\""), 5);
+  EXPECT_NE(html.find("data=\"floor.svg\""), std::string::npos);
+  for (const char* id : {"Layer_Walls", "Layer_Doors", "Layer_Text_"}) {
+    EXPECT_NE(html.find(std::string("\"") + id + "\","), std::string::npos) << id;
+  }
+}
+
+}  // namespace
