@@ -185,7 +185,7 @@ def main():
     print(f"{checked} SVG files checked")
     for f in failures:
         print("FAIL:", f)
-    print(f"{checked - len(failures) if checked >= len(failures) else 0} passed, {len(failures)} failed")
+    print(f"SVG samples: {checked} files checked, {len(failures)} problems")
     return 1 if failures else 0
 
 
