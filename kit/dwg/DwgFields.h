@@ -1,0 +1,686 @@
+// How each kind of DWG object is stored: one field list per kind, with the
+// version conditions inline. The lists are templates over a stream `S` so
+// that reading (DwgFieldReader below) and writing share them. A stream
+// offers, for reference arguments:
+//   B BB RC BS BL RL RD BD DD BD2 BD3 RD2 RD3 DD2 DD3 BE BT CMC T H
+//   count(n, vector, minBits)  - a stored count sizing a vector
+//   atLeast(v) atMost(v) between(lo, hi)
+#pragma once
+#include "DwgModel.h"
+#include "OdError.h"
+
+#include <algorithm>
+#include <limits>
+
+// Reads fields from one object's streams.
+class DwgFieldReader {
+ public:
+  explicit DwgFieldReader(DwgObjectStreams& s) : m_s(s) {}
+  bool atLeast(DwgVersion v) const { return m_s.atLeast(v); }
+  bool atMost(DwgVersion v) const { return m_s.atMost(v); }
+  bool between(DwgVersion lo, DwgVersion hi) const { return atLeast(lo) && atMost(hi); }
+
+  template <class T> void B(T& v) { v = T(m_s.dat.B()); }
+  template <class T> void BB(T& v) { v = T(m_s.dat.BB()); }
+  template <class T> void RC(T& v) { v = T(m_s.dat.RC()); }
+  template <class T> void BS(T& v) { v = T(m_s.dat.BS()); }
+  template <class T> void BL(T& v) { v = T(m_s.dat.BL()); }
+  template <class T> void RL(T& v) { v = T(m_s.dat.RL()); }
+  void RS(std::int16_t& v) { v = m_s.dat.RS(); }
+  void RD(double& v) { v = m_s.dat.RD(); }
+  void BD(double& v) { v = m_s.dat.BD(); }
+  void DD(double& v, double def) { v = m_s.dat.DD(def); }
+  void BD2(DwgPoint2& p) { p = m_s.dat.BD2(); }
+  void BD3(DwgPoint3& p) { p = m_s.dat.BD3(); }
+  void RD2(DwgPoint2& p) { p = m_s.dat.RD2(); }
+  void RD3(DwgPoint3& p) { p = m_s.dat.RD3(); }
+  void DD2(DwgPoint2& p, DwgPoint2 def) { p = m_s.dat.DD2(def); }
+  void DD3(DwgPoint3& p, DwgPoint3 def) {
+    p.x = m_s.dat.DD(def.x);
+    p.y = m_s.dat.DD(def.y);
+    p.z = m_s.dat.DD(def.z);
+  }
+  void BE(DwgPoint3& p) { p = m_s.dat.BE(); }
+  void BT(double& v) { v = m_s.dat.BT(); }
+  void CMC(DwgColor& c) { c = m_s.dat.CMC(); }
+  void T(std::wstring& s) { s = m_s.text(); }
+  void H(std::uint64_t& h) { h = m_s.ref(); }
+  void skipBytes(std::size_t n) { m_s.dat.skipBits(n * 8); }
+  std::string bytes(std::size_t n) { return m_s.dat.rawBytes(n); }
+
+  // A count read from the file sizes `v`; each item needs at least
+  // `minBits` of what is left, so damage cannot ask for a huge vector.
+  template <class N, class V>
+  void count(N n, V& v, std::size_t minBits) {
+    if (n < 0) throw OdError(eCorruptedFile, OdString("negative count in DWG object"));
+    std::size_t left = m_s.dat.bitsLeft() + m_s.hnd.bitsLeft() + m_s.str.bitsLeft();
+    if (std::size_t(n) > left / std::max<std::size_t>(minBits, 1))
+      throw OdError(eCorruptedFile, OdString("count larger than its DWG object"));
+    v.resize(std::size_t(n));
+  }
+  // A handle count: each handle takes at least 8 bits of the handle stream.
+  template <class N>
+  void handles(N n, std::vector<std::uint64_t>& v) {
+    if (n < 0 || std::size_t(n) > m_s.hnd.bitsLeft() / 8)
+      throw OdError(eCorruptedFile, OdString("handle count larger than its DWG object"));
+    v.resize(std::size_t(n));
+    for (auto& h : v) H(h);
+  }
+
+ private:
+  DwgObjectStreams& m_s;
+};
+
+// ---------------------------------------------------------------------------
+// Entities.
+
+template <class S> void dwgFields(S& s, DwgLine& e) {
+  if (s.atMost(DwgVersion::R14)) {
+    s.BD3(e.start);
+    s.BD3(e.end);
+  } else {
+    bool zZero = false;
+    s.B(zZero);
+    s.RD(e.start.x);
+    s.DD(e.end.x, e.start.x);
+    s.RD(e.start.y);
+    s.DD(e.end.y, e.start.y);
+    if (!zZero) {
+      s.RD(e.start.z);
+      s.DD(e.end.z, e.start.z);
+    }
+  }
+  s.BT(e.thickness);
+  s.BE(e.normal);
+}
+
+template <class S> void dwgFields(S& s, DwgPointEnt& e) {
+  s.BD3(e.pos);
+  s.BT(e.thickness);
+  s.BE(e.normal);
+  s.BD(e.xAngle);
+}
+
+template <class S> void dwgFieldsCircle(S& s, DwgCircle& e, bool arc) {
+  s.BD3(e.center);
+  s.BD(e.radius);
+  s.BT(e.thickness);
+  s.BE(e.normal);
+  if (arc) {
+    s.BD(e.startAngle);
+    s.BD(e.endAngle);
+  }
+}
+
+template <class S> void dwgFields(S& s, DwgEllipse& e) {
+  s.BD3(e.center);
+  s.BD3(e.major);
+  s.BD3(e.normal);
+  s.BD(e.ratio);
+  s.BD(e.start);
+  s.BD(e.end);
+}
+
+template <class S> void dwgFields(S& s, DwgRay& e) {
+  s.BD3(e.base);
+  s.BD3(e.dir);
+}
+
+// TEXT, and the text part of ATTRIB and ATTDEF.
+template <class S> void dwgFieldsText(S& s, DwgTextData& e) {
+  if (s.atMost(DwgVersion::R14)) {
+    s.BD(e.elevation);
+    s.RD2(e.insertion);
+    s.RD2(e.alignment);
+    s.BD3(e.normal);
+    s.BD(e.thickness);
+    s.BD(e.oblique);
+    s.BD(e.rotation);
+    s.BD(e.height);
+    s.BD(e.widthFactor);
+    s.T(e.text);
+    s.BS(e.generation);
+    s.BS(e.hAlign);
+    s.BS(e.vAlign);
+    return;
+  }
+  std::uint8_t present = 0;  // a set bit means the field keeps its default
+  s.RC(present);
+  if (!(present & 0x01)) s.RD(e.elevation);
+  s.RD2(e.insertion);
+  if (!(present & 0x02)) s.DD2(e.alignment, e.insertion);
+  s.BE(e.normal);
+  s.BT(e.thickness);
+  if (!(present & 0x04)) s.RD(e.oblique);
+  if (!(present & 0x08)) s.RD(e.rotation);
+  s.RD(e.height);
+  if (!(present & 0x10)) s.RD(e.widthFactor);
+  s.T(e.text);
+  if (!(present & 0x20)) s.BS(e.generation);
+  if (!(present & 0x40)) s.BS(e.hAlign);
+  if (!(present & 0x80)) s.BS(e.vAlign);
+}
+
+template <class S> void dwgFieldsAttrib(S& s, DwgTextData& e, bool definition) {
+  dwgFieldsText(s, e);
+  if (s.atLeast(DwgVersion::R2010)) {
+    std::uint8_t version = 0;
+    s.RC(version);
+  }
+  if (s.atLeast(DwgVersion::R2018)) {
+    std::uint8_t kind = 0;  // 1 single line; multi-line attributes carry an MTEXT (not read)
+    s.RC(kind);
+    if (kind > 1) throw OdError(eNotImplemented, OdString("multi-line attribute"));
+  }
+  s.T(e.tag);
+  s.BS(e.fieldLength);
+  s.RC(e.flags);
+  if (s.atLeast(DwgVersion::R2007)) s.B(e.lockPosition);
+  if (definition) {
+    if (s.atLeast(DwgVersion::R2010)) {
+      std::uint8_t version = 0;
+      s.RC(version);
+    }
+    s.T(e.prompt);
+  }
+}
+
+template <class S> void dwgFieldsInsert(S& s, DwgInsertData& e, bool minsert) {
+  s.BD3(e.position);
+  if (s.atMost(DwgVersion::R14)) {
+    s.BD3(e.scale);
+  } else {
+    unsigned flags = 0;
+    s.BB(flags);
+    if (flags == 3) {
+      e.scale = {1, 1, 1};
+    } else if (flags == 2) {
+      s.RD(e.scale.x);
+      e.scale.y = e.scale.z = e.scale.x;
+    } else {
+      if (flags == 1) e.scale.x = 1.0;
+      else s.RD(e.scale.x);
+      s.DD(e.scale.y, e.scale.x);
+      s.DD(e.scale.z, e.scale.x);
+    }
+  }
+  s.BD(e.rotation);
+  s.BD3(e.normal);
+  s.B(e.hasAttribs);
+  std::int32_t owned = 0;
+  if (s.atLeast(DwgVersion::R2004) && e.hasAttribs) s.BL(owned);
+  if (minsert) {
+    s.BS(e.columns);
+    s.BS(e.rows);
+    s.BD(e.colSpacing);
+    s.BD(e.rowSpacing);
+  }
+  s.H(e.block);
+  if (!e.hasAttribs) return;
+  if (s.atMost(DwgVersion::R2000)) {
+    s.H(e.first);
+    s.H(e.last);
+  } else {
+    s.handles(owned, e.owned);
+  }
+  s.H(e.seqEnd);
+}
+
+template <class S> void dwgFieldsVertex(S& s, DwgVertexData& e, std::uint16_t type) {
+  if (type == DwgType::VertexPfaceFace) {
+    for (auto& f : e.face) s.BS(f);
+    return;
+  }
+  s.RC(e.flags);
+  s.BD3(e.pos);
+  if (type != DwgType::Vertex2d) return;
+  s.BD(e.startWidth);
+  if (e.startWidth < 0) e.endWidth = e.startWidth = -e.startWidth;
+  else s.BD(e.endWidth);
+  s.BD(e.bulge);
+  if (s.atLeast(DwgVersion::R2010)) s.BL(e.id);
+  s.BD(e.tangent);
+}
+
+template <class S> void dwgFieldsPolyline(S& s, DwgPolylineData& e, std::uint16_t type) {
+  switch (type) {
+    case DwgType::Polyline2d:
+      s.BS(e.flags);
+      s.BS(e.curveType);
+      s.BD(e.startWidth);
+      s.BD(e.endWidth);
+      s.BT(e.thickness);
+      s.BD(e.elevation);
+      s.BE(e.normal);
+      break;
+    case DwgType::Polyline3d:
+      s.RC(e.splineFlags);
+      s.RC(e.closedFlags);
+      break;
+    case DwgType::PolylinePface:
+      s.BS(e.numVerts);
+      s.BS(e.numFaces);
+      break;
+    default:
+      s.BS(e.flags);
+      s.BS(e.curveType);
+      s.BS(e.mCount);
+      s.BS(e.nCount);
+      s.BS(e.mDensity);
+      s.BS(e.nDensity);
+      break;
+  }
+  std::int32_t owned = 0;
+  if (s.atLeast(DwgVersion::R2004)) s.BL(owned);
+  if (s.atMost(DwgVersion::R2000)) {
+    s.H(e.first);
+    s.H(e.last);
+  } else {
+    s.handles(owned, e.owned);
+  }
+  s.H(e.seqEnd);
+}
+
+template <class S> void dwgFields(S& s, DwgLwPolyline& e) {
+  s.BS(e.flags);
+  if (e.flags & 4) s.BD(e.constWidth);
+  if (e.flags & 8) s.BD(e.elevation);
+  if (e.flags & 2) s.BD(e.thickness);
+  if (e.flags & 1) s.BD3(e.normal);
+  std::int32_t nPoints = 0, nBulges = 0, nIds = 0, nWidths = 0;
+  s.BL(nPoints);
+  if (e.flags & 16) s.BL(nBulges);
+  if (s.atLeast(DwgVersion::R2010) && (e.flags & 1024)) s.BL(nIds);
+  if (e.flags & 32) s.BL(nWidths);
+  s.count(nPoints, e.points, 4);
+  s.count(nBulges, e.bulges, 2);
+  s.count(nIds, e.ids, 2);
+  s.count(nWidths, e.widths, 4);
+  for (std::size_t i = 0; i < e.points.size(); ++i) {
+    if (s.atMost(DwgVersion::R14) || i == 0) s.RD2(e.points[i]);
+    else s.DD2(e.points[i], e.points[i - 1]);
+  }
+  for (auto& b : e.bulges) s.BD(b);
+  for (auto& id : e.ids) s.BL(id);
+  for (auto& w : e.widths) {
+    s.BD(w.first);
+    s.BD(w.second);
+  }
+}
+
+// SOLID and TRACE.
+template <class S> void dwgFieldsSolid(S& s, DwgFace& e) {
+  s.BT(e.thickness);
+  double elevation = 0;
+  s.BD(elevation);
+  for (auto& c : e.c) {
+    DwgPoint2 p;
+    s.RD2(p);
+    c = {p.x, p.y, elevation};
+  }
+  s.BE(e.normal);
+}
+
+template <class S> void dwgFields3dFace(S& s, DwgFace& e) {
+  if (s.atMost(DwgVersion::R14)) {
+    for (auto& c : e.c) s.BD3(c);
+    s.BS(e.invisible);
+    return;
+  }
+  bool noFlags = false, zZero = false;
+  s.B(noFlags);
+  s.B(zZero);
+  s.RD(e.c[0].x);
+  s.RD(e.c[0].y);
+  if (!zZero) s.RD(e.c[0].z);
+  for (int i = 1; i < 4; ++i) s.DD3(e.c[i], e.c[i - 1]);
+  if (!noFlags) s.BS(e.invisible);
+}
+
+template <class S> void dwgFields(S& s, DwgShapeData& e) {
+  s.BD3(e.insertion);
+  s.BD(e.scale);
+  s.BD(e.rotation);
+  s.BD(e.widthFactor);
+  s.BD(e.oblique);
+  s.BD(e.thickness);
+  s.BS(e.number);
+  s.BD3(e.normal);
+  s.H(e.style);
+}
+
+template <class S> void dwgFields(S& s, DwgMTextData& e) {
+  s.BD3(e.insertion);
+  s.BD3(e.normal);
+  s.BD3(e.xDir);
+  s.BD(e.rectWidth);
+  if (s.atLeast(DwgVersion::R2007)) s.BD(e.rectHeight);
+  s.BD(e.height);
+  s.BS(e.attachment);
+  s.BS(e.drawDir);
+  s.BD(e.extHeight);
+  s.BD(e.extWidth);
+  s.T(e.text);
+  if (s.atLeast(DwgVersion::R2000)) {
+    s.BS(e.lineSpacingStyle);
+    s.BD(e.lineSpacing);
+    bool unknown = false;
+    s.B(unknown);
+  }
+  // Background fill and columns follow; drawing does not need them.
+}
+
+template <class S> void dwgFields(S& s, DwgSplineData& e) {
+  if (s.atLeast(DwgVersion::R2013)) {
+    s.BL(e.scenario);
+    s.BL(e.flags1);
+    s.BL(e.knotParam);
+    // 2013+ stores the scenario as flags: bit 0 set means fit data.
+    e.scenario = (e.flags1 & 1) ? 2 : 1;
+  } else {
+    s.BL(e.scenario);
+  }
+  s.BL(e.degree);
+  std::int32_t nKnots = 0, nCtrl = 0, nFit = 0;
+  if (e.scenario == 2) {
+    s.BD(e.fitTol);
+    s.BD3(e.startTan);
+    s.BD3(e.endTan);
+    s.BL(nFit);
+  } else {
+    s.B(e.rational);
+    s.B(e.closed);
+    s.B(e.periodic);
+    s.BD(e.knotTol);
+    s.BD(e.ctrlTol);
+    s.BL(nKnots);
+    s.BL(nCtrl);
+    s.B(e.weighted);
+  }
+  s.count(nKnots, e.knots, 2);
+  s.count(nCtrl, e.ctrl, 6);
+  if (e.weighted) s.count(nCtrl, e.weights, 2);
+  s.count(nFit, e.fit, 6);
+  for (auto& k : e.knots) s.BD(k);
+  for (std::size_t i = 0; i < e.ctrl.size(); ++i) {
+    s.BD3(e.ctrl[i]);
+    if (e.weighted) s.BD(e.weights[i]);
+  }
+  for (auto& p : e.fit) s.BD3(p);
+}
+
+template <class S> void dwgFieldsDimension(S& s, DwgDimensionData& e, std::uint16_t type) {
+  if (s.atLeast(DwgVersion::R2010)) s.RC(e.version);
+  s.BD3(e.normal);
+  s.RD2(e.textMid);
+  s.BD(e.elevation);
+  s.RC(e.flags);
+  s.T(e.userText);
+  s.BD(e.textRotation);
+  s.BD(e.horizDir);
+  s.BD3(e.insScale);
+  s.BD(e.insRotation);
+  if (s.atLeast(DwgVersion::R2000)) {
+    s.BS(e.attachment);
+    s.BS(e.lineSpacingStyle);
+    s.BD(e.lineSpacing);
+    s.BD(e.measurement);
+  }
+  if (s.atLeast(DwgVersion::R2007)) {
+    bool unknown = false, flip1 = false, flip2 = false;
+    s.B(unknown);
+    s.B(flip1);
+    s.B(flip2);
+  }
+  s.RD2(e.clonePt);
+  switch (type) {
+    case DwgType::DimOrdinate:
+      s.BD3(e.p10);
+      s.BD3(e.p13);
+      s.BD3(e.p14);
+      s.RC(e.flags2);
+      break;
+    case DwgType::DimLinear:
+      s.BD3(e.p13);
+      s.BD3(e.p14);
+      s.BD3(e.p10);
+      s.BD(e.extRotation);
+      s.BD(e.dimRotation);
+      break;
+    case DwgType::DimAligned:
+      s.BD3(e.p13);
+      s.BD3(e.p14);
+      s.BD3(e.p10);
+      s.BD(e.extRotation);
+      break;
+    case DwgType::DimAng3Pt:
+      s.BD3(e.p10);
+      s.BD3(e.p13);
+      s.BD3(e.p14);
+      s.BD3(e.p15);
+      break;
+    case DwgType::DimAng2Ln:
+      s.RD2(e.p16);
+      s.BD3(e.p13);
+      s.BD3(e.p14);
+      s.BD3(e.p15);
+      s.BD3(e.p10);
+      break;
+    default:  // radius, diameter
+      s.BD3(e.p10);
+      s.BD3(e.p15);
+      s.BD(e.leaderLen);
+      break;
+  }
+  s.H(e.dimStyle);
+  s.H(e.block);
+}
+
+// ---------------------------------------------------------------------------
+// Table records and other objects.
+
+template <class S> void dwgFieldsEntry(S& s, DwgTableEntry& e) {
+  s.T(e.name);
+  s.B(e.flag64);
+  s.BS(e.xrefIndex);
+  s.B(e.xdep);
+}
+
+template <class S> void dwgFields(S& s, DwgBlockHeaderData& e) {
+  dwgFieldsEntry(s, e.entry);
+  s.B(e.anonymous);
+  s.B(e.hasAttribs);
+  s.B(e.isXref);
+  s.B(e.isOverlaid);
+  if (s.atLeast(DwgVersion::R2000)) s.B(e.loaded);
+  std::int32_t owned = 0;
+  if (s.atLeast(DwgVersion::R2004) && !e.isXref && !e.isOverlaid) s.BL(owned);
+  s.BD3(e.base);
+  s.T(e.xrefPath);
+  std::size_t inserts = 0;
+  if (s.atLeast(DwgVersion::R2000)) {
+    // One byte per inserting reference, ended by a zero byte.
+    for (std::uint8_t b = 1;;) {
+      s.RC(b);
+      if (b == 0) break;
+      ++inserts;
+    }
+    s.T(e.description);
+    std::int32_t previewSize = 0;
+    s.BL(previewSize);
+    std::string preview;
+    s.count(previewSize, preview, 8);
+    s.skipBytes(preview.size());
+  }
+  if (s.atLeast(DwgVersion::R2007)) {
+    s.BS(e.insUnits);
+    s.B(e.explodable);
+    s.RC(e.scaling);
+  }
+  s.H(e.entry.xrefBlock);
+  s.H(e.blockEntity);
+  if (s.atMost(DwgVersion::R2000)) {
+    if (!e.isXref && !e.isOverlaid) {
+      s.H(e.firstEntity);
+      s.H(e.lastEntity);
+    }
+  } else {
+    s.handles(owned, e.owned);
+  }
+  s.H(e.endBlk);
+  std::vector<std::uint64_t> insertRefs;
+  s.handles(inserts, insertRefs);
+  if (s.atLeast(DwgVersion::R2000)) s.H(e.layout);
+}
+
+template <class S> void dwgFields(S& s, DwgLayerData& e) {
+  dwgFieldsEntry(s, e.entry);
+  if (s.atMost(DwgVersion::R14)) {
+    bool on = true;
+    s.B(e.frozen);
+    s.B(on);
+    s.B(e.frozenNewVp);
+    s.B(e.locked);
+    e.off = !on;
+  } else {
+    std::int16_t values = 0;
+    s.BS(values);
+    e.frozen = values & 1;
+    e.off = values & 2;
+    e.frozenNewVp = values & 4;
+    e.locked = values & 8;
+    e.plot = values & 16;
+    e.lineWeight = std::int16_t((values & 0x03E0) >> 5);
+  }
+  s.CMC(e.color);
+  if (e.color.index < 0) {
+    e.off = true;
+    e.color.index = std::int16_t(-e.color.index);
+  }
+  s.H(e.entry.xrefBlock);
+  if (s.atLeast(DwgVersion::R2000)) s.H(e.plotStyle);
+  if (s.atLeast(DwgVersion::R2007)) s.H(e.material);
+  s.H(e.ltype);
+}
+
+template <class S> void dwgFields(S& s, DwgLtypeData& e) {
+  dwgFieldsEntry(s, e.entry);
+  s.T(e.description);
+  s.BD(e.patternLength);
+  s.RC(e.alignment);
+  std::uint8_t n = 0;
+  s.RC(n);
+  s.count(n, e.dashes, 16);
+  bool hasText = false;
+  for (auto& d : e.dashes) {
+    s.BD(d.length);
+    s.BS(d.shapeCode);
+    s.RD(d.offset.x);
+    s.RD(d.offset.y);
+    s.BD(d.scale);
+    s.BD(d.rotation);
+    s.BS(d.shapeFlag);
+    if (d.shapeFlag & 2) hasText = true;
+  }
+  // The texts of text dashes sit in a fixed area.
+  if (s.atMost(DwgVersion::R2004)) s.skipBytes(256);
+  else if (hasText) s.skipBytes(512);
+  s.H(e.entry.xrefBlock);
+  for (auto& d : e.dashes) s.H(d.style);
+}
+
+template <class S> void dwgFields(S& s, DwgStyleData& e) {
+  dwgFieldsEntry(s, e.entry);
+  s.B(e.vertical);
+  s.B(e.isShapeFile);
+  s.BD(e.fixedHeight);
+  s.BD(e.widthFactor);
+  s.BD(e.oblique);
+  s.RC(e.generation);
+  s.BD(e.lastHeight);
+  s.T(e.font);
+  s.T(e.bigFont);
+  s.H(e.entry.xrefBlock);
+}
+
+template <class S> void dwgFields(S& s, DwgAppIdData& e) {
+  dwgFieldsEntry(s, e.entry);
+  std::uint8_t unknown = 0;
+  s.RC(unknown);
+  s.H(e.entry.xrefBlock);
+}
+
+template <class S> void dwgFields(S& s, DwgDictionaryData& e) {
+  std::int32_t n = 0;
+  s.BL(n);
+  if (s.atMost(DwgVersion::R14) && s.atLeast(DwgVersion::R14)) {
+    std::uint8_t unknown = 0;
+    s.RC(unknown);
+  }
+  if (s.atLeast(DwgVersion::R2000)) {
+    s.BS(e.cloning);
+    s.RC(e.hardOwner);
+  }
+  s.count(n, e.names, 8);
+  for (auto& name : e.names) s.T(name);
+  s.handles(n, e.items);
+}
+
+template <class S> void dwgFields(S& s, DwgLayoutData& e) {
+  s.T(e.pageSetupName);
+  s.T(e.printerName);
+  s.BS(e.plotFlags);
+  for (double& m : e.margins) s.BD(m);
+  s.BD(e.paperWidth);
+  s.BD(e.paperHeight);
+  s.T(e.paperSize);
+  s.BD2(e.plotOrigin);
+  s.BS(e.paperUnits);
+  s.BS(e.plotRotation);
+  s.BS(e.plotType);
+  s.BD2(e.windowMin);
+  s.BD2(e.windowMax);
+  if (s.atMost(DwgVersion::R2000)) s.T(e.plotViewName);
+  s.BD(e.realUnits);
+  s.BD(e.drawingUnits);
+  s.T(e.styleSheet);
+  s.BS(e.scaleType);
+  s.BD(e.scaleFactor);
+  s.BD2(e.paperImageOrigin);
+  if (s.atLeast(DwgVersion::R2004)) {
+    std::int16_t shadeMode = 0, shadeRes = 0, shadeDpi = 0;
+    s.BS(shadeMode);
+    s.BS(shadeRes);
+    s.BS(shadeDpi);
+  }
+  s.T(e.name);
+  s.BS(e.tabOrder);
+  s.BS(e.flags);
+  s.BD3(e.ucsOrigin);
+  s.RD2(e.limMin);
+  s.RD2(e.limMax);
+  s.BD3(e.insBase);
+  s.BD3(e.ucsX);
+  s.BD3(e.ucsY);
+  s.BD(e.elevation);
+  s.BS(e.orthoType);
+  s.BD3(e.extMin);
+  s.BD3(e.extMax);
+  std::int32_t viewports = 0;
+  if (s.atLeast(DwgVersion::R2004)) s.BL(viewports);
+  std::uint64_t unused = 0;
+  if (s.atLeast(DwgVersion::R2004)) s.H(unused);  // plot view
+  if (s.atLeast(DwgVersion::R2007)) s.H(unused);  // visual style
+  s.H(e.block);
+  s.H(e.lastViewport);
+}
+
+template <class S> void dwgFieldsControl(S& s, DwgControlData& e, bool blocks) {
+  std::int32_t n = 0;
+  s.BL(n);
+  s.handles(n, e.entries);
+  if (blocks) {
+    s.H(e.modelSpace);
+    s.H(e.paperSpace);
+  }
+}

@@ -1,0 +1,305 @@
+#include "DwgModel.h"
+
+#include "DwgFields.h"
+#include "OdError.h"
+
+#include <array>
+#include <cwctype>
+
+namespace {
+
+struct FixedName {
+  std::uint16_t type;
+  const char* name;
+};
+
+constexpr std::array<FixedName, 43> kEntityNames = {{
+    {DwgType::Text, "TEXT"}, {DwgType::Attrib, "ATTRIB"}, {DwgType::Attdef, "ATTDEF"},
+    {DwgType::Block, "BLOCK"}, {DwgType::EndBlk, "ENDBLK"}, {DwgType::SeqEnd, "SEQEND"},
+    {DwgType::Insert, "INSERT"}, {DwgType::MInsert, "INSERT"}, {DwgType::Vertex2d, "VERTEX"},
+    {DwgType::Vertex3d, "VERTEX"}, {DwgType::VertexMesh, "VERTEX"}, {DwgType::VertexPface, "VERTEX"},
+    {DwgType::VertexPfaceFace, "VERTEX"}, {DwgType::Polyline2d, "POLYLINE"},
+    {DwgType::Polyline3d, "POLYLINE"}, {DwgType::Arc, "ARC"}, {DwgType::Circle, "CIRCLE"},
+    {DwgType::Line, "LINE"}, {DwgType::DimOrdinate, "DIMENSION"}, {DwgType::DimLinear, "DIMENSION"},
+    {DwgType::DimAligned, "DIMENSION"}, {DwgType::DimAng3Pt, "DIMENSION"}, {DwgType::DimAng2Ln, "DIMENSION"},
+    {DwgType::DimRadius, "DIMENSION"}, {DwgType::DimDiameter, "DIMENSION"}, {DwgType::Point, "POINT"},
+    {DwgType::Face3d, "3DFACE"}, {DwgType::PolylinePface, "POLYLINE"}, {DwgType::PolylineMesh, "POLYLINE"},
+    {DwgType::Solid, "SOLID"}, {DwgType::Trace, "TRACE"}, {DwgType::Shape, "SHAPE"},
+    {DwgType::Viewport, "VIEWPORT"}, {DwgType::Ellipse, "ELLIPSE"}, {DwgType::Spline, "SPLINE"},
+    {DwgType::Region, "REGION"}, {DwgType::Solid3d, "3DSOLID"}, {DwgType::Body, "BODY"},
+    {DwgType::Ray, "RAY"}, {DwgType::XLine, "XLINE"}, {DwgType::MText, "MTEXT"}, {DwgType::Leader, "LEADER"},
+    {DwgType::Tolerance, "TOLERANCE"},
+}};
+
+constexpr std::array<FixedName, 3> kMoreEntityNames = {{
+    {DwgType::MLine, "MLINE"}, {DwgType::LwPolyline, "LWPOLYLINE"}, {DwgType::Hatch, "HATCH"},
+}};
+
+constexpr std::array<FixedName, 11> kObjectNames = {{
+    {DwgType::Dictionary, "DICTIONARY"}, {DwgType::BlockHeader, "BLOCK_RECORD"}, {DwgType::Layer, "LAYER"},
+    {DwgType::Style, "STYLE"}, {DwgType::Ltype, "LTYPE"}, {DwgType::View, "VIEW"}, {DwgType::Ucs, "UCS"},
+    {DwgType::Vport, "VPORT"}, {DwgType::AppId, "APPID"}, {DwgType::DimStyle, "DIMSTYLE"},
+    {DwgType::Layout, "LAYOUT"},
+}};
+
+template <std::size_t N>
+const char* lookup(const std::array<FixedName, N>& table, std::uint16_t type) {
+  for (const auto& f : table)
+    if (f.type == type) return f.name;
+  return nullptr;
+}
+
+void readEntityCommon(DwgObjectStreams& s, DwgObject& o) {
+  DwgBitReader& d = s.dat;
+  DwgEntityCommon& e = o.ent;
+  if (d.B()) {
+    std::uint64_t size = s.atLeast(DwgVersion::R2010) ? d.BLL() : std::uint32_t(d.RL());
+    if (size > d.bitsLeft() / 8) throw OdError(eCorruptedFile, OdString("entity graphics larger than the entity"));
+    e.graphics = d.rawBytes(std::size_t(size));
+  }
+  s.readR13DataSize();
+  e.entMode = d.BB();
+  std::int32_t reactors = d.BL();
+  bool xdicMissing = false;
+  if (s.atLeast(DwgVersion::R2004)) xdicMissing = d.B();
+  if (s.atLeast(DwgVersion::R2013)) d.B();  // binary data present
+  if (s.atMost(DwgVersion::R14)) e.byLayerLt = d.B();
+  if (s.atMost(DwgVersion::R2000)) e.noLinks = d.B();
+  e.color = d.ENC();
+  e.ltScale = d.BD();
+  bool fullVs = false, faceVs = false, edgeVs = false;
+  if (s.atLeast(DwgVersion::R2000)) {
+    e.ltFlags = d.BB();
+    e.plotFlags = d.BB();
+  }
+  if (s.atLeast(DwgVersion::R2007)) {
+    e.materialFlags = d.BB();
+    d.RC();  // shadow flags
+  }
+  if (s.atLeast(DwgVersion::R2010)) {
+    fullVs = d.B();
+    faceVs = d.B();
+    edgeVs = d.B();
+  }
+  e.invisible = d.BS();
+  if (s.atLeast(DwgVersion::R2000)) e.lineWeight = d.RC();
+
+  // The handle stream starts with the common references.
+  if (e.entMode == 0) o.owner = s.ref();
+  if (reactors < 0 || std::size_t(reactors) > s.hnd.bitsLeft() / 8)
+    throw OdError(eCorruptedFile, OdString("reactor count larger than the entity"));
+  o.reactors.resize(std::size_t(reactors));
+  for (auto& r : o.reactors) r = s.ref();
+  if (!xdicMissing) o.xdict = s.ref();
+  if (s.atMost(DwgVersion::R14)) {
+    e.layer = s.ref();
+    if (!e.byLayerLt) e.ltype = s.ref();
+  }
+  if (s.atMost(DwgVersion::R2000) && !e.noLinks) {
+    e.prev = s.ref();
+    e.next = s.ref();
+  }
+  if (s.atLeast(DwgVersion::R2004) && e.color.bookHandle) s.ref();
+  if (s.atLeast(DwgVersion::R2000)) {
+    e.layer = s.ref();
+    if (e.ltFlags == 3) e.ltype = s.ref();
+  }
+  if (s.atLeast(DwgVersion::R2007) && e.materialFlags == 3) e.material = s.ref();
+  if (s.atLeast(DwgVersion::R2000) && e.plotFlags == 3) e.plotStyle = s.ref();
+  if (s.atLeast(DwgVersion::R2010)) {
+    if (fullVs) s.ref();
+    if (faceVs) s.ref();
+    if (edgeVs) s.ref();
+  }
+}
+
+void readObjectCommon(DwgObjectStreams& s, DwgObject& o) {
+  DwgBitReader& d = s.dat;
+  s.readR13DataSize();
+  std::int32_t reactors = d.BL();
+  bool xdicMissing = false;
+  if (s.atLeast(DwgVersion::R2004)) xdicMissing = d.B();
+  if (s.atLeast(DwgVersion::R2013)) d.B();
+  o.owner = s.ref();
+  if (reactors < 0 || std::size_t(reactors) > s.hnd.bitsLeft() / 8)
+    throw OdError(eCorruptedFile, OdString("reactor count larger than the object"));
+  o.reactors.resize(std::size_t(reactors));
+  for (auto& r : o.reactors) r = s.ref();
+  if (!xdicMissing) o.xdict = s.ref();
+}
+
+template <class T>
+T& emplace(DwgObject& o) {
+  return o.fields.emplace<T>();
+}
+
+void readFields(DwgObjectStreams& st, DwgObject& o) {
+  DwgFieldReader s(st);
+  switch (o.type) {
+    case DwgType::Line: dwgFields(s, emplace<DwgLine>(o)); break;
+    case DwgType::Point: dwgFields(s, emplace<DwgPointEnt>(o)); break;
+    case DwgType::Circle: dwgFieldsCircle(s, emplace<DwgCircle>(o), false); break;
+    case DwgType::Arc: dwgFieldsCircle(s, emplace<DwgCircle>(o), true); break;
+    case DwgType::Ellipse: dwgFields(s, emplace<DwgEllipse>(o)); break;
+    case DwgType::Ray:
+    case DwgType::XLine: dwgFields(s, emplace<DwgRay>(o)); break;
+    case DwgType::Text: {
+      auto& t = emplace<DwgTextData>(o);
+      dwgFieldsText(s, t);
+      s.H(t.style);
+      break;
+    }
+    case DwgType::Attrib:
+    case DwgType::Attdef: {
+      auto& t = emplace<DwgTextData>(o);
+      dwgFieldsAttrib(s, t, o.type == DwgType::Attdef);
+      s.H(t.style);
+      break;
+    }
+    case DwgType::Insert:
+    case DwgType::MInsert: dwgFieldsInsert(s, emplace<DwgInsertData>(o), o.type == DwgType::MInsert); break;
+    case DwgType::Vertex2d:
+    case DwgType::Vertex3d:
+    case DwgType::VertexMesh:
+    case DwgType::VertexPface:
+    case DwgType::VertexPfaceFace: dwgFieldsVertex(s, emplace<DwgVertexData>(o), o.type); break;
+    case DwgType::Polyline2d:
+    case DwgType::Polyline3d:
+    case DwgType::PolylinePface:
+    case DwgType::PolylineMesh: dwgFieldsPolyline(s, emplace<DwgPolylineData>(o), o.type); break;
+    case DwgType::Solid:
+    case DwgType::Trace: dwgFieldsSolid(s, emplace<DwgFace>(o)); break;
+    case DwgType::Face3d: dwgFields3dFace(s, emplace<DwgFace>(o)); break;
+    case DwgType::Shape: dwgFields(s, emplace<DwgShapeData>(o)); break;
+    case DwgType::MText: {
+      auto& t = emplace<DwgMTextData>(o);
+      dwgFields(s, t);
+      break;
+    }
+    case DwgType::Spline: dwgFields(s, emplace<DwgSplineData>(o)); break;
+    case DwgType::DimOrdinate:
+    case DwgType::DimLinear:
+    case DwgType::DimAligned:
+    case DwgType::DimAng3Pt:
+    case DwgType::DimAng2Ln:
+    case DwgType::DimRadius:
+    case DwgType::DimDiameter: dwgFieldsDimension(s, emplace<DwgDimensionData>(o), o.type); break;
+    case DwgType::LwPolyline: dwgFields(s, emplace<DwgLwPolyline>(o)); break;
+    case DwgType::BlockHeader: dwgFields(s, emplace<DwgBlockHeaderData>(o)); break;
+    case DwgType::Layer: dwgFields(s, emplace<DwgLayerData>(o)); break;
+    case DwgType::Ltype: dwgFields(s, emplace<DwgLtypeData>(o)); break;
+    case DwgType::Style: dwgFields(s, emplace<DwgStyleData>(o)); break;
+    case DwgType::AppId: dwgFields(s, emplace<DwgAppIdData>(o)); break;
+    case DwgType::Dictionary: dwgFields(s, emplace<DwgDictionaryData>(o)); break;
+    case DwgType::Layout: dwgFields(s, emplace<DwgLayoutData>(o)); break;
+    case DwgType::BlockControl:
+    case DwgType::LayerControl:
+    case DwgType::StyleControl:
+    case DwgType::LtypeControl:
+    case DwgType::ViewControl:
+    case DwgType::UcsControl:
+    case DwgType::VportControl:
+    case DwgType::AppIdControl:
+    case DwgType::DimStyleControl:
+      dwgFieldsControl(s, emplace<DwgControlData>(o), o.type == DwgType::BlockControl);
+      break;
+    default: return;
+  }
+  o.fieldsRead = true;
+}
+
+// Class-defined types that have a fixed number too are read as that type.
+std::uint16_t fixedTypeOfClass(const std::string& dxfName) {
+  if (dxfName == "LWPOLYLINE") return DwgType::LwPolyline;
+  if (dxfName == "HATCH") return DwgType::Hatch;
+  if (dxfName == "LAYOUT") return DwgType::Layout;
+  if (dxfName == "XRECORD") return DwgType::XRecord;
+  return 0;
+}
+
+}  // namespace
+
+const char* dwgFixedEntityName(std::uint16_t type) {
+  if (const char* n = lookup(kEntityNames, type)) return n;
+  if (const char* n = lookup(kMoreEntityNames, type)) return n;
+  return "";
+}
+
+bool dwgIsFixedEntity(std::uint16_t type) { return *dwgFixedEntityName(type) != '\0'; }
+
+DwgModel dwgReadModel(std::string_view file, bool tolerant) {
+  DwgSections sections = dwgReadSections(file);
+  DwgModel model;
+  model.version = sections.version;
+  model.codePage = sections.codePage;
+  model.classes = dwgReadClasses(sections);
+  std::vector<DwgMapEntry> map = dwgReadObjectMap(sections);
+  model.order.reserve(map.size());
+  for (const DwgMapEntry& entry : map) {
+    try {
+      DwgObjectStreams st(sections.objects, entry.offset, sections.version, sections.codePage);
+      DwgObject o;
+      o.type = st.type;
+      o.handle = st.handle;
+      o.eed = std::move(st.eed);
+      if (o.type >= DwgType::FirstClass) {
+        std::size_t index = o.type - DwgType::FirstClass;
+        // Classes are numbered from 500 in order; look the number up to be safe.
+        const DwgClass* cls = nullptr;
+        if (index < model.classes.size() && model.classes[index].number == o.type) cls = &model.classes[index];
+        for (std::size_t i = 0; !cls && i < model.classes.size(); ++i)
+          if (model.classes[i].number == o.type) cls = &model.classes[i];
+        if (cls) {
+          o.dxfName = OdString(cls->dxfName).toUtf8();
+          o.isEntity = cls->isEntity();
+          if (std::uint16_t fixed = fixedTypeOfClass(o.dxfName)) o.type = fixed;
+        }
+      } else if (const char* n = lookup(kObjectNames, o.type)) {
+        o.dxfName = n;
+      } else {
+        o.dxfName = dwgFixedEntityName(o.type);
+        o.isEntity = !o.dxfName.empty();
+      }
+      if (o.isEntity) readEntityCommon(st, o);
+      else readObjectCommon(st, o);
+      try {
+        readFields(st, o);
+      } catch (const OdError&) {
+        if (!tolerant) throw;
+        o.fields = std::monostate{};
+      }
+      if (o.type == DwgType::BlockControl && o.fieldsRead) {
+        const auto& c = std::get<DwgControlData>(o.fields);
+        model.blockControl = o.handle;
+        model.modelSpace = c.modelSpace;
+        model.paperSpace = c.paperSpace;
+      }
+      model.order.push_back(o.handle);
+      model.objects[o.handle] = std::move(o);
+    } catch (const OdError&) {
+      if (!tolerant) throw;
+      ++model.damaged;
+    }
+  }
+  dwgNameBlocks(model);
+  return model;
+}
+
+void dwgNameBlocks(DwgModel& model) {
+  auto control = model.objects.find(model.blockControl);
+  if (control == model.objects.end()) return;
+  const auto* c = std::get_if<DwgControlData>(&control->second.fields);
+  if (!c) return;
+  // The number is the block's position among the table's records (model
+  // and paper space are kept apart from them).
+  for (std::size_t i = 0; i < c->entries.size(); ++i) {
+    auto it = model.objects.find(c->entries[i]);
+    if (it == model.objects.end() || c->entries[i] == model.paperSpace || c->entries[i] == model.modelSpace) continue;
+    auto* b = std::get_if<DwgBlockHeaderData>(&it->second.fields);
+    if (!b) continue;
+    std::wstring& name = b->entry.name;
+    std::wstring upper = name;
+    for (auto& ch : upper) ch = wchar_t(std::towupper(ch));
+    if (upper == L"*PAPER_SPACE" || (name.size() == 2 && name[0] == L'*')) name += std::to_wstring(i);
+  }
+}

@@ -1,0 +1,273 @@
+// The objects of a DWG file as the file stores them, before they become
+// database objects. Each kind has a plain struct here and one field list in
+// DwgFields.h that says, with its version conditions, how it is stored.
+#pragma once
+#include "DwgBitReader.h"
+#include "DwgObjectStream.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <variant>
+#include <vector>
+
+// Fixed object type numbers of the format; class-defined types start at 500.
+namespace DwgType {
+enum : std::uint16_t {
+  Text = 1, Attrib = 2, Attdef = 3, Block = 4, EndBlk = 5, SeqEnd = 6, Insert = 7, MInsert = 8,
+  Vertex2d = 10, Vertex3d = 11, VertexMesh = 12, VertexPface = 13, VertexPfaceFace = 14,
+  Polyline2d = 15, Polyline3d = 16, Arc = 17, Circle = 18, Line = 19,
+  DimOrdinate = 20, DimLinear = 21, DimAligned = 22, DimAng3Pt = 23, DimAng2Ln = 24,
+  DimRadius = 25, DimDiameter = 26, Point = 27, Face3d = 28, PolylinePface = 29, PolylineMesh = 30,
+  Solid = 31, Trace = 32, Shape = 33, Viewport = 34, Ellipse = 35, Spline = 36, Region = 37,
+  Solid3d = 38, Body = 39, Ray = 40, XLine = 41, Dictionary = 42, OleFrame = 43, MText = 44,
+  Leader = 45, Tolerance = 46, MLine = 47, BlockControl = 48, BlockHeader = 49, LayerControl = 50,
+  Layer = 51, StyleControl = 52, Style = 53, LtypeControl = 56, Ltype = 57, ViewControl = 60,
+  View = 61, UcsControl = 62, Ucs = 63, VportControl = 64, Vport = 65, AppIdControl = 66,
+  AppId = 67, DimStyleControl = 68, DimStyle = 69, VpEntHdrControl = 70, VpEntHdr = 71,
+  Group = 72, MLineStyle = 73, Ole2Frame = 74, LongTransaction = 76, LwPolyline = 77, Hatch = 78,
+  XRecord = 79, PlaceHolder = 80, VbaProject = 81, Layout = 82,
+  FirstClass = 500
+};
+}
+
+// DXF name of a fixed type ("LINE", "DIMENSION", "POLYLINE"); empty when
+// the type is not an entity or not known.
+const char* dwgFixedEntityName(std::uint16_t type);
+bool dwgIsFixedEntity(std::uint16_t type);
+
+// Data every entity carries.
+struct DwgEntityCommon {
+  unsigned entMode = 0;  // 0 owner given, 1 paper space, 2 model space
+  DwgColor color;
+  double ltScale = 1.0;
+  unsigned ltFlags = 0;       // 0 by layer, 1 by block, 2 continuous, 3 handle
+  unsigned plotFlags = 0;
+  unsigned materialFlags = 0;
+  std::int16_t invisible = 0;
+  std::uint8_t lineWeight = 29;  // file code; 29 by layer, 30 by block, 31 default
+  bool noLinks = true;
+  bool byLayerLt = true;      // R13-R14
+  std::string graphics;       // proxy graphics, when stored
+  std::uint64_t layer = 0, ltype = 0, plotStyle = 0, material = 0;
+  std::uint64_t prev = 0, next = 0;  // R13-R2000 entity chain
+};
+
+struct DwgLine { DwgPoint3 start, end; double thickness = 0; DwgPoint3 normal{0, 0, 1}; };
+struct DwgPointEnt { DwgPoint3 pos; double thickness = 0; DwgPoint3 normal{0, 0, 1}; double xAngle = 0; };
+struct DwgCircle { DwgPoint3 center; double radius = 0, thickness = 0; DwgPoint3 normal{0, 0, 1};
+                   double startAngle = 0, endAngle = 0; };
+struct DwgEllipse { DwgPoint3 center, major, normal{0, 0, 1}; double ratio = 1, start = 0, end = 0; };
+struct DwgRay { DwgPoint3 base, dir; };
+
+struct DwgTextData {
+  double elevation = 0;
+  DwgPoint2 insertion, alignment;
+  DwgPoint3 normal{0, 0, 1};
+  double thickness = 0, oblique = 0, rotation = 0, height = 0, widthFactor = 1;
+  std::wstring text;
+  std::int16_t generation = 0, hAlign = 0, vAlign = 0;
+  std::uint64_t style = 0;
+  // Attributes and their definitions.
+  std::wstring tag, prompt;
+  std::int16_t fieldLength = 0;
+  std::uint8_t flags = 0;
+  bool lockPosition = false;
+};
+
+struct DwgInsertData {
+  DwgPoint3 position, scale{1, 1, 1}, normal{0, 0, 1};
+  double rotation = 0;
+  bool hasAttribs = false;
+  std::int16_t columns = 1, rows = 1;
+  double colSpacing = 0, rowSpacing = 0;
+  std::uint64_t block = 0, seqEnd = 0;
+  std::vector<std::uint64_t> owned;  // attributes (2004+), or first/last (R13-R2000)
+  std::uint64_t first = 0, last = 0;
+};
+
+struct DwgVertexData {
+  std::uint8_t flags = 0;
+  DwgPoint3 pos;
+  double startWidth = 0, endWidth = 0, bulge = 0, tangent = 0;
+  std::int32_t id = 0;
+  std::int16_t face[4] = {0, 0, 0, 0};
+};
+
+struct DwgPolylineData {
+  std::int16_t flags = 0, curveType = 0;
+  double startWidth = 0, endWidth = 0, thickness = 0, elevation = 0;
+  DwgPoint3 normal{0, 0, 1};
+  std::uint8_t splineFlags = 0, closedFlags = 0;
+  std::int16_t numVerts = 0, numFaces = 0, mCount = 0, nCount = 0, mDensity = 0, nDensity = 0;
+  std::vector<std::uint64_t> owned;
+  std::uint64_t first = 0, last = 0, seqEnd = 0;
+};
+
+struct DwgLwPolyline {
+  std::int16_t flags = 0;
+  double constWidth = 0, elevation = 0, thickness = 0;
+  DwgPoint3 normal{0, 0, 1};
+  std::vector<DwgPoint2> points;
+  std::vector<double> bulges;
+  std::vector<std::int32_t> ids;
+  std::vector<std::pair<double, double>> widths;
+};
+
+struct DwgFace { DwgPoint3 c[4]; std::int16_t invisible = 0; double thickness = 0; DwgPoint3 normal{0, 0, 1}; };
+
+struct DwgShapeData { DwgPoint3 insertion; double scale = 1, rotation = 0, widthFactor = 1, oblique = 0, thickness = 0;
+                      std::int16_t number = 0; DwgPoint3 normal{0, 0, 1}; std::uint64_t style = 0; };
+
+struct DwgMTextData {
+  DwgPoint3 insertion, normal{0, 0, 1}, xDir{1, 0, 0};
+  double rectWidth = 0, rectHeight = 0, height = 0, extHeight = 0, extWidth = 0, lineSpacing = 1;
+  std::int16_t attachment = 1, drawDir = 1, lineSpacingStyle = 1;
+  std::wstring text;
+  std::uint64_t style = 0;
+};
+
+struct DwgSplineData {
+  std::int32_t scenario = 1, degree = 3, flags1 = 0, knotParam = 0;
+  bool rational = false, closed = false, periodic = false, weighted = false;
+  double fitTol = 0, knotTol = 0, ctrlTol = 0;
+  DwgPoint3 startTan, endTan;
+  std::vector<double> knots, weights;
+  std::vector<DwgPoint3> ctrl, fit;
+};
+
+struct DwgDimensionData {
+  std::uint8_t version = 0, flags = 0, flags2 = 0;
+  DwgPoint3 normal{0, 0, 1};
+  DwgPoint2 textMid, clonePt;
+  double elevation = 0, textRotation = 0, horizDir = 0, insRotation = 0, measurement = 0;
+  double lineSpacing = 1, extRotation = 0, dimRotation = 0, leaderLen = 0;
+  std::int16_t attachment = 0, lineSpacingStyle = 0;
+  std::wstring userText;
+  DwgPoint3 insScale{1, 1, 1};
+  DwgPoint3 p10, p13, p14, p15;
+  DwgPoint2 p16;
+  std::uint64_t dimStyle = 0, block = 0;
+};
+
+// Table records, with the fields each kind adds to the name.
+struct DwgTableEntry {
+  std::wstring name;
+  bool flag64 = false, xdep = false;
+  std::int16_t xrefIndex = 0;
+  std::uint64_t xrefBlock = 0;
+};
+
+struct DwgBlockHeaderData {
+  DwgTableEntry entry;
+  bool anonymous = false, hasAttribs = false, isXref = false, isOverlaid = false, loaded = false;
+  DwgPoint3 base;
+  std::wstring xrefPath, description;
+  std::int16_t insUnits = 0;
+  bool explodable = true;
+  std::uint8_t scaling = 0;
+  std::uint64_t blockEntity = 0, endBlk = 0, layout = 0, firstEntity = 0, lastEntity = 0;
+  std::vector<std::uint64_t> owned;  // 2004+
+};
+
+struct DwgLayerData {
+  DwgTableEntry entry;
+  bool frozen = false, off = false, frozenNewVp = false, locked = false, plot = true;
+  std::int16_t lineWeight = -3;  // file code
+  DwgColor color;
+  std::uint64_t plotStyle = 0, material = 0, ltype = 0;
+};
+
+struct DwgLtypeDash {
+  double length = 0, scale = 1, rotation = 0;
+  DwgPoint2 offset;
+  std::int16_t shapeCode = 0, shapeFlag = 0;
+  std::uint64_t style = 0;
+  std::wstring text;
+};
+
+struct DwgLtypeData {
+  DwgTableEntry entry;
+  std::wstring description;
+  double patternLength = 0;
+  std::uint8_t alignment = 'A';
+  std::vector<DwgLtypeDash> dashes;
+};
+
+struct DwgStyleData {
+  DwgTableEntry entry;
+  bool vertical = false, isShapeFile = false;
+  double fixedHeight = 0, widthFactor = 1, oblique = 0, lastHeight = 0;
+  std::uint8_t generation = 0;
+  std::wstring font, bigFont;
+};
+
+struct DwgAppIdData { DwgTableEntry entry; };
+
+struct DwgDictionaryData {
+  std::int16_t cloning = 0;
+  bool hardOwner = false;
+  std::vector<std::wstring> names;
+  std::vector<std::uint64_t> items;
+};
+
+struct DwgLayoutData {
+  std::wstring pageSetupName, printerName, paperSize, plotViewName, styleSheet;
+  std::int16_t plotFlags = 0, paperUnits = 0, plotRotation = 0, plotType = 0, scaleType = 0;
+  double margins[4] = {0, 0, 0, 0};
+  double paperWidth = 0, paperHeight = 0, realUnits = 1, drawingUnits = 1, scaleFactor = 1;
+  DwgPoint2 plotOrigin, windowMin, windowMax, paperImageOrigin;
+  std::wstring name;
+  std::int16_t tabOrder = 0, flags = 0, orthoType = 0;
+  DwgPoint3 ucsOrigin, insBase, ucsX, ucsY, extMin, extMax;
+  DwgPoint2 limMin, limMax;
+  double elevation = 0;
+  std::uint64_t block = 0, lastViewport = 0;
+};
+
+// The table objects (BLOCK_CONTROL, LAYER_CONTROL, ...): their records in
+// table order; the block table adds model and paper space.
+struct DwgControlData {
+  std::vector<std::uint64_t> entries;
+  std::uint64_t modelSpace = 0, paperSpace = 0;
+};
+
+using DwgFieldsVariant =
+    std::variant<std::monostate, DwgLine, DwgPointEnt, DwgCircle, DwgEllipse, DwgRay, DwgTextData, DwgInsertData,
+                 DwgVertexData, DwgPolylineData, DwgLwPolyline, DwgFace, DwgShapeData, DwgMTextData,
+                 DwgSplineData, DwgDimensionData, DwgBlockHeaderData, DwgLayerData, DwgLtypeData, DwgStyleData,
+                 DwgAppIdData, DwgDictionaryData, DwgLayoutData, DwgControlData>;
+
+struct DwgObject {
+  std::uint16_t type = 0;
+  std::string dxfName;  // "LINE", "LAYOUT", ...
+  bool isEntity = false;
+  std::uint64_t handle = 0, owner = 0, xdict = 0;
+  std::vector<std::uint64_t> reactors;
+  std::vector<DwgEed> eed;
+  DwgEntityCommon ent;
+  DwgFieldsVariant fields;
+  bool fieldsRead = false;  // false when only the common part could be read
+};
+
+// All objects of a file, by handle, and the file facts around them.
+struct DwgModel {
+  DwgVersion version = DwgVersion::R2000;
+  int codePage = 30;
+  std::vector<DwgClass> classes;
+  std::map<std::uint64_t, DwgObject> objects;
+  std::vector<std::uint64_t> order;  // handles in object map order
+  std::size_t damaged = 0;           // objects that could not be read at all
+  std::uint64_t blockControl = 0, modelSpace = 0, paperSpace = 0;
+};
+
+// Anonymous block names are stored without their number ("*D", "*U") and
+// every layout block as "*Paper_Space"; this gives them the unique names a
+// drawing database needs (and DXF files show): the anonymous prefix followed
+// by the block's position in the block table, and "*Paper_Space0", "1", ...
+// for the blocks of the layouts that are not current.
+void dwgNameBlocks(DwgModel& model);
+
+// Reads every object of the file. With `tolerant`, objects that fail are
+// counted in `damaged` and skipped; otherwise the first failure throws.
+DwgModel dwgReadModel(std::string_view file, bool tolerant);

@@ -1,0 +1,109 @@
+// Reads the sample drawings and compares what the DWG reader finds with the
+// same drawing saved as DXF.
+#include "DwgModel.h"
+#include "OdError.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cwctype>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string readAll(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+std::string upper(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+  return s;
+}
+
+using Counts = std::map<std::pair<std::string, std::string>, int>;
+
+// Entities per block and type from the expected-counts table.
+Counts expectedCounts(const std::string& dxfFile) {
+  Counts counts;
+  std::ifstream f(std::string(CVN_SAMPLES_DIR) + "/expected-entities.csv");
+  std::string line;
+  while (std::getline(f, line)) {
+    if (line.rfind(dxfFile + ",", 0) != 0) continue;
+    std::size_t q1 = line.find('"'), q2 = line.find('"', q1 + 1);
+    std::size_t c1 = line.find(',', q2 + 1), c2 = line.find(',', c1 + 1);
+    counts[{upper(line.substr(q1 + 1, q2 - q1 - 1)), line.substr(c1 + 1, c2 - c1 - 1)}] =
+        std::stoi(line.substr(c2 + 1));
+  }
+  return counts;
+}
+
+// Entities per block and type as the DWG model holds them: an entity
+// belongs to the block record that owns it, or to model or paper space.
+Counts modelCounts(const DwgModel& m) {
+  std::map<std::uint64_t, std::string> blockNames;
+  std::uint64_t modelSpace = 0, paperSpace = 0;
+  for (const auto& [h, o] : m.objects) {
+    if (const auto* b = std::get_if<DwgBlockHeaderData>(&o.fields)) {
+      std::string name = upper(OdString(b->entry.name).toUtf8());
+      blockNames[h] = name;
+      if (name == "*MODEL_SPACE") modelSpace = h;
+      if (name == "*PAPER_SPACE") paperSpace = h;
+    }
+  }
+  Counts counts;
+  for (const auto& [h, o] : m.objects) {
+    if (!o.isEntity || o.type == DwgType::Block || o.type == DwgType::EndBlk) continue;
+    std::uint64_t owner = o.ent.entMode == 2 ? modelSpace : o.ent.entMode == 1 ? paperSpace : o.owner;
+    auto it = blockNames.find(owner);
+    if (it == blockNames.end()) continue;
+    counts[{it->second, o.dxfName}]++;
+  }
+  return counts;
+}
+
+std::string describe(const Counts& c) {
+  std::string s;
+  for (const auto& [k, n] : c) s += k.first + " " + k.second + " " + std::to_string(n) + "\n";
+  return s;
+}
+
+struct SampleCase {
+  const char* dwg;
+  const char* dxf;
+};
+
+class DwgSample : public ::testing::TestWithParam<SampleCase> {};
+
+TEST_P(DwgSample, EntityCountsPerBlockEqualTheDxf) {
+  std::string file = readAll(std::string(CVN_SAMPLES_DIR) + "/dwg/" + GetParam().dwg);
+  ASSERT_FALSE(file.empty());
+  DwgModel m = dwgReadModel(file, false);
+  EXPECT_EQ(m.damaged, 0u);
+  Counts got = modelCounts(m), want = expectedCounts(GetParam().dxf);
+  ASSERT_FALSE(want.empty());
+  Counts missing, extra;
+  for (const auto& [k, n] : want)
+    if (got[k] != n) missing[k] = n;
+  for (const auto& [k, n] : got)
+    if (n && want[k] != n) extra[k] = n;
+  EXPECT_TRUE(missing.empty() && extra.empty()) << "expected but not found:\n"
+                                                << describe(missing) << "found instead:\n"
+                                                << describe(extra);
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, DwgSample,
+                         ::testing::Values(SampleCase{"sample_AC1014.dwg", "sample_AC1015_ascii.dxf"},
+                                           SampleCase{"sample_AC1015.dwg", "sample_AC1015_ascii.dxf"},
+                                           SampleCase{"sample_AC1018.dwg", "sample_AC1018_ascii.dxf"},
+                                           SampleCase{"sample_AC1024.dwg", "sample_AC1024_ascii.dxf"},
+                                           SampleCase{"sample_AC1027.dwg", "sample_AC1027_ascii.dxf"},
+                                           SampleCase{"sample_AC1032.dwg", "sample_AC1032_ascii.dxf"}),
+                         [](const auto& info) { return std::string(info.param.dwg).substr(7, 6); });
+
+}  // namespace
