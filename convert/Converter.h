@@ -11,6 +11,10 @@
 #include <vector>
 
 class TRANS_BASE2;
+class OdDbDatabase;
+class OdGsDevice;
+template <class T>
+class OdSmartPtr;
 
 // Result codes of the converter's steps: 0 for success, a negative code for
 // every failure.
@@ -164,6 +168,8 @@ class Converter {
   static void StripExtension(OdString& name, const OdString& extension);
   int ConvertToRaster(int code);
   int WriteAutoCADFile(int kind, int fileVersion);
+  // Resolves and binds the external references of the drawing.
+  int PreprocessFile(OdSmartPtr<OdDbDatabase> db);
   int WriteDwgFile(int fileVersion) { return WriteAutoCADFile(0, fileVersion); }
   int WriteDxfFile(int fileVersion) { return WriteAutoCADFile(1, fileVersion); }
 
@@ -174,8 +180,18 @@ class Converter {
   // Makes the writer for an output format code; nullptr for a code no writer
   // serves. Tests override it to capture the views a conversion opens.
   virtual std::unique_ptr<TRANS_BASE2> CreateWriter(int code);
+  // Makes the device a vector pass renders into.
+  virtual OdSmartPtr<OdGsDevice> CreateDevice();
 
  private:
+  int ImportDwf(const OdString& name);
+  // Layout names in the layout dictionary's sorted order; named views in
+  // the view table's order, erased ones left out.
+  std::vector<OdString> LayoutNamesInOrder() const;
+  std::vector<OdString> NamedViewsInOrder() const;
+  // Names a page after each captured view and the file its writer writes.
+  void FillPageList();
+
   int inputFormat = 0;
   OdString inputFile;
   OdString outputFile;

@@ -1,0 +1,6 @@
+#include "DriverGlobals.h"
+
+OdDbDatabasePtr pDb;
+OdGsLayoutHelperPtr pLayoutHelper;
+OdGsDevicePtr pDevice;
+OdGiContextForDbDatabasePtr pDwgContext;
