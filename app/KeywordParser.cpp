@@ -13,7 +13,9 @@
 #include <system_error>
 #include <unordered_map>
 #include <vector>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -36,8 +38,12 @@ double leadingDecimal(std::string_view text) {
   double result = 0.0;
   const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), result);
   if (ec == std::errc::result_out_of_range) {
-    // The text holds a number too large (or small) for a double.
-    return text.front() == '-' ? -HUGE_VAL : HUGE_VAL;
+    // Beyond the range of a double: a negative exponent means a value too
+    // small (0), any other the largest value of the sign.
+    const auto e = std::min(text.find('e'), text.find('E'));
+    if (e != std::string_view::npos && e + 1 < text.size() && text[e + 1] == '-') return 0.0;
+    const double huge = std::numeric_limits<double>::max();
+    return text.front() == '-' ? -huge : huge;
   }
   return ec == std::errc() ? result : 0.0;
 }
@@ -207,6 +213,13 @@ const std::unordered_map<std::string_view, KeywordAction>& ParamKeywords::twoCha
       {"ST", [](PARAMS& p, const Arg& a) { p.bStrokeText = flagValue(a, true); }},
       {"SU", [](PARAMS& p, const Arg& a) { p.bLooseLinks = flagValue(a, false); }},
       {"EN", [](PARAMS& p, const Arg& a) {
+         if (a.value.isEmpty()) {
+           if (a.number >= 0 && a.number <= 3) p.encoding = a.number;
+         } else {
+           setEncodingByName(p, a.text());
+         }
+       }},
+      {"CE", [](PARAMS& p, const Arg& a) {
          if (a.value.isEmpty()) {
            if (a.number >= 0 && a.number <= 3) p.encoding = a.number;
          } else {
@@ -395,13 +408,6 @@ const std::unordered_map<std::string_view, KeywordAction>& ParamKeywords::mainKe
       {"STRICTHYPERLINK", [](PARAMS& p, const Arg& a) { p.bLooseLinks = flagValue(a, false); }},
       {"STRICT", [](PARAMS& p, const Arg& a) { p.bLooseLinks = flagValue(a, false); }},
       {"NOUNINIT", [](PARAMS& p, const Arg& a) { p.bUninitialize = flagValue(a, false); }},
-      {"CE", [](PARAMS& p, const Arg& a) {
-         if (a.value.isEmpty()) {
-           if (a.number >= 0 && a.number <= 3) p.encoding = a.number;
-         } else {
-           setEncodingByName(p, a.text());
-         }
-       }},
       {"MARGIN", [](PARAMS& p, const Arg& a) { p.margin = a.number; }},
       {"ORNT", [](PARAMS& p, const Arg& a) { p.orientation = a.number; }},
       {"R", [](PARAMS& p, const Arg& a) { p.orientation = a.number; }},
