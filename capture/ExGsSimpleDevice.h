@@ -1,0 +1,40 @@
+// The program's vectorization device: the kit asks it for views, and it owns
+// the geometry dumper that receives every view's primitives. It forwards
+// colour and fill changes of the drawing traits to the capture base.
+#pragma once
+
+#include <memory>
+
+#include "OdGiConveyorGeometryDumper.h"
+#include "OdGiDeviation.h"
+#include "OdGiDumperImpl.h"
+#include "OdGsBaseVectorizeDevice.h"
+
+class ExGsSimpleDevice : public OdGsBaseVectorizeDevice {
+ public:
+  ExGsSimpleDevice();
+
+  void update(OdGsDCRect* pUpdatedRect = nullptr) override;
+  OdGsViewPtr createView(const OdGsClientViewInfo* pViewInfo = nullptr,
+                         bool bEnableLayerVisibilityPerView = false) override;
+
+  // Colour index of the traits: sent when it differs from the last colour
+  // sent, follows a true colour, or follows a layer change.
+  void SetDrawColorIndex(OdUInt16 colorIndex);
+  // Packed true colour (red in the low byte), sent under the same rule.
+  void SetDrawTrueColor(OdUInt32 rgb);
+  void SetDrawLineWeight(int weight, int pixels);
+  void SetDrawFillType(int fillType);
+  void SetDumperDeviation(const OdGiDeviation* deviation);
+  OdGiConveyorGeometryDumper* GetGeometryDumper() const { return pGeometryDumper.get(); }
+  OdGiDumperImpl* GetDumper() const { return pDumper.get(); }
+
+  std::shared_ptr<OdGiConveyorGeometryDumper> pGeometryDumper;
+  OdGiDumperImplPtr pDumper;
+  OdInt32 deviceKind = 0;
+};
+using ExGsSimpleDevicePtr = OdSmartPtr<ExGsSimpleDevice>;
+
+// Makes the device, its dumper chain, and hands the device's 256 palette
+// colours to the capture base (m_outPtr must be set).
+ExGsSimpleDevicePtr CreateSimpleDevice(int deviceKind);
