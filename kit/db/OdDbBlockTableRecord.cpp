@@ -1,0 +1,61 @@
+#include "OdDbBlockTableRecord.h"
+
+#include "OdDbDatabase.h"
+
+#include <algorithm>
+
+ODRX_DEFINE_MEMBERS(OdDbBlockTableRecord, OdDbSymbolTableRecord, "BLOCK_RECORD")
+ODRX_DEFINE_MEMBERS(OdDbBlockBegin, OdDbEntity, "BLOCK")
+ODRX_DEFINE_MEMBERS(OdDbBlockEnd, OdDbEntity, "ENDBLK")
+
+bool OdDbBlockTableRecord::isLayout() const {
+  const OdString& n = getName();
+  return n.iCompare(L"*Model_Space") == 0 || n.left(12).iCompare(L"*Paper_Space") == 0;
+}
+
+OdDb::XrefStatus OdDbBlockTableRecord::xrefStatus() const {
+  if (m_xrefStatus >= 0) return OdDb::XrefStatus(m_xrefStatus);
+  if (!isFromExternalReference()) return OdDb::kXrfNotAnXref;
+  return (flags() & 32) ? OdDb::kXrfResolved : OdDb::kXrfUnloaded;
+}
+
+OdDbObjectId OdDbBlockTableRecord::appendOdDbEntity(OdDbEntity* entity) {
+  if (!entity) throw OdError(eNullPtr);
+  OdDbObjectId id = entity->objectId();
+  if (id.isNull()) {
+    OdDbDatabase* db = database();
+    if (!db) throw OdError(eNoDatabase);
+    id = db->addOdDbObject(entity, objectId());
+    if (entity->layerId().isNull()) entity->setLayer(db->getLayerZeroId());
+  }
+  appendEntityId(id);
+  return id;
+}
+
+void OdDbBlockTableRecord::appendEntityId(OdDbObjectId id) {
+  if (auto obj = id.openObject()) obj->setOwnerId(objectId());
+  m_entities.push_back(id);
+}
+
+OdDbObjectIteratorPtr OdDbBlockTableRecord::newIterator(bool atBeginning, bool skipDeleted) const {
+  auto it = odMakeObject<OdDbObjectIterator>(m_entities, skipDeleted);
+  if (!atBeginning) it->start(false);
+  return it;
+}
+
+OdResult OdDbBlockTableRecord::getGeomExtents(OdGeExtents3d& ext) const {
+  // Nested blocks are followed through the references; a reference back to a
+  // block being measured is skipped (a damaged drawing may hold such a ring).
+  thread_local std::vector<const OdDbBlockTableRecord*> active;
+  ext = OdGeExtents3d();
+  if (std::find(active.begin(), active.end(), this) != active.end() || active.size() > 64) return eNotApplicable;
+  active.push_back(this);
+  for (OdDbObjectId id : m_entities) {
+    auto ent = odOpen<OdDbEntity>(id);
+    if (!ent) continue;
+    OdGeExtents3d e;
+    if (ent->getGeomExtents(e) == eOk) ext.addExt(e);
+  }
+  active.pop_back();
+  return ext.isValidExtents() ? eOk : eNotApplicable;
+}

@@ -1,0 +1,168 @@
+#include "OdDbHostAppServices.h"
+
+#include "DwgReader.h"
+#include "DxfReader.h"
+#include "OdDbAuditInfo.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+namespace {
+std::filesystem::path toPath(const OdString& name) {
+  std::string utf8 = name.toUtf8();
+#ifndef _WIN32
+  // Drawings made on Windows name their files with backslashes.
+  for (char& c : utf8)
+    if (c == '\\') c = '/';
+#endif
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+OdString fromPath(const std::filesystem::path& p) {
+  std::u8string s = p.u8string();
+  return OdString::fromUtf8(std::string_view(reinterpret_cast<const char*>(s.data()), s.size()));
+}
+
+bool isRegularFile(const std::filesystem::path& p) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(p, ec);
+}
+
+std::string readWholeFile(const OdString& fileName) {
+  std::ifstream in(toPath(fileName), std::ios::binary);
+  if (!in) throw OdError_FileException(eCantOpenFile, fileName, OdString(L"Can't open file: ") + fileName);
+  in.seekg(0, std::ios::end);
+  std::streamoff size = in.tellg();
+  if (size < 0) throw OdError_FileException(eFileAccessErr, fileName, OdString(L"Can't read file: ") + fileName);
+  std::string bytes(std::size_t(size), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), size);
+  if (in.gcount() != size) throw OdError_FileException(eFileAccessErr, fileName, OdString(L"Can't read file: ") + fileName);
+  return bytes;
+}
+
+// A stream over a file opened with std::fstream.
+class FileStream : public OdStreamBuf {
+ public:
+  FileStream(const OdString& name, std::ios::openmode mode) : m_name(name), m_file(toPath(name), mode | std::ios::binary) {}
+  bool isOpen() const { return m_file.is_open(); }
+  OdString fileName() const override { return m_name; }
+  OdUInt64 length() override {
+    auto pos = m_file.tellg();
+    m_file.seekg(0, std::ios::end);
+    auto end = m_file.tellg();
+    m_file.seekg(pos);
+    return end < 0 ? 0 : OdUInt64(end);
+  }
+  OdUInt64 tell() override { auto p = m_file.tellg(); return p < 0 ? 0 : OdUInt64(p); }
+  void seek(OdUInt64 pos) override { m_file.clear(); m_file.seekg(std::streamoff(pos)); m_file.seekp(std::streamoff(pos)); }
+  std::size_t getBytes(void* buffer, std::size_t n) override {
+    m_file.read(static_cast<char*>(buffer), std::streamsize(n));
+    std::size_t got = std::size_t(m_file.gcount());
+    if (got < n) m_file.clear();
+    return got;
+  }
+  void putBytes(const void* buffer, std::size_t n) override {
+    m_file.write(static_cast<const char*>(buffer), std::streamsize(n));
+    if (!m_file) throw OdError_FileException(eWriteError, m_name, OdString(L"Can't write file: ") + m_name);
+  }
+
+ private:
+  OdString m_name;
+  std::fstream m_file;
+};
+}  // namespace
+
+OdDbDatabasePtr OdDbHostAppServices::readBytes(std::string bytes, const OdString& fileName, OdDbAuditInfo* audit) {
+  OdDbDatabasePtr db = odMakeObject<OdDbDatabase>();
+  db->setAppServices(this);
+  db->setFilename(fileName);
+  if (odIsDwgSignature(bytes)) odReadDwg(*db, bytes, audit);
+  else odReadDxf(*db, bytes, audit);
+  return db;
+}
+
+OdDbDatabasePtr OdDbHostAppServices::readFile(const OdString& fileName, bool, bool, Oda::FileShareMode, const OdString&) {
+  return readBytes(readWholeFile(fileName), fileName, nullptr);
+}
+
+OdDbDatabasePtr OdDbHostAppServices::readFile(OdStreamBuf* stream, bool, bool, const OdString&) {
+  if (!stream) throw OdError(eNullPtr);
+  return readBytes(stream->readAll(), stream->fileName(), nullptr);
+}
+
+OdDbDatabasePtr OdDbHostAppServices::recoverFile(const OdStreamBufPtr& stream, OdDbAuditInfo* auditInfo, const OdString&) {
+  if (!stream) throw OdError(eNullPtr);
+  OdDbAuditInfo localAudit;
+  return readBytes(stream->readAll(), stream->fileName(), auditInfo ? auditInfo : &localAudit);
+}
+
+OdDbDatabasePtr OdDbHostAppServices::recoverFile(const OdString& fileName, OdDbAuditInfo* auditInfo, const OdString&) {
+  OdDbAuditInfo localAudit;
+  return readBytes(readWholeFile(fileName), fileName, auditInfo ? auditInfo : &localAudit);
+}
+
+OdDbDatabasePtr OdDbHostAppServices::createDatabase(bool defaultObjects, OdDb::MeasurementValue measurement) {
+  OdDbDatabasePtr db = odMakeObject<OdDbDatabase>();
+  db->setAppServices(this);
+  db->setMEASUREMENT(measurement);
+  if (defaultObjects) db->createDefaultObjects(measurement);
+  return db;
+}
+
+OdString OdDbHostAppServices::findFile(const OdString& fileName, OdDbDatabase* db, OdDb::FindFileHint) {
+  if (fileName.isEmpty()) return OdString();
+  std::filesystem::path given = toPath(fileName);
+  if (isRegularFile(given)) return fileName;
+  // Relative to the folder of the drawing being read: first the name as
+  // given below that folder, then its bare file name.
+  if (db && !db->getFilename().isEmpty()) {
+    std::filesystem::path folder = toPath(db->getFilename()).parent_path();
+    if (given.is_relative()) {
+      std::filesystem::path p = folder / given;
+      if (isRegularFile(p)) return fromPath(p);
+    }
+    std::filesystem::path p = folder / given.filename();
+    if (isRegularFile(p)) return fromPath(p);
+  }
+  return OdString();
+}
+
+OdDbSystemServices* OdDbHostAppServices::systemServices() const { return m_system; }
+
+OdString OdDbHostAppServices::getErrorDescription(unsigned code) {
+  return OdString(odResultName(OdResult(code)));
+}
+
+OdStreamBufPtr ExSystemServices::createFile(const OdString& fileName, Oda::FileAccessMode access, Oda::FileShareMode,
+                                            Oda::FileCreationDisposition disposition) {
+  std::ios::openmode mode{};
+  if (access & Oda::kFileRead) mode |= std::ios::in;
+  if (access & Oda::kFileWrite) {
+    mode |= std::ios::out;
+    if (disposition == Oda::kCreateAlways || disposition == Oda::kCreateNew || disposition == Oda::kTruncateExisting)
+      mode |= std::ios::trunc;
+  }
+  if (disposition == Oda::kOpenExisting && !isRegularFile(toPath(fileName)))
+    throw OdError_FileException(eFileNotFound, fileName, OdString(L"File not found: ") + fileName);
+  auto stream = odMakeObject<FileStream>(fileName, mode);
+  if (!stream->isOpen()) throw OdError_FileException(eCantOpenFile, fileName, OdString(L"Can't open file: ") + fileName);
+  return OdStreamBufPtr(stream.get());
+}
+
+bool ExSystemServices::accessFile(const OdString& fileName, int accessMode) {
+  std::filesystem::path p = toPath(fileName);
+  if (!isRegularFile(p)) return false;
+  if (accessMode & Oda::kFileWrite) {
+    std::ofstream probe(p, std::ios::binary | std::ios::app);
+    return probe.is_open();
+  }
+  std::ifstream probe(p, std::ios::binary);
+  return probe.is_open();
+}
+
+void ExHostAppServices::start(const OdString& displayString) {
+  if (!m_outputOff && !displayString.isEmpty()) std::cout << displayString.toUtf8() << std::endl;
+}

@@ -1,0 +1,142 @@
+// Remaining entity kinds: geometric tolerance (TOLERANCE), table
+// (ACAD_TABLE), subdivision mesh (MESH), solids kept as their ACIS data
+// (REGION, 3DSOLID, BODY), and the opaque record that keeps any entity kind
+// the kit does not know.
+#pragma once
+#include "OdDbEntity.h"
+#include <string>
+#include <vector>
+
+// Feature control frame (TOLERANCE): its text uses "%%v" to separate boxes and "^J" between lines.
+class OdDbFcf : public OdDbEntity {
+  ODRX_DECLARE_MEMBERS(OdDbFcf);
+
+ public:
+  const OdString& text() const { return m_text; }
+  void setText(const OdString& s) { m_text = s; }
+  OdGePoint3d location() const { return m_location; }
+  void setLocation(const OdGePoint3d& p) { m_location = p; }
+  OdGeVector3d direction() const { return m_direction; }
+  void setDirection(const OdGeVector3d& v) { m_direction = v; }
+  OdGeVector3d normal() const { return m_normal; }
+  void setNormal(const OdGeVector3d& n) { m_normal = n; }
+  OdDbObjectId dimensionStyle() const { return OdDbObjectId(m_style); }
+  void setDimensionStyle(OdDbObjectId id) { m_style = id.stub(); }
+
+ private:
+  OdString m_text;
+  OdGePoint3d m_location;
+  OdGeVector3d m_direction = OdGeVector3d::kXAxis, m_normal = OdGeVector3d::kZAxis;
+  OdDbStub* m_style = nullptr;
+};
+
+// Table (ACAD_TABLE): drawn from its anonymous block ("*T..."), like a block
+// reference; the cell grid and texts are kept for queries.
+class OdDbTable : public OdDbEntity {
+  ODRX_DECLARE_MEMBERS(OdDbTable);
+
+ public:
+  OdDbObjectId blockTableRecord() const { return OdDbObjectId(m_block); }
+  void setBlockTableRecord(OdDbObjectId id) { m_block = id.stub(); }
+  OdGePoint3d position() const { return m_position; }
+  void setPosition(const OdGePoint3d& p) { m_position = p; }
+  OdGeVector3d direction() const { return m_direction; }
+  void setDirection(const OdGeVector3d& v) { m_direction = v; }
+  OdGeVector3d normal() const { return m_normal; }
+  void setNormal(const OdGeVector3d& n) { m_normal = n; }
+  OdDbObjectId tableStyle() const { return OdDbObjectId(m_style); }
+  void setTableStyle(OdDbObjectId id) { m_style = id.stub(); }
+  unsigned numRows() const { return unsigned(m_rowHeights.size()); }
+  unsigned numColumns() const { return unsigned(m_columnWidths.size()); }
+  const OdArray<double>& rowHeights() const { return m_rowHeights; }
+  OdArray<double>& rowHeights() { return m_rowHeights; }
+  const OdArray<double>& columnWidths() const { return m_columnWidths; }
+  OdArray<double>& columnWidths() { return m_columnWidths; }
+  // Cell texts in row order (as many as were stored; may be fewer than rows x columns).
+  const OdArray<OdString>& cellTexts() const { return m_cells; }
+  OdArray<OdString>& cellTexts() { return m_cells; }
+  OdString textString(unsigned row, unsigned col) const;
+
+ private:
+  OdArray<double> m_rowHeights, m_columnWidths;
+  OdArray<OdString> m_cells;
+  OdGePoint3d m_position;
+  OdGeVector3d m_direction = OdGeVector3d::kXAxis, m_normal = OdGeVector3d::kZAxis;
+  OdDbStub* m_block = nullptr;
+  OdDbStub* m_style = nullptr;
+};
+
+// Subdivision mesh (MESH): vertices and faces (each face: count, then vertex indices).
+class OdDbSubDMesh : public OdDbEntity {
+  ODRX_DECLARE_MEMBERS(OdDbSubDMesh);
+
+ public:
+  OdInt32 subDLevel() const { return m_level; }
+  void setSubDLevel(OdInt32 l) { m_level = l; }
+  const OdArray<OdGePoint3d>& vertices() const { return m_vertices; }
+  OdArray<OdGePoint3d>& vertices() { return m_vertices; }
+  // Face list as stored: n, i1..in, n, ...
+  const OdArray<OdInt32>& faceList() const { return m_faces; }
+  OdArray<OdInt32>& faceList() { return m_faces; }
+  // Edge list: pairs of vertex indices.
+  const OdArray<OdInt32>& edgeList() const { return m_edges; }
+  OdArray<OdInt32>& edgeList() { return m_edges; }
+  OdResult getGeomExtents(OdGeExtents3d& ext) const override;
+
+ private:
+  OdArray<OdGePoint3d> m_vertices;
+  OdArray<OdInt32> m_faces, m_edges;
+  OdInt32 m_level = 0;
+};
+
+// Solid kept as its modeler (ACIS) data without interpretation; drawn from
+// its proxy graphics when it has any.
+class OdDbModelerGeometry : public OdDbEntity {
+  ODRX_DECLARE_MEMBERS(OdDbModelerGeometry);
+
+ public:
+  // ACIS text lines joined by newlines (old files) or the binary data (new ones).
+  const std::string& acisData() const { return m_data; }
+  void setAcisData(std::string d) { m_data = std::move(d); }
+  void appendAcisData(std::string_view chunk) { m_data.append(chunk); }
+
+ private:
+  std::string m_data;
+};
+
+class OdDbRegion : public OdDbModelerGeometry {
+  ODRX_DECLARE_MEMBERS(OdDbRegion);
+};
+class OdDb3dSolid : public OdDbModelerGeometry {
+  ODRX_DECLARE_MEMBERS(OdDb3dSolid);
+};
+class OdDbBody : public OdDbModelerGeometry {
+  ODRX_DECLARE_MEMBERS(OdDbBody);
+};
+
+// One stored group: code and value text (binary values as hexadecimal text).
+struct OdDbDxfGroup {
+  OdInt16 code = 0;
+  std::string value;
+};
+
+// An entity of a kind the kit does not know: its DXF name and the groups
+// it had after the common ones, kept for writing back.
+class OdDbProxyEntity : public OdDbEntity {
+  ODRX_DECLARE_MEMBERS(OdDbProxyEntity);
+
+ public:
+  const OdString& originalDxfName() const { return m_dxfName; }
+  void setOriginalDxfName(const OdString& n) { m_dxfName = n; }
+  const std::vector<OdDbDxfGroup>& groups() const { return m_groups; }
+  std::vector<OdDbDxfGroup>& groups() { return m_groups; }
+
+ private:
+  OdString m_dxfName;
+  std::vector<OdDbDxfGroup> m_groups;
+};
+
+using OdDbFcfPtr = OdSmartPtr<OdDbFcf>;
+using OdDbTablePtr = OdSmartPtr<OdDbTable>;
+using OdDbSubDMeshPtr = OdSmartPtr<OdDbSubDMesh>;
+using OdDbProxyEntityPtr = OdSmartPtr<OdDbProxyEntity>;

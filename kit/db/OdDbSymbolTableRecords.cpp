@@ -1,0 +1,56 @@
+#include "OdDbSymbolTableRecords.h"
+
+#include "OdDbSymbolTable.h"
+#include "OdGeMatrix3d.h"
+
+#include <algorithm>
+
+ODRX_DEFINE_MEMBERS(OdDbSymbolTableRecord, OdDbObject, "")
+ODRX_DEFINE_MEMBERS(OdDbLayerTableRecord, OdDbSymbolTableRecord, "LAYER")
+ODRX_DEFINE_MEMBERS(OdDbLinetypeTableRecord, OdDbSymbolTableRecord, "LTYPE")
+ODRX_DEFINE_MEMBERS(OdDbTextStyleTableRecord, OdDbSymbolTableRecord, "STYLE")
+ODRX_DEFINE_MEMBERS(OdDbAbstractViewTableRecord, OdDbSymbolTableRecord, "")
+ODRX_DEFINE_MEMBERS(OdDbViewTableRecord, OdDbAbstractViewTableRecord, "VIEW")
+ODRX_DEFINE_MEMBERS(OdDbViewportTableRecord, OdDbAbstractViewTableRecord, "VPORT")
+ODRX_DEFINE_MEMBERS(OdDbUCSTableRecord, OdDbSymbolTableRecord, "UCS")
+ODRX_DEFINE_MEMBERS(OdDbDimStyleTableRecord, OdDbSymbolTableRecord, "DIMSTYLE")
+ODRX_DEFINE_MEMBERS(OdDbRegAppTableRecord, OdDbSymbolTableRecord, "APPID")
+
+void OdDbSymbolTableRecord::setName(const OdString& name) {
+  OdString old = m_name;
+  m_name = name;
+  if (auto table = odOpen<OdDbSymbolTable>(ownerId())) table->recordRenamed(this, old);
+}
+
+void OdDbTextStyleTableRecord::font(OdString& typeface, bool& bold, bool& italic, int& charset, int& pitchAndFamily) const {
+  typeface = m_typeface;
+  italic = (m_fontFlags & 0x1000000) != 0;
+  bold = (m_fontFlags & 0x2000000) != 0;
+  charset = m_fontFlags & 0xFF;
+  pitchAndFamily = (m_fontFlags >> 8) & 0xFF;
+}
+
+void OdDbTextStyleTableRecord::setFont(const OdString& typeface, bool bold, bool italic, int charset, int pitchAndFamily) {
+  m_typeface = typeface;
+  m_fontFlags = (charset & 0xFF) | ((pitchAndFamily & 0xFF) << 8) | (italic ? 0x1000000 : 0) | (bold ? 0x2000000 : 0);
+}
+
+OdGeVector3d OdDbViewportTableRecord::upVector() const {
+  // The view's y axis: the direction's arbitrary axes, turned by the twist.
+  OdGeVector3d dir = viewDirection().isZeroLength() ? OdGeVector3d::kZAxis : viewDirection().normal();
+  OdGeVector3d up = dir.isParallelTo(OdGeVector3d::kZAxis) ? OdGeVector3d::kYAxis
+                                                           : OdGeVector3d::kZAxis - dir * dir.z;
+  up.normalize();
+  return up.rotateBy(-viewTwist(), dir);
+}
+
+const OdDbDimStyleTableRecord::Value* OdDbDimStyleTableRecord::find(OdInt16 code) const {
+  auto it = std::find_if(m_values.begin(), m_values.end(), [code](const Value& v) { return v.code == code; });
+  return it == m_values.end() ? nullptr : &*it;
+}
+
+void OdDbDimStyleTableRecord::set(const Value& v) {
+  auto it = std::find_if(m_values.begin(), m_values.end(), [&v](const Value& x) { return x.code == v.code; });
+  if (it == m_values.end()) m_values.push_back(v);
+  else *it = v;
+}
