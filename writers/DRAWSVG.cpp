@@ -1,5 +1,6 @@
 #include "DRAWSVG.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <filesystem>
@@ -302,6 +303,24 @@ int DRAWSVG::WriteDocument(ViewRecord& view) {
       const std::string& id = layerRegistry.idFor(layer.name.wide());
       layer.layerId = OdString::fromUtf8(id);
       if (!known) layerIds.push_back(id);
+    }
+  }
+  if (!std::isfinite(minX) || !std::isfinite(minY) || !std::isfinite(maxX) || !std::isfinite(maxY)) {
+    minX = minY = maxX = maxY = 0;
+  }
+  // A document without width or height does not render at all (a drawing of
+  // one vertical line, or of one point): such a side gets a small margin.
+  const double spanX = std::abs(maxX - minX);
+  const double spanY = std::abs(maxY - minY);
+  if (spanX < tolerance || spanY < tolerance) {
+    const double pad = std::max(spanX, spanY) > 0 ? std::max(spanX, spanY) * 0.01 : 1.0;
+    if (spanX < tolerance) {
+      minX -= pad / 2;
+      maxX += pad / 2;
+    }
+    if (spanY < tolerance) {
+      minY -= pad / 2;
+      maxY += pad / 2;
     }
   }
   const double width = std::abs(maxX - minX);

@@ -232,6 +232,18 @@ TEST_F(SvgWriterTest, DocumentIsSizedByItsOwnView) {
   EXPECT_EQ(files, 3);
 }
 
+TEST_F(SvgWriterTest, DrawingWithoutWidthStillHasASize) {
+  // A single vertical line has no width; a document of width 0 does not render.
+  DRAWSVG w;
+  Name(w, (dir / "v.dxf").string());
+  w.BeginView(OdString(L"ModelSpace"), 1);
+  Frame(w, 100);
+  ASSERT_EQ(w.OutputDrawing(), 0);
+  const std::string svg = Read(dir / "v.svg");
+  EXPECT_NE(svg.find("width=\"1\" height=\"100\""), std::string::npos) << svg;
+  EXPECT_NE(svg.find("d=\"M0.5,100V0\""), std::string::npos) << svg;
+}
+
 TEST_F(SvgWriterTest, OutputNames) {
   struct Case {
     std::string given;
