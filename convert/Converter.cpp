@@ -49,6 +49,7 @@ Converter::Converter() {
 Converter::~Converter() {
   try {
     pWriter.reset();
+    m_outPtr = nullptr;
     traceLine("Release Database Pointer");
     pDb = nullptr;
     traceLine("Close GFL Library");

@@ -1,0 +1,182 @@
+// The view passes of the space modes on a real drawing with layouts and a
+// named view: which views are opened, in which order and of which kind, the
+// page list of a one-file-per-view writer, and the results of failures.
+#include "Converter.h"
+#include "TRANS_BASE2.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using ViewList = std::vector<std::pair<std::string, int>>;
+using PageList = std::vector<std::pair<std::string, std::string>>;
+
+// What the writer saw by the time it was asked for its output.
+struct Recording {
+  ViewList views;
+  PageList pages;
+  int outputCalls = 0;
+};
+
+// A writer that writes nothing and records the views and pages it was given.
+class RecordingWriter : public TRANS_BASE2 {
+ public:
+  RecordingWriter(Recording& rec, bool singleFile, int outputResult)
+      : rec_(rec), singleFile_(singleFile), outputResult_(outputResult) {}
+  int OutputDrawing() override {
+    ++rec_.outputCalls;
+    for (const ViewRecord& v : views) rec_.views.emplace_back(v.name.toUtf8(), v.kind);
+    for (int i = 0; i < GetPageCount(); ++i)
+      rec_.pages.emplace_back(GetPageName(i).toUtf8(), GetPageFileName(i).toUtf8());
+    return outputResult_;
+  }
+  int FixOutputName(OdString& name) override {
+    SetOutputBaseName(name);
+    name += singleFile_ ? L".pdf" : L".svg";
+    return 0;
+  }
+  bool IsSingleFile() override { return singleFile_; }
+  int GetWriterFormat() override { return singleFile_ ? 1007 : 1016; }
+
+ private:
+  Recording& rec_;
+  bool singleFile_;
+  int outputResult_;
+};
+
+class RecordingConverter : public Converter {
+ public:
+  RecordingConverter(Recording& rec, bool singleFile, int outputResult = 0)
+      : rec_(rec), singleFile_(singleFile), outputResult_(outputResult) {}
+
+ protected:
+  std::unique_ptr<TRANS_BASE2> CreateWriter(int) override {
+    return std::make_unique<RecordingWriter>(rec_, singleFile_, outputResult_);
+  }
+
+ private:
+  Recording& rec_;
+  bool singleFile_;
+  int outputResult_;
+};
+
+const std::string kSample = std::string(CVN_SAMPLES_DIR) + "/dxf/sample_AC1015_ascii.dxf";
+const std::string kFixtures = std::string(CVN_FIXTURES_DIR) + "/convert";
+
+// Runs one conversion the way the entry does and returns its result.
+int convert(Converter& c, const std::string& input, int mode, int format = 1016) {
+  if (c.ReadInputFile(OdString(input)) != 0) return -1001;
+  c.SetOutputName(OdString((std::filesystem::temp_directory_path() / "cvn_passes" / "plan.svg").string()));
+  c.SetOutputFormat(format);
+  c.SetWidth(800);
+  c.SetHeight(600);
+  c.SetSpaceMode(mode);
+  c.SetReady();
+  const int r = c.StartConversion();
+  c.Release();
+  return r;
+}
+
+struct ModeCase {
+  int mode;
+  ViewList views;
+};
+
+class SpaceModeTest : public ::testing::TestWithParam<ModeCase> {};
+
+const std::pair<std::string, int> kLast{"Last Saved View", 0}, kModel{"ModelSpace", 1}, kPaper{"PaperSpace", 2},
+    kNamed{"view_custom", 4}, kLayout1{"Layout1", 3}, kLayout2{"Layout2", 3};
+
+TEST_P(SpaceModeTest, OpensTheViewsOfTheMode) {
+  Recording rec;
+  RecordingConverter c(rec, false);
+  EXPECT_EQ(convert(c, kSample, GetParam().mode), 0);
+  EXPECT_EQ(rec.outputCalls, 1);
+  EXPECT_EQ(rec.views, GetParam().views);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, SpaceModeTest,
+    ::testing::Values(ModeCase{0, {kLast}}, ModeCase{1, {kModel}}, ModeCase{2, {kPaper}},
+                      ModeCase{3, {kLast, kModel, kPaper, kNamed, kLayout1, kLayout2}},
+                      ModeCase{4, {kPaper, kLayout1, kLayout2}}, ModeCase{5, {kModel, kNamed}},
+                      ModeCase{6, {kLayout1, kLayout2}}, ModeCase{7, {kNamed}},
+                      ModeCase{8, {kModel, kPaper, kNamed, kLayout1, kLayout2}},
+                      ModeCase{9, {kModel, kLayout1, kLayout2}},
+                      // The first accepted layout, rendered as paper space.
+                      ModeCase{10, {{"Layout1", 2}}},
+                      // A mode that selects nothing still renders model space.
+                      ModeCase{11, {kModel}}),
+    [](const ::testing::TestParamInfo<ModeCase>& info) { return "Mode" + std::to_string(info.param.mode); });
+
+TEST(SpaceModePages, PagesNameTheFilesOfTheViews) {
+  Recording rec;
+  RecordingConverter c(rec, false);
+  ASSERT_EQ(convert(c, kSample, 3), 0);
+  const PageList expected{{"Last Saved View", "plan"},       {"ModelSpace", "plan__ModelSpace"},
+                          {"PaperSpace", "plan__PaperSpace"}, {"view_custom", "plan__View01"},
+                          {"Layout1", "plan__Layout01"},      {"Layout2", "plan__Layout02"}};
+  EXPECT_EQ(rec.pages, expected);
+}
+
+TEST(SpaceModePages, LayoutsOnlyListNoModelSpacePage) {
+  Recording rec;
+  RecordingConverter c(rec, false);
+  ASSERT_EQ(convert(c, kSample, 6), 0);
+  const PageList expected{{"Layout1", "plan__Layout01"}, {"Layout2", "plan__Layout02"}};
+  EXPECT_EQ(rec.pages, expected);
+}
+
+TEST(SpaceModePages, SingleFileWriterGetsTheDefaultPage) {
+  Recording rec;
+  RecordingConverter c(rec, true);
+  ASSERT_EQ(convert(c, kSample, 1, 1007), 0);
+  ASSERT_EQ(rec.pages.size(), 1u);
+  EXPECT_EQ(rec.pages[0].first, "Default View");
+}
+
+TEST(ConvertFailures, WriterThatCannotWriteFailsTheRun) {
+  Recording rec;
+  RecordingConverter c(rec, false, 1);
+  EXPECT_LT(convert(c, kSample, 1), 0);
+  EXPECT_EQ(rec.outputCalls, 1);
+}
+
+TEST(ConvertFailures, UnservedFormatIsRefused) {
+  Recording rec;
+  RecordingConverter c(rec, false);
+  EXPECT_EQ(convert(c, kSample, 1, 1000), -1000);
+  EXPECT_EQ(rec.outputCalls, 0);
+}
+
+TEST(ConvertFailures, NotReadyRunsNothing) {
+  Recording rec;
+  RecordingConverter c(rec, false);
+  ASSERT_EQ(c.ReadInputFile(OdString(kSample)), 0);
+  c.SetOutputFormat(1016);
+  EXPECT_EQ(c.StartConversion(), -666);
+}
+
+// Drawings with little in them still give a view and no crash.
+class SparseDrawingTest : public ::testing::TestWithParam<std::pair<const char*, int>> {};
+
+TEST_P(SparseDrawingTest, GivesAView) {
+  Recording rec;
+  RecordingConverter c(rec, false);
+  EXPECT_EQ(convert(c, kFixtures + "/" + GetParam().first, GetParam().second), 0);
+  EXPECT_FALSE(rec.views.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawings, SparseDrawingTest,
+                         ::testing::Values(std::pair{"empty.dxf", 0}, std::pair{"empty.dxf", 3},
+                                           std::pair{"empty.dxf", 7}, std::pair{"paper_only.dxf", 0},
+                                           std::pair{"paper_only.dxf", 1}, std::pair{"paper_only.dxf", 3},
+                                           std::pair{"paper_only.dxf", 6}));
+
+}  // namespace
