@@ -396,6 +396,32 @@ TEST_F(SvgWriterTest, CompanionPageHasACheckboxPerLayer) {
   for (const char* id : {"Layer_Walls", "Layer_Doors", "Layer_Text_"}) {
     EXPECT_NE(html.find(std::string("\"") + id + "\","), std::string::npos) << id;
   }
+  // A browser-like parser finds one checkbox per layer group of the document
+  // plus "All Off" and "All On", and the embedded document's name.
+  if (std::system("python3 -c 'import html.parser' >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
+  const fs::path checker = dir / "check_page.py";
+  std::ofstream(checker) << R"(import sys, html.parser, xml.etree.ElementTree as ET
+class P(html.parser.HTMLParser):
+    def __init__(self):
+        super().__init__()
+        self.boxes, self.data = [], None
+    def handle_starttag(self, tag, attrs):
+        a = dict(attrs)
+        if tag == "input" and a.get("type") == "checkbox":
+            self.boxes.append(a.get("name"))
+        if tag == "object":
+            self.data = a.get("data")
+p = P()
+p.feed(open(sys.argv[1], encoding="utf-8").read())
+svg = ET.parse(sys.argv[2]).getroot()
+groups = [e.get("id") for e in svg.iter() if (e.get("id") or "").startswith("Layer_")]
+ok = p.boxes == groups + ["All Off", "All On"] and p.data == "floor.svg"
+print(p.boxes, groups, p.data)
+sys.exit(0 if ok else 1)
+)";
+  const std::string command =
+      "python3 '" + checker.string() + "' '" + page.string() + "' '" + (dir / "plans" / "floor.svg").string() + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
 }  // namespace
