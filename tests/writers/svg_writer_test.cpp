@@ -198,6 +198,56 @@ TEST_F(SvgWriterTest, GeometryKindsGiveTheirElementsAndPathData) {
   }
 }
 
+// Reaches the element writers with record lists the capture base would not
+// normally produce.
+struct ElementProbe : DRAWSVG {
+  using DRAWSVG::Out;
+  using DRAWSVG::OutputArcs;
+  using DRAWSVG::OutputFill;
+  using DRAWSVG::OutputPath;
+  ElementProbe() {
+    minX = 0;
+    maxY = 100;
+  }
+};
+
+PathRecord Path(std::vector<CapturePoint> points, double width) {
+  PathRecord r;
+  r.lineWidth = width;
+  r.pointCount = int(points.size());
+  r.points = std::move(points);
+  return r;
+}
+
+TEST(SvgElements, DegenerateRecordsLeaveNoBrokenElement) {
+  ElementProbe probe;
+  // A one-point record first, then a path of the same width: one whole element.
+  probe.OutputPath({Path({{1, 1}}, 0.5), Path({{0, 0}, {10, 0}}, 0.5)});
+  EXPECT_EQ(probe.Out(), "<path stroke=\"black\" fill=\"none\" opacity=\".7\" stroke-width=\"0.5\" d=\"M0,100h10\" />\n");
+  probe.Out().clear();
+  EXPECT_FALSE(probe.OutputFill({Path({{1, 1}}, 0.5)}, 0.7));
+  EXPECT_FALSE(probe.OutputPath({Path({{1, 1}}, 0.5)}));
+  EXPECT_EQ(probe.Out(), "");
+  // Two widths give two elements; every area of one width is a subpath.
+  probe.OutputFill({Path({{0, 0}, {1, 0}, {1, 1}}, 1), Path({{5, 5}, {6, 5}, {6, 6}}, 1), Path({{0, 0}, {0, 1}, {1, 1}}, 2)},
+                   0.7);
+  EXPECT_EQ(probe.Out(),
+            "<path fill=\"black\" opacity=\"0.7\" stroke-width=\"0\" d=\"M0,100h1v-1M5,95h1v-1 Z \"/>\n"
+            "<path fill=\"black\" opacity=\"0.7\" stroke-width=\"0\" d=\"M0,100v-1h1 Z \"/>\n");
+}
+
+TEST(SvgElements, FullTurnArcIsDrawnAsTwoHalves) {
+  ElementProbe probe;
+  ArcRecord arc;
+  arc.cx = 10;
+  arc.cy = 10;
+  arc.radius = 5;
+  arc.startAngle = 0;
+  arc.endAngle = 360;
+  probe.OutputArcs({arc});
+  EXPECT_EQ(probe.Out(), "<path stroke=\"black\" fill=\"none\" stroke-width=\"0.3\" d=\"M15,90A 5 5 0 0 0 5 90A 5 5 0 0 0 15 90\" />\n");
+}
+
 TEST_F(SvgWriterTest, DocumentIsSizedByItsOwnView) {
   DRAWSVG w;
   Name(w, (dir / "plans" / "floor.dxf").string());
