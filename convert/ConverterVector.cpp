@@ -398,8 +398,10 @@ int Converter::GenerateDrawing(const OdString& /*name*/) {
   pDwgContext->setPaletteBackground(contextBackground);
 
   traceLine("Scale Drawing");
-  const std::int64_t w = std::max(width, kMinOutputSide);
-  const std::int64_t h = std::max(height, kMinOutputSide);
+  // A size the view set-up did not compute is still kept usable.
+  const std::int64_t largest = std::max<std::int64_t>(maxSize, kMinOutputSide);
+  const std::int64_t w = std::clamp(width, kMinOutputSide, largest);
+  const std::int64_t h = std::clamp(height, kMinOutputSide, largest);
   const OdGsDCRect rect{OdGsDCPoint{static_cast<long>(kOutputMargin), static_cast<long>(kOutputMargin)},
                         OdGsDCPoint{static_cast<long>(double(w) - 2 * kOutputMargin),
                                     static_cast<long>(double(h) - 2 * kOutputMargin)}};
