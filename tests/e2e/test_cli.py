@@ -1,0 +1,91 @@
+"""The program's entry, end to end: usage line, banner, help texts, the input
+check, quiet output, non-ASCII names, exit codes, the exception line and a
+log file that cannot be opened.
+"""
+import argparse
+import pathlib
+import shutil
+import subprocess
+import sys
+
+USAGE_EXIT = 1
+MISSING_INPUT_EXIT = (-666) & 0xFF  # the low eight bits of -666
+FAILED_EXIT = 2
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--program", required=True)
+    ap.add_argument("--samples", required=True)
+    ap.add_argument("--workdir", required=True)
+    ap.add_argument("--source", required=True)
+    a = ap.parse_args()
+    work = pathlib.Path(a.workdir)
+    shutil.rmtree(work, ignore_errors=True)
+    work.mkdir(parents=True)
+    golden_dir = pathlib.Path(a.source) / "tests" / "fixtures" / "app"
+    golden = {name: (golden_dir / f"{name}.txt").read_text() for name in
+              ("usage", "banner", "help", "format_list", "history")}
+    failures = []
+
+    def run(*args, env=None):
+        return subprocess.run([a.program, *map(str, args)], cwd=work, capture_output=True, text=True,
+                              timeout=300, env=env)
+
+    def check(cond, what, proc=None):
+        if not cond:
+            detail = "" if proc is None else f"\n--- exit {proc.returncode}\n{proc.stdout[-3000:]}\n{proc.stderr[-2000:]}"
+            failures.append(what + detail)
+
+    # No argument: the usage line and an empty line, nothing else.
+    p = run()
+    check(p.returncode == USAGE_EXIT, "no argument ends with exit code 1", p)
+    check(p.stdout == golden["usage"], "no argument prints exactly the usage line", p)
+
+    # A missing input: banner, the input line, exit -666; no elapsed time, no finish line.
+    p = run("missing.dwg", "-SVG")
+    check(p.returncode == MISSING_INPUT_EXIT, "a missing input ends with -666", p)
+    check(p.stdout == golden["banner"] + "Input File Does Not Exist: missing.dwg\n",
+          "a missing input prints the banner and the input line only", p)
+
+    # Quiet output leaves out the banner.
+    p = run("missing.dwg", "-Q")
+    check(p.stdout == "Input File Does Not Exist: missing.dwg\n", "-Q prints no banner", p)
+    p = run("missing.dwg", "-Q=0")
+    check(p.stdout.startswith(golden["banner"]), "-Q=0 keeps the banner", p)
+
+    # Help texts print during the command-line pass and the run goes on.
+    for option, name in (("-?", "help"), ("-F=?", "format_list"), ("-HIS", "history"), ("-HISTORY", "history")):
+        p = run("missing.dwg", option, "-Q")
+        check(p.stdout == golden[name] + "Input File Does Not Exist: missing.dwg\n",
+              f"{option} prints its text exactly and the run goes on", p)
+
+    # Non-ASCII names reach the console as UTF-8, and later lines are not lost.
+    p = run("pl\u00e4n.dwg", "-Q")
+    check(p.stdout == "Input File Does Not Exist: pl\u00e4n.dwg\n", "a non-ASCII name is printed in UTF-8", p)
+
+    # A file the kit cannot read: the exception line on the console, exit 1,
+    # no finish line; with a log file the console is back before the line.
+    broken = work / "broken.dxf"
+    broken.write_text("this is not a drawing\n")
+    for extra in ([], ["-LOG=broken.log"]):
+        p = run(broken, work / "broken.svg", "-SVG", "-Q", *extra)
+        check(p.returncode == USAGE_EXIT, f"an unreadable drawing ends with exit code 1 {extra}", p)
+        check("Exception Caught: " in p.stdout, f"the exception line reaches the console {extra}", p)
+        check("Finished Successfully" not in p.stdout and "Elapsed Time" not in p.stdout,
+              f"an exception prints neither elapsed time nor finish line {extra}", p)
+
+    # A log file that cannot be opened: an error naming it on the console, and
+    # the run's lines stay on the console.
+    p = run(broken, work / "nolog.svg", "-SVG", "-LOG=no/such/dir/x.log", "-Q", "-Verbose")
+    check("no/such/dir/x.log" in p.stdout, "an unopenable log file is named on the console", p)
+    check("Read input DWG/DXF file" in p.stdout, "later lines stay on the console", p)
+
+    if failures:
+        print("\n\n".join(failures))
+        sys.exit(1)
+    print("all CLI checks passed")
+
+
+if __name__ == "__main__":
+    main()
