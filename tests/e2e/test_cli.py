@@ -64,6 +64,16 @@ def main():
     p = run("pl\u00e4n.dwg", "-Q")
     check(p.stdout == "Input File Does Not Exist: pl\u00e4n.dwg\n", "a non-ASCII name is printed in UTF-8", p)
 
+    # A failed conversion step (an input of no drawing kind): the elapsed time,
+    # no finish line, exit code 2.
+    notes = work / "notes.txt"
+    notes.write_text("not a drawing name\n")
+    p = run(notes, "-SVG", "-Q")
+    check(p.returncode == FAILED_EXIT, "a failed conversion ends with exit code 2", p)
+    check("\nElapsed Time: " in p.stdout and p.stdout.endswith(" seconds\n"),
+          "a failed conversion ends with the elapsed time", p)
+    check("Finished Successfully" not in p.stdout, "a failed conversion prints no finish line", p)
+
     # A file the kit cannot read: the exception line on the console, exit 1,
     # no finish line; with a log file the console is back before the line.
     broken = work / "broken.dxf"
