@@ -11,15 +11,11 @@
 #include "DRAWPDF.h"
 #include "DRAWSNAP.h"
 #include "DRAWSVG.h"
+#include "ExGsSimpleDevice.h"
 #include "OdDbDictionary.h"
 #include "OdDbSymbolTableRecords.h"
-#include "OdGsBaseVectorizeDevice.h"
 #include "OdGsPalette.h"
 #include "SearchPaths.h"
-#if __has_include("ExGsSimpleDevice.h")
-#include "ExGsSimpleDevice.h"
-#define CVN_HAVE_SIMPLE_DEVICE 1
-#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -94,13 +90,7 @@ std::unique_ptr<TRANS_BASE2> Converter::CreateWriter(int code) {
   }
 }
 
-OdGsDevicePtr Converter::CreateDevice() {
-#ifdef CVN_HAVE_SIMPLE_DEVICE
-  return CreateSimpleDevice(1);
-#else
-  return OdGsDevicePtr(new OdGsBaseVectorizeDevice());
-#endif
-}
+OdGsDevicePtr Converter::CreateDevice() { return CreateSimpleDevice(1); }
 
 std::vector<OdString> Converter::LayoutNamesInOrder() const {
   std::vector<OdString> names;
