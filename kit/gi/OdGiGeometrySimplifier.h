@@ -21,10 +21,14 @@ class OdGiGeometrySimplifier : public OdGiConveyorGeometry {
   virtual void setDrawContext(OdGiConveyorContext* pCtx) { m_pContext = pCtx; }
   OdGiConveyorContext* drawContext() const { return m_pContext; }
 
-  // Dash pattern applied to open outlines: positive lengths are dashes,
-  // negative ones gaps, zero a dot. Empty means continuous. Lengths are in
-  // the units of the primitives this simplifier receives.
-  void setLinetypePattern(std::vector<double> dashes) { m_dashes = std::move(dashes); }
+  // Dash pattern applied to outlines: positive lengths are dashes, negative
+  // ones gaps, zero a dot (drawn as a dash of dotLength). Empty means
+  // continuous. Lengths are in the units of the primitives this simplifier
+  // receives.
+  void setLinetypePattern(std::vector<double> dashes, double dotLength = 0) {
+    m_dashes = std::move(dashes);
+    m_dotLength = dotLength;
+  }
   const std::vector<double>& linetypePattern() const { return m_dashes; }
 
   // Outputs.
@@ -80,9 +84,15 @@ class OdGiGeometrySimplifier : public OdGiConveyorGeometry {
   void outlineOut(const std::vector<OdGePoint3d>& pts, bool closed);
   // Thickness: an extruded outline becomes its two copies and the side lines.
   void extrudedOut(const std::vector<OdGePoint3d>& pts, const OdGeVector3d& extrusion, bool closed);
+  // Sends the dashes of a polyline under the current pattern.
+  void dashedOut(const std::vector<OdGePoint3d>& pts);
+  // Faces of a shell as polygons (filled) or their visible edges.
+  void shellFacesOut(OdInt32 numVertices, const OdGePoint3d* vertexList, OdInt32 faceListSize, const OdInt32* faceList,
+                     const OdGiEdgeData* pEdgeData, const OdGiFaceData* pFaceData);
 
  private:
   const OdGiDeviation* m_pDeviation = nullptr;
   OdGiConveyorContext* m_pContext = nullptr;
   std::vector<double> m_dashes;
+  double m_dotLength = 0;
 };

@@ -30,4 +30,7 @@ class OdGiWorldDraw {
   virtual double viewScale() const = 0;
   virtual OdGeVector3d viewDirection() const = 0;
   virtual bool isPaperSpaceView() const = 0;
+  // Whether a polyline's constant width is drawn as a filled outline (true)
+  // or left to the device, which then sees the polyline as a thin line.
+  virtual bool drawsConstantWidths() const { return true; }
 };

@@ -143,12 +143,16 @@ class OdGsBaseVectorizeViewDef : public OdGsView,
   void pushModelTransform(const OdGeMatrix3d& xfm) override;
   void popModelTransform() override;
   const OdGeMatrix3d& modelToWorldTransform() const override;
-  void drawNested(const OdGiDrawable* pDrawable) override { draw(pDrawable); }
+  void drawNested(const OdGiDrawable* pDrawable) override;
   bool isRegenAborted() const override { return regenAbort(); }
   OdGiRegenType regenType() const override { return kOdGiStandardDisplay; }
   double viewScale() const override;
   OdGeVector3d viewDirection() const override { return viewDir(); }
   bool isPaperSpaceView() const override { return m_paperSpaceView; }
+  bool drawsConstantWidths() const override { return m_constantWidths; }
+  // A device that takes a polyline's constant width as its line width
+  // turns the filled outlines off.
+  void setConstantWidthsDrawn(bool drawn) { m_constantWidths = drawn; }
   void setPaperSpaceView(bool v) { m_paperSpaceView = v; }
 
   // Sends a traits change to the device when the effective traits differ
@@ -181,6 +185,7 @@ class OdGsBaseVectorizeViewDef : public OdGsView,
   double m_frontClip = 0, m_backClip = 0;
   std::set<OdDbStub*> m_frozenLayers;
   bool m_paperSpaceView = false;
+  bool m_constantWidths = true;
   std::size_t m_drawnCount = 0;
 
   std::unique_ptr<Traits> m_traits;

@@ -1,6 +1,6 @@
 // The standard 256-entry index colour tables, one for drawing on a dark
-// background and one for a light background (where index 7 is black and
-// the entries for very light colours are kept visible).
+// background (entry 0 black, index 7 white) and one for a light background
+// (entry 0 white, index 7 black). The other entries are the same in both.
 #pragma once
 #include "OdColorRef.h"
 

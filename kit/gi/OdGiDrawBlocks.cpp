@@ -1,0 +1,92 @@
+// Draw functions of block references (INSERT, MINSERT with attributes) and
+// of paper-space viewport borders.
+#include "OdDbBlockReference.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbLayout.h"
+#include "OdDbViewport.h"
+#include "OdGiDrawFunctions.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Most cells of a MINSERT drawn; a damaged count must not hang the drawing.
+constexpr std::size_t kMaxMInsertCells = 100000;
+
+void drawContents(const OdDbBlockReference& ref, const OdGeMatrix3d& xfm, OdGiWorldDraw& wd) {
+  OdDbObjectPtr btr = ref.blockTableRecord().openObject();
+  if (!btr) return;
+  wd.pushModelTransform(xfm);
+  try {
+    wd.drawNested(btr.get());
+  } catch (...) {
+    wd.popModelTransform();
+    throw;
+  }
+  wd.popModelTransform();
+}
+
+void drawAttributes(const OdDbBlockReference& ref, OdGiWorldDraw& wd) {
+  for (OdDbObjectIteratorPtr it = ref.attributeIterator(); !it->done(); it->step()) {
+    if (wd.isRegenAborted()) return;
+    OdDbObjectPtr attr = it->objectId().openObject();
+    if (attr) wd.drawNested(attr.get());  // attributes are placed in world coordinates
+  }
+}
+
+bool finiteMatrix(const OdGeMatrix3d& m) {
+  for (const auto& row : m.entry)
+    for (double v : row)
+      if (!std::isfinite(v)) return false;
+  return true;
+}
+
+}  // namespace
+
+void odGiDrawBlockReference(const OdDbEntity& e, OdGiWorldDraw& wd) {
+  const auto& ref = static_cast<const OdDbBlockReference&>(e);
+  OdGeMatrix3d xfm = ref.blockTransform();
+  if (finiteMatrix(xfm)) drawContents(ref, xfm, wd);
+  drawAttributes(ref, wd);
+}
+
+void odGiDrawMInsertBlock(const OdDbEntity& e, OdGiWorldDraw& wd) {
+  const auto& ref = static_cast<const OdDbMInsertBlock&>(e);
+  OdGeMatrix3d xfm = ref.blockTransform();
+  if (finiteMatrix(xfm)) {
+    std::size_t rows = std::max<OdUInt16>(1, ref.rows()), cols = std::max<OdUInt16>(1, ref.columns());
+    double dr = std::isfinite(ref.rowSpacing()) ? ref.rowSpacing() : 0.0;
+    double dc = std::isfinite(ref.columnSpacing()) ? ref.columnSpacing() : 0.0;
+    // Cells are spaced along the reference's rotated axes, unscaled.
+    OdGeMatrix3d plane = OdGeMatrix3d::planeToWorld(ref.normal());
+    OdGeVector3d xAxis = plane * OdGeVector3d(std::cos(ref.rotation()), std::sin(ref.rotation()), 0);
+    OdGeVector3d yAxis = plane * OdGeVector3d(-std::sin(ref.rotation()), std::cos(ref.rotation()), 0);
+    std::size_t drawn = 0;
+    for (std::size_t r = 0; r < rows && drawn < kMaxMInsertCells; ++r)
+      for (std::size_t c = 0; c < cols && drawn < kMaxMInsertCells; ++c, ++drawn) {
+        if (wd.isRegenAborted()) return;
+        OdGeVector3d off = xAxis * (dc * double(c)) + yAxis * (dr * double(r));
+        drawContents(ref, OdGeMatrix3d::translation(off) * xfm, wd);
+      }
+  }
+  drawAttributes(ref, wd);
+}
+
+void odGiDrawViewport(const OdDbEntity& e, OdGiWorldDraw& wd) {
+  const auto& vp = static_cast<const OdDbViewport&>(e);
+  // The overall paper viewport and viewports with their own clip entity
+  // (which draws itself) have no border of their own.
+  if (vp.number() == 1 || vp.isNonRectClipOn()) return;
+  OdDbObjectPtr owner = vp.ownerId().openObject();
+  if (auto btr = OdDbBlockTableRecord::cast(owner.get())) {
+    if (auto layout = odOpen<OdDbLayout>(btr->getLayoutId()))
+      if (layout->overallVportId() == vp.objectId()) return;
+  }
+  double hw = vp.width() / 2, hh = vp.height() / 2;
+  if (!std::isfinite(hw) || !std::isfinite(hh) || hw <= 0 || hh <= 0) return;
+  OdGePoint3d c = vp.centerPoint();
+  OdGePoint3d pts[5] = {{c.x - hw, c.y - hh, c.z}, {c.x + hw, c.y - hh, c.z}, {c.x + hw, c.y + hh, c.z},
+                        {c.x - hw, c.y + hh, c.z}, {c.x - hw, c.y - hh, c.z}};
+  wd.geometry().polylineProc(5, pts, nullptr, nullptr, -1);
+}

@@ -1,0 +1,19 @@
+// Draw functions of the complex entity kinds whose drawing is still to be
+// written. Each moves to its own file when it is; until then these kinds
+// reach the view's draw (so the program sees them) but emit no primitives.
+#include "OdGiDrawFunctions.h"
+
+void odGiDrawText(const OdDbEntity&, OdGiWorldDraw&) {}
+void odGiDrawAttribute(const OdDbEntity&, OdGiWorldDraw&) {}
+void odGiDrawAttributeDefinition(const OdDbEntity&, OdGiWorldDraw&) {}
+void odGiDrawMText(const OdDbEntity&, OdGiWorldDraw&) {}
+void odGiDrawHatch(const OdDbEntity&, OdGiWorldDraw&) {}
+void odGiDrawDimension(const OdDbEntity&, OdGiWorldDraw&) {}
+void odGiDrawLeader(const OdDbEntity&, OdGiWorldDraw&) {}
+void odGiDrawMLeader(const OdDbEntity&, OdGiWorldDraw&) {}
+void odGiDrawTable(const OdDbEntity&, OdGiWorldDraw&) {}
+void odGiDrawFcf(const OdDbEntity&, OdGiWorldDraw&) {}
+void odGiDrawMline(const OdDbEntity&, OdGiWorldDraw&) {}
+void odGiDrawShape(const OdDbEntity&, OdGiWorldDraw&) {}
+void odGiDrawWipeout(const OdDbEntity&, OdGiWorldDraw&) {}
+void odGiDrawRasterImage(const OdDbEntity&, OdGiWorldDraw&) {}
