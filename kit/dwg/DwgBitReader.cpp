@@ -273,7 +273,7 @@ DwgColor DwgBitReader::CMC() {
   DwgColor c;
   c.index = BS();
   if (m_ver >= DwgVersion::R2004) {
-    c.rgb = RLu();
+    c.rgb = std::uint32_t(BL());
     std::uint8_t flags = RC();
     if (flags & 1) c.name = TV();
     if (flags & 2) c.book = TV();
@@ -285,16 +285,18 @@ DwgColor DwgBitReader::CMC() {
 DwgColor DwgBitReader::ENC() {
   if (m_ver < DwgVersion::R2004) return CMC();
   // The bit-short carries flags in its top bits: 0x8000 a true colour
-  // follows, 0x4000 a colour-book handle sits in the handle stream, 0x2000 a
-  // transparency follows.
+  // follows, unless 0x4000 says the colour is a colour object referenced
+  // from the handle stream; 0x2000 a transparency follows.
   DwgColor c;
   std::uint16_t v = std::uint16_t(BS());
   c.index = std::int16_t(v & 0x0FFF);
-  if (v & 0x8000) {
+  if (v & 0x4000) {
+    // A colour-book colour lives in a colour object the handle points at.
+    c.bookHandle = true;
+  } else if (v & 0x8000) {
     c.rgb = std::uint32_t(BL());
     applyColorMethod(c);
   }
-  if (v & 0x4000) c.bookHandle = true;
   if (v & 0x2000) c.transparency = BL();
   return c;
 }

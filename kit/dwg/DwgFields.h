@@ -482,7 +482,7 @@ template <class S> void dwgFieldsDimension(S& s, DwgDimensionData& e, std::uint1
 template <class S> void dwgFieldsEntry(S& s, DwgTableEntry& e) {
   s.T(e.name);
   s.B(e.flag64);
-  s.BS(e.xrefIndex);
+  if (s.atMost(DwgVersion::R2004)) s.BS(e.xrefIndex);  // later files keep no index
   s.B(e.xdep);
 }
 

@@ -264,9 +264,10 @@ DwgModel dwgReadModel(std::string_view file, bool tolerant) {
       else readObjectCommon(st, o);
       try {
         readFields(st, o);
-      } catch (const OdError&) {
+      } catch (const OdError& err) {
         if (!tolerant) throw;
         o.fields = std::monostate{};
+        model.problems.push_back("object " + std::to_string(o.handle) + " (" + o.dxfName + "): " + err.what());
       }
       if (o.type == DwgType::BlockControl && o.fieldsRead) {
         const auto& c = std::get<DwgControlData>(o.fields);
@@ -276,9 +277,10 @@ DwgModel dwgReadModel(std::string_view file, bool tolerant) {
       }
       model.order.push_back(o.handle);
       model.objects[o.handle] = std::move(o);
-    } catch (const OdError&) {
+    } catch (const OdError& err) {
       if (!tolerant) throw;
       ++model.damaged;
+      model.problems.push_back("object at map entry " + std::to_string(entry.handle) + ": " + err.what());
     }
   }
   dwgNameBlocks(model);

@@ -258,6 +258,7 @@ struct DwgModel {
   std::map<std::uint64_t, DwgObject> objects;
   std::vector<std::uint64_t> order;  // handles in object map order
   std::size_t damaged = 0;           // objects that could not be read at all
+  std::vector<std::string> problems; // one line per object read in part or not at all
   std::uint64_t blockControl = 0, modelSpace = 0, paperSpace = 0;
 };
 

@@ -83,8 +83,11 @@ class DwgSample : public ::testing::TestWithParam<SampleCase> {};
 TEST_P(DwgSample, EntityCountsPerBlockEqualTheDxf) {
   std::string file = readAll(std::string(CVN_SAMPLES_DIR) + "/dwg/" + GetParam().dwg);
   ASSERT_FALSE(file.empty());
-  DwgModel m = dwgReadModel(file, false);
+  DwgModel m = dwgReadModel(file, true);
   EXPECT_EQ(m.damaged, 0u);
+  std::string problems;
+  for (const auto& p : m.problems) problems += p + "\n";
+  EXPECT_TRUE(m.problems.empty()) << problems;
   Counts got = modelCounts(m), want = expectedCounts(GetParam().dxf);
   ASSERT_FALSE(want.empty());
   Counts missing, extra;
