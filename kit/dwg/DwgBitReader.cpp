@@ -259,15 +259,13 @@ double DwgBitReader::BT() {
   return BD();
 }
 
-namespace {
-void applyColorMethod(DwgColor& c) {
-  unsigned method = c.rgb >> 24;
-  if (method == 0xC0) c.index = 256;
-  else if (method == 0xC1) c.index = 0;
-  else if (method == 0xC3) c.index = std::int16_t(c.rgb & 0xFF);
-  else if (method == 0xC2) c.hasRgb = true;
+void DwgColor::applyMethod() {
+  unsigned method = rgb >> 24;
+  if (method == 0xC0) index = 256;
+  else if (method == 0xC1) index = 0;
+  else if (method == 0xC3) index = std::int16_t(rgb & 0xFF);
+  else if (method == 0xC2) hasRgb = true;
 }
-}  // namespace
 
 DwgColor DwgBitReader::CMC() {
   DwgColor c;
@@ -277,7 +275,7 @@ DwgColor DwgBitReader::CMC() {
     std::uint8_t flags = RC();
     if (flags & 1) c.name = TV();
     if (flags & 2) c.book = TV();
-    applyColorMethod(c);
+    c.applyMethod();
   }
   return c;
 }
@@ -295,7 +293,7 @@ DwgColor DwgBitReader::ENC() {
     c.bookHandle = true;
   } else if (v & 0x8000) {
     c.rgb = std::uint32_t(BL());
-    applyColorMethod(c);
+    c.applyMethod();
   }
   if (v & 0x2000) c.transparency = BL();
   return c;

@@ -34,6 +34,8 @@ struct DwgColor {
   bool hasRgb = false;
   std::int32_t transparency = -1;  // -1 = not set
   bool bookHandle = false;         // a colour-book handle is in the handle stream
+  // Sets the index from the method byte at the top of `rgb`.
+  void applyMethod();
   std::wstring name, book;
 };
 

@@ -42,7 +42,20 @@ class DwgFieldReader {
   }
   void BE(DwgPoint3& p) { p = m_s.dat.BE(); }
   void BT(double& v) { v = m_s.dat.BT(); }
-  void CMC(DwgColor& c) { c = m_s.dat.CMC(); }
+  void CMC(DwgColor& c) {
+    if (!atLeast(DwgVersion::R2007)) {
+      c = m_s.dat.CMC();
+      return;
+    }
+    // From 2007 on the colour and book names are in the text stream.
+    c = DwgColor();
+    c.index = m_s.dat.BS();
+    c.rgb = std::uint32_t(m_s.dat.BL());
+    std::uint8_t flags = m_s.dat.RC();
+    if (flags & 1) c.name = m_s.text();
+    if (flags & 2) c.book = m_s.text();
+    c.applyMethod();
+  }
   void T(std::wstring& s) { s = m_s.text(); }
   void H(std::uint64_t& h) { h = m_s.ref(); }
   void skipBytes(std::size_t n) { m_s.dat.skipBits(n * 8); }
@@ -168,9 +181,13 @@ template <class S> void dwgFieldsAttrib(S& s, DwgTextData& e, bool definition) {
     s.RC(version);
   }
   if (s.atLeast(DwgVersion::R2018)) {
-    std::uint8_t kind = 0;  // 1 single line; multi-line attributes carry an MTEXT (not read)
+    std::uint8_t kind = 0;  // 1 single line; multi-line attributes carry an MTEXT first
     s.RC(kind);
-    if (kind > 1) throw OdError(eNotImplemented, OdString("multi-line attribute"));
+    if (kind > 1) {
+      // The embedded MTEXT is not read; the attribute keeps its first line.
+      e.multiline = true;
+      return;
+    }
   }
   s.T(e.tag);
   s.BS(e.fieldLength);

@@ -73,6 +73,7 @@ struct DwgTextData {
   std::int16_t fieldLength = 0;
   std::uint8_t flags = 0;
   bool lockPosition = false;
+  bool multiline = false;  // 2018+ multi-line attribute, read in part
 };
 
 struct DwgInsertData {
