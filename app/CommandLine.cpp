@@ -110,7 +110,7 @@ int PARAMS::ParseCommandLine(int argc, const char* const argv[]) {
   elements.push_back(kEndMarker);
 
   // 2. Positional input and output names.
-  if (firstChar(elements[0]) != L'-') {
+  if (count > 0 && firstChar(elements[0]) != L'-') {
     elements[0] = OdString(L"-i=") + elements[0];
     if (firstChar(elements[1]) != L'-') elements[1] = OdString(L"-o=") + elements[1];
   }

@@ -36,6 +36,8 @@ void printValue(std::string_view label, const OdString& value);
 void printValue(std::string_view label, const wchar_t* value);
 template <std::integral T>
 void printValue(std::string_view label, T value) { printValue(label, static_cast<long long>(value)); }
+// Doubles are traced only (a printed double would be cut to an integer).
+void printValue(std::string_view label, double value) = delete;
 
 void traceValue(std::string_view label, std::string_view value);
 void traceValue(std::string_view label, const char* value);

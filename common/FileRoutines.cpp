@@ -11,7 +11,12 @@
 #include <fstream>
 #include <string_view>
 #include <system_error>
+#ifdef _WIN32
+#include <process.h>
+#define getpid _getpid
+#else
 #include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -33,7 +38,7 @@ bool copyFile(const std::string& source, const std::string& destination) {
   if (fs::exists(destination, ec) && fs::equivalent(source, destination, ec)) return false;
   // The copy is made under a temporary name beside the destination and renamed
   // when complete, so a failed copy never leaves a partial destination.
-  const std::string temporary = destination + ".part" + std::to_string(::getpid());
+  const std::string temporary = destination + ".part" + std::to_string(getpid());
   if (!fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, ec)) {
     fs::remove(temporary, ec);
     return false;

@@ -224,7 +224,11 @@ bool wildcardMatch(std::string_view pattern, std::string_view text) {
 std::string getTimeStamp() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &now);
+#else
   localtime_r(&now, &local);
+#endif
   std::ostringstream out;
   out.imbue(std::locale::classic());
   out << std::put_time(&local, "%Y-%m-%d-%H%M%S");

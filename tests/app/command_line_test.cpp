@@ -213,3 +213,15 @@ TEST(CommandLine, BuildOutputName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CommandLine, NoArgumentsLeaveTheDefaults) {
+  PARAMS p;
+  const char* argv[] = {"cvn2017"};
+  EXPECT_EQ(p.ParseCommandLine(1, argv), 0);
+  EXPECT_TRUE(p.IsInputFileEmpty());
+  EXPECT_TRUE(p.IsOutputFileEmpty());
+}
+
+}  // namespace
