@@ -1,0 +1,156 @@
+// Block references: placement, MINSERT cells, by-block traits and layer 0,
+// attributes after the contents, and blocks that contain themselves.
+#include "DrawingBuilder.h"
+#include "RecordingDevice.h"
+
+#include "OdDbCurves.h"
+#include "OdDbTexts.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr double kTol = 1e-6;
+
+OdSmartPtr<OdDbLine> line(const OdGePoint3d& a, const OdGePoint3d& b) {
+  OdSmartPtr<OdDbLine> l(new OdDbLine);
+  l->setStartPoint(a);
+  l->setEndPoint(b);
+  return l;
+}
+
+TEST(BlockReference, PlacesContentsByPositionScaleRotationAndBasePoint) {
+  DrawingBuilder d;
+  auto blk = d.block("B");
+  blk->setOrigin({1, 0, 0});
+  d.add(line({1, 0, 0}, {11, 0, 0}), blk.get());
+  auto ref = d.insert(blk.get(), {50, 50, 0});
+  ref->setScaleFactors(OdGeScale3d(2, 2, 1));
+  ref->setRotation(OdaPI2);
+  Recording r = renderDrawing(d.db.get());
+  ASSERT_EQ(r.count("polyline"), 1u);
+  const auto& p = r.primitives[0].points;
+  EXPECT_NEAR(p[0].x, 500, kTol);
+  EXPECT_NEAR(p[0].y, 500, kTol);
+  EXPECT_NEAR(p[1].x, 500, kTol);
+  EXPECT_NEAR(p[1].y, 700, kTol);
+}
+
+TEST(BlockReference, NonUniformScaleTurnsCirclesIntoEllipses) {
+  DrawingBuilder d;
+  auto blk = d.block("B");
+  OdSmartPtr<OdDbCircle> c(new OdDbCircle);
+  c->setRadius(1);
+  d.add(c, blk.get());
+  auto ref = d.insert(blk.get(), {50, 50, 0});
+  ref->setScaleFactors(OdGeScale3d(2, 1, 1));
+  Recording r = renderDrawing(d.db.get());
+  ASSERT_EQ(r.count("ellipse"), 1u);
+  const auto& e = r.primitives[0].points;  // centre, centre + major, centre + minor
+  EXPECT_NEAR(e[0].distanceTo(e[1]) + e[0].distanceTo(e[2]), 30, kTol);
+}
+
+TEST(BlockReference, MirroredArcKeepsItsPath) {
+  DrawingBuilder d;
+  auto blk = d.block("B");
+  OdSmartPtr<OdDbArc> a(new OdDbArc);
+  a->setRadius(1);
+  a->setStartAngle(0);
+  a->setEndAngle(OdaPI2);  // first quadrant
+  d.add(a, blk.get());
+  auto ref = d.insert(blk.get(), {50, 50, 0});
+  ref->setScaleFactors(OdGeScale3d(-1, 1, 1));  // mirrored: second quadrant
+  Recording r = renderDrawing(d.db.get());
+  ASSERT_EQ(r.count("arc"), 1u);
+  const auto& arc = r.primitives[0];
+  // Midpoint of the drawn arc must lie up and to the left of the centre.
+  OdGeVector3d mid = arc.startVector;
+  mid.rotateBy(arc.sweep / 2, arc.normal);
+  EXPECT_LT(mid.x, 0);
+  EXPECT_GT(mid.y, 0);
+}
+
+TEST(BlockReference, MInsertDrawsEveryCell) {
+  DrawingBuilder d;
+  auto blk = d.block("B");
+  d.add(line({0, 0, 0}, {1, 0, 0}), blk.get());
+  OdSmartPtr<OdDbMInsertBlock> m(new OdDbMInsertBlock);
+  m->setBlockTableRecord(blk->objectId());
+  m->setPosition({10, 10, 0});
+  m->setRows(2);
+  m->setColumns(3);
+  m->setRowSpacing(5);
+  m->setColumnSpacing(4);
+  d.add(m);
+  Recording r = renderDrawing(d.db.get());
+  ASSERT_EQ(r.count("polyline"), 6u);
+  EXPECT_NEAR(r.primitives.back().points[0].x, 10 * (10 + 2 * 4), kTol);
+  EXPECT_NEAR(r.primitives.back().points[0].y, 10 * (10 + 5), kTol);
+}
+
+TEST(BlockReference, ByBlockAndLayerZeroTakeTheReferencesTraits) {
+  DrawingBuilder d;
+  auto blk = d.block("B");
+  auto byBlock = d.add(line({0, 0, 0}, {1, 0, 0}), blk.get());
+  byBlock->setColor(OdCmEntityColor(OdCmEntityColor::kByBlock));
+  auto onZero = d.add(line({0, 1, 0}, {1, 1, 0}), blk.get());  // layer 0, by layer
+  onZero->setColor(OdCmEntityColor(OdCmEntityColor::kByLayer));
+  auto own = d.add(line({0, 2, 0}, {1, 2, 0}), blk.get());
+  own->setLayer(d.layer("GREEN", 3));
+  own->setColor(OdCmEntityColor(OdCmEntityColor::kByLayer));
+  auto ref = d.insert(blk.get(), {10, 10, 0});
+  ref->setLayer(d.layer("BLUE", 5));
+  ref->setColorIndex(6);
+  Recording r = renderDrawing(d.db.get());
+  ASSERT_EQ(r.count("polyline"), 3u);
+  EXPECT_EQ(r.primitives[0].color.colorIndex(), 6);  // the reference's colour
+  EXPECT_EQ(r.primitives[1].color.colorIndex(), 5);  // the reference's layer
+  EXPECT_EQ(r.primitives[2].color.colorIndex(), 3);  // its own layer
+}
+
+TEST(BlockReference, FrozenReferenceLayerHidesLayerZeroContents) {
+  DrawingBuilder d;
+  auto blk = d.block("B");
+  d.add(line({0, 0, 0}, {1, 0, 0}), blk.get());
+  auto ref = d.insert(blk.get(), {10, 10, 0});
+  ref->setLayer(d.layer("HIDDEN", 1, true));
+  EXPECT_TRUE(renderDrawing(d.db.get()).primitives.empty());
+}
+
+TEST(BlockReference, SelfReferenceIsDrawnOnceAndEnds) {
+  DrawingBuilder d;
+  auto a = d.block("A");
+  auto b = d.block("B");
+  d.add(line({0, 0, 0}, {1, 0, 0}), a.get());
+  d.insert(b.get(), {0, 1, 0}, a.get());  // A -> B -> A
+  d.add(line({0, 0, 0}, {0, 1, 0}), b.get());
+  d.insert(a.get(), {0, 1, 0}, b.get());
+  d.insert(a.get(), {10, 10, 0});
+  Recording r = renderDrawing(d.db.get());
+  EXPECT_EQ(r.count("polyline"), 2u);  // A's line and B's line, each once
+}
+
+TEST(BlockReference, NestedDrawablesComeBackThroughTheViewsDraw) {
+  DrawingBuilder d;
+  auto blk = d.block("B");
+  d.add(line({0, 0, 0}, {1, 0, 0}), blk.get());
+  d.insert(blk.get(), {10, 10, 0});
+  Recording r = renderDrawing(d.db.get());
+  std::vector<std::string> expected{"OdDbBlockTableRecord", "OdDbBlockReference", "OdDbBlockTableRecord", "OdDbLine"};
+  EXPECT_EQ(r.drawnClasses, expected);
+}
+
+TEST(BlockReference, AttributesAreDrawnAfterTheContents) {
+  DrawingBuilder d;
+  auto blk = d.block("B");
+  d.add(line({0, 0, 0}, {1, 0, 0}), blk.get());
+  auto ref = d.insert(blk.get(), {10, 10, 0});
+  OdSmartPtr<OdDbAttribute> att(new OdDbAttribute);
+  att->setLayer(d.db->getLayerZeroId());
+  ref->appendAttribute(att);
+  Recording r = renderDrawing(d.db.get());
+  ASSERT_FALSE(r.drawnClasses.empty());
+  EXPECT_EQ(r.drawnClasses.back(), "OdDbAttribute");
+}
+
+}  // namespace
