@@ -52,7 +52,8 @@ void TRANS_BASE2::updateArcExtents(double cx, double cy, double r, double startD
   UpdateExtents(r * std::cos(startDeg * kDegree) + cx, r * std::sin(startDeg * kDegree) + cy);
   UpdateExtents(r * std::cos(endDeg * kDegree) + cx, r * std::sin(endDeg * kDegree) + cy);
   const double first = std::ceil(startDeg / 90.0) * 90.0;
-  for (double a = first; a <= endDeg && a < startDeg + 360.0; a += 90.0) {
+  int quarter = 0;
+  for (double a = first; a <= endDeg && a < startDeg + 360.0 && quarter < 4; a += 90.0, ++quarter) {
     int quadrant = int(std::lround(a / 90.0)) % 4;
     if (quadrant < 0) quadrant += 4;
     static constexpr double kCos[4] = {1, 0, -1, 0};
@@ -63,7 +64,7 @@ void TRANS_BASE2::updateArcExtents(double cx, double cy, double r, double startD
 
 void TRANS_BASE2::addArcToNode(double cx, double cy, double r, double startDeg, double endDeg) {
   if (!pCurrentNode) return;
-  const double sweep = endDeg - startDeg;
+  const double sweep = std::clamp(endDeg - startDeg, 0.0, 360.0);
   const int steps = std::max(2, int(std::ceil(sweep / 360.0 * kNodeArcSegments)));
   const double toRadians = std::numbers::pi / 180.0;
   double px = cx + r * std::cos(startDeg * toRadians), py = cy + r * std::sin(startDeg * toRadians);
@@ -116,6 +117,8 @@ int TRANS_BASE2::DrawArc(double cx, double cy, double r, double startAngle, doub
     if (startAngle < 0) startAngle += 360;
     if (endAngle < 0) endAngle += 360;
     if (startAngle > endAngle) startAngle -= 360;
+    // An arc never sweeps more than a full turn.
+    if (endAngle - startAngle > 360) endAngle = startAngle + 360;
     if (bNodeLayer) {
       addArcToNode(cx, cy, r, startAngle, endAngle);
       return 0;

@@ -1,5 +1,6 @@
 #include "OdGiDumperImpl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <string>
@@ -34,7 +35,7 @@ void OdGiDumperImpl::OutputValue(const OdString& label, const OdString& value) {
     OutputLabel(label);
     return;
   }
-  const int start = label.getLength() + indent;
+  const int start = std::max(0, label.getLength() + indent);
   const int gap = kValueColumn - start;
   if (gap > 0) {
     std::string leader = start < int(kLeader.size()) ? kLeader.substr(std::size_t(start), std::size_t(gap)) : std::string();

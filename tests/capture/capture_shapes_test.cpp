@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "CaptureTestWriter.h"
 
@@ -217,4 +218,18 @@ TEST(CaptureAttributeFile, PairsSplitAtTabsAndEquals) {
   EXPECT_EQ(value, "aliased");
   key = "zz";
   EXPECT_FALSE(w.ExtractAttribute(key, pairs, value));
+}
+
+TEST_F(CaptureShapes, DamagedArcsAreBounded) {
+  w.DrawArc(0, 0, 5, 0, 1e12);
+  w.DrawArc(0, 0, 5, std::numeric_limits<double>::quiet_NaN(), 10);
+  w.DrawCircle(0, std::numeric_limits<double>::infinity(), 0, 5);
+  ASSERT_EQ(group().arcs.size(), 1u);
+  EXPECT_LE(group().arcs[0].endAngle - group().arcs[0].startAngle, 360);
+  w.SetLayer(L"NODE_Room");
+  w.DrawArc(0, 0, 5, 0, 1e12);
+  w.FinishCapture();
+  ASSERT_EQ(w.nodes.size(), 1u);
+  ASSERT_EQ(w.nodes[0].paths.size(), 1u);
+  EXPECT_LE(w.nodes[0].paths[0].pointCount, 40);
 }
