@@ -8,8 +8,11 @@
 
 namespace OdGiTessellation {
 
-// Most segments one curve is broken into, whatever the tolerance asks.
-constexpr int kMaxSegmentsPerCurve = 1024;
+// Most segments one arc or ellipse is broken into, whatever the tolerance
+// asks (a full circle of radius 5000 device units then strays below half a
+// unit), and most segments of one spline.
+constexpr int kMaxSegmentsPerCurve = 256;
+constexpr int kMaxSegmentsPerSpline = 1024;
 // Segments for a whole circle when the tolerance is unusable (0, negative, NaN).
 constexpr int kDefaultCircleSegments = 128;
 
@@ -40,7 +43,7 @@ void appendBulgeSegment(std::vector<OdGePoint3d>& out, const OdGePoint3d& from, 
 // Points of a NURBS curve; inconsistent data gives the control polygon
 // (clipped to finite values) so that a damaged spline still shows.
 void appendNurbs(std::vector<OdGePoint3d>& out, const OdGiNurbsCurve& curve, double deviation,
-                 int cap = kMaxSegmentsPerCurve);
+                 int cap = kMaxSegmentsPerSpline);
 
 // Circle through three points: false when they are collinear or coincide.
 bool circleThrough(const OdGePoint3d& p1, const OdGePoint3d& p2, const OdGePoint3d& p3, OdGePoint3d& center,

@@ -1,0 +1,166 @@
+// Tessellation, the simplifier's outputs and linetypes, palettes and plot
+// style tables.
+#include "OdGiGeometrySimplifier.h"
+#include "OdGiPlotStyleTable.h"
+#include "OdGiTessellation.h"
+#include "OdGsPalette.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace T = OdGiTessellation;
+
+namespace {
+
+TEST(Tessellation, SegmentCountFollowsTheToleranceUpToTheCap) {
+  EXPECT_EQ(T::arcSegmentCount(1.0, Oda2PI, 1.0), 4);  // tolerance as large as the radius
+  int fine = T::arcSegmentCount(100.0, Oda2PI, 0.01);
+  EXPECT_GT(fine, 100);
+  EXPECT_LE(fine, T::kMaxSegmentsPerCurve);
+  EXPECT_EQ(T::arcSegmentCount(100.0, Oda2PI, 1e-12), T::kMaxSegmentsPerCurve);
+  EXPECT_EQ(T::arcSegmentCount(1e300, Oda2PI, 1e-300), T::kMaxSegmentsPerCurve);
+  EXPECT_EQ(T::arcSegmentCount(NAN, Oda2PI, 0.1), 1);
+  EXPECT_GE(T::arcSegmentCount(10.0, Oda2PI, 0.0), 8);  // unusable tolerance: a fixed count
+}
+
+TEST(Tessellation, BulgeOfOneIsASemicircleToTheLeft) {
+  std::vector<OdGePoint3d> pts;
+  T::appendBulgeSegment(pts, {0, 0, 0}, {2, 0, 0}, 1.0, OdGeVector3d::kZAxis, 0.001);
+  ASSERT_GT(pts.size(), 4u);
+  EXPECT_EQ(pts.back(), OdGePoint3d(2, 0, 0));
+  for (const OdGePoint3d& p : pts) {
+    EXPECT_NEAR(p.distanceTo({1, 0, 0}), 1.0, 1e-9);
+    EXPECT_LE(p.y, 1e-12);  // counter-clockwise from (0,0) to (2,0) passes below
+  }
+}
+
+TEST(Tessellation, NurbsEndsAtItsEndControlPoints) {
+  OdGiNurbsCurve c;
+  c.degree = 2;
+  c.controlPoints = {{0, 0, 0}, {1, 2, 0}, {2, 0, 0}};
+  c.knots = {0, 0, 0, 1, 1, 1};
+  std::vector<OdGePoint3d> pts;
+  T::appendNurbs(pts, c, 0.001);
+  ASSERT_GE(pts.size(), 3u);
+  EXPECT_TRUE(pts.front().isEqualTo({0, 0, 0}));
+  EXPECT_TRUE(pts.back().isEqualTo({2, 0, 0}));
+  // The apex of this parabola is at (1, 1).
+  double ymax = 0;
+  for (const auto& p : pts) ymax = std::max(ymax, p.y);
+  EXPECT_NEAR(ymax, 1.0, 0.01);
+}
+
+TEST(Tessellation, DamagedNurbsGivesItsFiniteControlPoints) {
+  OdGiNurbsCurve c;
+  c.degree = 3;
+  c.controlPoints = {{0, 0, 0}, {1, 1, 0}, {NAN, 0, 0}, {3, 0, 0}};
+  c.knots = {0, 1, 0.5};  // too few and not ascending
+  std::vector<OdGePoint3d> pts;
+  T::appendNurbs(pts, c, 0.001);
+  EXPECT_EQ(pts.size(), 3u);
+}
+
+TEST(Tessellation, CircleThroughCollinearPointsIsRefused) {
+  OdGePoint3d c;
+  double r;
+  OdGeVector3d n;
+  EXPECT_FALSE(T::circleThrough({0, 0, 0}, {1, 0, 0}, {2, 0, 0}, c, r, n));
+  ASSERT_TRUE(T::circleThrough({1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, c, r, n));
+  EXPECT_TRUE(c.isEqualTo({0, 0, 0}));
+  EXPECT_NEAR(r, 1.0, 1e-12);
+}
+
+// Collects what a simplifier outputs.
+class CollectingSimplifier : public OdGiGeometrySimplifier {
+ public:
+  void polylineOut(OdInt32 n, const OdGePoint3d* p) override { lines.emplace_back(p, p + n); }
+  void polygonOut(OdInt32 n, const OdGePoint3d* p, const OdGeVector3d*) override { polygons.emplace_back(p, p + n); }
+  std::vector<std::vector<OdGePoint3d>> lines, polygons;
+};
+
+TEST(Simplifier, DashesFollowThePatternAcrossVertices) {
+  CollectingSimplifier s;
+  s.setLinetypePattern({2.0, -0.25});
+  OdGePoint3d pts[3] = {{0, 0, 0}, {2.5, 0, 0}, {2.5, 3.5, 0}};
+  s.polylineProc(3, pts);
+  // Dashes along the path: 0..2, 2.25..4.25 (around the corner), 4.5..6 (cut by the end).
+  ASSERT_EQ(s.lines.size(), 3u);
+  EXPECT_EQ(s.lines[1].size(), 3u);  // the dash that turns the corner keeps it
+  EXPECT_TRUE(s.lines[1].front().isEqualTo({2.25, 0, 0}));
+  EXPECT_TRUE(s.lines[1].back().isEqualTo({2.5, 1.75, 0}));
+  EXPECT_TRUE(s.lines[2].front().isEqualTo({2.5, 2.0, 0}));
+  EXPECT_TRUE(s.lines[2].back().isEqualTo({2.5, 3.5, 0}));
+}
+
+TEST(Simplifier, PatternTooFineToSeeIsDrawnContinuous) {
+  CollectingSimplifier s;
+  s.setLinetypePattern({1e-6, -1e-6});
+  OdGePoint3d pts[2] = {{0, 0, 0}, {1000, 0, 0}};
+  s.polylineProc(2, pts);
+  ASSERT_EQ(s.lines.size(), 1u);
+  EXPECT_EQ(s.lines[0].size(), 2u);
+}
+
+TEST(Simplifier, InfiniteLinesGiveNothingAndArcsArePolylines) {
+  CollectingSimplifier s;
+  s.xlineProc({0, 0, 0}, {1, 0, 0});
+  s.rayProc({0, 0, 0}, {1, 0, 0});
+  EXPECT_TRUE(s.lines.empty());
+  s.circularArcProc({0, 0, 0}, 1, OdGeVector3d::kZAxis, OdGeVector3d::kXAxis, OdaPI, kOdGiArcChord);
+  ASSERT_EQ(s.polygons.size(), 1u);  // a chord-closed arc is an area
+}
+
+TEST(Simplifier, ShellFaceListThatOverrunsIsCut) {
+  CollectingSimplifier s;
+  OdGePoint3d v[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  OdInt32 faces[] = {3, 0, 1, 2, 5, 0, 1};  // second face claims more than the list holds
+  s.shellProc(3, v, 7, faces);
+  EXPECT_EQ(s.lines.size(), 1u);
+  OdInt32 bad[] = {3, 0, 1, 7};  // vertex index out of range
+  s.shellProc(3, v, 4, bad);
+  EXPECT_EQ(s.lines.size(), 1u);
+}
+
+TEST(Palette, LightAndDarkDifferOnlyInBackgroundAndForeground) {
+  const ODCOLORREF* light = odcmAcadLightPalette();
+  const ODCOLORREF* dark = odcmAcadDarkPalette();
+  EXPECT_EQ(light[0], ODRGB(255, 255, 255));
+  EXPECT_EQ(light[1], ODRGB(255, 0, 0));
+  EXPECT_EQ(light[7], ODRGB(0, 0, 0));
+  EXPECT_EQ(dark[0], ODRGB(0, 0, 0));
+  EXPECT_EQ(dark[7], ODRGB(255, 255, 255));
+  EXPECT_EQ(light[21], ODRGB(255, 159, 127));
+  EXPECT_EQ(light[24], ODRGB(153, 38, 0));
+  EXPECT_EQ(light[250], ODRGB(51, 51, 51));
+  for (int i = 8; i < 256; ++i) EXPECT_EQ(light[i], dark[i]) << i;
+}
+
+TEST(PlotStyleTable, TextBodyMapsColoursAndLineWeights) {
+  const char* body =
+      "description=\"test\"\n"
+      "plot_style{\n"
+      " 0{\n  name=\"Color_1\n  color=-1006632961\n  lineweight=255\n }\n"
+      " 1{\n  name=\"Color_2\n  color=-1040187392\n  lineweight=2\n }\n"
+      "}\n"
+      "custom_lineweight_table{\n 0=0.0\n 1=0.05\n 2=0.35\n}\n";
+  OdGiPlotStyleTable t;
+  ASSERT_TRUE(t.parseText(body));
+  EXPECT_FALSE(t.style(1).color.has_value());  // object colour
+  EXPECT_FALSE(t.style(1).lineweightMm.has_value());
+  ASSERT_TRUE(t.style(2).color.has_value());
+  EXPECT_TRUE(t.style(2).color->isByColor());  // 0xC2000000: black
+  EXPECT_EQ(t.style(2).color->red(), 0);
+  ASSERT_TRUE(t.style(2).lineweightMm.has_value());
+  EXPECT_DOUBLE_EQ(*t.style(2).lineweightMm, 0.35);
+  EXPECT_FALSE(t.style(300).color.has_value());
+}
+
+TEST(PlotStyleTable, BytesThatAreNotATableAreRefused) {
+  OdGiPlotStyleTable t;
+  const char junk[] = "PIAFILEVERSION_2.0,CTBVER1,compress\r\npmzlibcodec\x78\x9c garbage";
+  EXPECT_FALSE(t.load(std::as_bytes(std::span(junk))));
+  EXPECT_TRUE(t.isEmpty());
+}
+
+}  // namespace
