@@ -1,6 +1,9 @@
 #include "ConsoleTrace.h"
 
+#include <iomanip>
 #include <iostream>
+#include <locale>
+#include <sstream>
 #include <ostream>
 
 bool bTraceVerbose = false;
@@ -63,10 +66,12 @@ void traceValue(std::string_view label, long long value) {
 }
 void traceValue(std::string_view label, double value) {
   if (!bTraceVerbose) return;
-  // The stream's own default formatting: six significant digits, general
-  // notation. The console stream keeps the classic locale (see main), so the
-  // decimal point is always '.'.
-  std::cout << label << ": " << value << std::endl;
+  // Six significant digits, general notation, always with '.', whatever
+  // precision or locale the console stream has been given.
+  std::ostringstream text;
+  text.imbue(std::locale::classic());
+  text << std::setprecision(6) << value;
+  writeValue(label, text.str());
 }
 void traceValue(std::string_view label, const OdAnsiString& value) {
   if (bTraceVerbose) writeValue(label, value.str());

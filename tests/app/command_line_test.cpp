@@ -225,3 +225,28 @@ TEST(CommandLine, NoArgumentsLeaveTheDefaults) {
 }
 
 }  // namespace
+
+namespace {
+
+// Odd and hostile arguments: the pass ends normally and leaves the object usable.
+TEST(CommandLine, HostileArgumentsAreHarmless) {
+  const std::vector<std::vector<std::string>> cases{
+      {"-"}, {"--"}, {"-="}, {"-=x"}, {"="}, {""}, {"", ""}, {"-F="}, {"-F=."}, {"-F=?x"}, {"-I="}, {"-O"},
+      {"in.dwg", "-SP="}, {"in.dwg", "-US="}, {"in.dwg", "-U="}, {"in.dwg", "-DENY=,,(("}, {"in.dwg", "-RDPI="},
+      {"in.dwg", "-RDPI=-"}, {"in.dwg", "-MD=,"}, {"in.dwg", "-XP=\\"}, {"%", "%2", "%25"}, {"-B="},
+      {"in.dwg", "-RFMT="}, {"in.dwg", "-LOFF=;;;"}, {"in.dwg", "-SUB", "-ID=", "-OD="}, {"/", "-SUB"},
+      {"in.dwg", std::string(100000, 'x')}, {"in.dwg", "-VN=" + std::string(100000, '\xC3')},
+      {"in.dwg", "-STAMP"}, {"in.dwg", "-Z", "-Z"}, {"-I"}, {"-O", "-I"}, {"\xE2\x80\x93"}, {"-RSZ=-32768"},
+  };
+  for (const auto& args : cases) {
+    PARAMS p;
+    CaptureStdout out;
+    parseArgs(p, args);
+    (void)p.GetInputPath();
+    (void)p.GetOutputPath();
+    (void)p.GetDpi();
+  }
+  SUCCEED();
+}
+
+}  // namespace
