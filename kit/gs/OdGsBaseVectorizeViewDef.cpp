@@ -319,7 +319,7 @@ void OdGsBaseVectorizeViewDef::drawEntity(const OdGiDrawable* pDrawable) {
 
   // Linetype: dashes scaled to the drawing, continuous when too fine to see.
   const std::vector<double>* dashes = nullptr;
-  double ltScale = effective.lineTypeScale();
+  double ltScale = effective.lineTypeScale() * m_ltFactor;
   if (OdDbDatabase* db = entity->database()) ltScale *= (std::isfinite(db->getLTSCALE()) && db->getLTSCALE() > 0) ? db->getLTSCALE() : 1.0;
   if (effective.lineType()) dashes = &m_resolver->linetypeDashes(effective.lineType());
   std::vector<double> pattern;

@@ -153,6 +153,9 @@ class OdGsBaseVectorizeViewDef : public OdGsView,
   // A device that takes a polyline's constant width as its line width
   // turns the filled outlines off.
   void setConstantWidthsDrawn(bool drawn) { m_constantWidths = drawn; }
+  // Extra factor on every linetype's scale (a paper-space viewport's
+  // linetypes are scaled so that dashes keep their size on the paper).
+  void setLinetypeScaleFactor(double factor) { m_ltFactor = (factor > 0 && factor < 1e300) ? factor : 1.0; }
   void setPaperSpaceView(bool v) { m_paperSpaceView = v; }
 
   // Sends a traits change to the device when the effective traits differ
@@ -186,6 +189,7 @@ class OdGsBaseVectorizeViewDef : public OdGsView,
   std::set<OdDbStub*> m_frozenLayers;
   bool m_paperSpaceView = false;
   bool m_constantWidths = true;
+  double m_ltFactor = 1.0;
   std::size_t m_drawnCount = 0;
 
   std::unique_ptr<Traits> m_traits;

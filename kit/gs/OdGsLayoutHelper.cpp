@@ -176,6 +176,10 @@ void OdGsLayoutHelper::syncPaperViews() {
     double hw = vp->width() / 2, hh = vp->height() / 2;
     view->setViewport(normalized(OdGePoint3d(c.x - hw, c.y - hh, 0)), normalized(OdGePoint3d(c.x + hw, c.y + hh, 0)));
     setViewFrom(view, vp.get());
+    // With PSLTSCALE, dashes keep their paper size whatever the viewport's scale.
+    OdDbDatabase* db = m_context ? m_context->getDatabase() : nullptr;
+    double paperPerModel = vp->viewHeight() > 0 ? vp->height() / vp->viewHeight() : 1.0;
+    base->setLinetypeScaleFactor(db && db->getPSLTSCALE() ? 1.0 / paperPerModel : 1.0);
     view->clearFrozenLayers();
     for (const OdDbObjectId& l : vp->frozenLayers()) view->freezeLayer(l.stub());
     std::vector<std::vector<OdGePoint2d>> clip;
