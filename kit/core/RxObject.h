@@ -94,6 +94,9 @@ class OdSmartPtr {
   OdSmartPtr& operator=(const OdSmartPtr& o) { OdSmartPtr(o).swap(*this); return *this; }
   OdSmartPtr& operator=(OdSmartPtr&& o) noexcept { OdSmartPtr(std::move(o)).swap(*this); return *this; }
   OdSmartPtr& operator=(T* p) { OdSmartPtr(p).swap(*this); return *this; }
+  // Assigning a pointer of another class converts as the constructor does.
+  template <class U>
+  OdSmartPtr& operator=(const OdSmartPtr<U>& o) { OdSmartPtr(o).swap(*this); return *this; }
   OdSmartPtr& operator=(std::nullptr_t) { release(); return *this; }
 
   void swap(OdSmartPtr& o) noexcept { std::swap(m_p, o.m_p); }

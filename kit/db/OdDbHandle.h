@@ -19,7 +19,6 @@ class OdDbHandle {
   std::string asciiA() const;
 
   OdDbHandle& operator++() { ++m_value; return *this; }
-  OdDbHandle operator+(OdUInt64 n) const { return OdDbHandle(m_value + n); }
   friend bool operator==(const OdDbHandle& a, const OdDbHandle& b) { return a.m_value == b.m_value; }
   friend auto operator<=>(const OdDbHandle& a, const OdDbHandle& b) { return a.m_value <=> b.m_value; }
 

@@ -1,0 +1,719 @@
+// Entities: one small function per DXF entity kind, picked from a table by
+// name. Each reads the groups of the entity's own part (after the common
+// entity groups); points the file stores in the OCS are turned to WCS.
+#include "DxfEntityHelpers.h"
+
+#include <algorithm>
+
+namespace {
+using namespace dxf;
+
+// ---- curves ----
+
+OdDbEntityPtr readLine(DxfReaderContext& ctx) {
+  auto e = odMakeObject<OdDbLine>();
+  OdGePoint3d a, b;
+  OdGeVector3d n = OdGeVector3d::kZAxis;
+  double t = 0;
+  for (const DxfGroup& g : body(ctx)) {
+    if (coord(ctx, g, 10, a) || coord(ctx, g, 11, b) || coord(ctx, g, 210, n)) continue;
+    if (g.code == 39) t = ctx.real(g);
+  }
+  e->setStartPoint(a);
+  e->setEndPoint(b);
+  e->setNormal(cleanNormal(n));
+  e->setThickness(t);
+  return e;
+}
+
+template <class T>
+OdDbEntityPtr readRayOrXline(DxfReaderContext& ctx) {
+  auto e = odMakeObject<T>();
+  OdGePoint3d a;
+  OdGeVector3d d = OdGeVector3d::kXAxis;
+  for (const DxfGroup& g : body(ctx))
+    if (!coord(ctx, g, 10, a)) coord(ctx, g, 11, d);
+  e->setBasePoint(a);
+  e->setUnitDir(d.isZeroLength() ? OdGeVector3d::kXAxis : d.normal());
+  return e;
+}
+
+OdDbEntityPtr readPoint(DxfReaderContext& ctx) {
+  auto e = odMakeObject<OdDbPoint>();
+  OdGePoint3d p;
+  OdGeVector3d n = OdGeVector3d::kZAxis;
+  for (const DxfGroup& g : body(ctx)) {
+    if (coord(ctx, g, 10, p) || coord(ctx, g, 210, n)) continue;
+    if (g.code == 39) e->setThickness(ctx.real(g));
+    else if (g.code == 50) e->setEcsRotation(OdaToRadian(ctx.real(g)));
+  }
+  e->setPosition(p);
+  e->setNormal(cleanNormal(n));
+  return e;
+}
+
+OdDbEntityPtr readCircle(DxfReaderContext& ctx) {
+  OdGePoint3d c;
+  OdGeVector3d n = OdGeVector3d::kZAxis;
+  double r = 0, t = 0, a0 = 0, a1 = 0;
+  bool arc = false;
+  for (const DxfGroup& g : body(ctx)) {
+    if (coord(ctx, g, 10, c) || coord(ctx, g, 210, n)) continue;
+    switch (g.code) {
+      case 40: r = ctx.real(g); break;
+      case 39: t = ctx.real(g); break;
+      case 50: a0 = OdaToRadian(ctx.real(g)); arc = true; break;
+      case 51: a1 = OdaToRadian(ctx.real(g)); arc = true; break;
+      default: break;
+    }
+  }
+  n = cleanNormal(n);
+  c = toWorld(c, n);
+  if (arc) {
+    auto e = odMakeObject<OdDbArc>();
+    e->setCenter(c);
+    e->setRadius(r);
+    e->setStartAngle(a0);
+    e->setEndAngle(a1);
+    e->setNormal(n);
+    e->setThickness(t);
+    return e;
+  }
+  auto e = odMakeObject<OdDbCircle>();
+  e->setCenter(c);
+  e->setRadius(r);
+  e->setNormal(n);
+  e->setThickness(t);
+  return e;
+}
+
+OdDbEntityPtr readArc(DxfReaderContext& ctx) {
+  OdDbEntityPtr e = readCircle(ctx);
+  if (OdDbArc::cast(e.get())) return e;
+  // An ARC without angles is a full turn.
+  auto c = OdDbCircle::cast(e.get());
+  auto a = odMakeObject<OdDbArc>();
+  a->setCenter(c->center());
+  a->setRadius(c->radius());
+  a->setNormal(c->normal());
+  a->setThickness(c->thickness());
+  a->setEndAngle(Oda2PI);
+  return a;
+}
+
+OdDbEntityPtr readEllipse(DxfReaderContext& ctx) {
+  auto e = odMakeObject<OdDbEllipse>();
+  OdGePoint3d c;
+  OdGeVector3d major = OdGeVector3d::kXAxis, n = OdGeVector3d::kZAxis;
+  for (const DxfGroup& g : body(ctx)) {
+    if (coord(ctx, g, 10, c) || coord(ctx, g, 11, major) || coord(ctx, g, 210, n)) continue;
+    switch (g.code) {
+      case 40: e->setRadiusRatio(ctx.real(g)); break;
+      case 41: e->setStartParam(ctx.real(g)); break;
+      case 42: e->setEndParam(ctx.real(g)); break;
+      default: break;
+    }
+  }
+  e->setCenter(c);
+  e->setMajorAxis(major);
+  e->setNormal(cleanNormal(n));
+  return e;
+}
+
+OdDbEntityPtr readSpline(DxfReaderContext& ctx) {
+  auto e = odMakeObject<OdDbSpline>();
+  OdGeVector3d n = OdGeVector3d::kZAxis, st, et;
+  for (const DxfGroup& g : body(ctx)) {
+    if (coord(ctx, g, 210, n) || coord(ctx, g, 12, st) || coord(ctx, g, 13, et)) continue;
+    switch (g.code) {
+      case 70: e->setFlags(ctx.int16(g)); break;
+      case 71: e->setDegree(std::clamp<int>(ctx.int16(g), 1, 25)); break;
+      case 42: e->setKnotTolerance(ctx.real(g)); break;
+      case 43: e->setControlPointTolerance(ctx.real(g)); break;
+      case 44: e->setFitTolerance(ctx.real(g)); break;
+      case 40: e->knots().append(ctx.real(g)); break;
+      case 41: e->weights().append(ctx.real(g)); break;
+      case 10: e->controlPoints().append(OdGePoint3d(ctx.real(g), 0, 0)); break;
+      case 20: if (!e->controlPoints().isEmpty()) e->controlPoints().last().y = ctx.real(g); break;
+      case 30: if (!e->controlPoints().isEmpty()) e->controlPoints().last().z = ctx.real(g); break;
+      case 11: e->fitPoints().append(OdGePoint3d(ctx.real(g), 0, 0)); break;
+      case 21: if (!e->fitPoints().isEmpty()) e->fitPoints().last().y = ctx.real(g); break;
+      case 31: if (!e->fitPoints().isEmpty()) e->fitPoints().last().z = ctx.real(g); break;
+      default: break;
+    }
+  }
+  e->setNormal(cleanNormal(n));
+  e->setStartTangent(st);
+  e->setEndTangent(et);
+  return e;
+}
+
+// ---- polylines ----
+
+OdDbEntityPtr readLwPolyline(DxfReaderContext& ctx) {
+  auto e = odMakeObject<OdDbPolyline>();
+  OdGeVector3d n = OdGeVector3d::kZAxis;
+  double constWidth = 0;
+  auto& v = e->vertices();
+  for (const DxfGroup& g : body(ctx)) {
+    if (coord(ctx, g, 210, n)) continue;
+    switch (g.code) {
+      case 70: {
+        OdInt16 f = ctx.int16(g);
+        e->setClosed(f & 1);
+        e->setPlinegen(f & 128);
+        break;
+      }
+      case 43: constWidth = ctx.real(g); break;
+      case 38: e->setElevation(ctx.real(g)); break;
+      case 39: e->setThickness(ctx.real(g)); break;
+      case 10: v.push_back(OdDbPolylineVertex{OdGePoint2d(ctx.real(g), 0), 0, 0, 0}); break;
+      case 20: if (!v.empty()) v.back().point.y = ctx.real(g); break;
+      case 40: if (!v.empty()) v.back().startWidth = ctx.real(g); break;
+      case 41: if (!v.empty()) v.back().endWidth = ctx.real(g); break;
+      case 42: if (!v.empty()) v.back().bulge = ctx.real(g); break;
+      default: break;
+    }
+  }
+  e->setNormal(cleanNormal(n));
+  if (constWidth != 0 && !e->hasWidth()) e->setConstantWidth(constWidth);
+  return e;
+}
+
+OdDbEntityPtr readPolyline(DxfReaderContext& ctx) {
+  OdInt16 flags = 0, m = 0, nn = 0, md = 0, nd = 0, curve = 0;
+  double w0 = 0, w1 = 0, t = 0;
+  OdGePoint3d elev;
+  OdGeVector3d n = OdGeVector3d::kZAxis;
+  for (const DxfGroup& g : body(ctx)) {
+    if (coord(ctx, g, 10, elev) || coord(ctx, g, 210, n)) continue;
+    switch (g.code) {
+      case 70: flags = ctx.int16(g); break;
+      case 40: w0 = ctx.real(g); break;
+      case 41: w1 = ctx.real(g); break;
+      case 39: t = ctx.real(g); break;
+      case 71: m = ctx.int16(g); break;
+      case 72: nn = ctx.int16(g); break;
+      case 73: md = ctx.int16(g); break;
+      case 74: nd = ctx.int16(g); break;
+      case 75: curve = ctx.int16(g); break;
+      default: break;
+    }
+  }
+  if (flags & 64) {
+    auto e = odMakeObject<OdDbPolyFaceMesh>();
+    e->setNumVertices(m);
+    e->setNumFaces(nn);
+    return e;
+  }
+  if (flags & 16) {
+    auto e = odMakeObject<OdDbPolygonMesh>();
+    e->setFlags(flags);
+    e->setMSize(m);
+    e->setNSize(nn);
+    e->setMSurfaceDensity(md);
+    e->setNSurfaceDensity(nd);
+    e->setPolyMeshType(curve);
+    return e;
+  }
+  if (flags & 8) {
+    auto e = odMakeObject<OdDb3dPolyline>();
+    e->setFlags(flags);
+    e->setCurveType(curve);
+    return e;
+  }
+  auto e = odMakeObject<OdDb2dPolyline>();
+  e->setFlags(flags);
+  e->setCurveType(curve);
+  e->setDefaultStartWidth(w0);
+  e->setDefaultEndWidth(w1);
+  e->setElevation(elev.z);
+  e->setThickness(t);
+  e->setNormal(cleanNormal(n));
+  return e;
+}
+
+OdDbEntityPtr readVertex2d(DxfReaderContext& ctx) {
+  auto e = odMakeObject<OdDb2dVertex>();
+  OdGePoint3d p;
+  for (const DxfGroup& g : body(ctx)) {
+    if (coord(ctx, g, 10, p)) continue;
+    switch (g.code) {
+      case 40: e->setStartWidth(ctx.real(g)); break;
+      case 41: e->setEndWidth(ctx.real(g)); break;
+      case 42: e->setBulge(ctx.real(g)); break;
+      case 50: e->setTangent(OdaToRadian(ctx.real(g))); break;
+      case 70: e->setFlags(ctx.int16(g)); break;
+      default: break;
+    }
+  }
+  e->setPosition(p);
+  return e;
+}
+
+template <class T>
+OdDbEntityPtr readVertexPoint(DxfReaderContext& ctx) {
+  auto e = odMakeObject<T>();
+  OdGePoint3d p;
+  for (const DxfGroup& g : body(ctx)) coord(ctx, g, 10, p);
+  e->setPosition(p);
+  return e;
+}
+
+OdDbEntityPtr readFaceRecord(DxfReaderContext& ctx) {
+  auto e = odMakeObject<OdDbFaceRecord>();
+  for (const DxfGroup& g : body(ctx))
+    if (g.code >= 71 && g.code <= 74) e->setVertexAt(g.code - 71, ctx.int16(g));
+  return e;
+}
+
+OdDbEntityPtr readSeqEnd(DxfReaderContext&) { return odMakeObject<OdDbSequenceEnd>(); }
+
+// ---- texts ----
+
+// Groups of TEXT, ATTDEF and ATTRIB. In the attribute forms 73 is the field
+// length and 74 the vertical alignment.
+template <class T>
+void readTextPart(DxfReaderContext& ctx, T* e, bool attribute, const DxfGroup*& embedded) {
+  OdGePoint3d p, a;
+  OdGeVector3d n = OdGeVector3d::kZAxis;
+  bool haveAlign = false;
+  embedded = nullptr;
+  Body b = body(ctx);
+  for (const DxfGroup* it = b.first; it != b.last; ++it) {
+    const DxfGroup& g = *it;
+    if (g.code == 101) {  // an embedded multi-line text follows
+      embedded = it + 1;
+      break;
+    }
+    if (coord(ctx, g, 10, p) || coord(ctx, g, 210, n)) continue;
+    if (coord(ctx, g, 11, a)) {
+      haveAlign = true;
+      continue;
+    }
+    switch (g.code) {
+      case 1: e->setTextString(ctx.text(g)); break;
+      case 7: e->setTextStyle(ctx.styleByName(g.text)); break;
+      case 39: e->setThickness(ctx.real(g)); break;
+      case 40: e->setHeight(ctx.real(g)); break;
+      case 41: e->setWidthFactor(ctx.real(g)); break;
+      case 50: e->setRotation(OdaToRadian(ctx.real(g))); break;
+      case 51: e->setOblique(OdaToRadian(ctx.real(g))); break;
+      case 71: {
+        OdInt16 f = ctx.int16(g);
+        e->mirrorInX(f & 2);
+        e->mirrorInY(f & 4);
+        break;
+      }
+      case 72: e->setHorizontalMode(OdDb::TextHorzMode(std::clamp<int>(ctx.int16(g), 0, 5))); break;
+      case 73: if (!attribute) e->setVerticalMode(OdDb::TextVertMode(std::clamp<int>(ctx.int16(g), 0, 3))); break;
+      case 74: if (attribute) e->setVerticalMode(OdDb::TextVertMode(std::clamp<int>(ctx.int16(g), 0, 3))); break;
+      default: break;
+    }
+  }
+  n = cleanNormal(n);
+  e->setNormal(n);
+  e->setPosition(toWorld(p, n));
+  e->setAlignmentPoint(toWorld(haveAlign ? a : p, n));
+}
+
+OdDbEntityPtr readText(DxfReaderContext& ctx) {
+  auto e = odMakeObject<OdDbText>();
+  const DxfGroup* embedded;
+  readTextPart(ctx, e.get(), false, embedded);
+  return e;
+}
+
+OdDbMTextPtr readMTextGroups(DxfReaderContext& ctx, const DxfGroup* first, const DxfGroup* last);
+
+template <class T>
+void readAttributePart(DxfReaderContext& ctx, T* e) {
+  const DxfGroup* embedded;
+  readTextPart(ctx, e, true, embedded);
+  Body b = body(ctx);
+  const DxfGroup* stop = embedded ? embedded - 1 : b.last;
+  for (const DxfGroup* it = b.first; it != stop; ++it) {
+    switch (it->code) {
+      case 2: e->setTag(ctx.text(*it)); break;
+      case 70: e->setAttributeFlags(ctx.int16(*it)); break;
+      case 73: e->setFieldLength(ctx.int16(*it)); break;
+      case 280: e->setLockPositionInBlock(ctx.integer(*it) != 0); break;
+      default: break;
+    }
+    if constexpr (std::is_same_v<T, OdDbAttributeDefinition>)
+      if (it->code == 3) e->setPrompt(ctx.text(*it));
+  }
+  if (embedded) {
+    OdDbMTextPtr mt = readMTextGroups(ctx, embedded, b.last);
+    e->setMTextAttribute(mt);
+  }
+}
+
+OdDbEntityPtr readAttDef(DxfReaderContext& ctx) {
+  auto e = odMakeObject<OdDbAttributeDefinition>();
+  readAttributePart(ctx, e.get());
+  return e;
+}
+
+OdDbEntityPtr readAttrib(DxfReaderContext& ctx) {
+  auto e = odMakeObject<OdDbAttribute>();
+  readAttributePart(ctx, e.get());
+  return e;
+}
+
+OdDbMTextPtr readMTextGroups(DxfReaderContext& ctx, const DxfGroup* first, const DxfGroup* last) {
+  auto e = odMakeObject<OdDbMText>();
+  OdGePoint3d p;
+  OdGeVector3d n = OdGeVector3d::kZAxis, dir;
+  double rotation = 0;
+  bool haveDir = false, haveRotation = false;
+  std::string contents;  // chunks (3) come before the last part (1)
+  for (const DxfGroup* it = first; it != last; ++it) {
+    const DxfGroup& g = *it;
+    if (coord(ctx, g, 10, p) || coord(ctx, g, 210, n)) continue;
+    if (coord(ctx, g, 11, dir)) {
+      haveDir = true;
+      continue;
+    }
+    switch (g.code) {
+      case 1: case 3: contents.append(g.text); break;
+      case 7: e->setTextStyle(ctx.styleByName(g.text)); break;
+      case 40: e->setTextHeight(ctx.real(g)); break;
+      case 41: e->setWidth(ctx.real(g)); break;
+      case 46: e->setHeight(ctx.real(g)); break;
+      case 42: e->setActualWidth(ctx.real(g)); break;
+      case 43: e->setActualHeight(ctx.real(g)); break;
+      case 44: e->setLineSpacingFactor(ctx.real(g)); break;
+      case 45: e->setBackgroundScaleFactor(ctx.real(g)); break;
+      case 48: e->setColumnWidth(ctx.real(g)); break;
+      case 49: e->setColumnGutterWidth(ctx.real(g)); break;
+      case 50: rotation = ctx.real(g); haveRotation = true; break;
+      case 71: e->setAttachment(OdDbMText::AttachmentPoint(std::clamp<int>(ctx.int16(g), 1, 9))); break;
+      case 72: e->setFlowDirection(OdDbMText::FlowDirection(std::clamp<int>(ctx.int16(g), 1, 5))); break;
+      case 73: e->setLineSpacingStyle(ctx.int16(g)); break;
+      case 75: e->setColumnType(ctx.int16(g)); break;
+      case 76: e->setColumnCount(ctx.int16(g)); break;
+      case 90: e->setBackgroundFlags(ctx.int32(g)); break;
+      case 63: {
+        OdCmEntityColor c;
+        c.setColorIndex(ctx.int16(g));
+        e->setBackgroundFillColor(c);
+        break;
+      }
+      case 421: {
+        OdInt32 rgb = ctx.int32(g);
+        e->setBackgroundFillColor(OdCmEntityColor(OdUInt8(rgb >> 16), OdUInt8(rgb >> 8), OdUInt8(rgb)));
+        break;
+      }
+      default: break;
+    }
+  }
+  e->setContents(ctx.decoder.decode(contents));
+  n = cleanNormal(n);
+  e->setNormal(n);
+  e->setLocation(p);
+  if (haveDir && !dir.isZeroLength()) e->setDirection(dir.normal());
+  else if (haveRotation) e->setRotation(rotation);
+  else e->setDirection(OdGeMatrix3d::arbitraryXAxis(n));
+  return e;
+}
+
+OdDbEntityPtr readMText(DxfReaderContext& ctx) {
+  Body b = body(ctx);
+  return readMTextGroups(ctx, b.first, b.last);
+}
+
+// ---- blocks and dimensions ----
+
+OdDbEntityPtr readInsert(DxfReaderContext& ctx) {
+  OdGePoint3d p;
+  OdGeScale3d s;
+  OdGeVector3d n = OdGeVector3d::kZAxis;
+  double rot = 0, cs = 0, rs = 0;
+  OdInt16 cols = 1, rows = 1;
+  std::string_view name;
+  for (const DxfGroup& g : body(ctx)) {
+    if (coord(ctx, g, 10, p) || coord(ctx, g, 210, n)) continue;
+    switch (g.code) {
+      case 2: name = g.text; break;
+      case 41: s.sx = ctx.real(g); break;
+      case 42: s.sy = ctx.real(g); break;
+      case 43: s.sz = ctx.real(g); break;
+      case 50: rot = OdaToRadian(ctx.real(g)); break;
+      case 70: cols = ctx.int16(g); break;
+      case 71: rows = ctx.int16(g); break;
+      case 44: cs = ctx.real(g); break;
+      case 45: rs = ctx.real(g); break;
+      default: break;
+    }
+  }
+  OdDbBlockReferencePtr e;
+  if (cols > 1 || rows > 1) {
+    auto m = odMakeObject<OdDbMInsertBlock>();
+    m->setColumns(OdUInt16(std::max<OdInt16>(cols, 1)));
+    m->setRows(OdUInt16(std::max<OdInt16>(rows, 1)));
+    m->setColumnSpacing(cs);
+    m->setRowSpacing(rs);
+    e = m;
+  } else {
+    e = odMakeObject<OdDbBlockReference>();
+  }
+  n = cleanNormal(n);
+  e->setNormal(n);
+  e->setPosition(toWorld(p, n));
+  e->setScaleFactors(s);
+  e->setRotation(rot);
+  OdDbBlockReference* raw = e.get();
+  OdDbObjectPtr keep(raw);
+  ctx.resolveBlockLater(name, [keep, raw](OdDbObjectId id) { raw->setBlockTableRecord(id); });
+  return e;
+}
+
+OdDbEntityPtr readDimension(DxfReaderContext& ctx) {
+  OdGePoint3d p10, p11, p12, p13, p14, p15, p16;
+  OdGeVector3d n = OdGeVector3d::kZAxis;
+  OdInt16 type = 0;
+  double leader = 0, rot = 0, oblique = 0;
+  std::string_view blockName, styleName;
+  Body b = body(ctx);
+  for (const DxfGroup& g : b) {
+    if (coord(ctx, g, 10, p10) || coord(ctx, g, 11, p11) || coord(ctx, g, 12, p12) || coord(ctx, g, 13, p13) ||
+        coord(ctx, g, 14, p14) || coord(ctx, g, 15, p15) || coord(ctx, g, 16, p16) || coord(ctx, g, 210, n))
+      continue;
+    switch (g.code) {
+      case 70: type = ctx.int16(g); break;
+      case 2: blockName = g.text; break;
+      case 3: styleName = g.text; break;
+      case 40: leader = ctx.real(g); break;
+      case 50: rot = OdaToRadian(ctx.real(g)); break;
+      case 52: oblique = OdaToRadian(ctx.real(g)); break;
+      default: break;
+    }
+  }
+  OdDbDimensionPtr d;
+  switch (type & 7) {
+    case 0: {
+      auto e = odMakeObject<OdDbRotatedDimension>();
+      e->setDimLinePoint(p10); e->setXLine1Point(p13); e->setXLine2Point(p14); e->setRotation(rot); e->setOblique(oblique);
+      d = e;
+      break;
+    }
+    case 1: {
+      auto e = odMakeObject<OdDbAlignedDimension>();
+      e->setDimLinePoint(p10); e->setXLine1Point(p13); e->setXLine2Point(p14); e->setOblique(oblique);
+      d = e;
+      break;
+    }
+    case 2: {
+      auto e = odMakeObject<OdDb2LineAngularDimension>();
+      e->setXLine1Start(p13); e->setXLine1End(p14); e->setXLine2Start(p15); e->setXLine2End(p10); e->setArcPoint(p16);
+      d = e;
+      break;
+    }
+    case 3: {
+      auto e = odMakeObject<OdDbDiametricDimension>();
+      e->setFarChordPoint(p10); e->setChordPoint(p15); e->setLeaderLength(leader);
+      d = e;
+      break;
+    }
+    case 4: {
+      auto e = odMakeObject<OdDbRadialDimension>();
+      e->setCenter(p10); e->setChordPoint(p15); e->setLeaderLength(leader);
+      d = e;
+      break;
+    }
+    case 5: {
+      auto e = odMakeObject<OdDb3PointAngularDimension>();
+      e->setArcPoint(p10); e->setXLine1Point(p13); e->setXLine2Point(p14); e->setCenterPoint(p15);
+      d = e;
+      break;
+    }
+    default: {
+      auto e = odMakeObject<OdDbOrdinateDimension>();
+      e->setOrigin(p10); e->setDefiningPoint(p13); e->setLeaderEndPoint(p14);
+      d = e;
+      break;
+    }
+  }
+  for (const DxfGroup& g : b) {
+    switch (g.code) {
+      case 1: d->setDimensionText(ctx.text(g)); break;
+      case 42: d->setMeasurement(ctx.real(g)); break;
+      case 53: d->setTextRotation(OdaToRadian(ctx.real(g))); break;
+      case 51: d->setHorizontalRotation(OdaToRadian(ctx.real(g))); break;
+      case 71: d->setAttachment(ctx.int16(g)); break;
+      case 72: d->setLineSpacingStyle(ctx.int16(g)); break;
+      case 41: d->setLineSpacingFactor(ctx.real(g)); break;
+      default: break;
+    }
+  }
+  n = cleanNormal(n);
+  d->setDimTypeFlags(type);
+  d->setNormal(n);
+  d->setElevation(p11.z);
+  d->setTextPosition(toWorld(p11, n));
+  d->setDimBlockPosition(toWorld(p12, n));
+  d->setDimensionStyle(ctx.dimStyleByName(styleName));
+  OdDbDimension* raw = d.get();
+  OdDbObjectPtr keep(raw);
+  ctx.resolveBlockLater(blockName, [keep, raw](OdDbObjectId id) { raw->setDimBlockId(id); });
+  return d;
+}
+
+OdDbEntityPtr readArcDimension(DxfReaderContext& ctx) {
+  auto e = odMakeObject<OdDbArcDimension>();
+  OdGePoint3d p10, p11, p12, p13, p14, p15;
+  OdGeVector3d n = OdGeVector3d::kZAxis;
+  std::string_view blockName, styleName;
+  for (const DxfGroup& g : body(ctx)) {
+    if (coord(ctx, g, 10, p10) || coord(ctx, g, 11, p11) || coord(ctx, g, 12, p12) || coord(ctx, g, 13, p13) ||
+        coord(ctx, g, 14, p14) || coord(ctx, g, 15, p15) || coord(ctx, g, 210, n))
+      continue;
+    switch (g.code) {
+      case 2: blockName = g.text; break;
+      case 3: styleName = g.text; break;
+      case 1: e->setDimensionText(ctx.text(g)); break;
+      case 42: e->setMeasurement(ctx.real(g)); break;
+      case 70: e->setDimTypeFlags(ctx.int16(g)); break;
+      case 40: e->setArcStartParam(ctx.real(g)); break;
+      case 41: e->setArcEndParam(ctx.real(g)); break;
+      default: break;
+    }
+  }
+  n = cleanNormal(n);
+  e->setNormal(n);
+  e->setArcPoint(p10);
+  e->setXLine1Point(p13);
+  e->setXLine2Point(p14);
+  e->setCenterPoint(p15);
+  e->setTextPosition(toWorld(p11, n));
+  e->setDimBlockPosition(toWorld(p12, n));
+  e->setDimensionStyle(ctx.dimStyleByName(styleName));
+  OdDbDimension* raw = e.get();
+  OdDbObjectPtr keep(raw);
+  ctx.resolveBlockLater(blockName, [keep, raw](OdDbObjectId id) { raw->setDimBlockId(id); });
+  return e;
+}
+}  // namespace
+
+// Readers of entities with counted or nested structures and of the
+// planar, image and solid kinds (DxfStructuredEntityReaders.cpp).
+OdDbEntityPtr dxfReadLeader(DxfReaderContext& ctx);
+OdDbEntityPtr dxfReadMLeader(DxfReaderContext& ctx);
+OdDbEntityPtr dxfReadHatch(DxfReaderContext& ctx);
+OdDbEntityPtr dxfReadSolid(DxfReaderContext& ctx);
+OdDbEntityPtr dxfReadTrace(DxfReaderContext& ctx);
+OdDbEntityPtr dxfReadFace(DxfReaderContext& ctx);
+OdDbEntityPtr dxfReadViewport(DxfReaderContext& ctx);
+OdDbEntityPtr dxfReadImage(DxfReaderContext& ctx);
+OdDbEntityPtr dxfReadWipeout(DxfReaderContext& ctx);
+OdDbEntityPtr dxfReadMline(DxfReaderContext& ctx);
+OdDbEntityPtr dxfReadShape(DxfReaderContext& ctx);
+OdDbEntityPtr dxfReadTolerance(DxfReaderContext& ctx);
+OdDbEntityPtr dxfReadTable(DxfReaderContext& ctx);
+OdDbEntityPtr dxfReadMesh(DxfReaderContext& ctx);
+OdDbEntityPtr dxfReadRegion(DxfReaderContext& ctx);
+OdDbEntityPtr dxfRead3dSolid(DxfReaderContext& ctx);
+OdDbEntityPtr dxfReadBody(DxfReaderContext& ctx);
+
+DxfEntityReader dxfEntityReader(std::string_view name) {
+  struct Entry {
+    std::string_view name;
+    DxfEntityReader read;
+  };
+  static constexpr Entry kReaders[] = {
+      {"LINE", readLine},
+      {"3DLINE", readLine},
+      {"POINT", readPoint},
+      {"CIRCLE", readCircle},
+      {"ARC", readArc},
+      {"ELLIPSE", readEllipse},
+      {"SPLINE", readSpline},
+      {"RAY", readRayOrXline<OdDbRay>},
+      {"XLINE", readRayOrXline<OdDbXline>},
+      {"LWPOLYLINE", readLwPolyline},
+      {"POLYLINE", readPolyline},
+      {"VERTEX_2D", readVertex2d},
+      {"VERTEX_3D", readVertexPoint<OdDb3dPolylineVertex>},
+      {"VERTEX_MESH", readVertexPoint<OdDbPolygonMeshVertex>},
+      {"VERTEX_PFACE", readVertexPoint<OdDbPolyFaceMeshVertex>},
+      {"VERTEX_FACE", readFaceRecord},
+      {"SEQEND", readSeqEnd},
+      {"TEXT", readText},
+      {"ATTDEF", readAttDef},
+      {"ATTRIB", readAttrib},
+      {"MTEXT", readMText},
+      {"INSERT", readInsert},
+      {"DIMENSION", readDimension},
+      {"ARC_DIMENSION", readArcDimension},
+      {"LEADER", dxfReadLeader},
+      {"MULTILEADER", dxfReadMLeader},
+      {"MLEADER", dxfReadMLeader},
+      {"HATCH", dxfReadHatch},
+      {"SOLID", dxfReadSolid},
+      {"TRACE", dxfReadTrace},
+      {"3DFACE", dxfReadFace},
+      {"VIEWPORT", dxfReadViewport},
+      {"IMAGE", dxfReadImage},
+      {"WIPEOUT", dxfReadWipeout},
+      {"MLINE", dxfReadMline},
+      {"SHAPE", dxfReadShape},
+      {"TOLERANCE", dxfReadTolerance},
+      {"ACAD_TABLE", dxfReadTable},
+      {"MESH", dxfReadMesh},
+      {"REGION", dxfReadRegion},
+      {"3DSOLID", dxfRead3dSolid},
+      {"BODY", dxfReadBody},
+  };
+  for (const Entry& e : kReaders)
+    if (e.name == name) return e.read;
+  return nullptr;
+}
+
+void dxfReadEntityCommon(DxfReaderContext& ctx, OdDbEntity* ent, bool& paperSpace) {
+  const std::vector<DxfGroup>& gs = ctx.groups;
+  bool anyMarker = false;
+  std::string proxy;
+  for (const DxfGroup& g : gs) {
+    if (g.code >= 1000) break;
+    if (g.code == 100) {
+      if (g.text != "AcDbEntity") break;
+      anyMarker = true;
+      continue;
+    }
+    switch (g.code) {
+      case 8: ent->setLayer(ctx.layerByName(g.text)); break;
+      case 6: {
+        OdDbObjectId lt = ctx.linetypeByName(g.text);
+        if (!lt.isNull()) ent->setLinetype(lt);
+        break;
+      }
+      case 62: {
+        OdInt16 c = ctx.int16(g);
+        if (!ent->entityColor().isByColor()) ent->setColorIndex(c < 0 ? OdInt16(-c) : c);
+        break;
+      }
+      case 420: {
+        OdInt32 rgb = ctx.int32(g);
+        OdCmEntityColor c(OdUInt8(rgb >> 16), OdUInt8(rgb >> 8), OdUInt8(rgb));
+        ent->setColor(c);
+        break;
+      }
+      case 440: {
+        OdCmTransparency t;
+        t.serializeIn(OdUInt32(ctx.int32(g)));
+        ent->setTransparency(t);
+        break;
+      }
+      case 370: ent->setLineWeight(OdDb::LineWeight(ctx.int16(g))); break;
+      case 48: ent->setLinetypeScale(ctx.real(g)); break;
+      case 60: ent->setVisibility(ctx.int16(g) ? OdDb::kInvisible : OdDb::kVisible); break;
+      case 67: paperSpace = ctx.int16(g) != 0; break;
+      case 347: ent->setMaterial(ctx.ref(g)); break;
+      case 390: ent->setPlotStyleName(ctx.ref(g)); break;
+      case 310: if (anyMarker) proxy.append(g.text); break;
+      default: break;
+    }
+  }
+  if (!proxy.empty()) ent->setProxyGraphics(std::move(proxy));
+}

@@ -1,0 +1,176 @@
+#include "DxfTokenizer.h"
+
+#include "OdError.h"
+
+#include <charconv>
+#include <cstring>
+#include <string>
+
+namespace {
+constexpr std::string_view kBinarySentinel("AutoCAD Binary DXF\r\n\x1a\0", 22);
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+}  // namespace
+
+DxfValueKind dxfValueKind(int c) {
+  if (c == 5 || c == 105 || (c >= 320 && c <= 369) || (c >= 390 && c <= 399) || (c >= 480 && c <= 481) || c == 1005)
+    return DxfValueKind::kHandle;
+  if ((c >= 310 && c <= 319) || c == 1004) return DxfValueKind::kBinary;
+  if ((c >= 10 && c <= 59) || (c >= 110 && c <= 149) || (c >= 210 && c <= 239) || (c >= 460 && c <= 469) ||
+      (c >= 1010 && c <= 1059))
+    return DxfValueKind::kDouble;
+  if ((c >= 60 && c <= 79) || (c >= 170 && c <= 179) || (c >= 270 && c <= 289) || (c >= 370 && c <= 389) ||
+      (c >= 400 && c <= 409) || c == 1070)
+    return DxfValueKind::kInt16;
+  if ((c >= 90 && c <= 99) || (c >= 420 && c <= 429) || (c >= 440 && c <= 449) || c == 1071) return DxfValueKind::kInt32;
+  if (c >= 160 && c <= 169) return DxfValueKind::kInt64;
+  if (c >= 290 && c <= 299) return DxfValueKind::kBool;
+  return DxfValueKind::kString;
+}
+
+bool dxfParseDouble(std::string_view s, double& out) {
+  s = trim(s);
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  if (s.empty()) return false;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool dxfParseInt(std::string_view s, OdInt64& out) {
+  s = trim(s);
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  if (s.empty()) return false;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  if (ec == std::errc() && p == s.data() + s.size()) return true;
+  // Some writers put integers as reals ("1.0"); accept whole numbers in range.
+  double d;
+  if (dxfParseDouble(s, d) && d == double(OdInt64(d)) && d > -9.2e18 && d < 9.2e18) {
+    out = OdInt64(d);
+    return true;
+  }
+  return false;
+}
+
+DxfTokenizer::DxfTokenizer(std::string_view bytes) : m_data(bytes) {
+  if (bytes.substr(0, kBinarySentinel.size()) == kBinarySentinel) {
+    m_binary = true;
+    m_pos = kBinarySentinel.size();
+    // The first group is 0/SECTION: a one-byte code 0 is followed by 'S'.
+    m_shortCodes = m_pos + 1 < m_data.size() && m_data[m_pos] == 0 && m_data[m_pos + 1] == 'S';
+  } else if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+    m_pos = 3;  // a UTF-8 byte order mark
+  }
+}
+
+std::string DxfTokenizer::where(std::size_t position) const {
+  return (m_binary ? "byte offset " : "line ") + std::to_string(position);
+}
+
+void DxfTokenizer::fail(int result, const char* what, std::size_t position) const {
+  throw OdError(OdResult(result), OdString(std::string(what) + " at " + where(position)));
+}
+
+bool DxfTokenizer::next(DxfGroup& g) { return m_binary ? nextBinary(g) : nextText(g); }
+
+std::string_view DxfTokenizer::readLine() {
+  const char* start = m_data.data() + m_pos;
+  std::size_t rest = m_data.size() - m_pos;
+  const void* nl = std::memchr(start, '\n', rest);
+  std::size_t len = nl ? std::size_t(static_cast<const char*>(nl) - start) : rest;
+  m_pos += nl ? len + 1 : len;
+  ++m_line;
+  std::string_view line(start, len);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+bool DxfTokenizer::nextText(DxfGroup& g) {
+  // Skip blank lines between groups (some writers end files with them).
+  std::string_view codeLine;
+  for (;;) {
+    if (m_pos >= m_data.size()) return false;
+    codeLine = readLine();
+    if (!trim(codeLine).empty()) break;
+  }
+  g.position = m_line;
+  std::string_view c = trim(codeLine);
+  int code = 0;
+  auto [p, ec] = std::from_chars(c.data(), c.data() + c.size(), code);
+  if (ec != std::errc() || p != c.data() + c.size() || code < -5 || code > 1071)
+    fail(eInvalidDxfCode, ("Invalid group code '" + std::string(c.substr(0, 40)) + "'").c_str(), m_line);
+  if (m_pos >= m_data.size()) fail(eEndOfFile, "Unexpected end of file after group code", m_line);
+  g.code = code;
+  g.text = readLine();
+  g.binaryNumber = false;
+  return true;
+}
+
+bool DxfTokenizer::nextBinary(DxfGroup& g) {
+  if (m_pos >= m_data.size()) return false;
+  g.position = m_pos;
+  auto need = [&](std::size_t n) {
+    if (m_data.size() - m_pos < n) fail(eEndOfFile, "Unexpected end of file", m_pos);
+  };
+  int code;
+  if (m_shortCodes) {
+    need(1);
+    code = OdUInt8(m_data[m_pos++]);
+    if (code == 255) {  // an extended code follows in two bytes
+      need(2);
+      code = OdUInt8(m_data[m_pos]) | (OdUInt8(m_data[m_pos + 1]) << 8);
+      m_pos += 2;
+    }
+  } else {
+    need(2);
+    code = OdInt16(OdUInt16(OdUInt8(m_data[m_pos]) | (OdUInt8(m_data[m_pos + 1]) << 8)));
+    m_pos += 2;
+  }
+  if (code < -5 || code > 1071) fail(eInvalidDxfCode, ("Invalid group code " + std::to_string(code)).c_str(), g.position);
+  g.code = code;
+  g.binaryNumber = false;
+  auto readLE = [&](std::size_t n) {
+    need(n);
+    OdUInt64 v = 0;
+    for (std::size_t i = 0; i < n; ++i) v |= OdUInt64(OdUInt8(m_data[m_pos + i])) << (8 * i);
+    m_pos += n;
+    return v;
+  };
+  switch (dxfValueKind(code)) {
+    case DxfValueKind::kDouble: {
+      OdUInt64 bits = readLE(8);
+      std::memcpy(&g.real, &bits, 8);
+      g.integer = 0;
+      g.binaryNumber = true;
+      g.text = {};
+      return true;
+    }
+    case DxfValueKind::kInt16: g.integer = OdInt16(OdUInt16(readLE(2))); break;
+    case DxfValueKind::kInt32: g.integer = OdInt32(OdUInt32(readLE(4))); break;
+    case DxfValueKind::kInt64: g.integer = OdInt64(readLE(8)); break;
+    case DxfValueKind::kBool: g.integer = OdInt64(readLE(1)); break;
+    case DxfValueKind::kBinary: {
+      std::size_t n = std::size_t(readLE(1));
+      need(n);
+      g.text = m_data.substr(m_pos, n);
+      m_pos += n;
+      return true;
+    }
+    default: {
+      const char* start = m_data.data() + m_pos;
+      const void* z = std::memchr(start, 0, m_data.size() - m_pos);
+      if (!z) fail(eEndOfFile, "Unterminated string", g.position);
+      std::size_t len = std::size_t(static_cast<const char*>(z) - start);
+      g.text = std::string_view(start, len);
+      m_pos += len + 1;
+      return true;
+    }
+  }
+  g.real = double(g.integer);
+  g.binaryNumber = true;
+  g.text = {};
+  return true;
+}

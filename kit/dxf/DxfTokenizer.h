@@ -1,0 +1,51 @@
+// Splits a DXF file held in memory into groups (code and value) without
+// copying: values are views into the file. Reads the text form (LF or CRLF
+// line ends, blanks around group codes) and the binary form (one- or
+// two-byte group codes, typed values).
+#pragma once
+#include "OdaCommon.h"
+#include <string_view>
+
+// Kind of value a group code carries, as the DXF reference assigns them.
+enum class DxfValueKind : OdUInt8 { kString, kDouble, kInt16, kInt32, kInt64, kBool, kBinary, kHandle };
+DxfValueKind dxfValueKind(int code);
+
+struct DxfGroup {
+  int code = 0;
+  // Text of the value (text files, and string values of binary files).
+  std::string_view text;
+  // Binary files: the number read for numeric codes.
+  double real = 0;
+  OdInt64 integer = 0;
+  bool binaryNumber = false;
+  // Text files: line of the group code (1-based). Binary files: byte offset.
+  std::size_t position = 0;
+};
+
+class DxfTokenizer {
+ public:
+  explicit DxfTokenizer(std::string_view bytes);
+  bool isBinary() const { return m_binary; }
+  // Reads the next group; false at the end of the data. Throws OdError
+  // (eInvalidDxfCode, eEndOfFile, eDxfReadError) on malformed input.
+  bool next(DxfGroup& g);
+  // "line N" or "byte offset N" for messages.
+  std::string where(std::size_t position) const;
+  std::size_t position() const { return m_binary ? m_pos : m_line; }
+  bool atEnd() const { return m_pos >= m_data.size(); }
+
+ private:
+  bool nextText(DxfGroup& g);
+  bool nextBinary(DxfGroup& g);
+  std::string_view readLine();
+  [[noreturn]] void fail(int result, const char* what, std::size_t position) const;
+  std::string_view m_data;
+  std::size_t m_pos = 0;
+  std::size_t m_line = 0;
+  bool m_binary = false;
+  bool m_shortCodes = false;  // binary files before R13: one-byte group codes
+};
+
+// Number parsing shared by the readers: the whole value, blanks around it allowed.
+bool dxfParseDouble(std::string_view s, double& out);
+bool dxfParseInt(std::string_view s, OdInt64& out);
