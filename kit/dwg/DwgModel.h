@@ -237,7 +237,7 @@ using DwgFieldsVariant =
     std::variant<std::monostate, DwgLine, DwgPointEnt, DwgCircle, DwgEllipse, DwgRay, DwgTextData, DwgInsertData,
                  DwgVertexData, DwgPolylineData, DwgLwPolyline, DwgFace, DwgShapeData, DwgMTextData,
                  DwgSplineData, DwgDimensionData, DwgBlockHeaderData, DwgLayerData, DwgLtypeData, DwgStyleData,
-                 DwgAppIdData, DwgDictionaryData, DwgLayoutData, DwgControlData>;
+                 DwgAppIdData, DwgDictionaryData, DwgLayoutData, DwgControlData, DwgTableEntry>;
 
 struct DwgObject {
   std::uint16_t type = 0;

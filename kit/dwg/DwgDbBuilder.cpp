@@ -1,0 +1,864 @@
+#include "DwgDbBuilder.h"
+
+#include "OdDbAuditInfo.h"
+#include "OdDbBlockReference.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbCurves.h"
+#include "OdDbDatabase.h"
+#include "OdDbDictionary.h"
+#include "OdDbDimension.h"
+#include "OdDbFaces.h"
+#include "OdDbLayout.h"
+#include "OdDbOtherEntities.h"
+#include "OdDbPolylines.h"
+#include "OdDbSymbolTableRecords.h"
+#include "OdDbTexts.h"
+#include "OdResBuf.h"
+
+#include <cstring>
+#include <unordered_map>
+
+namespace {
+
+OdGePoint3d pt(const DwgPoint3& p) { return {p.x, p.y, p.z}; }
+OdGePoint3d pt(const DwgPoint2& p, double z) { return {p.x, p.y, z}; }
+OdGePoint2d pt2(const DwgPoint2& p) { return {p.x, p.y}; }
+OdGeVector3d vec(const DwgPoint3& p) { return {p.x, p.y, p.z}; }
+
+// Line weights are stored as an index into the standard weights.
+OdDb::LineWeight lineWeightOf(int code) {
+  static constexpr int kWeights[] = {0,  5,  9,  13, 15, 18,  20,  25,  30,  35,  40,  50,
+                                     53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
+  if (code >= 0 && code < int(std::size(kWeights))) return OdDb::LineWeight(kWeights[code]);
+  if (code == 29) return OdDb::kLnWtByLayer;
+  if (code == 30) return OdDb::kLnWtByBlock;
+  return OdDb::kLnWtByLwDefault;
+}
+
+OdCmEntityColor colorOf(const DwgColor& c) {
+  OdCmEntityColor e;
+  if (c.hasRgb) e.setRGB(std::uint8_t(c.rgb >> 16), std::uint8_t(c.rgb >> 8), std::uint8_t(c.rgb));
+  else e.setColorIndex(c.index);
+  return e;
+}
+
+class Builder {
+ public:
+  Builder(const DwgModel& m, OdDbDatabase& db, OdDbAuditInfo* audit) : m_m(m), m_db(db), m_audit(audit) {}
+
+  void run() {
+    m_db.setACADVER(OdString(dwgVersionSignature(m_m.version)));
+    m_db.setOriginalFileVersion(odDwgVersionFromName(dwgVersionSignature(m_m.version)));
+    m_db.setDWGCODEPAGE(OdString(codePageName(m_m.codePage)));
+    // Children (vertices, attributes, their end markers) by parent, in file order.
+    for (std::uint64_t h : m_m.order) {
+      const DwgObject& o = m_m.objects.at(h);
+      if (o.isEntity && o.ent.entMode == 0) m_children[o.owner].push_back(h);
+    }
+    for (std::uint64_t h : m_m.order) addTableOrObject(m_m.objects.at(h));
+    for (std::uint64_t h : m_m.order) {
+      const DwgObject& o = m_m.objects.at(h);
+      if (o.isEntity && isBlockEntity(o)) addBlockEntity(o);
+    }
+    if (m_m.modelSpace) m_db.setModelSpaceId(id(m_m.modelSpace));
+    if (m_m.paperSpace) m_db.setPaperSpaceId(id(m_m.paperSpace));
+    m_db.finishLoading(m_audit);
+  }
+
+ private:
+  static const char* codePageName(int cp) {
+    static constexpr const char* kNames[] = {"ANSI_1250", "ANSI_1251", "ANSI_1252", "ANSI_1253", "ANSI_1254",
+                                             "ANSI_1255", "ANSI_1256", "ANSI_1257", "ANSI_874",  "ANSI_932",
+                                             "ANSI_936",  "ANSI_949",  "ANSI_950",  "ANSI_1361"};
+    if (cp >= 28 && cp < 28 + int(std::size(kNames))) return kNames[cp - 28];
+    return "ANSI_1252";
+  }
+
+  OdDbObjectId id(std::uint64_t h) { return h ? m_db.getOdDbObjectId(OdDbHandle(h), true) : OdDbObjectId(); }
+
+  const DwgObject* find(std::uint64_t h) const {
+    auto it = m_m.objects.find(h);
+    return it == m_m.objects.end() ? nullptr : &it->second;
+  }
+
+  // An entity that sits directly in a block (not a vertex or attribute).
+  bool isBlockEntity(const DwgObject& o) const {
+    if (o.ent.entMode != 0) return true;
+    const DwgObject* owner = find(o.owner);
+    return owner && owner->type == DwgType::BlockHeader;
+  }
+
+  void report(const std::string& what, std::uint64_t h) {
+    if (m_audit) m_audit->reportError(OdString(what), OdDbHandle(h).ascii(), OdString(L"invalid"), OdString(L"skipped"));
+  }
+
+  OdDbObjectId add(OdDbObject* obj, const DwgObject& o, OdDbObjectId owner) {
+    OdDbObjectId existing = m_db.getOdDbObjectId(OdDbHandle(o.handle), false);
+    if (existing.isValid()) {
+      report("Handle used twice", o.handle);
+      return OdDbObjectId();
+    }
+    OdDbObjectId oid = m_db.addOdDbObject(obj, owner, OdDbHandle(o.handle));
+    if (o.xdict) obj->setExtensionDictionary(id(o.xdict));
+    for (std::uint64_t r : o.reactors) obj->addReactor(id(r));
+    if (!o.eed.empty()) {
+      if (OdResBufPtr x = xdata(o)) obj->setXData(x.get());
+    }
+    return oid;
+  }
+
+  // ---- extended data ----
+  OdString appName(std::uint64_t h) const {
+    const DwgObject* a = find(h);
+    if (a)
+      if (const auto* app = std::get_if<DwgAppIdData>(&a->fields)) return OdString(app->entry.name);
+    return OdString();
+  }
+
+  OdResBufPtr xdata(const DwgObject& o) {
+    OdResBufPtr head, tail;
+    auto append = [&](OdResBufPtr rb) {
+      if (!head) head = tail = rb;
+      else tail = tail->setNext(rb);
+    };
+    for (const DwgEed& e : o.eed) {
+      OdString app = appName(e.appHandle);
+      if (app.isEmpty()) continue;
+      append(OdResBuf::newRb(1001, app));
+      try {
+        readEed(e.data, append);
+      } catch (const OdError&) {
+        report("Extended data", o.handle);
+      }
+    }
+    return head;
+  }
+
+  template <class Append>
+  void readEed(const std::string& data, Append&& append) {
+    DwgBitReader r(data, m_m.version, m_m.codePage);
+    while (r.bitsLeft() >= 8) {
+      std::uint8_t code = r.RC();
+      switch (code) {
+        case 0: {
+          std::wstring text;
+          if (m_m.version >= DwgVersion::R2007) {
+            std::size_t n = r.RSu();
+            if (n * 16 > r.bitsLeft()) throw OdError(eCorruptedFile);
+            for (std::size_t i = 0; i < n; ++i) text.push_back(wchar_t(r.RSu()));
+          } else {
+            std::size_t n = r.RC();
+            r.RS();  // code page
+            text = dwgDecodeCodePage(r.rawBytes(n), m_m.codePage);
+          }
+          append(OdResBuf::newRb(1000, OdString(text)));
+          break;
+        }
+        case 2: append(OdResBuf::newRb(1002, OdString(r.RC() ? L"}" : L"{"))); break;
+        case 3:
+        case 5: {
+          std::uint64_t h = 0;
+          for (int i = 0; i < 8; ++i) h = (h << 8) | r.RC();
+          auto rb = OdResBuf::newRb(1000 + code);
+          rb->setHandle(OdDbHandle(h));
+          append(rb);
+          break;
+        }
+        case 4: {
+          std::size_t n = r.RC();
+          auto rb = OdResBuf::newRb(1004);
+          rb->setBinaryChunk(r.rawBytes(n));
+          append(rb);
+          break;
+        }
+        case 10: case 11: case 12: case 13: {
+          DwgPoint3 p = r.RD3();
+          append(OdResBuf::newRb(1000 + code, pt(p)));
+          break;
+        }
+        case 40: case 41: case 42: append(OdResBuf::newRb(1000 + code, r.RD())); break;
+        case 70: {
+          auto rb = OdResBuf::newRb(1070);
+          rb->setInt16(r.RS());
+          append(rb);
+          break;
+        }
+        case 71: append(OdResBuf::newRb(1071, OdInt32(r.RL()))); break;
+        default: throw OdError(eCorruptedFile, OdString("unknown extended data code"));
+      }
+    }
+  }
+
+  // ---- tables, records, dictionaries, layouts ----
+  template <class Table>
+  void addTable(const DwgObject& o, OdDbDatabase::TableKind kind) {
+    auto t = odMakeObject<Table>();
+    OdDbObjectId tid = add(t.get(), o, OdDbObjectId());
+    if (!tid.isNull()) m_db.setTableId(kind, tid);
+  }
+
+  template <class Record>
+  OdSmartPtr<Record> addRecord(const DwgObject& o, const DwgTableEntry& e) {
+    auto rec = odMakeObject<Record>();
+    rec->setName(OdString(e.name));
+    if (add(rec.get(), o, id(o.owner)).isNull()) return nullptr;
+    if (auto table = odOpen<OdDbSymbolTable>(id(o.owner))) {
+      try {
+        table->add(rec.get());
+      } catch (const OdError&) {
+        report("Table record name used twice", o.handle);
+      }
+    }
+    return rec;
+  }
+
+  void addTableOrObject(const DwgObject& o) {
+    switch (o.type) {
+      case DwgType::BlockControl: addTable<OdDbBlockTable>(o, OdDbDatabase::kBlockTable); return;
+      case DwgType::LayerControl: addTable<OdDbLayerTable>(o, OdDbDatabase::kLayerTable); return;
+      case DwgType::StyleControl: addTable<OdDbTextStyleTable>(o, OdDbDatabase::kTextStyleTable); return;
+      case DwgType::LtypeControl: addTable<OdDbLinetypeTable>(o, OdDbDatabase::kLinetypeTable); return;
+      case DwgType::ViewControl: addTable<OdDbViewTable>(o, OdDbDatabase::kViewTable); return;
+      case DwgType::UcsControl: addTable<OdDbUCSTable>(o, OdDbDatabase::kUCSTable); return;
+      case DwgType::VportControl: addTable<OdDbViewportTable>(o, OdDbDatabase::kViewportTable); return;
+      case DwgType::AppIdControl: addTable<OdDbRegAppTable>(o, OdDbDatabase::kRegAppTable); return;
+      case DwgType::DimStyleControl: addTable<OdDbDimStyleTable>(o, OdDbDatabase::kDimStyleTable); return;
+      default: break;
+    }
+    if (const auto* b = std::get_if<DwgBlockHeaderData>(&o.fields)) {
+      auto rec = addRecord<OdDbBlockTableRecord>(o, b->entry);
+      if (!rec) return;
+      OdInt16 flags = 0;
+      if (b->anonymous) flags |= OdDbBlockTableRecord::kAnonymous;
+      if (b->hasAttribs) flags |= OdDbBlockTableRecord::kHasAttributes;
+      if (b->isXref) flags |= OdDbBlockTableRecord::kXref;
+      if (b->isOverlaid) flags |= OdDbBlockTableRecord::kOverlay;
+      rec->setBlockFlags(flags);
+      rec->setOrigin(pt(b->base));
+      rec->setPathName(OdString(b->xrefPath));
+      rec->setComments(OdString(b->description));
+      if (b->layout) rec->setLayoutId(id(b->layout));
+      addMarker<OdDbBlockBegin>(b->blockEntity, rec->objectId(), [&](auto id) { rec->setBlockBeginId(id); });
+      addMarker<OdDbBlockEnd>(b->endBlk, rec->objectId(), [&](auto id) { rec->setBlockEndId(id); });
+    } else if (const auto* l = std::get_if<DwgLayerData>(&o.fields)) {
+      auto rec = addRecord<OdDbLayerTableRecord>(o, l->entry);
+      if (!rec) return;
+      rec->setIsFrozen(l->frozen);
+      rec->setIsOff(l->off);
+      rec->setIsLocked(l->locked);
+      rec->setIsPlottable(l->plot);
+      rec->setColor(OdCmColor(colorOf(l->color)));
+      rec->setLineWeight(lineWeightOf(l->lineWeight));
+      if (l->ltype) rec->setLinetypeObjectId(id(l->ltype));
+      if (l->plotStyle) rec->setPlotStyleName(id(l->plotStyle));
+      if (l->material) rec->setMaterialId(id(l->material));
+    } else if (const auto* lt = std::get_if<DwgLtypeData>(&o.fields)) {
+      auto rec = addRecord<OdDbLinetypeTableRecord>(o, lt->entry);
+      if (!rec) return;
+      rec->setComments(OdString(lt->description));
+      rec->setPatternLength(lt->patternLength);
+      for (const DwgLtypeDash& d : lt->dashes) {
+        OdDbLinetypeDash dash;
+        dash.length = d.length;
+        dash.complexType = d.shapeFlag;
+        dash.shapeNumber = d.shapeCode;
+        dash.styleId = id(d.style);
+        dash.scale = d.scale;
+        dash.rotation = d.rotation;
+        dash.offset = OdGeVector2d(d.offset.x, d.offset.y);
+        rec->dashes().push_back(dash);
+      }
+    } else if (const auto* st = std::get_if<DwgStyleData>(&o.fields)) {
+      auto rec = addRecord<OdDbTextStyleTableRecord>(o, st->entry);
+      if (!rec) return;
+      rec->setIsShapeFile(st->isShapeFile);
+      rec->setIsVertical(st->vertical);
+      rec->setTextSize(st->fixedHeight);
+      rec->setXScale(st->widthFactor);
+      rec->setObliquingAngle(st->oblique);
+      rec->setPriorSize(st->lastHeight);
+      rec->setFlagBits(st->generation);
+      rec->setFileName(OdString(st->font));
+      rec->setBigFontFileName(OdString(st->bigFont));
+    } else if (const auto* app = std::get_if<DwgAppIdData>(&o.fields)) {
+      addRecord<OdDbRegAppTableRecord>(o, app->entry);
+    } else if (const auto* d = std::get_if<DwgDictionaryData>(&o.fields)) {
+      auto dict = odMakeObject<OdDbDictionary>();
+      dict->setHardOwner(d->hardOwner);
+      dict->setMergeStyle(d->cloning);
+      for (std::size_t i = 0; i < d->names.size() && i < d->items.size(); ++i)
+        if (d->items[i]) dict->setAt(OdString(d->names[i]), id(d->items[i]));
+      OdDbObjectId did = add(dict.get(), o, id(o.owner));
+      if (o.owner == 0 && !did.isNull() && m_db.getNamedObjectsDictionaryId().isNull())
+        m_db.setNamedObjectsDictionaryId(did);
+    } else if (const auto* lay = std::get_if<DwgLayoutData>(&o.fields)) {
+      auto layout = odMakeObject<OdDbLayout>();
+      layout->setPlotSettingsName(OdString(lay->pageSetupName));
+      layout->setPlotCfgName(OdString(lay->printerName));
+      layout->setCanonicalMediaName(OdString(lay->paperSize));
+      layout->setCurrentStyleSheet(OdString(lay->styleSheet));
+      layout->setPlotPaperSize(lay->paperWidth, lay->paperHeight);
+      layout->setPlotPaperMargins(lay->margins[0], lay->margins[1], lay->margins[2], lay->margins[3]);
+      layout->setPlotOrigin(pt2(lay->plotOrigin));
+      layout->setPlotPaperUnits(OdDb::PlotPaperUnits(lay->paperUnits));
+      layout->setPlotLayoutFlags(lay->plotFlags);
+      layout->setPlotRotation(lay->plotRotation);
+      layout->setPlotType(lay->plotType);
+      layout->setCustomPrintScale(lay->realUnits, lay->drawingUnits);
+      layout->setLayoutName(OdString(lay->name));
+      layout->setTabOrder(lay->tabOrder);
+      layout->setLayoutFlags(lay->flags);
+      layout->setBlockTableRecordId(id(lay->block));
+      layout->setLimits(pt2(lay->limMin), pt2(lay->limMax));
+      layout->setExtents(pt(lay->extMin), pt(lay->extMax));
+      layout->setInsertionBase(pt(lay->insBase));
+      if (lay->lastViewport) layout->setLastActiveViewportId(id(lay->lastViewport));
+      add(layout.get(), o, id(o.owner));
+      if (lay->block == m_m.modelSpace) {
+        m_db.setEXTMIN(pt(lay->extMin));
+        m_db.setEXTMAX(pt(lay->extMax));
+        m_db.setLIMMIN(pt2(lay->limMin));
+        m_db.setLIMMAX(pt2(lay->limMax));
+        m_db.setINSBASE(pt(lay->insBase));
+      } else if (lay->block == m_m.paperSpace) {
+        m_db.setPEXTMIN(pt(lay->extMin));
+        m_db.setPEXTMAX(pt(lay->extMax));
+      }
+    } else if (o.type == DwgType::View || o.type == DwgType::Ucs || o.type == DwgType::Vport ||
+               o.type == DwgType::DimStyle) {
+      if (const auto* e = std::get_if<DwgTableEntry>(&o.fields)) {
+        if (o.type == DwgType::View) addRecord<OdDbViewTableRecord>(o, *e);
+        else if (o.type == DwgType::Ucs) addRecord<OdDbUCSTableRecord>(o, *e);
+        else if (o.type == DwgType::Vport) addRecord<OdDbViewportTableRecord>(o, *e);
+        else addRecord<OdDbDimStyleTableRecord>(o, *e);
+      }
+    }
+  }
+
+  template <class Marker, class Set>
+  void addMarker(std::uint64_t h, OdDbObjectId block, Set&& set) {
+    const DwgObject* o = find(h);
+    if (!o || !o->isEntity) return;
+    auto marker = odMakeObject<Marker>();
+    setCommon(*marker, *o);
+    OdDbObjectId mid = add(marker.get(), *o, block);
+    if (!mid.isNull()) set(mid);
+  }
+
+  // ---- entities ----
+  void setCommon(OdDbEntity& e, const DwgObject& o) {
+    const DwgEntityCommon& c = o.ent;
+    if (c.layer) e.setLayer(id(c.layer));
+    if (c.ltFlags == 3 || (o.ent.ltype && m_m.version <= DwgVersion::R14)) e.setLinetype(id(c.ltype));
+    else if (c.ltFlags == 1) e.setLinetype(m_db.getLinetypeByBlockId());
+    else if (c.ltFlags == 2) e.setLinetype(m_db.getLinetypeContinuousId());
+    e.setLinetypeScale(c.ltScale);
+    e.setColor(colorOf(c.color));
+    if (c.color.transparency >= 0) {
+      OdCmTransparency t;
+      unsigned method = unsigned(c.color.transparency) >> 24;
+      if (method == 3) t.setAlpha(std::uint8_t(c.color.transparency));
+      else if (method == 1) t.setMethod(OdCmTransparency::kByBlock);
+      e.setTransparency(t);
+    }
+    e.setLineWeight(lineWeightOf(c.lineWeight));
+    e.setVisibility(c.invisible & 1 ? OdDb::kInvisible : OdDb::kVisible);
+    if (c.plotFlags == 3) e.setPlotStyleName(id(c.plotStyle));
+    if (c.materialFlags == 3) e.setMaterial(id(c.material));
+    if (!c.graphics.empty()) e.setProxyGraphics(c.graphics);
+  }
+
+  void addBlockEntity(const DwgObject& o) {
+    if (o.type == DwgType::Block || o.type == DwgType::EndBlk) return;
+    std::uint64_t ownerHandle = o.ent.entMode == 2 ? m_m.modelSpace : o.ent.entMode == 1 ? m_m.paperSpace : o.owner;
+    auto block = odOpen<OdDbBlockTableRecord>(id(ownerHandle));
+    if (!block) {
+      report("Entity without its block", o.handle);
+      return;
+    }
+    OdDbEntityPtr e = makeEntity(o);
+    if (!e) return;
+    OdDbObjectId eid = add(e.get(), o, block->objectId());
+    if (eid.isNull()) return;
+    block->appendEntityId(eid);
+    addChildren(o, *e);
+  }
+
+  // Vertices, attributes and their end marker, owned by `parent`.
+  void addChildren(const DwgObject& o, OdDbEntity& parent) {
+    auto it = m_children.find(o.handle);
+    if (it == m_children.end()) return;
+    OdDbVertexList* list = nullptr;
+    if (auto* p2 = OdDb2dPolyline::cast(&parent)) list = &p2->vertexList();
+    else if (auto* p3 = OdDb3dPolyline::cast(&parent)) list = &p3->vertexList();
+    else if (auto* pm = OdDbPolygonMesh::cast(&parent)) list = &pm->vertexList();
+    else if (auto* pf = OdDbPolyFaceMesh::cast(&parent)) list = &pf->vertexList();
+    else if (auto* ref = OdDbBlockReference::cast(&parent)) list = &ref->attributeList();
+    for (std::uint64_t h : it->second) {
+      const DwgObject& c = m_m.objects.at(h);
+      OdDbEntityPtr child = makeEntity(c);
+      if (!child) continue;
+      OdDbObjectId cid = add(child.get(), c, parent.objectId());
+      if (cid.isNull() || !list) continue;
+      if (c.type == DwgType::SeqEnd) list->setSeqEnd(cid);
+      else list->append(cid);
+    }
+  }
+
+  OdDbEntityPtr proxy(const DwgObject& o) {
+    auto p = odMakeObject<OdDbProxyEntity>();
+    p->setOriginalDxfName(OdString(o.dxfName));
+    setCommon(*p, o);
+    return p;
+  }
+
+  template <class T>
+  OdSmartPtr<T> make(const DwgObject& o) {
+    auto e = odMakeObject<T>();
+    setCommon(*e, o);
+    return e;
+  }
+
+  void setText(OdDbText& t, const DwgTextData& d) {
+    t.setPosition(pt(d.insertion, d.elevation));
+    t.setAlignmentPoint(pt(d.alignment, d.elevation));
+    t.setTextString(OdString(d.text));
+    t.setHeight(d.height);
+    t.setRotation(d.rotation);
+    t.setWidthFactor(d.widthFactor);
+    t.setOblique(d.oblique);
+    t.setTextStyle(id(d.style));
+    t.setHorizontalMode(OdDb::TextHorzMode(d.hAlign));
+    t.setVerticalMode(OdDb::TextVertMode(d.vAlign));
+    t.setThickness(d.thickness);
+    t.setNormal(vec(d.normal));
+  }
+
+  void setAttribute(OdDbAttributeData& a, const DwgTextData& d) {
+    a.setTag(OdString(d.tag));
+    a.setAttributeFlags(d.flags);
+    a.setFieldLength(d.fieldLength);
+    a.setLockPositionInBlock(d.lockPosition);
+  }
+
+  OdDbEntityPtr makeEntity(const DwgObject& o) {
+    const auto& f = o.fields;
+    switch (o.type) {
+      case DwgType::Line:
+        if (const auto* d = std::get_if<DwgLine>(&f)) {
+          auto e = make<OdDbLine>(o);
+          e->setStartPoint(pt(d->start));
+          e->setEndPoint(pt(d->end));
+          e->setThickness(d->thickness);
+          e->setNormal(vec(d->normal));
+          return e;
+        }
+        break;
+      case DwgType::Circle:
+        if (const auto* d = std::get_if<DwgCircle>(&f)) {
+          auto e = make<OdDbCircle>(o);
+          e->setCenter(pt(d->center));
+          e->setRadius(d->radius);
+          e->setThickness(d->thickness);
+          e->setNormal(vec(d->normal));
+          return e;
+        }
+        break;
+      case DwgType::Arc:
+        if (const auto* d = std::get_if<DwgCircle>(&f)) {
+          auto e = make<OdDbArc>(o);
+          e->setCenter(pt(d->center));
+          e->setRadius(d->radius);
+          e->setStartAngle(d->startAngle);
+          e->setEndAngle(d->endAngle);
+          e->setThickness(d->thickness);
+          e->setNormal(vec(d->normal));
+          return e;
+        }
+        break;
+      case DwgType::Point:
+        if (const auto* d = std::get_if<DwgPointEnt>(&f)) {
+          auto e = make<OdDbPoint>(o);
+          e->setPosition(pt(d->pos));
+          e->setThickness(d->thickness);
+          e->setNormal(vec(d->normal));
+          e->setEcsRotation(d->xAngle);
+          return e;
+        }
+        break;
+      case DwgType::Ellipse:
+        if (const auto* d = std::get_if<DwgEllipse>(&f)) {
+          auto e = make<OdDbEllipse>(o);
+          e->setCenter(pt(d->center));
+          e->setMajorAxis(vec(d->major));
+          e->setNormal(vec(d->normal));
+          e->setRadiusRatio(d->ratio);
+          e->setStartParam(d->start);
+          e->setEndParam(d->end);
+          return e;
+        }
+        break;
+      case DwgType::Ray:
+        if (const auto* d = std::get_if<DwgRay>(&f)) {
+          auto e = make<OdDbRay>(o);
+          e->setBasePoint(pt(d->base));
+          e->setUnitDir(vec(d->dir));
+          return e;
+        }
+        break;
+      case DwgType::XLine:
+        if (const auto* d = std::get_if<DwgRay>(&f)) {
+          auto e = make<OdDbXline>(o);
+          e->setBasePoint(pt(d->base));
+          e->setUnitDir(vec(d->dir));
+          return e;
+        }
+        break;
+      case DwgType::Text:
+        if (const auto* d = std::get_if<DwgTextData>(&f)) {
+          auto e = make<OdDbText>(o);
+          setText(*e, *d);
+          return e;
+        }
+        break;
+      case DwgType::Attrib:
+        if (const auto* d = std::get_if<DwgTextData>(&f)) {
+          auto e = make<OdDbAttribute>(o);
+          setText(*e, *d);
+          setAttribute(*e, *d);
+          return e;
+        }
+        break;
+      case DwgType::Attdef:
+        if (const auto* d = std::get_if<DwgTextData>(&f)) {
+          auto e = make<OdDbAttributeDefinition>(o);
+          setText(*e, *d);
+          setAttribute(*e, *d);
+          e->setPrompt(OdString(d->prompt));
+          return e;
+        }
+        break;
+      case DwgType::MText:
+        if (const auto* d = std::get_if<DwgMTextData>(&f)) {
+          auto e = make<OdDbMText>(o);
+          e->setLocation(pt(d->insertion));
+          e->setDirection(vec(d->xDir));
+          e->setNormal(vec(d->normal));
+          e->setContents(OdString(d->text));
+          e->setTextHeight(d->height);
+          e->setWidth(d->rectWidth);
+          e->setHeight(d->rectHeight);
+          e->setActualWidth(d->extWidth);
+          e->setActualHeight(d->extHeight);
+          if (d->attachment >= 1 && d->attachment <= 9) e->setAttachment(OdDbMText::AttachmentPoint(d->attachment));
+          if (d->drawDir >= 1 && d->drawDir <= 5) e->setFlowDirection(OdDbMText::FlowDirection(d->drawDir));
+          e->setTextStyle(id(d->style));
+          e->setLineSpacingStyle(d->lineSpacingStyle);
+          e->setLineSpacingFactor(d->lineSpacing);
+          return e;
+        }
+        break;
+      case DwgType::Insert:
+      case DwgType::MInsert:
+        if (const auto* d = std::get_if<DwgInsertData>(&f)) {
+          OdSmartPtr<OdDbBlockReference> e;
+          if (o.type == DwgType::MInsert) {
+            auto mi = make<OdDbMInsertBlock>(o);
+            mi->setColumns(OdUInt16(d->columns));
+            mi->setRows(OdUInt16(d->rows));
+            mi->setColumnSpacing(d->colSpacing);
+            mi->setRowSpacing(d->rowSpacing);
+            e = mi;
+          } else {
+            e = make<OdDbBlockReference>(o);
+          }
+          e->setBlockTableRecord(id(d->block));
+          e->setPosition(pt(d->position));
+          e->setScaleFactors(OdGeScale3d(d->scale.x, d->scale.y, d->scale.z));
+          e->setRotation(d->rotation);
+          e->setNormal(vec(d->normal));
+          return e;
+        }
+        break;
+      case DwgType::Vertex2d:
+        if (const auto* d = std::get_if<DwgVertexData>(&f)) {
+          auto e = make<OdDb2dVertex>(o);
+          e->setPosition(pt(d->pos));
+          e->setBulge(d->bulge);
+          e->setStartWidth(d->startWidth);
+          e->setEndWidth(d->endWidth);
+          e->setTangent(d->tangent);
+          e->setFlags(d->flags);
+          return e;
+        }
+        break;
+      case DwgType::Vertex3d:
+        if (const auto* d = std::get_if<DwgVertexData>(&f)) {
+          auto e = make<OdDb3dPolylineVertex>(o);
+          e->setPosition(pt(d->pos));
+          e->setVertexType(d->flags & 8 ? OdDb::k3dFitVertex : d->flags & 16 ? OdDb::k3dControlVertex
+                                                                             : OdDb::k3dSimpleVertex);
+          return e;
+        }
+        break;
+      case DwgType::VertexMesh:
+        if (const auto* d = std::get_if<DwgVertexData>(&f)) {
+          auto e = make<OdDbPolygonMeshVertex>(o);
+          e->setPosition(pt(d->pos));
+          return e;
+        }
+        break;
+      case DwgType::VertexPface:
+        if (const auto* d = std::get_if<DwgVertexData>(&f)) {
+          auto e = make<OdDbPolyFaceMeshVertex>(o);
+          e->setPosition(pt(d->pos));
+          return e;
+        }
+        break;
+      case DwgType::VertexPfaceFace:
+        if (const auto* d = std::get_if<DwgVertexData>(&f)) {
+          auto e = make<OdDbFaceRecord>(o);
+          for (int i = 0; i < 4; ++i) e->setVertexAt(i, d->face[i]);
+          return e;
+        }
+        break;
+      case DwgType::SeqEnd: return make<OdDbSequenceEnd>(o);
+      case DwgType::Polyline2d:
+        if (const auto* d = std::get_if<DwgPolylineData>(&f)) {
+          auto e = make<OdDb2dPolyline>(o);
+          e->setFlags(d->flags);
+          e->setCurveType(d->curveType);
+          e->setDefaultStartWidth(d->startWidth);
+          e->setDefaultEndWidth(d->endWidth);
+          e->setThickness(d->thickness);
+          e->setElevation(d->elevation);
+          e->setNormal(vec(d->normal));
+          return e;
+        }
+        break;
+      case DwgType::Polyline3d:
+        if (const auto* d = std::get_if<DwgPolylineData>(&f)) {
+          auto e = make<OdDb3dPolyline>(o);
+          e->setClosed(d->closedFlags & 1);
+          e->setCurveType(d->splineFlags);
+          return e;
+        }
+        break;
+      case DwgType::PolylineMesh:
+        if (const auto* d = std::get_if<DwgPolylineData>(&f)) {
+          auto e = make<OdDbPolygonMesh>(o);
+          e->setFlags(d->flags);
+          e->setMSize(d->mCount);
+          e->setNSize(d->nCount);
+          e->setMSurfaceDensity(d->mDensity);
+          e->setNSurfaceDensity(d->nDensity);
+          e->setPolyMeshType(d->curveType);
+          return e;
+        }
+        break;
+      case DwgType::PolylinePface:
+        if (const auto* d = std::get_if<DwgPolylineData>(&f)) {
+          auto e = make<OdDbPolyFaceMesh>(o);
+          e->setNumVertices(d->numVerts);
+          e->setNumFaces(d->numFaces);
+          return e;
+        }
+        break;
+      case DwgType::LwPolyline:
+        if (const auto* d = std::get_if<DwgLwPolyline>(&f)) {
+          auto e = make<OdDbPolyline>(o);
+          for (std::size_t i = 0; i < d->points.size(); ++i) {
+            double bulge = i < d->bulges.size() ? d->bulges[i] : 0.0;
+            double sw = i < d->widths.size() ? d->widths[i].first : -1;
+            double ew = i < d->widths.size() ? d->widths[i].second : -1;
+            e->addVertexAt(unsigned(i), pt2(d->points[i]), bulge, sw, ew);
+          }
+          if (d->flags & 4) e->setConstantWidth(d->constWidth);
+          e->setClosed(d->flags & 512);
+          e->setPlinegen(d->flags & 256);
+          e->setElevation(d->elevation);
+          e->setThickness(d->thickness);
+          e->setNormal(vec(d->normal));
+          return e;
+        }
+        break;
+      case DwgType::Solid:
+      case DwgType::Trace:
+      case DwgType::Face3d:
+        if (const auto* d = std::get_if<DwgFace>(&f)) {
+          OdSmartPtr<OdDbFourPointEntity> e;
+          if (o.type == DwgType::Solid) {
+            auto s = make<OdDbSolid>(o);
+            s->setThickness(d->thickness);
+            s->setNormal(vec(d->normal));
+            e = s;
+          } else if (o.type == DwgType::Trace) {
+            auto s = make<OdDbTrace>(o);
+            s->setThickness(d->thickness);
+            s->setNormal(vec(d->normal));
+            e = s;
+          } else {
+            auto s = make<OdDbFace>(o);
+            s->setInvisibleEdgeFlags(d->invisible);
+            e = s;
+          }
+          for (int i = 0; i < 4; ++i) e->setPointAt(i, pt(d->c[i]));
+          return e;
+        }
+        break;
+      case DwgType::Shape:
+        if (const auto* d = std::get_if<DwgShapeData>(&f)) {
+          auto e = make<OdDbShape>(o);
+          e->setPosition(pt(d->insertion));
+          e->setSize(d->scale);
+          e->setRotation(d->rotation);
+          e->setWidthFactor(d->widthFactor);
+          e->setOblique(d->oblique);
+          e->setThickness(d->thickness);
+          e->setShapeNumber(d->number);
+          e->setStyleId(id(d->style));
+          e->setNormal(vec(d->normal));
+          return e;
+        }
+        break;
+      case DwgType::Spline:
+        if (const auto* d = std::get_if<DwgSplineData>(&f)) {
+          auto e = make<OdDbSpline>(o);
+          OdInt16 flags = 0;
+          if (d->closed) flags |= OdDbSpline::kClosed;
+          if (d->periodic) flags |= OdDbSpline::kPeriodic;
+          if (d->rational || d->weighted) flags |= OdDbSpline::kRational;
+          e->setFlags(flags);
+          e->setDegree(d->degree);
+          for (double k : d->knots) e->knots().append(k);
+          for (const auto& p : d->ctrl) e->controlPoints().append(pt(p));
+          if (d->weighted)
+            for (double w : d->weights) e->weights().append(w);
+          for (const auto& p : d->fit) e->fitPoints().append(pt(p));
+          e->setKnotTolerance(d->knotTol);
+          e->setControlPointTolerance(d->ctrlTol);
+          e->setFitTolerance(d->fitTol);
+          e->setStartTangent(vec(d->startTan));
+          e->setEndTangent(vec(d->endTan));
+          return e;
+        }
+        break;
+      case DwgType::DimOrdinate:
+      case DwgType::DimLinear:
+      case DwgType::DimAligned:
+      case DwgType::DimAng3Pt:
+      case DwgType::DimAng2Ln:
+      case DwgType::DimRadius:
+      case DwgType::DimDiameter:
+        if (const auto* d = std::get_if<DwgDimensionData>(&f)) return makeDimension(o, *d);
+        break;
+      case DwgType::Block:
+      case DwgType::EndBlk: return nullptr;
+      default: break;
+    }
+    return proxy(o);
+  }
+
+  OdDbEntityPtr makeDimension(const DwgObject& o, const DwgDimensionData& d) {
+    OdSmartPtr<OdDbDimension> dim;
+    OdInt16 type = 0;
+    switch (o.type) {
+      case DwgType::DimLinear: {
+        auto e = make<OdDbRotatedDimension>(o);
+        e->setXLine1Point(pt(d.p13));
+        e->setXLine2Point(pt(d.p14));
+        e->setDimLinePoint(pt(d.p10));
+        e->setRotation(d.dimRotation);
+        e->setOblique(d.extRotation);
+        dim = e;
+        type = 0;
+        break;
+      }
+      case DwgType::DimAligned: {
+        auto e = make<OdDbAlignedDimension>(o);
+        e->setXLine1Point(pt(d.p13));
+        e->setXLine2Point(pt(d.p14));
+        e->setDimLinePoint(pt(d.p10));
+        e->setOblique(d.extRotation);
+        dim = e;
+        type = 1;
+        break;
+      }
+      case DwgType::DimAng2Ln: {
+        auto e = make<OdDb2LineAngularDimension>(o);
+        e->setXLine1Start(pt(d.p13));
+        e->setXLine1End(pt(d.p14));
+        e->setXLine2Start(pt(d.p15));
+        e->setXLine2End(pt(d.p10));
+        e->setArcPoint(pt(d.p16, d.elevation));
+        dim = e;
+        type = 2;
+        break;
+      }
+      case DwgType::DimDiameter: {
+        auto e = make<OdDbDiametricDimension>(o);
+        e->setFarChordPoint(pt(d.p10));
+        e->setChordPoint(pt(d.p15));
+        e->setLeaderLength(d.leaderLen);
+        dim = e;
+        type = 3;
+        break;
+      }
+      case DwgType::DimRadius: {
+        auto e = make<OdDbRadialDimension>(o);
+        e->setCenter(pt(d.p10));
+        e->setChordPoint(pt(d.p15));
+        e->setLeaderLength(d.leaderLen);
+        dim = e;
+        type = 4;
+        break;
+      }
+      case DwgType::DimAng3Pt: {
+        auto e = make<OdDb3PointAngularDimension>(o);
+        e->setArcPoint(pt(d.p10));
+        e->setXLine1Point(pt(d.p13));
+        e->setXLine2Point(pt(d.p14));
+        e->setCenterPoint(pt(d.p15));
+        dim = e;
+        type = 5;
+        break;
+      }
+      default: {
+        auto e = make<OdDbOrdinateDimension>(o);
+        e->setOrigin(pt(d.p10));
+        e->setDefiningPoint(pt(d.p13));
+        e->setLeaderEndPoint(pt(d.p14));
+        dim = e;
+        type = OdInt16(6 | ((d.flags2 & 1) ? 64 : 0));
+        break;
+      }
+    }
+    // Bit 0 of the stored flags clear means the text was moved by the user.
+    dim->setDimTypeFlags(OdInt16(type | 32 | ((d.flags & 1) ? 0 : 128)));
+    dim->setDimBlockId(id(d.block));
+    dim->setDimBlockPosition(pt(d.clonePt, d.elevation));
+    dim->setTextPosition(pt(d.textMid, d.elevation));
+    dim->setDimensionText(OdString(d.userText));
+    dim->setTextRotation(d.textRotation);
+    dim->setHorizontalRotation(d.horizDir);
+    dim->setDimensionStyle(id(d.dimStyle));
+    dim->setMeasurement(d.measurement);
+    dim->setAttachment(d.attachment);
+    dim->setLineSpacingStyle(d.lineSpacingStyle);
+    dim->setLineSpacingFactor(d.lineSpacing);
+    dim->setNormal(vec(d.normal));
+    dim->setElevation(d.elevation);
+    return dim;
+  }
+
+  const DwgModel& m_m;
+  OdDbDatabase& m_db;
+  OdDbAuditInfo* m_audit;
+  std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> m_children;
+};
+
+}  // namespace
+
+void dwgBuildDatabase(const DwgModel& model, OdDbDatabase& db, OdDbAuditInfo* audit) {
+  Builder(model, db, audit).run();
+}

@@ -1,0 +1,135 @@
+// Reads each sample DWG into a drawing database and compares it with the
+// database read from the DXF of the same drawing.
+#include "DwgReader.h"
+#include "DxfReader.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdDbLayout.h"
+#include "OdDbOtherEntities.h"
+#include "OdDbSymbolTableRecords.h"
+#include "OdError.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string readAll(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+std::string upper(OdString s) { return s.makeUpper().toUtf8(); }
+
+std::string entityName(const OdDbObject* o) {
+  if (const auto* p = OdDbProxyEntity::cast(o)) return upper(p->originalDxfName());
+  return upper(o->isA()->dxfName());
+}
+
+// Entity counts per block and DXF name; proxies count under their own name.
+std::map<std::string, int> blockCounts(OdDbDatabase& db) {
+  std::map<std::string, int> counts;
+  auto table = odOpen<OdDbSymbolTable>(db.getBlockTableId());
+  if (!table) return counts;
+  for (OdDbObjectId bid : table->recordIds()) {
+    auto block = odOpen<OdDbBlockTableRecord>(bid);
+    if (!block) continue;
+    for (OdDbObjectId eid : block->entityIds())
+      if (OdDbObjectPtr e = eid.openObject()) counts[upper(block->getName()) + " " + entityName(e.get())]++;
+  }
+  return counts;
+}
+
+std::set<std::string> recordNames(OdDbDatabase& db, OdDbObjectId tableId) {
+  std::set<std::string> names;
+  if (auto table = odOpen<OdDbSymbolTable>(tableId))
+    for (OdDbObjectId id : table->recordIds())
+      if (auto rec = odOpen<OdDbSymbolTableRecord>(id)) names.insert(upper(rec->getName()));
+  return names;
+}
+
+struct Loaded {
+  OdDbDatabasePtr dwg = odMakeObject<OdDbDatabase>();
+  OdDbDatabasePtr dxf = odMakeObject<OdDbDatabase>();
+};
+
+struct SampleCase {
+  const char* dwg;
+  const char* dxf;
+};
+
+class DwgDatabase : public ::testing::TestWithParam<SampleCase> {
+ protected:
+  void SetUp() override {
+    std::string dir = CVN_SAMPLES_DIR;
+    ASSERT_NO_THROW(odReadDwg(*m.dwg, readAll(dir + "/dwg/" + GetParam().dwg), nullptr));
+    try {
+      odReadDxf(*m.dxf, readAll(dir + "/dxf/" + GetParam().dxf), nullptr);
+    } catch (const OdError& e) {
+      GTEST_SKIP() << "DXF reading failed: " << e.what();
+    }
+  }
+  Loaded m;
+};
+
+TEST_P(DwgDatabase, BlocksHoldTheEntitiesOfTheDxf) {
+  auto dwg = blockCounts(*m.dwg), dxf = blockCounts(*m.dxf);
+  std::string diff;
+  for (const auto& [k, n] : dxf)
+    if (dwg[k] != n) diff += k + ": dxf " + std::to_string(n) + " dwg " + std::to_string(dwg[k]) + "\n";
+  for (const auto& [k, n] : dwg)
+    if (n && !dxf.count(k)) diff += k + ": dwg only " + std::to_string(n) + "\n";
+  EXPECT_TRUE(diff.empty()) << diff;
+}
+
+TEST_P(DwgDatabase, TablesAndLayoutsEqualTheDxf) {
+  EXPECT_EQ(recordNames(*m.dwg, m.dwg->getLayerTableId()), recordNames(*m.dxf, m.dxf->getLayerTableId()));
+  EXPECT_EQ(recordNames(*m.dwg, m.dwg->getLinetypeTableId()), recordNames(*m.dxf, m.dxf->getLinetypeTableId()));
+  EXPECT_EQ(recordNames(*m.dwg, m.dwg->getTextStyleTableId()), recordNames(*m.dxf, m.dxf->getTextStyleTableId()));
+  std::set<std::string> dwgLayouts, dxfLayouts;
+  for (OdDbObjectId id : m.dwg->layoutIds())
+    if (auto l = odOpen<OdDbLayout>(id)) dwgLayouts.insert(upper(l->getLayoutName()));
+  for (OdDbObjectId id : m.dxf->layoutIds())
+    if (auto l = odOpen<OdDbLayout>(id)) dxfLayouts.insert(upper(l->getLayoutName()));
+  EXPECT_EQ(dwgLayouts, dxfLayouts);
+}
+
+TEST_P(DwgDatabase, LayerPropertiesEqualTheDxf) {
+  auto layers = odOpen<OdDbSymbolTable>(m.dxf->getLayerTableId());
+  ASSERT_TRUE(layers);
+  for (OdDbObjectId id : layers->recordIds()) {
+    auto want = odOpen<OdDbLayerTableRecord>(id);
+    auto got = odOpen<OdDbLayerTableRecord>(m.dwg->getLayerId(want->getName()));
+    ASSERT_TRUE(got) << upper(want->getName());
+    EXPECT_EQ(got->isOff(), want->isOff()) << upper(want->getName());
+    EXPECT_EQ(got->isFrozen(), want->isFrozen()) << upper(want->getName());
+    EXPECT_EQ(got->colorIndex(), want->colorIndex()) << upper(want->getName());
+    EXPECT_EQ(got->lineWeight(), want->lineWeight()) << upper(want->getName());
+  }
+}
+
+TEST_P(DwgDatabase, HeaderValuesEqualTheDxf) {
+  EXPECT_EQ(m.dwg->getACADVER().toUtf8(), std::string(GetParam().dwg).substr(7, 6));
+  auto near = [](const OdGePoint3d& a, const OdGePoint3d& b) {
+    return std::abs(a.x - b.x) < 1e-6 && std::abs(a.y - b.y) < 1e-6 && std::abs(a.z - b.z) < 1e-6;
+  };
+  EXPECT_TRUE(near(m.dwg->getEXTMIN(), m.dxf->getEXTMIN()));
+  EXPECT_TRUE(near(m.dwg->getEXTMAX(), m.dxf->getEXTMAX()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, DwgDatabase,
+                         ::testing::Values(SampleCase{"sample_AC1015.dwg", "sample_AC1015_ascii.dxf"},
+                                           SampleCase{"sample_AC1018.dwg", "sample_AC1018_ascii.dxf"},
+                                           SampleCase{"sample_AC1024.dwg", "sample_AC1024_ascii.dxf"},
+                                           SampleCase{"sample_AC1027.dwg", "sample_AC1027_ascii.dxf"},
+                                           SampleCase{"sample_AC1032.dwg", "sample_AC1032_ascii.dxf"}),
+                         [](const auto& info) { return std::string(info.param.dwg).substr(7, 6); });
+
+}  // namespace
