@@ -275,8 +275,8 @@ void DxfFileReader::readSequence(OdDbEntity* owner) {
 }
 
 void DxfFileReader::readEntities(OdDbBlockTableRecord* block) {
+  // In a block the BLOCK groups were read already; the section starts after its name.
   if (!block && !m_ctx.readBody()) expectMore();
-  if (block && !m_ctx.readBody()) expectMore();
   while (m_ctx.haveHead && !m_ctx.headIs("ENDSEC") && !m_ctx.headIs("ENDBLK") && !m_ctx.headIs("EOF")) {
     std::string_view name = m_ctx.head.text;
     if (name == "VERTEX" || name == "ATTRIB" || name == "SEQEND") {
@@ -349,5 +349,11 @@ void odReadDxf(OdDbDatabase& db, std::string_view bytes, OdDbAuditInfo* audit) {
     audit->reportError(OdString(L"DXF file"), e.description(), OdString(L"damaged"), OdString(L"rest of the file skipped"));
   }
   ctx.resolvePending();
+  // Current layer, text style and dimension style were named in the header.
+  const auto& vars = db.otherHeaderVars();
+  if (auto it = vars.find("CLAYER"); it != vars.end()) db.setCLAYER(ctx.layerByName(it->second));
+  if (auto it = vars.find("TEXTSTYLE"); it != vars.end()) db.setTEXTSTYLE(ctx.styleByName(it->second));
+  if (auto it = vars.find("DIMSTYLE"); it != vars.end()) db.setDIMSTYLE(ctx.dimStyleByName(it->second));
+  if (ctx.version == OdDb::kDHL_Unknown) db.setOriginalFileVersion(OdDb::vAC09);
   db.finishLoading(audit);
 }

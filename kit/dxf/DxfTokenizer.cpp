@@ -24,9 +24,9 @@ DxfValueKind dxfValueKind(int c) {
       (c >= 1010 && c <= 1059))
     return DxfValueKind::kDouble;
   if ((c >= 60 && c <= 79) || (c >= 170 && c <= 179) || (c >= 270 && c <= 289) || (c >= 370 && c <= 389) ||
-      (c >= 400 && c <= 409) || c == 1070)
+      (c >= 400 && c <= 409) || (c >= 1060 && c <= 1070))
     return DxfValueKind::kInt16;
-  if ((c >= 90 && c <= 99) || (c >= 420 && c <= 429) || (c >= 440 && c <= 449) || c == 1071) return DxfValueKind::kInt32;
+  if ((c >= 90 && c <= 99) || (c >= 420 && c <= 429) || (c >= 440 && c <= 459) || c == 1071) return DxfValueKind::kInt32;
   if (c >= 160 && c <= 169) return DxfValueKind::kInt64;
   if (c >= 290 && c <= 299) return DxfValueKind::kBool;
   return DxfValueKind::kString;
