@@ -51,7 +51,9 @@ std::set<std::string> recordNames(OdDbDatabase& db, OdDbObjectId tableId) {
   std::set<std::string> names;
   if (auto table = odOpen<OdDbSymbolTable>(tableId))
     for (OdDbObjectId id : table->recordIds())
-      if (auto rec = odOpen<OdDbSymbolTableRecord>(id)) names.insert(upper(rec->getName()));
+      // Shape-file text styles have no name and DXF files may leave them out.
+      if (auto rec = odOpen<OdDbSymbolTableRecord>(id); rec && !rec->getName().isEmpty())
+        names.insert(upper(rec->getName()));
   return names;
 }
 
@@ -79,13 +81,25 @@ class DwgDatabase : public ::testing::TestWithParam<SampleCase> {
   Loaded m;
 };
 
+// The expected counts are those of the DXF of the same drawing.
 TEST_P(DwgDatabase, BlocksHoldTheEntitiesOfTheDxf) {
-  auto dwg = blockCounts(*m.dwg), dxf = blockCounts(*m.dxf);
+  std::map<std::string, int> want;
+  std::ifstream f(std::string(CVN_SAMPLES_DIR) + "/expected-entities.csv");
+  std::string line, prefix = std::string(GetParam().dxf) + ",";
+  while (std::getline(f, line)) {
+    if (line.rfind(prefix, 0) != 0) continue;
+    std::size_t q1 = line.find('"'), q2 = line.find('"', q1 + 1);
+    std::size_t c1 = line.find(',', q2 + 1), c2 = line.find(',', c1 + 1);
+    want[upper(OdString(line.substr(q1 + 1, q2 - q1 - 1))) + " " + line.substr(c1 + 1, c2 - c1 - 1)] =
+        std::stoi(line.substr(c2 + 1));
+  }
+  ASSERT_FALSE(want.empty());
+  auto got = blockCounts(*m.dwg);
   std::string diff;
-  for (const auto& [k, n] : dxf)
-    if (dwg[k] != n) diff += k + ": dxf " + std::to_string(n) + " dwg " + std::to_string(dwg[k]) + "\n";
-  for (const auto& [k, n] : dwg)
-    if (n && !dxf.count(k)) diff += k + ": dwg only " + std::to_string(n) + "\n";
+  for (const auto& [k, n] : want)
+    if (got[k] != n) diff += k + ": want " + std::to_string(n) + " got " + std::to_string(got[k]) + "\n";
+  for (const auto& [k, n] : got)
+    if (n && !want.count(k)) diff += k + ": unexpected " + std::to_string(n) + "\n";
   EXPECT_TRUE(diff.empty()) << diff;
 }
 
@@ -120,8 +134,10 @@ TEST_P(DwgDatabase, HeaderValuesEqualTheDxf) {
   auto near = [](const OdGePoint3d& a, const OdGePoint3d& b) {
     return std::abs(a.x - b.x) < 1e-6 && std::abs(a.y - b.y) < 1e-6 && std::abs(a.z - b.z) < 1e-6;
   };
-  EXPECT_TRUE(near(m.dwg->getEXTMIN(), m.dxf->getEXTMIN()));
-  EXPECT_TRUE(near(m.dwg->getEXTMAX(), m.dxf->getEXTMAX()));
+  EXPECT_TRUE(near(m.dwg->getEXTMIN(), m.dxf->getEXTMIN()))
+      << m.dwg->getEXTMIN().x << " " << m.dxf->getEXTMIN().x;
+  EXPECT_TRUE(near(m.dwg->getEXTMAX(), m.dxf->getEXTMAX()))
+      << m.dwg->getEXTMAX().x << " " << m.dxf->getEXTMAX().x;
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, DwgDatabase,
