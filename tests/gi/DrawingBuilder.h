@@ -33,6 +33,20 @@ class DrawingBuilder {
     return odOpen<OdDbSymbolTable>(db->getLayerTableId())->add(rec.get());
   }
 
+  OdDbObjectId linetype(const OdString& name, std::initializer_list<double> dashes) {
+    OdSmartPtr<OdDbLinetypeTableRecord> rec(new OdDbLinetypeTableRecord);
+    rec->setName(name);
+    double len = 0;
+    for (double d : dashes) {
+      OdDbLinetypeDash dash;
+      dash.length = d;
+      rec->dashes().push_back(dash);
+      len += d < 0 ? -d : d;
+    }
+    rec->setPatternLength(len);
+    return odOpen<OdDbSymbolTable>(db->getLinetypeTableId())->add(rec.get());
+  }
+
   OdSmartPtr<OdDbBlockTableRecord> block(const OdString& name) {
     OdSmartPtr<OdDbBlockTableRecord> btr(new OdDbBlockTableRecord);
     btr->setName(name);

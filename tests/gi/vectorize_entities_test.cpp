@@ -241,6 +241,26 @@ const EntityCase kCases[] = {
        EXPECT_TRUE(r.primitives[0].color.isByColor());
        EXPECT_EQ(r.primitives[0].color.blue(), 30);
      }},
+    {"DashedLinetypeBreaksTheLine",
+     [](DrawingBuilder& d) { d.add(line({0, 50, 0}, {100, 50, 0}))->setLinetype(d.linetype("DASH", {5, -5})); },
+     [](const Recording& r) {
+       ASSERT_EQ(r.count("polyline"), 10u);
+       EXPECT_NEAR(r.primitives[1].points[0].x, 100, kTol);
+       EXPECT_NEAR(r.primitives[1].points[1].x, 150, kTol);
+     }},
+    {"LinetypeTooFineToSeeIsContinuous",
+     [](DrawingBuilder& d) {
+       d.db->setLTSCALE(1e-4);
+       d.add(line({0, 50, 0}, {100, 50, 0}))->setLinetype(d.linetype("DASH", {5, -5}));
+     },
+     [](const Recording& r) { EXPECT_EQ(r.count("polyline"), 1u); }},
+    {"LinetypeByLayerComesFromTheLayer",
+     [](DrawingBuilder& d) {
+       OdDbObjectId layer = d.layer("DASHED", 7);
+       odOpen<OdDbLayerTableRecord>(layer)->setLinetypeObjectId(d.linetype("DASH", {5, -5}));
+       d.add(line({0, 50, 0}, {100, 50, 0}))->setLayer(layer);
+     },
+     [](const Recording& r) { EXPECT_EQ(r.count("polyline"), 10u); }},
 };
 
 class EntityDrawing : public ::testing::TestWithParam<EntityCase> {};
