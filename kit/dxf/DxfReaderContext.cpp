@@ -84,6 +84,11 @@ OdDbObjectId DxfReaderContext::byName(std::unordered_map<std::string, OdDbObject
   if (it != cache.end() && it->second.isValid()) return it->second;
   OdString name = decoder.decode(raw);
   auto table = odOpen<OdDbSymbolTable>(db.getTableId(kind));
+  if (!table && create) {
+    // A file without tables (they are optional): make the standard ones now.
+    db.finishLoading(nullptr);
+    table = odOpen<OdDbSymbolTable>(db.getTableId(kind));
+  }
   if (!table) return OdDbObjectId();
   OdDbObjectId id = table->getAt(name);
   if (id.isNull() && create && kind == OdDbDatabase::kLayerTable) {

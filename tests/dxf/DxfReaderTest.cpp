@@ -1,0 +1,247 @@
+// What the DXF reader takes from real drawings and small fixtures: header
+// values, tables, layouts, texts in code pages and Unicode, hyperlinks, and
+// the entity fields that drawing needs.
+#include "DxfReader.h"
+#include "OdDbAll.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+OdDbDatabasePtr load(const std::string& bytes) {
+  auto db = odMakeObject<OdDbDatabase>();
+  odReadDxf(*db, bytes, nullptr);
+  return db;
+}
+OdDbDatabasePtr loadSample(const std::string& name) { return load(readFile(std::string(CVN_SAMPLES_DIR) + "/dxf/" + name)); }
+OdDbDatabasePtr loadFixture(const std::string& name) { return load(readFile(std::string(CVN_FIXTURES_DIR) + "/dxf/" + name)); }
+
+// The entities of model space of one class, in drawing order.
+template <class T>
+std::vector<OdSmartPtr<T>> modelSpace(OdDbDatabase& db) {
+  std::vector<OdSmartPtr<T>> result;
+  auto ms = odOpen<OdDbBlockTableRecord>(db.getModelSpaceId());
+  for (auto it = ms->newIterator(); !it->done(); it->step())
+    if (auto e = odOpen<T>(it->objectId()); e && e->isA() == T::desc()) result.push_back(e);
+  return result;
+}
+
+class SampleHeader : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SampleHeader, ValuesOfTheHeaderSection) {
+  auto db = loadSample(GetParam());
+  EXPECT_EQ(db->originalFileVersion(), OdDb::vAC32);
+  EXPECT_EQ(db->getACADVER().toUtf8(), OdString(L"AC1032").toUtf8());
+  EXPECT_EQ(db->getDWGCODEPAGE().toUtf8(), OdString(L"ANSI_1252").toUtf8());
+  EXPECT_EQ(db->getINSUNITS(), OdDb::kUnitsInches);
+  EXPECT_EQ(db->getMEASUREMENT(), OdDb::kEnglish);
+  EXPECT_TRUE(db->getTILEMODE());
+  EXPECT_EQ(db->getPDMODE(), 34);
+  EXPECT_DOUBLE_EQ(db->getPDSIZE(), 0.1);
+  EXPECT_DOUBLE_EQ(db->getLTSCALE(), 1.0);
+  EXPECT_FALSE(db->getLWDISPLAY());
+  EXPECT_DOUBLE_EQ(db->getEXTMIN().y, -566.1685822008871);
+  EXPECT_DOUBLE_EQ(db->getEXTMAX().x, 1852.185633549592);
+  EXPECT_EQ(db->getCLAYER(), db->getLayerZeroId());
+  EXPECT_EQ(db->getTEXTSTYLE(), db->getTextStyleId(L"Standard"));
+}
+INSTANTIATE_TEST_SUITE_P(AsciiAndBinary, SampleHeader, ::testing::Values("sample_AC1032_ascii.dxf", "sample_AC1032_binary.dxf"));
+
+TEST(DxfHeader, UnsetExtentsReadAsEmptyBox) {
+  auto db = load("0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
+  EXPECT_EQ(db->getEXTMIN().x, 1e20);
+  EXPECT_EQ(db->getEXTMAX().x, -1e20);
+  EXPECT_EQ(db->originalFileVersion(), OdDb::vAC09);
+}
+
+TEST(DxfTables, LayerStatesColoursAndWeights) {
+  auto db = loadSample("sample_AC1032_ascii.dxf");
+  auto layer = [&](const OdChar* name) { return odOpen<OdDbLayerTableRecord>(db->getLayerId(name)); };
+  ASSERT_TRUE(layer(L"Layer_Off"));
+  EXPECT_TRUE(layer(L"Layer_Off")->isOff());
+  EXPECT_EQ(layer(L"Layer_Off")->colorIndex(), 7);
+  EXPECT_TRUE(layer(L"Layer_Freeze")->isFrozen());
+  EXPECT_TRUE(layer(L"Layer_Lock")->isLocked());
+  EXPECT_FALSE(layer(L"Layer_NoPlot")->isPlottable());
+  EXPECT_EQ(layer(L"Layer_color_80")->colorIndex(), 80);
+  EXPECT_EQ(layer(L"Layer_lw_035")->lineWeight(), OdDb::kLnWt035);
+  EXPECT_EQ(layer(L"layer_lt_DASH")->linetypeObjectId(), db->getLinetypeId(L"ACAD_ISO02W100"));
+  EXPECT_FALSE(layer(L"Layer1")->isOff());
+  EXPECT_EQ(layer(L"Layer_transp_70")->transparency().alpha(), 76);  // 30% of 255
+}
+
+TEST(DxfTables, IteratorsSkipErasedRecords) {
+  auto db = loadSample("sample_AC1032_ascii.dxf");
+  auto table = odOpen<OdDbLayerTable>(db->getLayerTableId());
+  auto count = [&] {
+    int n = 0;
+    for (auto it = table->newIterator(); !it->done(); it->step()) ++n;
+    return n;
+  };
+  int before = count();
+  odOpen<OdDbLayerTableRecord>(db->getLayerId(L"Layer1"))->erase();
+  EXPECT_EQ(count(), before - 1);
+  EXPECT_TRUE(db->getLayerId(L"Layer1").isNull());
+}
+
+TEST(DxfTables, BlocksOfSample) {
+  auto db = loadSample("sample_AC1032_binary.dxf");
+  auto block = odOpen<OdDbBlockTableRecord>(db->getBlockId(L"MY_BLOCK"));
+  ASSERT_TRUE(block);
+  EXPECT_FALSE(block->isFromExternalReference());
+  EXPECT_FALSE(block->isAnonymous());
+  EXPECT_GT(block->numEntities(), 0u);
+  EXPECT_TRUE(odOpen<OdDbBlockTableRecord>(db->getModelSpaceId())->isLayout());
+}
+
+TEST(DxfLayouts, WalkedInSortedOrderWithTabsAndBlocks) {
+  for (const char* file : {"sample_AC1032_ascii.dxf", "sample_AC1015_binary.dxf"}) {
+    auto db = loadSample(file);
+    std::vector<std::string> names;
+    std::vector<int> tabs;
+    for (OdDbObjectId id : db->layoutIds()) {
+      auto layout = odOpen<OdDbLayout>(id);
+      names.push_back(layout->getLayoutName().toUtf8());
+      tabs.push_back(layout->getTabOrder());
+      auto block = odOpen<OdDbBlockTableRecord>(layout->getBlockTableRecordId());
+      ASSERT_TRUE(block) << file;
+      EXPECT_EQ(block->getLayoutId(), id);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Layout1", "Layout2", "Model", "MyLayout"})) << file;
+    EXPECT_EQ(tabs, (std::vector<int>{1, 2, 0, 3})) << file;
+    EXPECT_EQ(db->currentLayoutId(), db->findLayoutNamed(L"MODEL"));
+    auto layout1 = odOpen<OdDbLayout>(db->findLayoutNamed(L"Layout1"));
+    EXPECT_FALSE(layout1->overallVportId().isNull());
+  }
+}
+
+TEST(DxfLayouts, MakingAPaperLayoutCurrentRenamesItsBlock) {
+  auto db = loadSample("sample_AC1032_ascii.dxf");
+  ASSERT_EQ(db->setCurrentLayout(L"Layout2"), eOk);
+  EXPECT_FALSE(db->getTILEMODE());
+  auto block = odOpen<OdDbBlockTableRecord>(db->getPaperSpaceId());
+  EXPECT_EQ(block->getName().toUtf8(), OdString(L"*Paper_Space").toUtf8());
+  EXPECT_EQ(odOpen<OdDbLayout>(block->getLayoutId())->getLayoutName().toUtf8(), OdString(L"Layout2").toUtf8());
+  EXPECT_EQ(db->currentLayoutId(), db->findLayoutNamed(L"Layout2"));
+  EXPECT_EQ(db->setCurrentLayout(L"NoSuchLayout"), eKeyNotFound);
+}
+
+TEST(DxfTexts, CodePageAndEscapes) {
+  auto db = loadFixture("codepage_1251.dxf");
+  auto texts = modelSpace<OdDbText>(*db);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0]->textString().toUtf8(), OdString(L"\u041f\u0440\u0438\u0432\u0435\u0442 \u00b0 \u554a").toUtf8());
+  EXPECT_EQ(texts[0]->layer().toUtf8(), OdString(L"\u0421\u043b\u043e\u0439").toUtf8());
+  EXPECT_EQ(texts[0]->getDbHandle(), OdDbHandle(0x2A));
+}
+
+TEST(DxfTexts, Utf8FromAC1021AndChunkedMText) {
+  auto db = loadFixture("utf8_2007.dxf");
+  auto mt = modelSpace<OdDbMText>(*db);
+  ASSERT_EQ(mt.size(), 1u);
+  EXPECT_EQ(mt[0]->contents().toUtf8(), OdString(L"\u00dcberschrift \\Pzweite Zeile \u2713").toUtf8());
+  EXPECT_EQ(mt[0]->layer().toUtf8(), OdString(L"Pl\u00e4ne").toUtf8());
+}
+
+TEST(DxfTexts, UnicodeEscapesOfSampleDimensionTexts) {
+  auto db = loadSample("sample_AC1015_ascii.dxf");
+  bool found = false;
+  auto blocks = odOpen<OdDbBlockTable>(db->getBlockTableId());
+  for (auto b = blocks->newIterator(); !b->done(); b->step())
+    for (auto it = odOpen<OdDbBlockTableRecord>(b->getRecordId())->newIterator(); !it->done(); it->step())
+      if (auto mt = odOpen<OdDbMText>(it->objectId()); mt && mt->contents().find(L"94\u00b0") >= 0) found = true;
+  EXPECT_TRUE(found);
+}
+
+TEST(DxfHyperlinks, ReadThroughTheProtocolExtension) {
+  auto db = loadFixture("hyperlink.dxf");
+  auto lines = modelSpace<OdDbLine>(*db);
+  ASSERT_EQ(lines.size(), 2u);
+  OdDbEntityHyperlinkPE* pe = OdDbEntityHyperlinkPE::cast(lines[0].get());
+  ASSERT_NE(pe, nullptr);
+  OdDbHyperlinkCollectionPtr links;
+  pe->getHyperlinkCollection(lines[0].get(), links);
+  ASSERT_EQ(links->count(), 1);
+  EXPECT_EQ(links->item(0)->name().toUtf8(), OdString(L"http://example.com/plan").toUtf8());
+  EXPECT_EQ(links->item(0)->description().toUtf8(), OdString(L"Site plan").toUtf8());
+  EXPECT_EQ(links->item(0)->subLocation().toUtf8(), OdString(L"sheet2").toUtf8());
+  EXPECT_FALSE(pe->hasHyperlink(lines[1].get()));
+  EXPECT_EQ(lines[0]->layer().toUtf8(), OdString(L"LINKS").toUtf8());  // a layer the file never listed
+}
+
+TEST(DxfEntities, FieldsTheDrawingNeeds) {
+  auto db = loadSample("sample_AC1032_ascii.dxf");
+  auto polylines = modelSpace<OdDbPolyline>(*db);
+  ASSERT_FALSE(polylines.empty());
+  bool anyBulge = false;
+  for (auto& p : polylines) anyBulge |= p->hasBulges();
+  EXPECT_TRUE(anyBulge);
+
+  auto splines = modelSpace<OdDbSpline>(*db);
+  ASSERT_FALSE(splines.empty());
+  for (auto& s : splines) {
+    if (s->numControlPoints() == 0) continue;
+    EXPECT_EQ(s->numKnots(), s->numControlPoints() + s->degree() + 1);
+  }
+
+  auto hatches = modelSpace<OdDbHatch>(*db);
+  ASSERT_FALSE(hatches.empty());
+  for (auto& h : hatches) {
+    ASSERT_GT(h->numLoops(), 0);
+    const OdDbHatchLoop& loop = h->loopAt(0);
+    EXPECT_TRUE(loop.isPolyline() ? loop.vertices.size() >= 2 : !loop.edges.isEmpty());
+  }
+
+  auto inserts = modelSpace<OdDbBlockReference>(*db);
+  int attributes = 0;
+  for (auto& ins : inserts) {
+    EXPECT_FALSE(ins->blockTableRecord().isNull());
+    for (auto it = ins->attributeIterator(); !it->done(); it->step()) {
+      auto a = odOpen<OdDbAttribute>(it->objectId());
+      ASSERT_TRUE(a);
+      EXPECT_FALSE(a->tag().isEmpty());
+      ++attributes;
+    }
+  }
+  EXPECT_GT(attributes, 0);
+
+  auto mtexts = modelSpace<OdDbMText>(*db);
+  ASSERT_FALSE(mtexts.empty());
+  EXPECT_FALSE(mtexts[0]->contents().isEmpty());
+  auto dims = modelSpace<OdDbRotatedDimension>(*db);
+  for (auto& d : dims) EXPECT_FALSE(d->dimBlockId().isNull());
+}
+
+TEST(DxfEntities, ObjectCoordinatesTurnedToWorld) {
+  // A circle on a plane whose normal is -Z: OCS x runs along -X.
+  auto db = load("0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n8\n0\n10\n5\n20\n1\n30\n2\n40\n3\n210\n0\n220\n0\n230\n-1\n0\nENDSEC\n0\nEOF\n");
+  auto circles = modelSpace<OdDbCircle>(*db);
+  ASSERT_EQ(circles.size(), 1u);
+  EXPECT_DOUBLE_EQ(circles[0]->center().x, -5);
+  EXPECT_DOUBLE_EQ(circles[0]->center().y, 1);
+  EXPECT_DOUBLE_EQ(circles[0]->center().z, -2);
+}
+
+TEST(DxfEntities, LightweightPolylineVerticesAndWidth) {
+  auto db = load(
+      "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n100\nAcDbEntity\n8\n0\n48\n2.0\n100\nAcDbPolyline\n90\n3\n70\n1\n43\n0.5\n"
+      "10\n0\n20\n0\n42\n1.0\n10\n10\n20\n0\n10\n10\n20\n5\n0\nENDSEC\n0\nEOF\n");
+  auto p = modelSpace<OdDbPolyline>(*db);
+  ASSERT_EQ(p.size(), 1u);
+  EXPECT_EQ(p[0]->numVerts(), 3u);
+  EXPECT_TRUE(p[0]->isClosed());
+  EXPECT_DOUBLE_EQ(p[0]->getBulgeAt(0), 1.0);
+  EXPECT_DOUBLE_EQ(p[0]->getConstantWidth(), 0.5);
+  double s, e;
+  p[0]->getWidthsAt(2, s, e);
+  EXPECT_DOUBLE_EQ(s, 0.5);
+  EXPECT_DOUBLE_EQ(p[0]->linetypeScale(), 2.0);
+  EXPECT_THROW(p[0]->getBulgeAt(3), OdError);
+}
+}  // namespace
