@@ -182,7 +182,10 @@ void read2004(std::string_view file, DwgSections& out) {
     at += 96;
     if (pageCount > pages.size()) corrupt("section page count");
     if (info.maxDecompressed > 0x100000) corrupt("section page size");
-    if (info.size > kDwgMaxSectionSize) corrupt("section size");
+    // Pages compress well, but not without limit: a claim far beyond what the
+    // file could hold is damage, not data.
+    if (info.size > kDwgMaxSectionSize || info.size > std::uint64_t(file.size()) * 256 + (1u << 20))
+      corrupt("section size");
     for (std::uint32_t p = 0; p < pageCount; ++p) {
       SectionPage sp;
       sp.pageNumber = le32(secMap, at);

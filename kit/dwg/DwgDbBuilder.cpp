@@ -62,7 +62,38 @@ class Builder {
     }
     if (m_m.modelSpace) m_db.setModelSpaceId(id(m_m.modelSpace));
     if (m_m.paperSpace) m_db.setPaperSpaceId(id(m_m.paperSpace));
+    dropBrokenLinks();
     m_db.finishLoading(m_audit);
+  }
+
+  // References of the database to its tables and dictionaries must lead to
+  // objects of the right kind; damage can make them point anywhere. Broken
+  // ones are dropped so that finishing the database makes new ones.
+  void dropBrokenLinks() {
+    for (int k = 0; k < OdDbDatabase::kTableKindCount; ++k) {
+      auto kind = OdDbDatabase::TableKind(k);
+      OdDbObjectId tid = m_db.getTableId(kind);
+      if (!tid.isNull() && !odOpen<OdDbSymbolTable>(tid)) {
+        report("Table", tid.getHandle());
+        m_db.setTableId(kind, OdDbObjectId());
+      }
+    }
+    if (!m_db.getModelSpaceId().isNull() && !odOpen<OdDbBlockTableRecord>(m_db.getModelSpaceId()))
+      m_db.setModelSpaceId(OdDbObjectId());
+    if (!m_db.getPaperSpaceId().isNull() && !odOpen<OdDbBlockTableRecord>(m_db.getPaperSpaceId()))
+      m_db.setPaperSpaceId(OdDbObjectId());
+    auto nod = odOpen<OdDbDictionary>(m_db.getNamedObjectsDictionaryId());
+    if (!nod) {
+      m_db.setNamedObjectsDictionaryId(OdDbObjectId());
+      return;
+    }
+    std::vector<OdString> broken;
+    for (const auto& [name, entry] : nod->entries())
+      if (name.iCompare(OdString(L"ACAD_LAYOUT")) == 0 && !odOpen<OdDbDictionary>(entry)) broken.push_back(name);
+    for (const OdString& name : broken) {
+      report("Layout dictionary", 0);
+      nod->remove(name);
+    }
   }
 
  private:

@@ -1,0 +1,152 @@
+// Damaged DWG files must give OdError (or a drawing), never a crash, a hang
+// or an allocation beyond what the file could justify. Each case takes a
+// sample and damages it in one way.
+#include "DwgContainer.h"
+#include "DwgModel.h"
+#include "DwgReader.h"
+#include "OdDbDatabase.h"
+#include "OdError.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string readSample(const char* name) {
+  std::ifstream f(std::string(CVN_SAMPLES_DIR) + "/dwg/" + name, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// Reads the damaged bytes; true when the reader gave a drawing, false when it
+// threw OdError. Anything else fails the test.
+bool readsOrRejects(const std::string& bytes) {
+  auto db = odMakeObject<OdDbDatabase>();
+  try {
+    odReadDwg(*db, bytes, nullptr);
+    return true;
+  } catch (const OdError&) {
+    return false;
+  }
+}
+
+void put32(std::string& s, std::size_t at, std::uint32_t v) {
+  if (at + 4 <= s.size()) std::memcpy(s.data() + at, &v, 4);
+}
+
+// The 2004+ header block is stored xor-ed; these re-encode it after a change.
+void xorHeader(std::string& s) {
+  std::uint32_t seed = 1;
+  for (std::size_t i = 0x80; i < 0x80 + 0x6C && i < s.size(); ++i) {
+    seed = seed * 0x343FD + 0x269EC3;
+    s[i] = char(std::uint8_t(s[i]) ^ std::uint8_t(seed >> 16));
+  }
+}
+
+void patchHeader2004(std::string& s, std::size_t field, std::uint32_t value) {
+  xorHeader(s);
+  put32(s, 0x80 + field, value);
+  xorHeader(s);
+}
+
+struct DamageCase {
+  const char* name;
+  const char* sample;
+  std::function<void(std::string&)> damage;
+};
+
+class DwgDamage : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(DwgDamage, GivesOdErrorOrADrawing) {
+  std::string bytes = readSample(GetParam().sample);
+  ASSERT_FALSE(bytes.empty());
+  GetParam().damage(bytes);
+  readsOrRejects(bytes);
+}
+
+const DamageCase kCases[] = {
+    {"EmptyFile", "sample_AC1015.dwg", [](std::string& s) { s.clear(); }},
+    {"SignatureOnly", "sample_AC1015.dwg", [](std::string& s) { s.resize(6); }},
+    {"UnknownVersion", "sample_AC1015.dwg", [](std::string& s) { s[5] = '9'; }},
+    {"R2000LocatorPastEnd", "sample_AC1015.dwg", [](std::string& s) { put32(s, 0x19 + 1, 0x7FFFFFF0); }},
+    {"R2000LocatorHugeSize", "sample_AC1015.dwg", [](std::string& s) { put32(s, 0x19 + 5, 0xFFFFFFFF); }},
+    {"R2000LocatorCountHuge", "sample_AC1015.dwg", [](std::string& s) { put32(s, 0x15, 0x10000000); }},
+    {"R2000ObjectMapPointsAtHeader", "sample_AC1015.dwg",
+     [](std::string& s) { put32(s, 0x19 + 2 * 9 + 1, 0x19); }},
+    {"R2004HeaderGarbled", "sample_AC1018.dwg", [](std::string& s) { s[0x90] = char(s[0x90] ^ 0x55); }},
+    {"R2004PageMapOutsideFile", "sample_AC1018.dwg", [](std::string& s) { patchHeader2004(s, 0x54, 0x7FFFFF00); }},
+    {"R2004SectionMapIdUnknown", "sample_AC1018.dwg", [](std::string& s) { patchHeader2004(s, 0x5C, 9999); }},
+    {"R2018PageMapOutsideFile", "sample_AC1032.dwg", [](std::string& s) { patchHeader2004(s, 0x54, 0x10); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DwgDamage, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Cuts and byte flips at many places of each container kind.
+class DwgDamageSweep : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DwgDamageSweep, CutAnywhere) {
+  const std::string bytes = readSample(GetParam());
+  ASSERT_FALSE(bytes.empty());
+  for (std::size_t cut : {std::size_t(0x10), std::size_t(0x30), std::size_t(0x80), std::size_t(0x100)})
+    EXPECT_FALSE(readsOrRejects(bytes.substr(0, cut))) << cut;
+  for (int i = 1; i < 24; ++i) readsOrRejects(bytes.substr(0, bytes.size() * i / 24));
+}
+
+TEST_P(DwgDamageSweep, FlippedBytes) {
+  const std::string bytes = readSample(GetParam());
+  ASSERT_FALSE(bytes.empty());
+  std::mt19937 rng(12345);
+  for (int round = 0; round < 40; ++round) {
+    std::string damaged = bytes;
+    std::uniform_int_distribution<std::size_t> pos(0, damaged.size() - 1);
+    for (int k = 0; k < 1 + round % 8; ++k) damaged[pos(rng)] = char(rng());
+    readsOrRejects(damaged);
+  }
+  // Every byte of the file header region once.
+  for (std::size_t at = 0; at < 0x120 && at < bytes.size(); at += 3) {
+    std::string damaged = bytes;
+    damaged[at] = char(~damaged[at]);
+    readsOrRejects(damaged);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, DwgDamageSweep,
+                         ::testing::Values("sample_AC1014.dwg", "sample_AC1015.dwg", "sample_AC1018.dwg",
+                                           "sample_AC1024.dwg", "sample_AC1032.dwg"),
+                         [](const auto& info) { return std::string(info.param).substr(7, 6); });
+
+// The decompressor keeps to its output limit and rejects references before
+// the start of the output.
+TEST(DwgDecompress, RejectsDamagedStreams) {
+  struct Case {
+    const char* name;
+    std::string data;
+    std::size_t limit;
+  };
+  const Case cases[] = {
+      {"empty", "", 100},
+      {"no terminator", std::string("\x01" "abcd", 5), 100},
+      {"reference before start", std::string("\x00\x00\x05" "abcdefgh" "\x4F\xFF\x11", 14), 1000},
+      {"literal past the input", std::string("\x0F" "ab", 3), 100},
+      {"output over the limit", std::string("\x0F" "abcdefghijklmnopqr" "\x20\x00\xFF\x00\x00\x11", 24), 64},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    EXPECT_THROW(dwgDecompress2004(c.data, out, c.limit), OdError) << c.name;
+    EXPECT_LE(out.size(), c.limit) << c.name;
+  }
+  // A literal run followed by a copy of it.
+  std::string out;
+  dwgDecompress2004(std::string("\x01" "abcd" "\x4C\x00" "\x11", 8), out, 100);
+  EXPECT_EQ(out, "abcdabc");
+}
+
+}  // namespace
