@@ -25,15 +25,16 @@ def main():
     ap.add_argument("--workdir", required=True)
     ap.add_argument("--source", required=True)
     a = ap.parse_args()
+    a.program = str(pathlib.Path(a.program).resolve())
     work = pathlib.Path(a.workdir)
     shutil.rmtree(work, ignore_errors=True)
     work.mkdir(parents=True)
-    fixture = pathlib.Path(a.source) / "tests" / "fixtures" / "svg" / "hostile_r12.dxf"
+    fixture = pathlib.Path(a.source).resolve() / "tests" / "fixtures" / "svg" / "hostile_r12.dxf"
     failures = []
 
     out = work / "hostile \u00e9.svg"
     p = subprocess.run([a.program, str(fixture), str(out), "-SVG"], cwd=work, capture_output=True, text=True,
-                       timeout=300)
+                       errors="replace", timeout=300)
     if p.returncode != 0:
         print(f"FAIL: exit {p.returncode}\n{p.stdout[-3000:]}")
         return 1
