@@ -1,0 +1,40 @@
+// The bitmap device's end of the conveyor: polylines are stroked and
+// polygons filled on a cairo context, with anti-aliasing, in device
+// (pixel) coordinates; texts are drawn with the TrueType face fontconfig
+// finds for the text style.
+#pragma once
+#include <cairo.h>
+
+#include <map>
+#include <string>
+
+#include "OdColorRef.h"
+#include "OdGiGeometrySimplifier.h"
+
+class OdGiCairoGeometry : public OdGiGeometrySimplifier {
+ public:
+  OdGiCairoGeometry() = default;
+  ~OdGiCairoGeometry() override;
+  OdGiCairoGeometry(const OdGiCairoGeometry&) = delete;
+  OdGiCairoGeometry& operator=(const OdGiCairoGeometry&) = delete;
+
+  // The context drawn on; null stops drawing.
+  void setTarget(cairo_t* cr) { m_cr = cr; }
+  void setColor(ODCOLORREF color) { m_color = color; }
+  void setLineWidth(double pixels) { m_lineWidth = pixels < 1.0 ? 1.0 : pixels; }
+
+  void polylineOut(OdInt32 numPoints, const OdGePoint3d* vertexList) override;
+  void polygonOut(OdInt32 numPoints, const OdGePoint3d* vertexList, const OdGeVector3d* pNormal = nullptr) override;
+  void textProc(const OdGePoint3d& position, const OdGeVector3d& direction, const OdGeVector3d& upVector,
+                const OdChar* msg, OdInt32 numChars, bool raw, const OdGiTextStyle* pTextStyle,
+                const OdGeVector3d* pExtrusion = nullptr) override;
+
+ private:
+  void applyColor();
+  cairo_font_face_t* faceFor(const OdGiTextStyle* style);
+
+  cairo_t* m_cr = nullptr;
+  ODCOLORREF m_color = 0;
+  double m_lineWidth = 1.0;
+  std::map<std::string, cairo_font_face_t*> m_faces;  // owned references, by family and slant
+};

@@ -1,0 +1,113 @@
+#include "OdGsBitmapDevice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "OdGsBaseVectorizeViewDef.h"
+#include "OdRxDictionary.h"
+
+namespace {
+
+constexpr const OdChar* kBitPerPixel = L"BitPerPixel";
+constexpr const OdChar* kRasterImage = L"RasterImage";
+
+// A view of the bitmap device: sends the colour and line weight of each
+// traits change to the cairo geometry.
+class OdGsBitmapView : public OdGsBaseVectorizeViewDef {
+ public:
+  explicit OdGsBitmapView(OdGsBitmapDevice& device) : m_device(device) {}
+
+  void beginViewVectorization() override {
+    OdGsBaseVectorizeViewDef::beginViewVectorization();
+    m_device.geometry().setDrawContext(drawContext());
+    m_device.geometry().setDeviation(this);
+  }
+
+  void onTraitsModified() override {
+    OdGsBaseVectorizeViewDef::onTraitsModified();
+    const OdGiSubEntityTraitsData& t = effectiveTraits();
+    const OdCmEntityColor& c = t.trueColor();
+    ODCOLORREF rgb = c.isByColor() ? ODRGB(c.red(), c.green(), c.blue()) : m_device.getColor(OdUInt16(t.color()));
+    // Colour 7 follows the background: black on light, white on dark.
+    if (!c.isByColor() && t.color() == 7) {
+      const ODCOLORREF bg = m_device.getBackgroundColor();
+      const int lum = ODGETRED(bg) * 299 + ODGETGREEN(bg) * 587 + ODGETBLUE(bg) * 114;
+      rgb = lum > 127500 ? ODRGB(0, 0, 0) : ODRGB(255, 255, 255);
+    }
+    m_device.geometry().setColor(rgb);
+    m_device.geometry().setLineWidth(double(lineweightToPixels(t.lineWeight())));
+  }
+
+ private:
+  OdGsBitmapDevice& m_device;
+};
+
+struct SurfaceDeleter {
+  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct ContextDeleter {
+  void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+
+}  // namespace
+
+OdGsBitmapDevice::OdGsBitmapDevice() {
+  properties()->putAt(kBitPerPixel, odVariant(OdUInt32(24)));
+}
+
+OdGsViewPtr OdGsBitmapDevice::createView(const OdGsClientViewInfo* pViewInfo, bool bEnableLayerVisibilityPerView) {
+  OdSmartPtr<OdGsBitmapView> view(new OdGsBitmapView(*this));
+  view->init(this, pViewInfo, bEnableLayerVisibilityPerView);
+  view->output().setDestGeometry(m_geometry);
+  return OdGsViewPtr(view.get());
+}
+
+OdGiRasterImagePtr OdGsBitmapDevice::rasterImage() const {
+  OdRxObjectPtr obj = const_cast<OdGsBitmapDevice*>(this)->properties()->getAt(kRasterImage);
+  return OdGiRasterImagePtr(dynamic_cast<OdGiRasterImage*>(obj.get()));
+}
+
+void OdGsBitmapDevice::update(OdGsDCRect* pUpdatedRect) {
+  properties()->putAt(kRasterImage, OdRxObjectPtr());
+  const OdGsDCRect& rect = outputRect();
+  const long width = rect.width(), height = rect.height();
+  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || (long long)width * height > kMaxPixels) return;
+
+  std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(width), int(height)));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return;
+  std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
+  if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return;
+
+  const ODCOLORREF bg = getBackgroundColor();
+  cairo_set_source_rgb(cr.get(), ODGETRED(bg) / 255.0, ODGETGREEN(bg) / 255.0, ODGETBLUE(bg) / 255.0);
+  cairo_paint(cr.get());
+  cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_GOOD);
+  cairo_set_line_cap(cr.get(), CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr.get(), CAIRO_LINE_JOIN_ROUND);
+  // Device coordinates are pixels counted from the output rectangle's
+  // corner; whole numbers are pixel centres, so thin lines stay sharp.
+  cairo_translate(cr.get(), 0.5 - double(std::min(rect.m_min.x, rect.m_max.x)),
+                  0.5 - double(std::min(rect.m_min.y, rect.m_max.y)));
+
+  m_geometry.setTarget(cr.get());
+  OdGsBaseVectorizeDevice::update(pUpdatedRect);
+  m_geometry.setTarget(nullptr);
+  cairo_surface_flush(surface.get());
+
+  OdRxObjectPtr bppValue = properties()->getAt(kBitPerPixel);
+  auto* v = dynamic_cast<OdRxVariantValue*>(bppValue.get());
+  const OdUInt32 bpp = (v && v->asInt() == 32) ? 32 : 24;
+  OdRxObjectPtr image(new OdGiBitmapImage(cairo_image_surface_get_data(surface.get()), int(width), int(height),
+                                          cairo_image_surface_get_stride(surface.get()), bpp));
+  properties()->putAt(kRasterImage, image);
+}
+
+OdGsDevicePtr OdGsBitmapModule::createDevice() const {
+  return OdGsDevicePtr(new OdGsBitmapDevice);
+}
+
+OdRxModule* odWinBitmapModuleEntry(const OdString& name) {
+  return new OdGsBitmapModule(name);
+}
