@@ -1,5 +1,5 @@
-// The view passes of the space modes on a real drawing with layouts and a
-// named view: which views are opened, in which order and of which kind, the
+// The view passes of the space modes on a real drawing with three layouts
+// (and the model layout) and a named view: which views are opened, in which order and of which kind, the
 // page list of a one-file-per-view writer, and the results of failures.
 #include "Converter.h"
 #include "TRANS_BASE2.h"
@@ -91,7 +91,7 @@ struct ModeCase {
 class SpaceModeTest : public ::testing::TestWithParam<ModeCase> {};
 
 const std::pair<std::string, int> kLast{"Last Saved View", 0}, kModel{"ModelSpace", 1}, kPaper{"PaperSpace", 2},
-    kNamed{"view_custom", 4}, kLayout1{"Layout1", 3}, kLayout2{"Layout2", 3};
+    kNamed{"view_custom", 4}, kLayout1{"Layout1", 3}, kLayout2{"Layout2", 3}, kMyLayout{"MyLayout", 3};
 
 TEST_P(SpaceModeTest, OpensTheViewsOfTheMode) {
   Recording rec;
@@ -104,11 +104,11 @@ TEST_P(SpaceModeTest, OpensTheViewsOfTheMode) {
 INSTANTIATE_TEST_SUITE_P(
     Modes, SpaceModeTest,
     ::testing::Values(ModeCase{0, {kLast}}, ModeCase{1, {kModel}}, ModeCase{2, {kPaper}},
-                      ModeCase{3, {kLast, kModel, kPaper, kNamed, kLayout1, kLayout2}},
-                      ModeCase{4, {kPaper, kLayout1, kLayout2}}, ModeCase{5, {kModel, kNamed}},
-                      ModeCase{6, {kLayout1, kLayout2}}, ModeCase{7, {kNamed}},
-                      ModeCase{8, {kModel, kPaper, kNamed, kLayout1, kLayout2}},
-                      ModeCase{9, {kModel, kLayout1, kLayout2}},
+                      ModeCase{3, {kLast, kModel, kPaper, kNamed, kLayout1, kLayout2, kMyLayout}},
+                      ModeCase{4, {kPaper, kLayout1, kLayout2, kMyLayout}}, ModeCase{5, {kModel, kNamed}},
+                      ModeCase{6, {kLayout1, kLayout2, kMyLayout}}, ModeCase{7, {kNamed}},
+                      ModeCase{8, {kModel, kPaper, kNamed, kLayout1, kLayout2, kMyLayout}},
+                      ModeCase{9, {kModel, kLayout1, kLayout2, kMyLayout}},
                       // The first accepted layout, rendered as paper space.
                       ModeCase{10, {{"Layout1", 2}}},
                       // A mode that selects nothing still renders model space.
@@ -121,7 +121,8 @@ TEST(SpaceModePages, PagesNameTheFilesOfTheViews) {
   ASSERT_EQ(convert(c, kSample, 3), 0);
   const PageList expected{{"Last Saved View", "plan"},       {"ModelSpace", "plan__ModelSpace"},
                           {"PaperSpace", "plan__PaperSpace"}, {"view_custom", "plan__View01"},
-                          {"Layout1", "plan__Layout01"},      {"Layout2", "plan__Layout02"}};
+                          {"Layout1", "plan__Layout01"},      {"Layout2", "plan__Layout02"},
+                          {"MyLayout", "plan__Layout03"}};
   EXPECT_EQ(rec.pages, expected);
 }
 
@@ -129,7 +130,8 @@ TEST(SpaceModePages, LayoutsOnlyListNoModelSpacePage) {
   Recording rec;
   RecordingConverter c(rec, false);
   ASSERT_EQ(convert(c, kSample, 6), 0);
-  const PageList expected{{"Layout1", "plan__Layout01"}, {"Layout2", "plan__Layout02"}};
+  const PageList expected{
+      {"Layout1", "plan__Layout01"}, {"Layout2", "plan__Layout02"}, {"MyLayout", "plan__Layout03"}};
   EXPECT_EQ(rec.pages, expected);
 }
 

@@ -167,7 +167,7 @@ TEST(ConverterInput, LayersAndLayoutsAreCollected) {
   EXPECT_TRUE(c.HasLayer(OdString("0")));
   std::vector<std::string> layouts;
   for (const OdString& l : c.GetLayoutNames()) layouts.push_back(l.toUtf8());
-  EXPECT_EQ(layouts, (std::vector<std::string>{"LAYOUT1", "LAYOUT2", "MODEL"}));
+  EXPECT_EQ(layouts, (std::vector<std::string>{"LAYOUT1", "LAYOUT2", "MODEL", "MYLAYOUT"}));
   ASSERT_EQ(c.GetViewNames().size(), 1u);
   EXPECT_EQ(c.GetViewNames()[0].toUtf8(), "view_custom");
   c.Release();
