@@ -169,15 +169,22 @@ void DRAWPDF::ApplyProtection(PdfDocument& doc) {
   if (owner.empty() || owner == userPassword_) owner = randomPassword();
   doc.check(HPDF_SetPassword(doc.get(), owner.c_str(), userPassword_.c_str()), "SetPassword");
 
-  HPDF_UINT permission = HPDF_ENABLE_READ | HPDF_ENABLE_PRINT | HPDF_ENABLE_EDIT_ALL | HPDF_ENABLE_COPY | HPDF_ENABLE_EDIT;
+  // Permission bits of the PDF standard security handler (revision 3):
+  // 3 print, 4 modify, 5 copy, 6 annotate, 9 fill forms, 10 extract for
+  // accessibility, 11 assemble, 12 print in high quality.
+  constexpr HPDF_UINT kFillForms = 1u << 8, kAccessibility = 1u << 9, kAssemble = 1u << 10, kHighResPrint = 1u << 11;
+  HPDF_UINT permission = HPDF_ENABLE_PRINT | HPDF_ENABLE_EDIT_ALL | HPDF_ENABLE_COPY | HPDF_ENABLE_EDIT | kFillForms |
+                         kAccessibility | kAssemble | kHighResPrint;
   if (denyMask_ & kDenyEdit) permission &= ~HPDF_UINT(HPDF_ENABLE_EDIT_ALL);
   if (denyMask_ & kDenyCopy) permission &= ~HPDF_UINT(HPDF_ENABLE_COPY);
-  if (denyMask_ & kDenyPrint) permission &= ~HPDF_UINT(HPDF_ENABLE_PRINT);
+  if (denyMask_ & kDenyPrint) permission &= ~(HPDF_UINT(HPDF_ENABLE_PRINT) | kHighResPrint);
   if (denyMask_ & kDenyAnnotate) permission &= ~HPDF_UINT(HPDF_ENABLE_EDIT);
-  // libHaru always grants assembly, high-resolution printing, form filling
-  // and accessibility extraction; say so rather than pretend.
-  if (denyMask_ & (kDenyAssemble | kDenyHighResPrint | kDenyFormFilling | kDenyAccessSupport))
-    printLine("PDF permissions: assembly, high-resolution print, form filling and access support cannot be denied");
+  if (denyMask_ & kDenyAssemble) permission &= ~kAssemble;
+  if (denyMask_ & kDenyHighResPrint) permission &= ~kHighResPrint;
+  if (denyMask_ & kDenyFormFilling) permission &= ~kFillForms;
+  if (denyMask_ & kDenyAccessSupport) permission &= ~kAccessibility;
+  // Changing the security needs the master password, which every protected
+  // document has; opening can be prevented only by a user password.
   if ((denyMask_ & kDenyOpen) && userPassword_.empty())
     printLine("PDF permissions: opening can only be prevented with a user password");
   doc.check(HPDF_SetPermission(doc.get(), permission), "SetPermission");

@@ -54,7 +54,9 @@ OdString decodeCapturedText(const OdString& captured) {
       continue;
     }
     wchar_t next = s[i + 1];
-    if (next == L'\\' || next == L'\'' || next == L'"') {
+    if (next == L'\\' && i + 2 < s.size() && (s[i + 2] == L'(' || s[i + 2] == L')')) {
+      ++i;  // an escaped parenthesis is a plain one
+    } else if (next == L'\\' || next == L'\'' || next == L'"') {
       out += next;
       ++i;
     } else if (next == L'(' || next == L')') {

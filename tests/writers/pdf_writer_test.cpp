@@ -1,0 +1,257 @@
+// PDF documents written from small captured drawings, checked with qpdf and
+// poppler's tools.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "DRAWPDF.h"
+#include "PdfFontLookup.h"
+#include "snap_test_tools.h"
+
+namespace {
+
+using namespace writertest;
+
+TextRecord text(double x, double y, const wchar_t* value, double height, double rotation = 0) {
+  TextRecord t;
+  t.x = x;
+  t.y = y;
+  t.text = value;
+  t.height = height;
+  t.rotation = rotation;
+  t.fontName = "Arial";
+  return t;
+}
+
+class PdfWriterTest : public ScratchTest {
+ protected:
+  void SetUp() override {
+    ScratchTest::SetUp();
+    if (!toolAvailable("qpdf") || !toolAvailable("pdfinfo")) GTEST_SKIP() << "qpdf or poppler-utils missing";
+  }
+  // Names the output as the driver does ("name.dwg" becomes "name.pdf").
+  fs::path name(DRAWPDF& w, const std::string& file) {
+    OdString n((dir / file).string());
+    w.FixOutputName(n);
+    w.SetOutputFileName(n);
+    return fs::path(n.toUtf8());
+  }
+  // "200 x 100" for each page.
+  std::vector<std::string> pageSizes(const fs::path& pdf) {
+    CommandResult r = run("pdfinfo -f 1 -l 999 " + quoted(pdf));
+    std::vector<std::string> sizes;
+    std::regex line(R"(Page +\d+ size: +([0-9.]+) x ([0-9.]+) pts)");
+    for (std::sregex_iterator it(r.output.begin(), r.output.end(), line), end; it != end; ++it)
+      sizes.push_back((*it)[1].str() + " x " + (*it)[2].str());
+    return sizes;
+  }
+  void expectValid(const fs::path& pdf, const std::string& options = "") {
+    CommandResult r = run("qpdf " + options + " --check " + quoted(pdf));
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.find("WARNING"), std::string::npos) << r.output;
+  }
+  // The page content streams, uncompressed.
+  std::string content(const fs::path& pdf) {
+    fs::path plain = dir / "plain.pdf";
+    run("qpdf --qdf --object-streams=disable " + quoted(pdf) + " " + quoted(plain));
+    return readFile(plain);
+  }
+};
+
+// The page of a view is as large as its extents in points, within the page
+// sizes libHaru allows; a view too large is scaled down to fit.
+struct PageCase {
+  const char* name;
+  double x1, y1, x2, y2;
+  const char* size;
+};
+
+class PdfPageSizeTest : public PdfWriterTest, public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(PdfPageSizeTest, PageFollowsTheViewExtents) {
+  const PageCase& c = GetParam();
+  DRAWPDF w;
+  fs::path pdf = name(w, "plan.dwg");
+  w.BeginView(L"ModelSpace", 1);
+  if (c.x1 != c.x2 || c.y1 != c.y2) w.AddSegment(false, c.x1, c.y1, c.x2, c.y2);
+  ASSERT_EQ(w.OutputDrawing(), 0);
+  expectValid(pdf);
+  EXPECT_EQ(pageSizes(pdf), std::vector<std::string>{c.size});
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, PdfPageSizeTest,
+                         ::testing::Values(PageCase{"Ordinary", 10, 20, 210, 120, "200 x 100"},
+                                           PageCase{"Empty", 0, 0, 0, 0, "3 x 3"},
+                                           PageCase{"HorizontalLine", 0, 5, 500, 5, "500 x 3"},
+                                           PageCase{"Huge", 0, 0, 100000, 50000, "14400 x 7200"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PdfWriterTest, OnePagePerViewWithOutlineEntries) {
+  DRAWPDF w;
+  fs::path pdf = name(w, "floor.dwg");
+  w.BeginView(L"ModelSpace", 1);
+  w.AddSegment(false, 0, 0, 300, 200);
+  w.BeginView(L"Layout1", 3);
+  w.AddSegment(false, 0, 0, 420, 297);
+  w.BeginView(L"Caf\u00e9", 3);
+  w.AddSegment(false, 0, 0, 100, 100);
+  ASSERT_EQ(w.OutputDrawing(), 0);
+  expectValid(pdf);
+  EXPECT_EQ(pageSizes(pdf), (std::vector<std::string>{"300 x 200", "420 x 297", "100 x 100"}));
+  std::string outline = run("qpdf --json --json-key=outlines " + quoted(pdf)).output;
+  EXPECT_NE(outline.find("\"title\": \"floor\""), std::string::npos) << outline;
+  for (const char* title : {"ModelSpace", "Layout1"})
+    EXPECT_NE(outline.find(std::string("\"title\": \"") + title + "\""), std::string::npos) << outline;
+  std::size_t titles = 0;
+  for (std::size_t at = outline.find("\"title\""); at != std::string::npos; at = outline.find("\"title\"", at + 1)) ++titles;
+  EXPECT_EQ(titles, 1u + 3u) << outline;  // the root and one entry per page
+}
+
+TEST_F(PdfWriterTest, TextsAreEmbeddedAndExtractableAsUnicode) {
+  DRAWPDF w;
+  fs::path pdf = name(w, "texts.dwg");
+  w.BeginView(L"ModelSpace", 1);
+  w.SetLayer(L"Text");
+  w.AddSegment(false, 0, 0, 400, 300);
+  w.DrawText(text(10, 250, L"Caf\u00e9 Stra\u00dfe", 12));
+  w.DrawText(text(10, 200, L"45\\U+00B0 angle", 12));
+  w.DrawText(text(10, 150, L"C:\\temp \"q\" 'a'", 12));
+  w.DrawText(text(10, 100, L"Huge", 2000));        // above libHaru's largest font size
+  w.DrawText(text(10, 50, L"Tiny", 0.2));          // below its smallest
+  w.DrawText(text(200, 100, L"Turned", 12, 90));   // rotated
+  w.DrawText(text(200, 50, L"smile \U0001F600!", 12));
+  ASSERT_EQ(w.OutputDrawing(), 0);
+  expectValid(pdf);
+  std::string fonts = run("pdffonts " + quoted(pdf)).output;
+  EXPECT_NE(fonts.find("TrueType"), std::string::npos) << fonts;
+  EXPECT_NE(fonts.find(" yes "), std::string::npos) << fonts;  // embedded
+  std::string words = run("pdftotext " + quoted(pdf) + " -").output;
+  for (const char* expected : {"Caf\u00e9 Stra\u00dfe", "45\u00b0 angle", "C:\\temp \"q\" 'a'", "Huge", "Tiny", "Turned",
+                               "smile"})
+    EXPECT_NE(words.find(expected), std::string::npos) << expected << " in " << words;
+  EXPECT_EQ(words.find("\\u"), std::string::npos) << words;
+}
+
+TEST_F(PdfWriterTest, FillsUseEvenOddAndFullArcsAreDrawn) {
+  DRAWPDF w;
+  fs::path pdf = name(w, "shapes.dwg");
+  w.BeginView(L"ModelSpace", 1);
+  // An area with an island, as a hatch sends it.
+  w.AddSegment(true, 0, 0, 100, 0);
+  w.AddSegment(true, 100, 0, 100, 100);
+  w.AddSegment(true, 100, 100, 0, 100);
+  w.AddSegment(true, 0, 100, 0, 0);
+  w.AddSegment(true, 40, 40, 60, 40);
+  w.AddSegment(true, 60, 40, 60, 60);
+  w.AddSegment(true, 60, 60, 40, 60);
+  w.AddSegment(true, 40, 60, 40, 40);
+  w.DrawArc(50, 50, 30, 0, 360);   // a full turn
+  w.DrawArc(50, 50, 20, 10, 10);   // no sweep at all
+  w.DrawCircle(0, 50, 50, 45);
+  ASSERT_EQ(w.OutputDrawing(), 0);
+  expectValid(pdf);
+  std::string plain = content(pdf);
+  EXPECT_NE(plain.find("f*"), std::string::npos);
+  EXPECT_EQ(plain.find("\nf\n"), std::string::npos);
+  EXPECT_EQ(plain.find("nan"), std::string::npos);
+  EXPECT_GE(std::count(plain.begin(), plain.end(), 'S'), 2);
+  EXPECT_EQ(run("pdftoppm -r 10 -png " + quoted(pdf) + " " + quoted(dir / "page")).status, 0);
+}
+
+TEST_F(PdfWriterTest, FailedSaveLeavesNoFileAndFails) {
+  DRAWPDF w;
+  OdString n((dir / "missing" / "plan.pdf").string());
+  w.SetOutputFileName(n);
+  w.BeginView(L"ModelSpace", 1);
+  w.AddSegment(false, 0, 0, 10, 10);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(w.OutputDrawing(), 1);
+  std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_NE(printed.find("error_no=1017"), std::string::npos) << printed;
+  EXPECT_FALSE(fs::exists(dir / "missing"));
+  EXPECT_EQ(listing(), "");
+}
+
+TEST_F(PdfWriterTest, ExistingFileIsReplacedOnlyWhenComplete) {
+  fs::path pdf = dir / "plan.pdf";
+  std::ofstream(pdf) << "old";
+  {
+    DRAWPDF w;
+    name(w, "plan.dwg");
+    w.BeginView(L"ModelSpace", 1);
+    w.AddSegment(false, 0, 0, 10, 10);
+    ASSERT_EQ(w.OutputDrawing(), 0);
+  }
+  expectValid(pdf);
+  EXPECT_EQ(listing(), "plan.pdf ");
+}
+
+TEST_F(PdfWriterTest, FolderWithDotKeepsItsName) {
+  fs::create_directories(dir / "plans.v2");
+  DRAWPDF w;
+  OdString n((dir / "plans.v2" / "floor").string());
+  w.FixOutputName(n);
+  EXPECT_EQ(n.toUtf8(), (dir / "plans.v2" / "floor.pdf").string());
+  OdString m((dir / "plans.v2" / "floor.dwg").string());
+  w.FixOutputName(m);
+  EXPECT_EQ(m.toUtf8(), (dir / "plans.v2" / "floor.pdf").string());
+}
+
+// Protection: the passwords and denied actions reach the document's
+// encryption; qpdf needs the password to open a protected file.
+TEST_F(PdfWriterTest, UserPasswordAndPermissionsProtectTheDocument) {
+  DRAWPDF w;
+  fs::path pdf = name(w, "secret.dwg");
+  w.SetPdfUserPassword(L"open sesame");
+  w.SetPdfMasterPassword(L"master");
+  w.SetPdfPermissions(DRAWPDF::kDenyPrint | DRAWPDF::kDenyCopy);
+  w.BeginView(L"ModelSpace", 1);
+  w.AddSegment(false, 0, 0, 10, 10);
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(w.OutputDrawing(), 0);
+  std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(printed.find("open sesame"), std::string::npos);
+  EXPECT_EQ(printed.find("master"), std::string::npos);
+  EXPECT_NE(run("qpdf --check " + quoted(pdf)).status, 0);
+  expectValid(pdf, "--password='open sesame'");
+  std::string user = run("qpdf --password='open sesame' --show-encryption " + quoted(pdf)).output;
+  EXPECT_NE(user.find("print low resolution: not allowed"), std::string::npos) << user;
+  EXPECT_NE(user.find("extract for any purpose: not allowed"), std::string::npos) << user;
+  EXPECT_NE(user.find("modify other: allowed"), std::string::npos) << user;
+  std::string owner = run("qpdf --password=master --show-encryption " + quoted(pdf)).output;
+  EXPECT_NE(owner.find("Supplied password is owner password"), std::string::npos) << owner;
+  for (const char* allowed : {"extract for accessibility: allowed", "modify document assembly: allowed",
+                              "modify forms: allowed", "modify annotations: allowed"})
+    EXPECT_NE(user.find(allowed), std::string::npos) << allowed << "\n" << user;
+}
+
+TEST_F(PdfWriterTest, PermissionsAloneStillEncrypt) {
+  DRAWPDF w;
+  fs::path pdf = name(w, "locked.dwg");
+  w.SetPdfPermissions(DRAWPDF::kDenyEdit);
+  w.BeginView(L"ModelSpace", 1);
+  w.AddSegment(false, 0, 0, 10, 10);
+  ASSERT_EQ(w.OutputDrawing(), 0);
+  expectValid(pdf);  // opens without a password
+  std::string info = run("qpdf --show-encryption " + quoted(pdf)).output;
+  EXPECT_NE(info.find("modify other: not allowed"), std::string::npos) << info;
+}
+
+// The font: arial.ttf in the font folder, else in the program's fonts
+// folder, else what fontconfig gives for Arial.
+TEST_F(PdfWriterTest, FontLookupOrder) {
+  auto fallback = matchTrueTypeFont("Arial");
+  if (!fallback) GTEST_SKIP() << "no TrueType font for Arial on this system";
+  fs::create_directories(dir / "custom");
+  fs::create_directories(dir / "program" / "fonts");
+  fs::copy_file(fallback->path, dir / "custom" / "arial.ttf");
+  fs::copy_file(fallback->path, dir / "program" / "fonts" / "arial.ttf");
+  EXPECT_EQ(findPdfFont(OdString((dir / "custom").string()), (dir / "program").string())->path,
+            (dir / "custom" / "arial.ttf").string());
+  EXPECT_EQ(findPdfFont(OdString((dir / "custom/").string()), "")->path, (dir / "custom" / "arial.ttf").string());
+  EXPECT_EQ(findPdfFont(OdString((dir / "none").string()), (dir / "program").string())->path,
+            (dir / "program" / "fonts" / "arial.ttf").string());
+  EXPECT_EQ(findPdfFont(OdString(), "")->path, fallback->path);
+}
+
+}  // namespace
