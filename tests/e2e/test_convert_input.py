@@ -1,0 +1,74 @@
+"""Reading the input drawing and the start of the conversion, end to end.
+
+A DXF sample is read and its layers, named views and layouts are traced; a
+drawing the kit cannot read ends with the kit's exception line and exit code
+1; an output format that no route serves is reported and the run fails with
+exit code 2; an input name of an unknown kind is reported too.
+"""
+import argparse
+import pathlib
+import subprocess
+import sys
+
+
+def run(program, args, cwd):
+    return subprocess.run([program, *args], cwd=cwd, capture_output=True, text=True, timeout=300)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--program", required=True)
+    ap.add_argument("--samples", required=True)
+    ap.add_argument("--workdir", required=True)
+    ap.add_argument("--source", required=True)
+    a = ap.parse_args()
+    a.program = str(pathlib.Path(a.program).resolve())
+    work = pathlib.Path(a.workdir)
+    work.mkdir(parents=True, exist_ok=True)
+    failures = []
+
+    def check(cond, what, proc=None):
+        if not cond:
+            detail = "" if proc is None else f"\n--- exit {proc.returncode}\n{proc.stdout[-3000:]}\n{proc.stderr[-2000:]}"
+            failures.append(what + detail)
+
+    sample = pathlib.Path(a.samples) / "dxf" / "sample_AC1015_ascii.dxf"
+
+    # A readable DXF: the verbose trace lists the drawing's tables.
+    out = work / "read.svg"
+    p = run(a.program, [str(sample), str(out), "-SVG", "-Verbose"], work)
+    check(p.returncode == 0, "a readable DXF converts with exit code 0", p)
+    check("Input File Name: " in p.stdout, "the input name is printed", p)
+    for label in ("Get Layer Table", "Get View Table", "Get Layout Table"):
+        check(label in p.stdout, f"verbose trace shows '{label}'", p)
+    check("   Layer: 0" in p.stdout, "layer 0 is listed in the trace", p)
+    check("   Layout: Model" in p.stdout, "the Model layout is listed in the trace", p)
+
+    # A file that is not a drawing: the kit's error reaches the entry.
+    bad = work / "broken.dxf"
+    bad.write_text("  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\nnot-a-number\n")
+    p = run(a.program, [str(bad), str(work / "broken.svg"), "-SVG"], work)
+    check(p.returncode == 1, "an unreadable DXF ends with exit code 1", p)
+    check("Exception Caught: " in p.stdout, "an unreadable DXF prints 'Exception Caught: '", p)
+    check("Finished Successfully" not in p.stdout, "an unreadable DXF does not report success", p)
+
+    # No output format: the default code is served by no route.
+    p = run(a.program, [str(sample), str(work / "none.out")], work)
+    check("Unsupported Output Format" in p.stdout, "the default format prints 'Unsupported Output Format'", p)
+    check(p.returncode == 2, "an unserved output format ends with exit code 2", p)
+    check("Finished Successfully" not in p.stdout, "an unserved output format does not report success", p)
+
+    # An input name of no known kind.
+    other = work / "drawing.txt"
+    other.write_text("not a drawing\n")
+    p = run(a.program, [str(other), str(work / "other.svg"), "-SVG"], work)
+    check("Unsupported Input Format: " in p.stdout, "an unknown input kind is reported", p)
+    check(p.returncode == 2, "an unknown input kind ends with exit code 2", p)
+
+    for f in failures:
+        print("FAIL:", f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
