@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EntityValueText.h"
+#include "EnumValueText.h"
 
 TEST(EntityValueText, NumbersAndPoints) {
   const struct {
@@ -72,4 +73,22 @@ TEST(EntityValueText, PathShortening) {
     EXPECT_EQ(shortened, OdString(c.expected)) << OdString(c.path).toUtf8();
     EXPECT_LE(shortened.getLength(), c.max);
   }
+}
+
+TEST(EntityValueText, EnumeratedValues) {
+  const struct {
+    ValueEnum kind;
+    int value;
+    const wchar_t* name;
+  } cases[] = {
+      {ValueEnum::AngleConstraint, 12, L"kHorz"},
+      {ValueEnum::AngleConstraint, 5, L"???"},
+      {ValueEnum::RenderModeWithBox, -1, L"kBoundingBox"},
+      {ValueEnum::RenderMode, -1, L"???"},
+      {ValueEnum::TextAttachmentPoint, 24, L"kTopMid"},
+      {ValueEnum::DrawingUnits, 20, L"kUnitsParsecs"},
+      {ValueEnum::Orientation, -1, L"kOdGiCounterClockwise"},
+      {ValueEnum::MaterialMapProjection, 54, L"kDgnSphere"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(valueText(c.kind, c.value), OdString(c.name)) << c.value;
 }
