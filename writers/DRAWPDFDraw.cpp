@@ -43,6 +43,9 @@ void DRAWPDF::SetOutputColor(PdfDocument& doc, int colorIndex) {
   traceLine("Set OutputColor");
   ColorEntry entry{};
   if (colorIndex >= 0 && std::size_t(colorIndex) < colorTable.size()) entry = colorTable[std::size_t(colorIndex)];
+  // The page is white: white (colour 7 of the drawing palette, drawn white
+  // on a dark screen) is drawn black, as the SVG writer does.
+  if (entry.r == 255 && entry.g == 255 && entry.b == 255) entry = ColorEntry{};
   float r = float(std::clamp<int>(entry.r, 0, 255)) / 255.0f;
   float g = float(std::clamp<int>(entry.g, 0, 255)) / 255.0f;
   float b = float(std::clamp<int>(entry.b, 0, 255)) / 255.0f;

@@ -52,7 +52,7 @@ inline bool nodeCheckerAvailable() { return fs::exists(jsDir() / "node_modules" 
 
 // Loads a viewer script in the node checker; its JSON summary on success.
 inline CommandResult checkScript(const fs::path& script) {
-  return run("cd " + quoted(jsDir()) + " && node check_script.js " + quoted(script));
+  return run("cd " + quoted(jsDir()) + " && timeout 300 node check_script.js " + quoted(script));
 }
 
 // A fresh scratch folder named after the running test, removed afterwards.

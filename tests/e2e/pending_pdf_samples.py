@@ -1,0 +1,137 @@
+"""PDF output of every DXF sample, in the default mode and in mode 3 (all
+views): the run ends with exit 0 and writes one document that qpdf checks
+without complaint, with one page per outline entry under a root entry named
+after the file, page sizes within the PDF range, every font embedded, and
+pages that poppler renders with the drawing on them. A protected run needs its
+password and denies what was asked. No temporary file is left behind.
+"""
+import argparse
+import json
+import pathlib
+import re
+import shutil
+import subprocess
+import sys
+
+
+def run(args, cwd=None):
+    return subprocess.run(args, cwd=cwd, capture_output=True, text=True, errors="replace", timeout=300)
+
+
+def drawn_share(pgm):
+    """Share of pixels darker than white in a binary PGM (P5) file."""
+    data = pgm.read_bytes()
+    parts = data.split(maxsplit=4)
+    if parts[0] != b"P5":
+        raise ValueError("not a binary PGM")
+    width, height = int(parts[1]), int(parts[2])
+    pixels = parts[4][: width * height]
+    return sum(1 for p in pixels if p < 250) / max(1, width * height)
+
+
+def check_document(pdf, stem, tag, failures):
+    check = run(["qpdf", "--check", str(pdf)])
+    if check.returncode != 0 or "WARNING" in check.stdout + check.stderr:
+        failures.append(f"{tag}: qpdf --check: {check.stdout[-400:]} {check.stderr[-400:]}")
+        return
+    info = run(["pdfinfo", "-f", "1", "-l", "9999", str(pdf)])
+    sizes = [(float(w), float(h)) for w, h in re.findall(r"Page +\d+ size: +([0-9.]+) x ([0-9.]+) pts", info.stdout)]
+    pages = int(re.search(r"Pages: +(\d+)", info.stdout).group(1))
+    if pages < 1 or len(sizes) != pages:
+        failures.append(f"{tag}: {pages} pages, sizes {sizes}")
+    for w, h in sizes:
+        if not (3 <= w <= 14400 and 3 <= h <= 14400):
+            failures.append(f"{tag}: page size {w} x {h} outside the PDF range")
+    outlines = json.loads(run(["qpdf", "--json", "--json-key=outlines", str(pdf)]).stdout)["outlines"]
+    if len(outlines) != 1 or outlines[0]["title"] != stem:
+        failures.append(f"{tag}: root outline entry {[o.get('title') for o in outlines]}")
+    elif len(outlines[0]["kids"]) != pages:
+        failures.append(f"{tag}: {len(outlines[0]['kids'])} outline entries for {pages} pages")
+    elif [k["destpageposfrom1"] for k in outlines[0]["kids"]] != list(range(1, pages + 1)):
+        failures.append(f"{tag}: outline entries do not lead to their pages in order")
+    fonts = run(["pdffonts", str(pdf)]).stdout.splitlines()[2:]
+    for line in fonts:
+        if " yes " not in line:
+            failures.append(f"{tag}: font not embedded: {line}")
+    render = pdf.parent / f"{pdf.stem}_page"
+    r = run(["pdftoppm", "-r", "10", "-gray", str(pdf), str(render)])
+    if r.returncode != 0:
+        failures.append(f"{tag}: pdftoppm failed: {r.stderr[-300:]}")
+        return
+    shares = [drawn_share(p) for p in sorted(pdf.parent.glob(f"{pdf.stem}_page*.pgm"))]
+    if len(shares) != pages:
+        failures.append(f"{tag}: {len(shares)} pages rendered of {pages}")
+    if not any(s > 0 for s in shares):
+        failures.append(f"{tag}: no page shows anything")
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--program", required=True)
+    ap.add_argument("--samples", required=True)
+    ap.add_argument("--workdir", required=True)
+    ap.add_argument("--source", required=True)
+    a = ap.parse_args()
+    a.program = str(pathlib.Path(a.program).resolve())
+    for tool in ("qpdf", "pdfinfo", "pdffonts", "pdftoppm"):
+        if not shutil.which(tool):
+            print(f"missing tool {tool}")
+            return 1
+    work = pathlib.Path(a.workdir)
+    shutil.rmtree(work, ignore_errors=True)
+    work.mkdir(parents=True)
+    samples = sorted(pathlib.Path(a.samples, "dxf").glob("*.dxf"))
+    if not samples:
+        print("no samples")
+        return 1
+    failures = []
+    for sample in samples:
+        for mode in (None, 3):
+            tag = f"{sample.name} mode {mode if mode is not None else 'default'}"
+            out = work / f"{sample.stem}_m{mode if mode is not None else 'd'}"
+            out.mkdir()
+            args = [a.program, str(sample), str(out / f"{sample.stem}.pdf"), "-PDF"]
+            if mode is not None:
+                args.append(f"-SP={mode}")
+            p = run(args, cwd=out)
+            pdf = out / f"{sample.stem}.pdf"
+            if p.returncode != 0 or not pdf.exists():
+                failures.append(f"{tag}: exit {p.returncode}, written {pdf.exists()}: {p.stdout[-300:]}")
+                continue
+            check_document(pdf, sample.stem, tag, failures)
+            leftovers = [f.name for f in out.iterdir() if ".part" in f.name]
+            if leftovers:
+                failures.append(f"{tag}: temporary files left: {leftovers}")
+
+    # A protected document: the user password opens it, the denied actions
+    # are denied and the passwords are never printed.
+    sample = samples[0]
+    out = work / "protected"
+    out.mkdir()
+    pdf = out / "secret.pdf"
+    p = run([a.program, str(sample), str(pdf), "-PDF", "-UP=opensesame", "-MP=masterkey", "-DENY=Print,Copy"], cwd=out)
+    if p.returncode != 0 or not pdf.exists():
+        failures.append(f"protected: exit {p.returncode}, written {pdf.exists()}")
+    else:
+        if "opensesame" in p.stdout or "masterkey" in p.stdout:
+            failures.append("protected: a password was printed")
+        if run(["qpdf", "--check", str(pdf)]).returncode == 0:
+            failures.append("protected: opens without its password")
+        if run(["qpdf", "--password=opensesame", "--check", str(pdf)]).returncode != 0:
+            failures.append("protected: the user password does not open it")
+        shown = run(["qpdf", "--password=opensesame", "--show-encryption", str(pdf)]).stdout
+        for denied in ("print low resolution: not allowed", "extract for any purpose: not allowed"):
+            if denied not in shown:
+                failures.append(f"protected: '{denied}' missing in {shown}")
+        if "Supplied password is owner password" not in run(
+                ["qpdf", "--password=masterkey", "--show-encryption", str(pdf)]).stdout:
+            failures.append("protected: the master password is not the owner password")
+
+    for f in failures:
+        print("FAIL", f)
+    print(f"{len(samples)} samples, {len(failures)} failures")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
