@@ -1,0 +1,194 @@
+// The drawing database: default objects, handles and forward references,
+// tables, dictionaries, layouts, extended data, hyperlinks and the host
+// services' file search.
+#include "OdDbAll.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+OdDbDatabasePtr newDrawing() {
+  OdStaticRxObject<ExHostAppServices> services;
+  return services.createDatabase(true);
+}
+
+TEST(Database, DefaultObjects) {
+  auto db = newDrawing();
+  EXPECT_FALSE(db->getLayerZeroId().isNull());
+  EXPECT_EQ(db->getCLAYER(), db->getLayerZeroId());
+  EXPECT_FALSE(db->getLinetypeContinuousId().isNull());
+  EXPECT_FALSE(db->getTextStyleId(L"standard").isNull());
+  auto vports = odOpen<OdDbViewportTable>(db->getViewportTableId());
+  EXPECT_FALSE(vports->getActiveViewportId().isNull());
+  std::vector<std::string> layouts;
+  for (OdDbObjectId id : db->layoutIds()) layouts.push_back(odOpen<OdDbLayout>(id)->getLayoutName().toUtf8());
+  EXPECT_EQ(layouts, (std::vector<std::string>{"Layout1", "Model"}));
+  EXPECT_EQ(db->currentLayoutId(), db->findLayoutNamed(L"Model"));
+  EXPECT_TRUE(odOpen<OdDbLayout>(db->findLayoutNamed(L"Model"))->modelType());
+}
+
+TEST(Database, HandlesAndForwardReferences) {
+  OdDbDatabase db;
+  // A reference to a handle not loaded yet opens nothing until the object comes.
+  OdDbObjectId forward = db.getOdDbObjectId(OdDbHandle(0x40), true);
+  EXPECT_FALSE(forward.isNull());
+  EXPECT_FALSE(forward.isValid());
+  EXPECT_THROW(forward.safeOpenObject(), OdError);
+  auto line = odMakeObject<OdDbLine>();
+  OdDbObjectId id = db.addOdDbObject(line.get(), OdDbObjectId(), OdDbHandle(0x40));
+  EXPECT_EQ(id, forward);
+  EXPECT_TRUE(forward.isValid());
+  EXPECT_EQ(line->getDbHandle().ascii(), OdString(L"40"));
+  EXPECT_GT(db.handseed().value(), 0x40u);
+  // A second object with the same handle is refused.
+  auto other = odMakeObject<OdDbLine>();
+  EXPECT_THROW(db.addOdDbObject(other.get(), OdDbObjectId(), OdDbHandle(0x40)), OdError);
+  // Erased objects: null on open unless asked for, and reported as erased.
+  line->erase();
+  EXPECT_TRUE(id.isErased());
+  EXPECT_TRUE(id.openObject().isNull());
+  EXPECT_FALSE(id.openObject(OdDb::kForRead, true).isNull());
+  EXPECT_EQ(OdDbHandle::fromHex("1F").value(), 0x1Fu);
+  EXPECT_TRUE(OdDbHandle::fromHex("zz").isNull());
+}
+
+TEST(Database, TablesLookUpWithoutCaseAndRefuseDuplicates) {
+  auto db = newDrawing();
+  auto layers = odOpen<OdDbLayerTable>(db->getLayerTableId());
+  auto walls = odMakeObject<OdDbLayerTableRecord>();
+  walls->setName(L"Walls");
+  OdDbObjectId id = layers->add(walls.get());
+  EXPECT_EQ(layers->getAt(L"WALLS"), id);
+  auto again = odMakeObject<OdDbLayerTableRecord>();
+  again->setName(L"walls");
+  EXPECT_THROW(layers->add(again.get()), OdError);
+  auto style = odMakeObject<OdDbTextStyleTableRecord>();
+  style->setName(L"X");
+  EXPECT_THROW(layers->add(style.get()), OdError);
+  walls->setName(L"Doors");  // renaming keeps the index right
+  EXPECT_EQ(layers->getAt(L"doors"), id);
+  EXPECT_TRUE(layers->getAt(L"walls").isNull());
+}
+
+TEST(Database, DictionaryWalksInSortedOrder) {
+  auto db = newDrawing();
+  auto nod = odOpen<OdDbDictionary>(db->getNamedObjectsDictionaryId());
+  auto dict = odMakeObject<OdDbDictionary>();
+  nod->setAt(L"TEST", dict.get());
+  for (const OdChar* n : {L"b", L"C", L"a"}) dict->setAt(n, odMakeObject<OdDbXrecord>().get());
+  std::string order;
+  for (auto it = dict->newIterator(); !it->done(); it->next()) order += it->name().toUtf8();
+  EXPECT_EQ(order, "abC");
+  EXPECT_FALSE(dict->getAt(L"A").isNull());
+  dict->getAt(L"b", OdDb::kForWrite)->erase();
+  EXPECT_EQ(dict->numEntries(), 2u);
+}
+
+TEST(Database, ExtendedDataPerApplication) {
+  auto db = newDrawing();
+  auto ms = odOpen<OdDbBlockTableRecord>(db->getModelSpaceId());
+  auto line = odMakeObject<OdDbLine>();
+  ms->appendOdDbEntity(line.get());
+  EXPECT_EQ(line->layerId(), db->getLayerZeroId());
+  auto a = OdResBuf::newRb(1001, OdString(L"APP_A"));
+  a->setNext(OdResBuf::newRb(1000, OdString(L"one")));
+  line->setXData(a.get());
+  auto b = OdResBuf::newRb(1001, OdString(L"APP_B"));
+  b->setNext(OdResBuf::newRb(1070, OdInt32(7)));
+  line->setXData(b.get());
+  auto got = line->xData(L"app_a");
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->nextRb()->getString(), OdString(L"one"));
+  EXPECT_EQ(got->nextRb()->nextRb(), nullptr);
+  EXPECT_EQ(line->xData(L"APP_B")->nextRb()->getInt16(), 7);
+  // An application without values removes its data.
+  auto clear = OdResBuf::newRb(1001, OdString(L"APP_A"));
+  line->setXData(clear.get());
+  EXPECT_FALSE(line->xData(L"APP_A"));
+  EXPECT_TRUE(line->xData(L"APP_B"));
+}
+
+TEST(Database, HyperlinksWrittenAndReadBack) {
+  auto db = newDrawing();
+  auto ms = odOpen<OdDbBlockTableRecord>(db->getModelSpaceId());
+  auto circle = odMakeObject<OdDbCircle>();
+  ms->appendOdDbEntity(circle.get());
+  OdDbEntityHyperlinkPE* pe = OdDbEntityHyperlinkPE::cast(circle.get());
+  ASSERT_NE(pe, nullptr);
+  EXPECT_EQ(pe->getHyperlinkCount(circle.get()), 0u);
+  OdDbHyperlinkCollection links;
+  links.addTail(L"https://a.example/x", L"Room 12");
+  ASSERT_EQ(pe->setHyperlinkCollection(circle.get(), &links), eOk);
+  auto got = pe->getHyperlinkCollection(circle.get());
+  ASSERT_EQ(got->count(), 1);
+  EXPECT_EQ(got->item(0)->name(), OdString(L"https://a.example/x"));
+  EXPECT_EQ(got->item(0)->description(), OdString(L"Room 12"));
+  EXPECT_EQ(OdDbEntityHyperlinkPE::cast(nullptr), nullptr);
+}
+
+TEST(Database, ExactClassTests) {
+  auto solid = odMakeObject<OdDbSolid>();
+  EXPECT_EQ(solid->isA(), OdDbSolid::desc());
+  EXPECT_TRUE(solid->isKindOf(OdDbEntity::desc()));
+  EXPECT_EQ(OdDbCircle::cast(solid.get()), nullptr);
+  auto minsert = odMakeObject<OdDbMInsertBlock>();
+  EXPECT_TRUE(minsert->isKindOf(OdDbBlockReference::desc()));
+  EXPECT_NE(minsert->isA(), OdDbBlockReference::desc());
+  EXPECT_EQ(OdDbLine::desc()->dxfName(), OdString(L"LINE"));
+}
+
+TEST(Database, BlockExtentsFollowNestedReferences) {
+  auto db = newDrawing();
+  auto blocks = odOpen<OdDbBlockTable>(db->getBlockTableId());
+  auto inner = odMakeObject<OdDbBlockTableRecord>();
+  inner->setName(L"INNER");
+  blocks->add(inner.get());
+  auto line = odMakeObject<OdDbLine>();
+  line->setEndPoint(OdGePoint3d(1, 1, 0));
+  inner->appendOdDbEntity(line.get());
+  auto ref = odMakeObject<OdDbBlockReference>();
+  ref->setBlockTableRecord(inner->objectId());
+  ref->setPosition(OdGePoint3d(10, 0, 0));
+  ref->setScaleFactors(OdGeScale3d(2));
+  odOpen<OdDbBlockTableRecord>(db->getModelSpaceId())->appendOdDbEntity(ref.get());
+  // A block that holds a reference to itself must not loop.
+  inner->appendOdDbEntity(odMakeObject<OdDbBlockReference>().get());
+  auto self = odMakeObject<OdDbBlockReference>();
+  self->setBlockTableRecord(inner->objectId());
+  inner->appendOdDbEntity(self.get());
+  OdGeExtents3d ext;
+  ASSERT_EQ(odOpen<OdDbBlockTableRecord>(db->getModelSpaceId())->getGeomExtents(ext), eOk);
+  EXPECT_DOUBLE_EQ(ext.minPoint().x, 10);
+  EXPECT_DOUBLE_EQ(ext.maxPoint().x, 12);
+  EXPECT_DOUBLE_EQ(ext.maxPoint().y, 2);
+}
+
+TEST(HostServices, FindFileRelativeToTheDrawing) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / "kitdb_findfile";
+  fs::create_directories(dir / "xrefs");
+  std::ofstream(dir / "xrefs" / "part.dwg") << "x";
+  std::ofstream(dir / "plan.dxf") << "x";
+  OdStaticRxObject<ExHostAppServices> services;
+  OdDbDatabase db;
+  db.setFilename(OdString((dir / "plan.dxf").string()));
+  // A Windows path with backslashes, relative to the drawing's folder.
+  OdString found = services.findFile(L"xrefs\\part.dwg", &db);
+  EXPECT_EQ(fs::path(found.toUtf8()), dir / "xrefs" / "part.dwg");
+  // Only the bare name left: found beside the drawing.
+  EXPECT_EQ(fs::path(services.findFile(L"C:\\old\\place\\plan.dxf", &db).toUtf8()), dir / "plan.dxf");
+  EXPECT_TRUE(services.findFile(L"missing.dwg", &db).isEmpty());
+  fs::remove_all(dir);
+}
+
+TEST(HostServices, ReadFileDispatchesAndReportsMissingFiles) {
+  OdStaticRxObject<ExHostAppServices> services;
+  EXPECT_THROW(services.readFile(L"/nonexistent/drawing.dxf"), OdError);
+  auto db = services.readFile(OdString(std::string(CVN_SAMPLES_DIR) + "/dxf/sample_AC1009_ascii.dxf"));
+  ASSERT_TRUE(db);
+  EXPECT_EQ(db->originalFileVersion(), OdDb::vAC09);
+  EXPECT_EQ(db->appServices(), &services);
+}
+}  // namespace
