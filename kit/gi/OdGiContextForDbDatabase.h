@@ -13,6 +13,8 @@ class OdGiContextForDbDatabase : public OdGiContext {
  public:
   OdGiContextForDbDatabase();
   ~OdGiContextForDbDatabase() override;
+  OdGiContextForDbDatabase(const OdGiContextForDbDatabase&) = delete;
+  OdGiContextForDbDatabase& operator=(const OdGiContextForDbDatabase&) = delete;
 
   // The drawing; the context keeps a reference to it while it holds it.
   // bEnableGsModel is accepted for callers' sake; views always regenerate.
