@@ -62,8 +62,37 @@ class Builder {
     }
     if (m_m.modelSpace) m_db.setModelSpaceId(id(m_m.modelSpace));
     if (m_m.paperSpace) m_db.setPaperSpaceId(id(m_m.paperSpace));
+    if (m_m.hasHeader) setHeader(m_m.header);
     dropBrokenLinks();
     m_db.finishLoading(m_audit);
+  }
+
+  void setHeader(const DwgHeaderVars& h) {
+    m_db.setFILLMODE(h.fillMode);
+    m_db.setPSLTSCALE(h.psLtScale);
+    m_db.setANGDIR(h.angDir);
+    m_db.setMIRRTEXT(h.mirrText);
+    m_db.setTILEMODE(h.tileMode);
+    m_db.setLUNITS(h.lunits);
+    m_db.setLUPREC(h.luprec);
+    m_db.setAUNITS(h.aunits);
+    m_db.setPDMODE(h.pdmode);
+    m_db.setLTSCALE(h.ltScale);
+    m_db.setTEXTSIZE(h.textSize);
+    m_db.setANGBASE(h.angBase);
+    m_db.setPDSIZE(h.pdSize);
+    m_db.setCELTSCALE(h.celtScale);
+    if (h.clayer) m_db.setCLAYER(id(h.clayer));
+    if (h.textStyle) m_db.setTEXTSTYLE(id(h.textStyle));
+    if (h.dimStyle) m_db.setDIMSTYLE(id(h.dimStyle));
+    if (h.handseed < (std::uint64_t(1) << 48)) m_db.setHandseed(OdDbHandle(h.handseed));
+    m_db.setINSBASE(pt(h.insBase));
+    m_db.setEXTMIN(pt(h.extMin));
+    m_db.setEXTMAX(pt(h.extMax));
+    m_db.setLIMMIN(pt2(h.limMin));
+    m_db.setLIMMAX(pt2(h.limMax));
+    m_db.setPEXTMIN(pt(h.pExtMin));
+    m_db.setPEXTMAX(pt(h.pExtMax));
   }
 
   // References of the database to its tables and dictionaries must lead to
@@ -345,16 +374,6 @@ class Builder {
       layout->setInsertionBase(pt(lay->insBase));
       if (lay->lastViewport) layout->setLastActiveViewportId(id(lay->lastViewport));
       add(layout.get(), o, id(o.owner));
-      if (lay->block == m_m.modelSpace) {
-        m_db.setEXTMIN(pt(lay->extMin));
-        m_db.setEXTMAX(pt(lay->extMax));
-        m_db.setLIMMIN(pt2(lay->limMin));
-        m_db.setLIMMAX(pt2(lay->limMax));
-        m_db.setINSBASE(pt(lay->insBase));
-      } else if (lay->block == m_m.paperSpace) {
-        m_db.setPEXTMIN(pt(lay->extMin));
-        m_db.setPEXTMAX(pt(lay->extMax));
-      }
     } else if (o.type == DwgType::View || o.type == DwgType::Ucs || o.type == DwgType::Vport ||
                o.type == DwgType::DimStyle) {
       if (const auto* e = std::get_if<DwgTableEntry>(&o.fields)) {

@@ -237,6 +237,13 @@ DwgModel dwgReadModel(std::string_view file, bool tolerant) {
   model.version = sections.version;
   model.codePage = sections.codePage;
   model.classes = dwgReadClasses(sections);
+  try {
+    model.header = dwgReadHeaderVars(sections);
+    model.hasHeader = true;
+  } catch (const OdError& err) {
+    if (!tolerant) throw;
+    model.problems.push_back(std::string("header variables: ") + err.what());
+  }
   std::vector<DwgMapEntry> map = dwgReadObjectMap(sections);
   model.order.reserve(map.size());
   for (const DwgMapEntry& entry : map) {

@@ -3,6 +3,7 @@
 // DwgFields.h that says, with its version conditions, how it is stored.
 #pragma once
 #include "DwgBitReader.h"
+#include "DwgHeader.h"
 #include "DwgObjectStream.h"
 
 #include <cstdint>
@@ -261,6 +262,8 @@ struct DwgModel {
   std::size_t damaged = 0;           // objects that could not be read at all
   std::vector<std::string> problems; // one line per object read in part or not at all
   std::uint64_t blockControl = 0, modelSpace = 0, paperSpace = 0;
+  DwgHeaderVars header;
+  bool hasHeader = false;
 };
 
 // Anonymous block names are stored without their number ("*D", "*U") and

@@ -138,6 +138,15 @@ TEST_P(DwgDatabase, HeaderValuesEqualTheDxf) {
       << m.dwg->getEXTMIN().x << " " << m.dxf->getEXTMIN().x;
   EXPECT_TRUE(near(m.dwg->getEXTMAX(), m.dxf->getEXTMAX()))
       << m.dwg->getEXTMAX().x << " " << m.dxf->getEXTMAX().x;
+  EXPECT_TRUE(near(m.dwg->getINSBASE(), m.dxf->getINSBASE()));
+  EXPECT_EQ(m.dwg->getLIMMAX().x, m.dxf->getLIMMAX().x);
+  EXPECT_EQ(m.dwg->getLTSCALE(), m.dxf->getLTSCALE());
+  EXPECT_EQ(m.dwg->getTEXTSIZE(), m.dxf->getTEXTSIZE());
+  EXPECT_EQ(m.dwg->getPDMODE(), m.dxf->getPDMODE());
+  EXPECT_EQ(m.dwg->getPDSIZE(), m.dxf->getPDSIZE());
+  EXPECT_EQ(m.dwg->getTILEMODE(), m.dxf->getTILEMODE());
+  EXPECT_EQ(m.dwg->getLUNITS(), m.dxf->getLUNITS());
+  EXPECT_EQ(m.dwg->getCLAYER().getHandle(), m.dxf->getCLAYER().getHandle());
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, DwgDatabase,
