@@ -99,8 +99,13 @@ struct ParamKeywords {
   static void Process(PARAMS& p, const std::string& keyword, const Arg& a);
 
  private:
-  static const std::unordered_map<std::string_view, KeywordAction>& twoCharKeywords();
-  static const std::unordered_map<std::string_view, KeywordAction>& mainKeywords();
+  struct KeywordRow {
+    std::vector<std::string_view> names;
+    KeywordAction action;
+  };
+  using KeywordMap = std::unordered_map<std::string_view, KeywordAction>;
+  static const std::vector<KeywordRow>& keywordRows();
+  static const KeywordMap& keywords(bool twoCharacters);
   static void setBackground(PARAMS& p, const Arg& a);
   static void setEncodingByName(PARAMS& p, std::string text);
   static void setDpi(PARAMS& p, const Arg& a);
@@ -155,31 +160,33 @@ void ParamKeywords::setRasterFormat(PARAMS& p, std::string text) {
   else if (text.find("gif") != std::string::npos) p.rasterFormat = 2002;
 }
 
-const std::unordered_map<std::string_view, KeywordAction>& ParamKeywords::twoCharKeywords() {
-  static const std::unordered_map<std::string_view, KeywordAction> table{
-      {"ID", [](PARAMS& p, const Arg& a) { p.inputDir = a.raw; PARAMS::AppendSeparator(p.inputDir); }},
-      {"OD", [](PARAMS& p, const Arg& a) { p.outputDir = a.raw; PARAMS::AppendSeparator(p.outputDir); }},
-      {"XP", [](PARAMS& p, const Arg& a) { p.xrefPath = a.raw; PARAMS::AppendSeparator(p.xrefPath); }},
-      {"RP", [](PARAMS& p, const Arg& a) { p.rasterPath = a.raw; PARAMS::AppendSeparator(p.rasterPath); }},
-      {"JS", [](PARAMS& p, const Arg&) { FormatOptions::ApplyFormatKeyword(p, "JS"); }},
-      {"VN", [](PARAMS& p, const Arg& a) { p.viewName = a.raw; }},
-      {"SP", [](PARAMS& p, const Arg& a) {
+// Every keyword the parser knows, with its aliases. Two-character keywords
+// are looked up in a list of their own (see Process).
+const std::vector<ParamKeywords::KeywordRow>& ParamKeywords::keywordRows() {
+  static const std::vector<KeywordRow> rows{
+      {{"ID"}, [](PARAMS& p, const Arg& a) { p.inputDir = a.raw; PARAMS::AppendSeparator(p.inputDir); }},
+      {{"OD"}, [](PARAMS& p, const Arg& a) { p.outputDir = a.raw; PARAMS::AppendSeparator(p.outputDir); }},
+      {{"XP", "XPATH", "XREFPATH"}, [](PARAMS& p, const Arg& a) { p.xrefPath = a.raw; PARAMS::AppendSeparator(p.xrefPath); }},
+      {{"RP", "RASTERPATH", "RPATH"}, [](PARAMS& p, const Arg& a) { p.rasterPath = a.raw; PARAMS::AppendSeparator(p.rasterPath); }},
+      {{"JS"}, [](PARAMS& p, const Arg&) { FormatOptions::ApplyFormatKeyword(p, "JS"); }},
+      {{"VN"}, [](PARAMS& p, const Arg& a) { p.viewName = a.raw; }},
+      {{"SP"}, [](PARAMS& p, const Arg& a) {
          const OdChar c = a.value.isEmpty() ? OdChar(0) : a.value.wide().front();
          if (a.value.isEmpty()) p.spaceMode = a.number;
          else p.spaceMode = c == L'M' ? 1 : (c == L'P' ? 2 : 0);
        }},
-      {"A0", [](PARAMS& p, const Arg&) { p.drawingSize = 6; p.drawingSizeMode = 1; }},
-      {"A1", [](PARAMS& p, const Arg&) { p.drawingSize = 7; p.drawingSizeMode = 1; }},
-      {"A2", [](PARAMS& p, const Arg&) { p.drawingSize = 8; p.drawingSizeMode = 1; }},
-      {"A3", [](PARAMS& p, const Arg&) { p.drawingSize = 9; p.drawingSizeMode = 1; }},
-      {"A4", [](PARAMS& p, const Arg&) { p.drawingSize = 10; p.drawingSizeMode = 1; }},
-      {"A5", [](PARAMS& p, const Arg&) { p.drawingSize = 11; p.drawingSizeMode = 1; }},
-      {"UA", [](PARAMS& p, const Arg&) { p.drawingSize = 1; }},
-      {"UB", [](PARAMS& p, const Arg&) { p.drawingSize = 2; }},
-      {"UC", [](PARAMS& p, const Arg&) { p.drawingSize = 3; }},
-      {"UD", [](PARAMS& p, const Arg&) { p.drawingSize = 4; }},
-      {"UE", [](PARAMS& p, const Arg&) { p.drawingSize = 5; }},
-      {"US", [](PARAMS& p, const Arg& a) {
+      {{"A0"}, [](PARAMS& p, const Arg&) { p.drawingSize = 6; p.drawingSizeMode = 1; }},
+      {{"A1"}, [](PARAMS& p, const Arg&) { p.drawingSize = 7; p.drawingSizeMode = 1; }},
+      {{"A2"}, [](PARAMS& p, const Arg&) { p.drawingSize = 8; p.drawingSizeMode = 1; }},
+      {{"A3"}, [](PARAMS& p, const Arg&) { p.drawingSize = 9; p.drawingSizeMode = 1; }},
+      {{"A4"}, [](PARAMS& p, const Arg&) { p.drawingSize = 10; p.drawingSizeMode = 1; }},
+      {{"A5"}, [](PARAMS& p, const Arg&) { p.drawingSize = 11; p.drawingSizeMode = 1; }},
+      {{"UA", "USA"}, [](PARAMS& p, const Arg&) { p.drawingSize = 1; }},
+      {{"UB", "USB"}, [](PARAMS& p, const Arg&) { p.drawingSize = 2; }},
+      {{"UC", "USC"}, [](PARAMS& p, const Arg&) { p.drawingSize = 3; }},
+      {{"UD", "USD"}, [](PARAMS& p, const Arg&) { p.drawingSize = 4; }},
+      {{"UE", "USE"}, [](PARAMS& p, const Arg&) { p.drawingSize = 5; }},
+      {{"US", "U"}, [](PARAMS& p, const Arg& a) {
          if (a.value.isEmpty()) {
            p.drawingSize = a.number;
            return;
@@ -187,152 +194,97 @@ const std::unordered_map<std::string_view, KeywordAction>& ParamKeywords::twoCha
          const OdChar c = a.value.wide().front();
          if (c >= L'A' && c <= L'E') p.drawingSize = int(c - L'A') + 1;
        }},
-      {"BW", [](PARAMS& p, const Arg&) { p.colorMode = 1; }},
-      {"UN", [](PARAMS& p, const Arg& a) { p.units = a.number != 0 ? a.number : unitsByText(a.text()); }},
-      {"IN", [](PARAMS& p, const Arg&) { p.units = 1; }},
-      {"FT", [](PARAMS& p, const Arg&) { p.units = 2; }},
-      {"MM", [](PARAMS& p, const Arg&) { p.units = 5; }},
-      {"CM", [](PARAMS& p, const Arg&) { p.units = 6; }},
-      {"AU", [](PARAMS& p, const Arg& a) { p.bAutoTrim = flagValue(a, true); }},
-      {"HP", [](PARAMS& p, const Arg& a) { p.precision = a.number; p.bHighRes = a.number != 0; }},
-      {"CP", [](PARAMS& p, const Arg& a) { p.codePage = OdAnsiString(a.raw); }},
-      {"ND", [](PARAMS& p, const Arg& a) { p.SetNodeMap(a.raw); }},
-      {"UP", [](PARAMS& p, const Arg& a) { p.pdfUserPassword = OdAnsiString(a.raw); }},
-      {"MP", [](PARAMS& p, const Arg& a) { p.pdfMasterPassword = OdAnsiString(a.raw); }},
-      {"CW", [](PARAMS& p, const Arg& a) { p.colorWidthFile = a.raw; }},
-      {"LT", [](PARAMS& p, const Arg& a) { p.layerTableFile = a.raw; }},
-      {"WM", [](PARAMS& p, const Arg& a) { p.watermarkText = a.raw; }},
-      {"DF", [](PARAMS& p, const Arg& a) { p.defaultFont = a.raw; }},
-      {"DI", [](PARAMS& p, const Arg& a) { p.italicFont = a.raw; }},
-      {"BK", [](PARAMS& p, const Arg& a) { p.blockList = a.raw; p.bBlockList = true; }},
-      {"ON", [](PARAMS& p, const Arg& a) { p.blockList = a.raw; p.bBlockList = true; }},
-      {"DG", [](PARAMS& p, const Arg& a) { p.bProcessGroups = flagValue(a, true); }},
-      {"BL", [](PARAMS& p, const Arg& a) { p.bBreakByLayer = flagValue(a, true); }},
-      {"IP", [](PARAMS& p, const Arg& a) { p.bIgnorePoints = flagValue(a, true); }},
-      {"OL", [](PARAMS& p, const Arg& a) { p.bOl = flagValue(a, true); }},
-      {"ST", [](PARAMS& p, const Arg& a) { p.bStrokeText = flagValue(a, true); }},
-      {"SU", [](PARAMS& p, const Arg& a) { p.bLooseLinks = flagValue(a, false); }},
-      {"EN", [](PARAMS& p, const Arg& a) {
+      {{"BW", "MONO"}, [](PARAMS& p, const Arg&) { p.colorMode = 1; }},
+      {{"UN", "UNIT", "UNITS"}, [](PARAMS& p, const Arg& a) { p.units = a.number != 0 ? a.number : unitsByText(a.text()); }},
+      {{"IN", "INCH", "INCHES"}, [](PARAMS& p, const Arg&) { p.units = 1; }},
+      {{"FT", "FOOT", "FEET"}, [](PARAMS& p, const Arg&) { p.units = 2; }},
+      {{"MM"}, [](PARAMS& p, const Arg&) { p.units = 5; }},
+      {{"CM"}, [](PARAMS& p, const Arg&) { p.units = 6; }},
+      {{"AU", "AUTOTRIM"}, [](PARAMS& p, const Arg& a) { p.bAutoTrim = flagValue(a, true); }},
+      {{"HP"}, [](PARAMS& p, const Arg& a) { p.precision = a.number; p.bHighRes = a.number != 0; }},
+      {{"CP", "CODEPAGE"}, [](PARAMS& p, const Arg& a) { p.codePage = OdAnsiString(a.raw); }},
+      {{"ND", "NODEMAP"}, [](PARAMS& p, const Arg& a) { p.SetNodeMap(a.raw); }},
+      {{"UP"}, [](PARAMS& p, const Arg& a) { p.pdfUserPassword = OdAnsiString(a.raw); }},
+      {{"MP"}, [](PARAMS& p, const Arg& a) { p.pdfMasterPassword = OdAnsiString(a.raw); }},
+      {{"CW"}, [](PARAMS& p, const Arg& a) { p.colorWidthFile = a.raw; }},
+      {{"LT"}, [](PARAMS& p, const Arg& a) { p.layerTableFile = a.raw; }},
+      {{"WM"}, [](PARAMS& p, const Arg& a) { p.watermarkText = a.raw; }},
+      {{"DF", "FONT"}, [](PARAMS& p, const Arg& a) { p.defaultFont = a.raw; }},
+      {{"DI", "ITALIC"}, [](PARAMS& p, const Arg& a) { p.italicFont = a.raw; }},
+      {{"BK", "ON"}, [](PARAMS& p, const Arg& a) { p.blockList = a.raw; p.bBlockList = true; }},
+      {{"DG"}, [](PARAMS& p, const Arg& a) { p.bProcessGroups = flagValue(a, true); }},
+      {{"BL"}, [](PARAMS& p, const Arg& a) { p.bBreakByLayer = flagValue(a, true); }},
+      {{"IP"}, [](PARAMS& p, const Arg& a) { p.bIgnorePoints = flagValue(a, true); }},
+      {{"OL"}, [](PARAMS& p, const Arg& a) { p.bOl = flagValue(a, true); }},
+      {{"ST", "STROKE"}, [](PARAMS& p, const Arg& a) { p.bStrokeText = flagValue(a, true); }},
+      {{"SU", "STRICTURL", "STRICTHYPERLINK", "STRICT"}, [](PARAMS& p, const Arg& a) { p.bLooseLinks = flagValue(a, false); }},
+      {{"EN", "CE"}, [](PARAMS& p, const Arg& a) {
          if (a.value.isEmpty()) {
            if (a.number >= 0 && a.number <= 3) p.encoding = a.number;
          } else {
            setEncodingByName(p, a.text());
          }
        }},
-      {"CE", [](PARAMS& p, const Arg& a) {
-         if (a.value.isEmpty()) {
-           if (a.number >= 0 && a.number <= 3) p.encoding = a.number;
-         } else {
-           setEncodingByName(p, a.text());
-         }
-       }},
-      {"MA", [](PARAMS& p, const Arg& a) { p.margin = a.number; }},
-      {"RO", [](PARAMS& p, const Arg& a) {
+      {{"MA", "MARGIN"}, [](PARAMS& p, const Arg& a) { p.margin = a.number; }},
+      {{"RO", "ROT"}, [](PARAMS& p, const Arg& a) {
          if (a.number == 0 || a.number == 90 || a.number == 180 || a.number == 270) p.rotation = a.number;
        }},
-      {"LS", [](PARAMS& p, const Arg& a) { p.lineSpacing = leadingDecimal(a.rawText()); }},
-      {"LW", [](PARAMS& p, const Arg& a) { p.lineWidthScale = leadingDecimal(a.rawText()); }},
-      {"PW", [](PARAMS& p, const Arg& a) {
+      {{"LS"}, [](PARAMS& p, const Arg& a) { p.lineSpacing = leadingDecimal(a.rawText()); }},
+      {{"LW"}, [](PARAMS& p, const Arg& a) { p.lineWidthScale = leadingDecimal(a.rawText()); }},
+      {{"PW"}, [](PARAMS& p, const Arg& a) {
          if (a.number > 0) p.penWidthScale = a.number / 100.0;
        }},
-      {"MD", [](PARAMS& p, const Arg& a) {
+      {{"MD"}, [](PARAMS& p, const Arg& a) {
          lastCommaDecimal(a, p.maxDashSize, "ERROR: No Value given for MD parameter");
        }},
-      {"MG", [](PARAMS& p, const Arg& a) {
+      {{"MG"}, [](PARAMS& p, const Arg& a) {
          lastCommaDecimal(a, p.maxGapSize, "ERROR: No Value given for MG parameter");
        }},
-      {"ML", [](PARAMS& p, const Arg& a) {
+      {{"ML", "LWMIN"}, [](PARAMS& p, const Arg& a) {
          lastCommaDecimal(a, p.minLineWidth, "ERROR: No Value given for ML parameter");
        }},
-      {"HS", [](PARAMS& p, const Arg& a) {
+      {{"HS", "HATCHSCALE"}, [](PARAMS& p, const Arg& a) {
          if (!a.raw.isEmpty()) p.hatchScale = leadingDecimal(a.rawText());
          else if (a.number != 0) p.hatchScale = a.number;
        }},
-      {"TS", [](PARAMS& p, const Arg& a) { p.thumbSize = a.number / 1000.0; }},
-      {"OM", [](PARAMS& p, const Arg& a) { p.overwriteMode = a.number; }},
-      {"SH", [](PARAMS& p, const Arg& a) { p.sharpen = a.number; }},
-  };
-  return table;
-}
-
-const std::unordered_map<std::string_view, KeywordAction>& ParamKeywords::mainKeywords() {
-  static const std::unordered_map<std::string_view, KeywordAction> table{
-      {"SHORT", [](PARAMS& p, const Arg& a) { p.bShort = flagValue(a, true); }},
-      {"LOG", [](PARAMS& p, const Arg& a) { p.logFileName = a.raw; }},
-      {"CTB", [](PARAMS& p, const Arg& a) { p.ctbFileName = a.raw; }},
-      {"SUB", [](PARAMS& p, const Arg& a) { p.bSubDirectories = flagValue(a, true); }},
-      {"XPATH", [](PARAMS& p, const Arg& a) { p.xrefPath = a.raw; PARAMS::AppendSeparator(p.xrefPath); }},
-      {"XREFPATH", [](PARAMS& p, const Arg& a) { p.xrefPath = a.raw; PARAMS::AppendSeparator(p.xrefPath); }},
-      {"FONTPATH", [](PARAMS& p, const Arg& a) { p.fontPath = a.raw; PARAMS::AppendSeparator(p.fontPath); }},
-      {"RASTERPATH", [](PARAMS& p, const Arg& a) { p.rasterPath = a.raw; PARAMS::AppendSeparator(p.rasterPath); }},
-      {"RPATH", [](PARAMS& p, const Arg& a) { p.rasterPath = a.raw; PARAMS::AppendSeparator(p.rasterPath); }},
-      {"VIEW", [](PARAMS& p, const Arg& a) { p.viewName = textOrNumber(a); }},
-      {"LAY", [](PARAMS& p, const Arg& a) { p.layoutName = textOrNumber(a); }},
-      {"LAYOUT", [](PARAMS& p, const Arg& a) { p.layoutName = textOrNumber(a); }},
-      {"ALL", [](PARAMS& p, const Arg&) { setViewSet(p, L"*ALL*", 3); }},
-      {"ALLPAPER", [](PARAMS& p, const Arg&) { setViewSet(p, L"*ALLPAPER*", 4); }},
-      {"ALLMODEL", [](PARAMS& p, const Arg&) { setViewSet(p, L"*ALLMODEL*", 5); }},
-      {"LAYOUTSONLY", [](PARAMS& p, const Arg&) { setViewSet(p, L"*LAYOUTSONLY*", 6); }},
-      {"ONLYLAYOUTS", [](PARAMS& p, const Arg&) { setViewSet(p, L"*LAYOUTSONLY*", 6); }},
-      {"VIEWSONLY", [](PARAMS& p, const Arg&) { setViewSet(p, L"*VIEWSONLY*", 7); }},
-      {"ONLYVIEWS", [](PARAMS& p, const Arg&) { setViewSet(p, L"*VIEWSONLY*", 7); }},
-      {"NOLAST", [](PARAMS& p, const Arg&) { setViewSet(p, L"*NOLAST*", 8); }},
-      {"BASIC", [](PARAMS& p, const Arg&) { setViewSet(p, L"*BASIC*", 9); }},
-      {"FIRSTLAYOUT", [](PARAMS& p, const Arg&) { setViewSet(p, L"*FIRSTLAYOUT*", 10); }},
-      {"FIRSTSHEET", [](PARAMS& p, const Arg&) { setViewSet(p, L"*FIRSTLAYOUT*", 10); }},
-      {"FIRST", [](PARAMS& p, const Arg&) { setViewSet(p, L"*FIRSTLAYOUT*", 10); }},
-      {"LAST", [](PARAMS& p, const Arg&) { p.spaceMode = 0; }},
-      {"MODEL", [](PARAMS& p, const Arg&) { p.spaceMode = 1; }},
-      {"PAPER", [](PARAMS& p, const Arg&) { p.spaceMode = 2; }},
-      {"USA", [](PARAMS& p, const Arg&) { p.drawingSize = 1; }},
-      {"USB", [](PARAMS& p, const Arg&) { p.drawingSize = 2; }},
-      {"USC", [](PARAMS& p, const Arg&) { p.drawingSize = 3; }},
-      {"USD", [](PARAMS& p, const Arg&) { p.drawingSize = 4; }},
-      {"USE", [](PARAMS& p, const Arg&) { p.drawingSize = 5; }},
-      {"U", [](PARAMS& p, const Arg& a) {
-         if (a.value.isEmpty()) {
-           p.drawingSize = a.number;
-           return;
-         }
-         const OdChar c = a.value.wide().front();
-         if (c >= L'A' && c <= L'E') p.drawingSize = int(c - L'A') + 1;
-       }},
-      {"A", [](PARAMS& p, const Arg& a) { p.drawingSize = a.number + 6; }},
-      {"DRAWSZ", [](PARAMS& p, const Arg& a) { p.drawingSizeMode = (a.number < 0 || a.number > 2) ? 0 : a.number; }},
-      {"ANSI", [](PARAMS& p, const Arg&) { p.drawingSizeMode = 0; }},
-      {"DIN", [](PARAMS& p, const Arg&) { p.drawingSizeMode = 1; }},
-      {"PTS", [](PARAMS& p, const Arg&) { p.drawingSizeMode = 2; }},
-      {"RWD", [](PARAMS& p, const Arg& a) { p.width = a.number; p.bDefaultSize = false; }},
-      {"WIDTH", [](PARAMS& p, const Arg& a) { p.width = a.number; p.bDefaultSize = false; }},
-      {"RHT", [](PARAMS& p, const Arg& a) { p.height = a.number; p.bDefaultSize = false; }},
-      {"HEIGHT", [](PARAMS& p, const Arg& a) { p.height = a.number; p.bDefaultSize = false; }},
-      {"RSZ", [](PARAMS& p, const Arg& a) { p.width = p.height = a.number; p.bDefaultSize = false; }},
-      {"SIZE", [](PARAMS& p, const Arg& a) { p.width = p.height = a.number; p.bDefaultSize = false; }},
-      {"*RWD", [](PARAMS& p, const Arg& a) { p.width = a.number; }},
-      {"*RHT", [](PARAMS& p, const Arg& a) { p.height = a.number; }},
-      {"MONO", [](PARAMS& p, const Arg&) { p.colorMode = 1; }},
-      {"GRAY", [](PARAMS& p, const Arg&) { p.colorMode = 2; }},
-      {"GREY", [](PARAMS& p, const Arg&) { p.colorMode = 2; }},
-      {"UNIT", [](PARAMS& p, const Arg& a) { p.units = a.number != 0 ? a.number : unitsByText(a.text()); }},
-      {"UNITS", [](PARAMS& p, const Arg& a) { p.units = a.number != 0 ? a.number : unitsByText(a.text()); }},
-      {"INCH", [](PARAMS& p, const Arg&) { p.units = 1; }},
-      {"INCHES", [](PARAMS& p, const Arg&) { p.units = 1; }},
-      {"FOOT", [](PARAMS& p, const Arg&) { p.units = 2; }},
-      {"FEET", [](PARAMS& p, const Arg&) { p.units = 2; }},
-      {"YARD", [](PARAMS& p, const Arg&) { p.units = 3; }},
-      {"YARDS", [](PARAMS& p, const Arg&) { p.units = 3; }},
-      {"MILE", [](PARAMS& p, const Arg&) { p.units = 4; }},
-      {"MILES", [](PARAMS& p, const Arg&) { p.units = 4; }},
-      {"M", [](PARAMS& p, const Arg&) { p.units = 7; }},
-      {"METER", [](PARAMS& p, const Arg&) { p.units = 7; }},
-      {"METRE", [](PARAMS& p, const Arg&) { p.units = 7; }},
-      {"METERS", [](PARAMS& p, const Arg&) { p.units = 7; }},
-      {"METRES", [](PARAMS& p, const Arg&) { p.units = 7; }},
-      {"AUTOTRIM", [](PARAMS& p, const Arg& a) { p.bAutoTrim = flagValue(a, true); }},
-      {"NOTEXTSCALE", [](PARAMS& p, const Arg& a) { p.bNoTextScale = flagValue(a, true); }},
-      {"NOTS", [](PARAMS& p, const Arg& a) { p.bNoTextScale = flagValue(a, true); }},
-      {"VER", [](PARAMS& p, const Arg& a) { p.version = a.number; }},
-      {"PREC", [](PARAMS& p, const Arg& a) {
+      {{"TS", "THUMBSIZE"}, [](PARAMS& p, const Arg& a) { p.thumbSize = a.number / 1000.0; }},
+      {{"OM"}, [](PARAMS& p, const Arg& a) { p.overwriteMode = a.number; }},
+      {{"SH"}, [](PARAMS& p, const Arg& a) { p.sharpen = a.number; }},
+      {{"SHORT"}, [](PARAMS& p, const Arg& a) { p.bShort = flagValue(a, true); }},
+      {{"LOG"}, [](PARAMS& p, const Arg& a) { p.logFileName = a.raw; }},
+      {{"CTB"}, [](PARAMS& p, const Arg& a) { p.ctbFileName = a.raw; }},
+      {{"SUB"}, [](PARAMS& p, const Arg& a) { p.bSubDirectories = flagValue(a, true); }},
+      {{"FONTPATH"}, [](PARAMS& p, const Arg& a) { p.fontPath = a.raw; PARAMS::AppendSeparator(p.fontPath); }},
+      {{"VIEW"}, [](PARAMS& p, const Arg& a) { p.viewName = textOrNumber(a); }},
+      {{"LAY", "LAYOUT"}, [](PARAMS& p, const Arg& a) { p.layoutName = textOrNumber(a); }},
+      {{"ALL"}, [](PARAMS& p, const Arg&) { setViewSet(p, L"*ALL*", 3); }},
+      {{"ALLPAPER"}, [](PARAMS& p, const Arg&) { setViewSet(p, L"*ALLPAPER*", 4); }},
+      {{"ALLMODEL"}, [](PARAMS& p, const Arg&) { setViewSet(p, L"*ALLMODEL*", 5); }},
+      {{"LAYOUTSONLY", "ONLYLAYOUTS"}, [](PARAMS& p, const Arg&) { setViewSet(p, L"*LAYOUTSONLY*", 6); }},
+      {{"VIEWSONLY", "ONLYVIEWS"}, [](PARAMS& p, const Arg&) { setViewSet(p, L"*VIEWSONLY*", 7); }},
+      {{"NOLAST"}, [](PARAMS& p, const Arg&) { setViewSet(p, L"*NOLAST*", 8); }},
+      {{"BASIC"}, [](PARAMS& p, const Arg&) { setViewSet(p, L"*BASIC*", 9); }},
+      {{"FIRSTLAYOUT", "FIRSTSHEET", "FIRST"}, [](PARAMS& p, const Arg&) { setViewSet(p, L"*FIRSTLAYOUT*", 10); }},
+      {{"LAST"}, [](PARAMS& p, const Arg&) { p.spaceMode = 0; }},
+      {{"MODEL"}, [](PARAMS& p, const Arg&) { p.spaceMode = 1; }},
+      {{"PAPER"}, [](PARAMS& p, const Arg&) { p.spaceMode = 2; }},
+      {{"A"}, [](PARAMS& p, const Arg& a) { p.drawingSize = a.number + 6; }},
+      {{"DRAWSZ"}, [](PARAMS& p, const Arg& a) { p.drawingSizeMode = (a.number < 0 || a.number > 2) ? 0 : a.number; }},
+      {{"ANSI"}, [](PARAMS& p, const Arg&) { p.drawingSizeMode = 0; }},
+      {{"DIN"}, [](PARAMS& p, const Arg&) { p.drawingSizeMode = 1; }},
+      {{"PTS"}, [](PARAMS& p, const Arg&) { p.drawingSizeMode = 2; }},
+      {{"RWD", "WIDTH"}, [](PARAMS& p, const Arg& a) { p.width = a.number; p.bDefaultSize = false; }},
+      {{"RHT", "HEIGHT"}, [](PARAMS& p, const Arg& a) { p.height = a.number; p.bDefaultSize = false; }},
+      {{"RSZ", "SIZE"}, [](PARAMS& p, const Arg& a) { p.width = p.height = a.number; p.bDefaultSize = false; }},
+      {{"*RWD"}, [](PARAMS& p, const Arg& a) { p.width = a.number; }},
+      {{"*RHT"}, [](PARAMS& p, const Arg& a) { p.height = a.number; }},
+      {{"GRAY", "GREY"}, [](PARAMS& p, const Arg&) { p.colorMode = 2; }},
+      {{"YARD", "YARDS"}, [](PARAMS& p, const Arg&) { p.units = 3; }},
+      {{"MILE", "MILES"}, [](PARAMS& p, const Arg&) { p.units = 4; }},
+      {{"M", "METER", "METRE", "METERS", "METRES"}, [](PARAMS& p, const Arg&) { p.units = 7; }},
+      {{"NOTEXTSCALE", "NOTS"}, [](PARAMS& p, const Arg& a) { p.bNoTextScale = flagValue(a, true); }},
+      {{"VER"}, [](PARAMS& p, const Arg& a) { p.version = a.number; }},
+      {{"PREC"}, [](PARAMS& p, const Arg& a) {
          if (a.value.isEmpty()) {
            if (a.number >= 0 && a.number <= 8) p.precision = a.number;
            return;
@@ -343,13 +295,12 @@ const std::unordered_map<std::string_view, KeywordAction>& ParamKeywords::mainKe
          else if (t == "MEDIUM" || t == "MED") p.precision = 1;
          else if (t == "LOW") p.precision = 0;
        }},
-      {"HIGH", [](PARAMS& p, const Arg&) { p.precision = 2; }},
-      {"MEDIUM", [](PARAMS& p, const Arg&) { p.precision = 1; }},
-      {"LOW", [](PARAMS& p, const Arg&) { p.precision = 0; }},
-      {"EXT", [](PARAMS& p, const Arg& a) { p.bZoomExtents = flagValue(a, true); }},
-      {"EXTENTS", [](PARAMS& p, const Arg& a) { p.bZoomExtents = flagValue(a, true); }},
-      {"NOEXTENTS", [](PARAMS& p, const Arg& a) { p.bZoomExtents = flagValue(a, false); }},
-      {"BLOCKS", [](PARAMS& p, const Arg& a) {
+      {{"HIGH"}, [](PARAMS& p, const Arg&) { p.precision = 2; }},
+      {{"MEDIUM"}, [](PARAMS& p, const Arg&) { p.precision = 1; }},
+      {{"LOW"}, [](PARAMS& p, const Arg&) { p.precision = 0; }},
+      {{"EXT", "EXTENTS"}, [](PARAMS& p, const Arg& a) { p.bZoomExtents = flagValue(a, true); }},
+      {{"NOEXTENTS"}, [](PARAMS& p, const Arg& a) { p.bZoomExtents = flagValue(a, false); }},
+      {{"BLOCKS"}, [](PARAMS& p, const Arg& a) {
          const std::string t = a.rawText();
          if (t.empty()) p.bBlocks = true;
          else if (equalsIgnoreCase(t, "IGNORE") || isExplicitOff(a)) p.bBlocks = false;
@@ -357,98 +308,71 @@ const std::unordered_map<std::string_view, KeywordAction>& ParamKeywords::mainKe
                   (a.value.isEmpty() && a.number != 0))
            p.bBlocks = true;
        }},
-      {"RDPI", [](PARAMS& p, const Arg& a) { setDpi(p, a); }},
-      {"*RDPI", [](PARAMS& p, const Arg& a) { setDpi(p, a); }},
-      {"VERBOSE", [](PARAMS&, const Arg& a) { if (!isExplicitOff(a)) setTraceVerbose(); }},
-      {"TRACE", [](PARAMS&, const Arg& a) { if (!isExplicitOff(a)) setTraceVerbose(); }},
-      {"Q", [](PARAMS& p, const Arg& a) { p.bQuiet = flagValue(a, true) ? 1 : 0; }},
-      {"QUIET", [](PARAMS& p, const Arg& a) { p.bQuiet = flagValue(a, true) ? 1 : 0; }},
-      {"HIS", [](PARAMS&, const Arg&) { PrintProgramHistory(); }},
-      {"HISTORY", [](PARAMS&, const Arg&) { PrintProgramHistory(); }},
-      {"CODEPAGE", [](PARAMS& p, const Arg& a) { p.codePage = OdAnsiString(a.raw); }},
-      {"NODEMAP", [](PARAMS& p, const Arg& a) { p.SetNodeMap(a.raw); }},
-      {"BLDG", [](PARAMS& p, const Arg& a) { if (!a.raw.isEmpty()) p.buildingLabel = a.raw; }},
-      {"BUILDING", [](PARAMS& p, const Arg& a) { if (!a.raw.isEmpty()) p.buildingLabel = a.raw; }},
-      {"FLR", [](PARAMS& p, const Arg& a) { if (!a.raw.isEmpty()) p.floorLabel = a.raw; }},
-      {"FLOOR", [](PARAMS& p, const Arg& a) { if (!a.raw.isEmpty()) p.floorLabel = a.raw; }},
-      {"AUTHOR", [](PARAMS& p, const Arg& a) { p.pdfAuthor = OdAnsiString(a.raw); }},
-      {"SUBJECT", [](PARAMS& p, const Arg& a) { p.pdfSubject = OdAnsiString(a.raw); }},
-      {"KEYWORDS", [](PARAMS& p, const Arg& a) { p.pdfKeywords = OdAnsiString(a.raw); }},
-      {"TITLE", [](PARAMS& p, const Arg& a) { p.pdfTitle = OdAnsiString(a.raw); }},
-      {"DENY", [](PARAMS& p, const Arg& a) { setDeny(p, a.rawText()); }},
-      {"LAYERS_OFF", [](PARAMS& p, const Arg& a) { splitList(a.raw, p.layersOff, true); }},
-      {"LAYER_OFF", [](PARAMS& p, const Arg& a) { splitList(a.raw, p.layersOff, true); }},
-      {"LOFF", [](PARAMS& p, const Arg& a) { splitList(a.raw, p.layersOff, true); }},
-      {"LAYERS_ON", [](PARAMS& p, const Arg& a) { splitList(a.raw, p.layersOn, true); }},
-      {"LAYER_ON", [](PARAMS& p, const Arg& a) { splitList(a.raw, p.layersOn, true); }},
-      {"LON", [](PARAMS& p, const Arg& a) { splitList(a.raw, p.layersOn, true); }},
-      {"PARTIAL_OFF", [](PARAMS& p, const Arg& a) { splitList(a.raw, p.partialOff, true); }},
-      {"PART_OFF", [](PARAMS& p, const Arg& a) { splitList(a.raw, p.partialOff, true); }},
-      {"PARTOFF", [](PARAMS& p, const Arg& a) { splitList(a.raw, p.partialOff, true); }},
-      {"PARTIAL_ON", [](PARAMS& p, const Arg& a) { splitList(a.raw, p.partialOn, true); }},
-      {"PART_ON", [](PARAMS& p, const Arg& a) { splitList(a.raw, p.partialOn, true); }},
-      {"PARTON", [](PARAMS& p, const Arg& a) { splitList(a.raw, p.partialOn, true); }},
-      {"CSV", [](PARAMS& p, const Arg& a) {
+      {{"RDPI", "*RDPI"}, [](PARAMS& p, const Arg& a) { setDpi(p, a); }},
+      {{"VERBOSE", "TRACE"}, [](PARAMS&, const Arg& a) { if (!isExplicitOff(a)) setTraceVerbose(); }},
+      {{"Q", "QUIET"}, [](PARAMS& p, const Arg& a) { p.bQuiet = flagValue(a, true) ? 1 : 0; }},
+      {{"HIS", "HISTORY"}, [](PARAMS&, const Arg&) { PrintProgramHistory(); }},
+      {{"BLDG", "BUILDING"}, [](PARAMS& p, const Arg& a) { if (!a.raw.isEmpty()) p.buildingLabel = a.raw; }},
+      {{"FLR", "FLOOR"}, [](PARAMS& p, const Arg& a) { if (!a.raw.isEmpty()) p.floorLabel = a.raw; }},
+      {{"AUTHOR"}, [](PARAMS& p, const Arg& a) { p.pdfAuthor = OdAnsiString(a.raw); }},
+      {{"SUBJECT"}, [](PARAMS& p, const Arg& a) { p.pdfSubject = OdAnsiString(a.raw); }},
+      {{"KEYWORDS"}, [](PARAMS& p, const Arg& a) { p.pdfKeywords = OdAnsiString(a.raw); }},
+      {{"TITLE"}, [](PARAMS& p, const Arg& a) { p.pdfTitle = OdAnsiString(a.raw); }},
+      {{"DENY"}, [](PARAMS& p, const Arg& a) { setDeny(p, a.rawText()); }},
+      {{"LAYERS_OFF", "LAYER_OFF", "LOFF"}, [](PARAMS& p, const Arg& a) { splitList(a.raw, p.layersOff, true); }},
+      {{"LAYERS_ON", "LAYER_ON", "LON"}, [](PARAMS& p, const Arg& a) { splitList(a.raw, p.layersOn, true); }},
+      {{"PARTIAL_OFF", "PART_OFF", "PARTOFF"}, [](PARAMS& p, const Arg& a) { splitList(a.raw, p.partialOff, true); }},
+      {{"PARTIAL_ON", "PART_ON", "PARTON"}, [](PARAMS& p, const Arg& a) { splitList(a.raw, p.partialOn, true); }},
+      {{"CSV"}, [](PARAMS& p, const Arg& a) {
          p.bCsv = flagValue(a, true);
          if (p.bCsv && !a.raw.isEmpty()) p.csvFileName = a.raw;
        }},
-      {"RASTERFORMAT", [](PARAMS& p, const Arg& a) { setRasterFormat(p, a.rawText()); }},
-      {"RFORMAT", [](PARAMS& p, const Arg& a) { setRasterFormat(p, a.rawText()); }},
-      {"RFMT", [](PARAMS& p, const Arg& a) { setRasterFormat(p, a.rawText()); }},
-      {"FONT", [](PARAMS& p, const Arg& a) { p.defaultFont = a.raw; }},
-      {"ITALIC", [](PARAMS& p, const Arg& a) { p.italicFont = a.raw; }},
-      {"HATCH", [](PARAMS& p, const Arg& a) { p.defaultHatch = OdAnsiString(a.raw); }},
-      {"SAVEDWG", [](PARAMS& p, const Arg& a) { p.bSaveDwg = flagValue(a, true); }},
-      {"NOALIAS", [](PARAMS& p, const Arg& a) { p.bNoAlias = flagValue(a, true); }},
-      {"STROKE", [](PARAMS& p, const Arg& a) { p.bStrokeText = flagValue(a, true); }},
-      {"LIST", [](PARAMS& p, const Arg& a) { p.bListViewMode = flagValue(a, true); }},
-      {"HIRES", [](PARAMS& p, const Arg& a) { p.bHighRes = flagValue(a, true); }},
-      {"HIGHRES", [](PARAMS& p, const Arg& a) { p.bHighRes = flagValue(a, true); }},
-      {"STRICTURL", [](PARAMS& p, const Arg& a) { p.bLooseLinks = flagValue(a, false); }},
-      {"STRICTHYPERLINK", [](PARAMS& p, const Arg& a) { p.bLooseLinks = flagValue(a, false); }},
-      {"STRICT", [](PARAMS& p, const Arg& a) { p.bLooseLinks = flagValue(a, false); }},
-      {"NOUNINIT", [](PARAMS& p, const Arg& a) { p.bUninitialize = flagValue(a, false); }},
-      {"MARGIN", [](PARAMS& p, const Arg& a) { p.margin = a.number; }},
-      {"ORNT", [](PARAMS& p, const Arg& a) { p.orientation = a.number; }},
-      {"R", [](PARAMS& p, const Arg& a) { p.orientation = a.number; }},
-      {"LANDSCAPE", [](PARAMS& p, const Arg&) { p.orientation = 1; }},
-      {"PORTRAIT", [](PARAMS& p, const Arg&) { p.orientation = 0; }},
-      {"ROT", [](PARAMS& p, const Arg& a) {
-         if (a.number == 0 || a.number == 90 || a.number == 180 || a.number == 270) p.rotation = a.number;
-       }},
-      {"LTD", [](PARAMS& p, const Arg& a) { p.lineTypeDivisor = leadingDecimal(a.rawText()); }},
-      {"LWMIN", [](PARAMS& p, const Arg& a) {
-         lastCommaDecimal(a, p.minLineWidth, "ERROR: No Value given for ML parameter");
-       }},
-      {"LWTMIN", [](PARAMS& p, const Arg& a) {
+      {{"RASTERFORMAT", "RFORMAT", "RFMT"}, [](PARAMS& p, const Arg& a) { setRasterFormat(p, a.rawText()); }},
+      {{"HATCH"}, [](PARAMS& p, const Arg& a) { p.defaultHatch = OdAnsiString(a.raw); }},
+      {{"SAVEDWG"}, [](PARAMS& p, const Arg& a) { p.bSaveDwg = flagValue(a, true); }},
+      {{"NOALIAS"}, [](PARAMS& p, const Arg& a) { p.bNoAlias = flagValue(a, true); }},
+      {{"LIST"}, [](PARAMS& p, const Arg& a) { p.bListViewMode = flagValue(a, true); }},
+      {{"HIRES", "HIGHRES"}, [](PARAMS& p, const Arg& a) { p.bHighRes = flagValue(a, true); }},
+      {{"NOUNINIT"}, [](PARAMS& p, const Arg& a) { p.bUninitialize = flagValue(a, false); }},
+      {{"ORNT", "R"}, [](PARAMS& p, const Arg& a) { p.orientation = a.number; }},
+      {{"LANDSCAPE"}, [](PARAMS& p, const Arg&) { p.orientation = 1; }},
+      {{"PORTRAIT"}, [](PARAMS& p, const Arg&) { p.orientation = 0; }},
+      {{"LTD"}, [](PARAMS& p, const Arg& a) { p.lineTypeDivisor = leadingDecimal(a.rawText()); }},
+      {{"LWTMIN"}, [](PARAMS& p, const Arg& a) {
          lastCommaDecimal(a, p.thumbLineWeightMin, "ERROR: No Value given for ML parameter");
        }},
-      {"HATCHSCALE", [](PARAMS& p, const Arg& a) {
-         if (!a.raw.isEmpty()) p.hatchScale = leadingDecimal(a.rawText());
-         else if (a.number != 0) p.hatchScale = a.number;
-       }},
-      {"THUMBSIZE", [](PARAMS& p, const Arg& a) { p.thumbSize = a.number / 1000.0; }},
-      {"STX", [](PARAMS& p, const Arg& a) { p.stampX = a.number; }},
-      {"STY", [](PARAMS& p, const Arg& a) { p.stampY = a.number; }},
-      {"ROR", [](PARAMS& p, const Arg& a) { p.rasterResolution = a.number; }},
-      {"RQL", [](PARAMS& p, const Arg& a) { p.jpegQuality = a.number; }},
-      {"RFC", [](PARAMS& p, const Arg& a) { p.faxCompression = a.number; }},
-      {"*RFC", [](PARAMS& p, const Arg& a) { p.faxCompression = a.number; }},
-      {"RCC", [](PARAMS& p, const Arg& a) { p.ccittCompression = a.number; }},
-      {"*RCC", [](PARAMS& p, const Arg& a) { p.ccittCompression = a.number; }},
-      {"STSZ", [](PARAMS& p, const Arg& a) {
+      {{"STX"}, [](PARAMS& p, const Arg& a) { p.stampX = a.number; }},
+      {{"STY"}, [](PARAMS& p, const Arg& a) { p.stampY = a.number; }},
+      {{"ROR"}, [](PARAMS& p, const Arg& a) { p.rasterResolution = a.number; }},
+      {{"RQL"}, [](PARAMS& p, const Arg& a) { p.jpegQuality = a.number; }},
+      {{"RFC", "*RFC"}, [](PARAMS& p, const Arg& a) { p.faxCompression = a.number; }},
+      {{"RCC", "*RCC"}, [](PARAMS& p, const Arg& a) { p.ccittCompression = a.number; }},
+      {{"STSZ"}, [](PARAMS& p, const Arg& a) {
          p.stampSize = a.raw.isEmpty() ? double(a.number) : leadingDecimal(a.rawText());
        }},
-      {"TOL", [](PARAMS& p, const Arg& a) {
+      {{"TOL"}, [](PARAMS& p, const Arg& a) {
          p.tolerance = a.raw.isEmpty() ? double(a.number) : leadingDecimal(a.rawText());
        }},
   };
-  return table;
+  return rows;
+}
+
+const ParamKeywords::KeywordMap& ParamKeywords::keywords(bool twoCharacters) {
+  static const auto build = [](bool two) {
+    KeywordMap map;
+    for (const auto& row : keywordRows())
+      for (const std::string_view name : row.names)
+        if ((name.size() == 2) == two) map.emplace(name, row.action);
+    return map;
+  };
+  static const KeywordMap twoCharMap = build(true);
+  static const KeywordMap mainMap = build(false);
+  return twoCharacters ? twoCharMap : mainMap;
 }
 
 void ParamKeywords::Process(PARAMS& p, const std::string& keyword, const Arg& a) {
   if (keyword.size() == 2) {
-    const auto& table = twoCharKeywords();
+    const auto& table = keywords(true);
     if (const auto it = table.find(keyword); it != table.end()) it->second(p, a);
     return;
   }
@@ -478,7 +402,7 @@ void ParamKeywords::Process(PARAMS& p, const std::string& keyword, const Arg& a)
     return;
   }
   if (FormatOptions::ApplyFormatKeyword(p, keyword)) return;
-  const auto& table = mainKeywords();
+  const auto& table = keywords(false);
   if (const auto it = table.find(keyword); it != table.end()) it->second(p, a);
 }
 
