@@ -102,8 +102,11 @@ TEST(SampleDrawing, EveryBasicEntityKindReachesTheDevice) {
                                     "OdDb2dPolyline", "OdDb3dPolyline", "OdDbPolygonMesh", "OdDbPolyFaceMesh",
                                     "OdDbSpline", "OdDbSolid", "OdDbTrace", "OdDbFace", "OdDbBlockReference",
                                     "OdDbMInsertBlock", "OdDbXline", "OdDbRay"};
-  for (const std::string& cls : present)
-    if (basic.count(cls)) EXPECT_TRUE(drawn.count(cls)) << cls;
+  for (const std::string& cls : present) {
+    if (basic.count(cls)) {
+      EXPECT_TRUE(drawn.count(cls)) << cls;
+    }
+  }
   EXPECT_FALSE(r.primitives.empty());
 }
 
