@@ -85,6 +85,9 @@ int DRAWPDF::FixOutputName(OdString& name) {
 }
 
 int DRAWPDF::ClearHyperlink() {
+  // The ended link also leaves the stacks, so that a block group that begins
+  // after it does not take it for its own.
+  TRANS_BASE2::ClearHyperlink();
   currentLink = nullptr;
   return 0;
 }

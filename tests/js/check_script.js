@@ -4,7 +4,9 @@
 // Prints a JSON summary of what was drawn; exits 1 when the script does not
 // load or a drawing function throws.
 //
-// usage: node check_script.js <script.js>
+// usage: node check_script.js <script.js>...
+// With several scripts, each is loaded in a window of its own and one JSON
+// line is printed per script, in order.
 'use strict';
 
 const fs = require('fs');
@@ -16,10 +18,12 @@ function fail(message) {
   process.exit(1);
 }
 
-const scriptFile = process.argv[2];
-if (!scriptFile) fail('usage: node check_script.js <script.js>');
+const scriptFiles = process.argv.slice(2);
+if (scriptFiles.length === 0) fail('usage: node check_script.js <script.js>...');
 
 const snapSource = fs.readFileSync(require.resolve('snapsvg/dist/snap.svg.js'), 'utf8');
+
+function check(scriptFile) {
 const script = fs.readFileSync(scriptFile, 'utf8');
 
 const dom = new JSDOM('<!DOCTYPE html><html><body></body></html>', { runScripts: 'outside-only' });
@@ -44,7 +48,7 @@ window.eval(`
 try {
   window.eval(script);
 } catch (e) {
-  fail(`script does not load: ${e && e.stack ? e.stack : e}`);
+  fail(`${scriptFile}: script does not load: ${e && e.stack ? e.stack : e}`);
 }
 
 const summary = { functions: {}, layers: {}, layerTable: null };
@@ -64,7 +68,7 @@ function draw(name) {
   try {
     window[name](paper);
   } catch (e) {
-    fail(`${name} throws: ${e && e.stack ? e.stack : e}`);
+    fail(`${scriptFile}: ${name} throws: ${e && e.stack ? e.stack : e}`);
   }
   return svg;
 }
@@ -105,6 +109,10 @@ if (table) {
 summary.multiPages = window.eval('typeof multiPages === "undefined" ? null : multiPages');
 summary.setUpRsCalls = window.eval('setUpRsCalls');
 summary.errors = errors;
-if (errors.length) fail(`errors while running: ${errors.join('; ')}`);
+if (errors.length) fail(`${scriptFile}: errors while running: ${errors.join('; ')}`);
 window.close();
-process.stdout.write(JSON.stringify(summary) + "\n", () => process.exit(0));
+return summary;
+}
+
+const lines = scriptFiles.map((file) => JSON.stringify(check(file))).join('\n');
+process.stdout.write(lines + '\n', () => process.exit(0));
