@@ -8,6 +8,10 @@
 #include "TextRoutines.h"
 
 #include <charconv>
+#ifdef _WIN32
+#include <filesystem>
+#include <system_error>
+#endif
 #include <string>
 #include <vector>
 
@@ -86,6 +90,11 @@ OdString PARAMS::BuildOutputName(int formatCode, const OdString& inputName, cons
     pathSeparator(inputName, sep);
     const int pos = inputName.reverseFind(sep);
     result = outputDir + (pos >= 0 ? inputName.mid(pos + 1) : inputName);
+#ifdef _WIN32
+    // The Windows build makes a missing output folder.
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(outputDir.wide()), ec);
+#endif
   } else {
     result = inputName;
   }

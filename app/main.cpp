@@ -10,6 +10,7 @@
 #include <ctime>
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -89,9 +90,7 @@ int run(int argc, const char* const argv[], std::clock_t start) {
   return kExitSuccess;
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
+int runProgram(int argc, const char* const argv[]) {
   const std::clock_t start = std::clock();
   // Only character classification follows the environment; numbers are
   // always read and written with '.'.
@@ -110,3 +109,18 @@ int main(int argc, char* argv[]) {
   }
   return kExitUsageOrException;
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// The Windows console hands the arguments over as UTF-16; they go on as UTF-8.
+int wmain(int argc, wchar_t* argv[]) {
+  std::vector<std::string> args;
+  for (int i = 0; i < argc; ++i) args.push_back(OdString::encodeUtf8(argv[i] ? argv[i] : L""));
+  std::vector<const char*> pointers;
+  for (const auto& a : args) pointers.push_back(a.c_str());
+  return runProgram(argc, pointers.data());
+}
+#else
+int main(int argc, char* argv[]) { return runProgram(argc, argv); }
+#endif
