@@ -1,5 +1,6 @@
 #include "DwgBitReader.h"
 
+#include "DxfTextDecoder.h"
 #include "OdError.h"
 
 #include <algorithm>
@@ -328,7 +329,18 @@ std::wstring DwgBitReader::TV() {
   return dwgDecodeCodePage(s, m_codePage);
 }
 
-std::wstring dwgDecodeCodePage(std::string_view bytes, int) {
+std::wstring dwgDecodeCodePage(std::string_view bytes, int codePage) {
+  // Other code pages and the \U+XXXX and \M+nXXXX escapes of characters
+  // outside the code page go through the text decoder the DXF reader uses.
+  bool plain = bytes.find('\\') == std::string_view::npos;
+  if (!plain || codePage != 30) {
+    bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (unsigned char)c < 0x80; });
+    if (!plain || !ascii) {
+      DxfTextDecoder decoder;
+      decoder.setCodePage(dwgCodePageName(codePage));
+      return decoder.decode(bytes).wide();
+    }
+  }
   std::wstring w;
   w.reserve(bytes.size());
   for (unsigned char c : bytes) {
@@ -336,6 +348,15 @@ std::wstring dwgDecodeCodePage(std::string_view bytes, int) {
     else w.push_back(wchar_t(c));
   }
   return w;
+}
+
+const char* dwgCodePageName(int codePage) {
+  // The numbers of the file header, from 28 on: the Windows code pages.
+  static constexpr const char* kNames[] = {"ANSI_1250", "ANSI_1251", "ANSI_1252", "ANSI_1253", "ANSI_1254",
+                                           "ANSI_1255", "ANSI_1256", "ANSI_1257", "ANSI_874",  "ANSI_932",
+                                           "ANSI_936",  "ANSI_949",  "ANSI_950",  "ANSI_1361"};
+  if (codePage >= 28 && codePage < 28 + int(std::size(kNames))) return kNames[codePage - 28];
+  return "ANSI_1252";
 }
 
 std::uint16_t dwgCrc16(std::string_view data, std::uint16_t seed) {

@@ -115,6 +115,8 @@ class DwgBitReader {
 // Decodes text of a DWG code page (the number stored in the file header) to
 // Unicode. Pure ASCII is kept; unknown pages are read as Windows-1252.
 std::wstring dwgDecodeCodePage(std::string_view bytes, int codePage);
+// The $DWGCODEPAGE name of a code page number ("ANSI_1252").
+const char* dwgCodePageName(int codePage);
 
 // The 16-bit CRC used in R13-R2000 files (the table-driven "CRC-16" with
 // polynomial 0xA001), continuing from `seed`.

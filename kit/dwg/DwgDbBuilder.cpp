@@ -49,7 +49,7 @@ class Builder {
   void run() {
     m_db.setACADVER(OdString(dwgVersionSignature(m_m.version)));
     m_db.setOriginalFileVersion(odDwgVersionFromName(dwgVersionSignature(m_m.version)));
-    m_db.setDWGCODEPAGE(OdString(codePageName(m_m.codePage)));
+    m_db.setDWGCODEPAGE(OdString(dwgCodePageName(m_m.codePage)));
     // Children (vertices, attributes, their end markers) by parent, in file order.
     for (std::uint64_t h : m_m.order) {
       const DwgObject& o = m_m.objects.at(h);
@@ -126,14 +126,6 @@ class Builder {
   }
 
  private:
-  static const char* codePageName(int cp) {
-    static constexpr const char* kNames[] = {"ANSI_1250", "ANSI_1251", "ANSI_1252", "ANSI_1253", "ANSI_1254",
-                                             "ANSI_1255", "ANSI_1256", "ANSI_1257", "ANSI_874",  "ANSI_932",
-                                             "ANSI_936",  "ANSI_949",  "ANSI_950",  "ANSI_1361"};
-    if (cp >= 28 && cp < 28 + int(std::size(kNames))) return kNames[cp - 28];
-    return "ANSI_1252";
-  }
-
   OdDbObjectId id(std::uint64_t h) { return h ? m_db.getOdDbObjectId(OdDbHandle(h), true) : OdDbObjectId(); }
 
   const DwgObject* find(std::uint64_t h) const {

@@ -47,7 +47,7 @@ std::map<std::string, int> blockCounts(OdDbDatabase& db) {
   return counts;
 }
 
-std::set<std::string> recordNames(OdDbDatabase& db, OdDbObjectId tableId) {
+std::set<std::string> recordNames(OdDbObjectId tableId) {
   std::set<std::string> names;
   if (auto table = odOpen<OdDbSymbolTable>(tableId))
     for (OdDbObjectId id : table->recordIds())
@@ -104,9 +104,9 @@ TEST_P(DwgDatabase, BlocksHoldTheEntitiesOfTheDxf) {
 }
 
 TEST_P(DwgDatabase, TablesAndLayoutsEqualTheDxf) {
-  EXPECT_EQ(recordNames(*m.dwg, m.dwg->getLayerTableId()), recordNames(*m.dxf, m.dxf->getLayerTableId()));
-  EXPECT_EQ(recordNames(*m.dwg, m.dwg->getLinetypeTableId()), recordNames(*m.dxf, m.dxf->getLinetypeTableId()));
-  EXPECT_EQ(recordNames(*m.dwg, m.dwg->getTextStyleTableId()), recordNames(*m.dxf, m.dxf->getTextStyleTableId()));
+  EXPECT_EQ(recordNames(m.dwg->getLayerTableId()), recordNames(m.dxf->getLayerTableId()));
+  EXPECT_EQ(recordNames(m.dwg->getLinetypeTableId()), recordNames(m.dxf->getLinetypeTableId()));
+  EXPECT_EQ(recordNames(m.dwg->getTextStyleTableId()), recordNames(m.dxf->getTextStyleTableId()));
   std::set<std::string> dwgLayouts, dxfLayouts;
   for (OdDbObjectId id : m.dwg->layoutIds())
     if (auto l = odOpen<OdDbLayout>(id)) dwgLayouts.insert(upper(l->getLayoutName()));

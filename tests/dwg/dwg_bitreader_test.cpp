@@ -1,0 +1,109 @@
+// The bit-coded values of the DWG format, read from hand-made bit strings.
+#include "DwgBitReader.h"
+#include "OdError.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// Packs a string of '0'/'1' (spaces ignored) into bytes, most significant bit first.
+std::string bits(const std::string& s) {
+  std::string out;
+  int n = 0;
+  unsigned char cur = 0;
+  for (char c : s) {
+    if (c != '0' && c != '1') continue;
+    cur = static_cast<unsigned char>((cur << 1) | (c == '1'));
+    if (++n % 8 == 0) {
+      out.push_back(char(cur));
+      cur = 0;
+    }
+  }
+  if (n % 8) out.push_back(char(cur << (8 - n % 8)));
+  return out;
+}
+
+TEST(DwgBitReader, BitShortForms) {
+  struct Case {
+    const char* bits;
+    int value;
+  } cases[] = {
+      {"00 00000001 00000001", 0x0101},  // raw short, low byte first
+      {"01 11111111", 255},              // one byte
+      {"10", 0},
+      {"11", 256},
+  };
+  for (const Case& c : cases) {
+    std::string data = bits(c.bits);
+    DwgBitReader r(data, DwgVersion::R2000);
+    EXPECT_EQ(r.BS(), c.value) << c.bits;
+  }
+}
+
+TEST(DwgBitReader, BitLongAndDoubleForms) {
+  std::string data = bits("01 00000111  10  00 00000001 00000000 00000000 10000000  01  10");
+  DwgBitReader r(data, DwgVersion::R2000);
+  EXPECT_EQ(r.BL(), 7);
+  EXPECT_EQ(r.BL(), 0);
+  EXPECT_EQ(std::uint32_t(r.BL()), 0x80000001u);
+  EXPECT_EQ(r.BD(), 1.0);
+  EXPECT_EQ(r.BD(), 0.0);
+}
+
+TEST(DwgBitReader, DoubleWithDefaultPatchesTheDefault) {
+  // 01: the low four bytes are replaced.
+  std::string data = bits("00  01 00000000 00000000 00000000 00000000  11") + std::string(8, '\0');
+  DwgBitReader r(data, DwgVersion::R2000);
+  EXPECT_EQ(r.DD(2.5), 2.5);
+  EXPECT_EQ(r.DD(1.0), 1.0);  // 1.0 has zero low bytes
+}
+
+TEST(DwgBitReader, ModularNumbers) {
+  // 0x82 0x01: 2 + (1 << 7); 0x41: 1, negative.
+  std::string data("\x82\x01\x41\x81\x01\x34\x12", 7);
+  DwgBitReader r(data, DwgVersion::R2000);
+  EXPECT_EQ(r.MC(), 130);
+  EXPECT_EQ(r.MC(), -1);
+  EXPECT_EQ(r.UMC(), 129u);
+  EXPECT_EQ(r.MS(), 0x1234u);
+}
+
+TEST(DwgBitReader, HandlesAndReferences) {
+  std::string data("\x52\x01\x02\x60\xC1\x05", 6);
+  DwgBitReader r(data, DwgVersion::R2000);
+  DwgHandleRef a = r.H(), b = r.H(), c = r.H();
+  EXPECT_EQ(a.code, 5);
+  EXPECT_EQ(a.absolute(0x99), 0x102u);
+  EXPECT_EQ(b.absolute(0x10), 0x11u);  // code 6: next handle
+  EXPECT_EQ(c.absolute(0x10), 0x0Bu);  // code 0xC: minus the offset
+}
+
+TEST(DwgBitReader, ReadsPastTheEndThrow) {
+  std::string data("\xFF", 1);
+  DwgBitReader r(data, DwgVersion::R2000);
+  EXPECT_THROW(r.RS(), OdError);
+  DwgBitReader longText(bits("00 11111111 01111111"), DwgVersion::R2000);  // a text of 32767 bytes
+  EXPECT_THROW(longText.TV(), OdError);
+  DwgBitReader badHandle(std::string("\x0F", 1), DwgVersion::R2000);  // 15 bytes of handle
+  EXPECT_THROW(badHandle.H(), OdError);
+}
+
+TEST(DwgBitReader, TextsInCodePageAndUtf16) {
+  // BS 3 (one byte form), "A", 0x80 (euro sign in 1252), "\0".
+  std::string data = bits("01 00000011 01000001 10000000 00000000");
+  DwgBitReader r(data, DwgVersion::R2000);
+  EXPECT_EQ(r.TV(), L"A\u20AC");
+  std::string wide = bits("01 00000010 01000001 00000000 10101100 00100000");
+  DwgBitReader w(wide, DwgVersion::R2010);
+  EXPECT_EQ(w.TV(), L"A\u20AC");
+}
+
+TEST(DwgBitReader, CodePagesAndEscapes) {
+  EXPECT_EQ(dwgDecodeCodePage("\xC0", 29), L"\u0410");        // Windows-1251
+  EXPECT_EQ(dwgDecodeCodePage("x\\U+00E9y", 30), L"x\u00E9y");  // escaped character
+  EXPECT_EQ(dwgDecodeCodePage("plain", 30), L"plain");
+}
+
+}  // namespace
