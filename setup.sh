@@ -9,7 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
   libcairo2-dev libpng-dev libjpeg-dev libgif-dev libimagequant-dev libhpdf-dev
-  libxml2-utils librsvg2-bin qpdf poppler-utils python3 nodejs npm
+  libxml2-utils librsvg2-bin qpdf poppler-utils netpbm python3 nodejs npm
   clang libclang-rt-14-dev hyperfine
 )
 missing=()

@@ -1,6 +1,8 @@
 // Construction, settings, log-file redirection and release of the converter.
 #include "Converter.h"
 
+#include "OdGsBitmapDevice.h"
+
 #include "CommonRoutines.h"
 #include "DriverGlobals.h"
 #include "MyServices.h"
@@ -28,7 +30,7 @@ const OdRxStaticModuleEntry g_ODRX_STATIC_MODULE_MAP[] = {
     {"TD_Dwf7Import", odDwf7ImportModuleEntry},
     {"ModelerGeometry", odPlainModuleEntry},
     {"RasterProcessor", odPlainModuleEntry},
-    {"WinBitmap.txv", nullptr},  // no bitmap device module is linked in yet
+    {"WinBitmap.txv", odWinBitmapModuleEntry},
     {"RecomputeDimBlock", odPlainModuleEntry},
     {nullptr, nullptr},
 };

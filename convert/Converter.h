@@ -13,6 +13,7 @@
 class TRANS_BASE2;
 class OdDbDatabase;
 class OdGsDevice;
+class OdGiRasterImage;
 template <class T>
 class OdSmartPtr;
 
@@ -167,6 +168,9 @@ class Converter {
   static void PrintGeError(int code);
   static void StripExtension(OdString& name, const OdString& extension);
   int ConvertToRaster(int code);
+  // Copies the rendered image into an image bitmap and saves it; 0, -1 for
+  // a format no raster row serves, or -2000 minus the image error code.
+  int ConvertRasterUsingGfl(const OdGiRasterImage& image, std::uint32_t renderedBackground);
   int WriteAutoCADFile(int kind, int fileVersion);
   // Resolves and binds the external references of the drawing.
   int PreprocessFile(OdSmartPtr<OdDbDatabase> db);

@@ -1,17 +1,330 @@
-// The raster route. This build links no bitmap device module, so a raster
-// format is refused with a clear message and a failed result.
+// The raster route: one view rendered by the kit's bitmap device, copied
+// into an image bitmap, optionally trimmed and reduced, and saved as JPEG,
+// PNG or GIF. The file is written under a temporary name in the output's
+// folder and renamed over the output only when it is complete.
 #include "Converter.h"
 
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
 #include "CommonRoutines.h"
+#include "DriverGlobals.h"
+#include "MyServices.h"
+#include "OdGiRasterImage.h"
+#include "OdGsBitmapDevice.h"
+#include "OdGsPalette.h"
+#include "OdRxDictionary.h"
 #include "OdRxModule.h"
+#include "libgfl.h"
+
+namespace {
+
+struct BitmapDeleter {
+  void operator()(GFL_BITMAP* b) const { gflFreeBitmap(b); }
+};
+using BitmapPtr = std::unique_ptr<GFL_BITMAP, BitmapDeleter>;
+
+// One row of the raster format table.
+struct RasterFormat {
+  const char* gflName;
+  int compression;  // -1 keeps the default
+  int bitsPerPixel;
+};
+
+bool rasterFormatOf(int code, RasterFormat& out) {
+  switch (code) {
+    case 9: case 2000: out = {"jpeg", -1, 24}; return true;
+    case 10: case 2002: out = {"gif", -1, 8}; return true;
+    case 11: case 2001: out = {"png", 9, 24}; return true;
+    case 12: case 2003: out = {"tiff", 2, 24}; return true;
+    case 13: case 2102: out = {"tiff", 9, 1}; return true;
+    default: return false;
+  }
+}
+
+// The background the view is rendered on, by the background option.
+ODCOLORREF renderedBackground(int background, bool tileMode) {
+  if (background == 0) return ODRGB(0, 0, 0);
+  if (background == 1 || (background == -1 && tileMode)) return ODRGB(255, 255, 255);
+  return ODRGB(168, 168, 168);
+}
+
+GFL_COLOR gflColor(ODCOLORREF c, GFL_UINT16 alpha = 255) {
+  return GFL_COLOR{ODGETRED(c), ODGETGREEN(c), ODGETBLUE(c), alpha};
+}
+
+bool isLight(const OdUInt8* bgr) { return bgr[0] > 249 && bgr[1] > 249 && bgr[2] > 249; }
+
+// Kit result codes as step results: always negative.
+int stepCodeOf(const OdError& e) {
+  const int code = std::abs(static_cast<int>(e.code()));
+  return code == 0 ? ConverterResult::kViewSetupFailed : -code;
+}
+
+// Loads the bitmap device module and makes a device; null when there is none.
+OdGsDevicePtr LoadBitmapDevice(MyServices& /*services*/) {
+  OdRxModulePtr module;
+  try {
+    module = odrxDynamicLinker()->loadModule(OdString(L"WinBitmap.txv"));
+  } catch (const OdError&) {
+    return OdGsDevicePtr();
+  }
+  auto* bitmapModule = dynamic_cast<OdGsBitmapModule*>(module.get());
+  return bitmapModule ? bitmapModule->createDevice() : OdGsDevicePtr();
+}
+
+// A temporary file beside the output, removed unless it was renamed.
+class TemporaryOutput {
+ public:
+  explicit TemporaryOutput(const std::filesystem::path& target) {
+    std::filesystem::path dir = target.parent_path();
+    if (dir.empty()) dir = ".";
+    std::string pattern = (dir / ".qvxXXXXXX").string();
+    const int fd = mkstemp(pattern.data());
+    if (fd >= 0) {
+      // mkstemp makes the file private; the output gets the usual mode.
+      const mode_t mask = umask(0);
+      umask(mask);
+      fchmod(fd, 0666 & ~mask);
+      close(fd);
+      m_path = pattern;
+    }
+  }
+  ~TemporaryOutput() {
+    if (!m_path.empty()) {
+      std::error_code ec;
+      std::filesystem::remove(m_path, ec);
+    }
+  }
+  TemporaryOutput(const TemporaryOutput&) = delete;
+  TemporaryOutput& operator=(const TemporaryOutput&) = delete;
+
+  bool valid() const { return !m_path.empty(); }
+  const std::filesystem::path& path() const { return m_path; }
+  // Moves the finished file over the target; false when that failed.
+  bool commit(const std::filesystem::path& target) {
+    std::error_code ec;
+    std::filesystem::rename(m_path, target, ec);
+    if (ec) return false;
+    m_path.clear();
+    return true;
+  }
+
+ private:
+  std::filesystem::path m_path;
+};
+
+}  // namespace
 
 int Converter::ConvertToRaster(int code) {
-  traceValue("Convert to Raster", code);
-  OdRxModulePtr device = odrxDynamicLinker()->loadModule(OdString(L"WinBitmap.txv"));
-  if (device.isNull()) {
-    printLine("ERROR: no bitmap device is available for raster output");
+  (void)code;
+  traceLine("Create Context Object");
+  pDwgContext = OdGiContextForDbDatabasePtr(new OdGiContextForDbDatabase());
+
+  std::string plotStyle;
+  bool plotStyleUsable = false;
+  if (!ctbFileName.isEmpty() && svcs.accessFile(ctbFileName, Oda::kFileRead)) {
+    try {
+      OdStreamBufPtr file = svcs.createFile(ctbFileName, Oda::kFileRead, Oda::kShareDenyNo, Oda::kOpenExisting);
+      if (!file.isNull()) {
+        plotStyle = file->readAll();
+        plotStyleUsable = true;
+      }
+    } catch (const OdError&) {
+      plotStyleUsable = false;  // an unreadable table is passed over
+    }
+  }
+  if (plotStyleUsable) {
+    traceValue("CTB File: ", ctbFileName);
+    pDb->setLWDISPLAY(true);
+  }
+
+  pDevice = LoadBitmapDevice(svcs);
+  if (pDevice.isNull()) {
+    printLine("ERROR: Output Device is NULL");
     return ConverterResult::kFailed;
   }
-  printLine("ERROR: raster output is not available in this build");
-  return ConverterResult::kFailed;
+  pDwgContext->setDatabase(pDb, true);
+  if (plotStyleUsable) {
+    traceLine("Load Plot Style Table");
+    pDwgContext->loadPlotStyleTable(std::as_bytes(std::span(plotStyle.data(), plotStyle.size())));
+  }
+
+  try {
+    SetView();
+  } catch (const OdError& e) {
+    printValue("ERROR creating LayoutHelper: ", e.description());
+    return stepCodeOf(e);
+  } catch (...) {
+    printLine("ERROR: Problem creating LayoutHelper");
+    return ConverterResult::kViewSetupFailed;
+  }
+  if (pLayoutHelper.isNull()) {
+    printLine("ERROR: Problem creating LayoutHelper");
+    return ConverterResult::kViewSetupFailed;
+  }
+
+  const bool tileMode = pDb->getTILEMODE();
+  const ODCOLORREF helperBackground = renderedBackground(background, tileMode);
+  const bool dark = background == 0;
+  pLayoutHelper->setLogicalPalette(dark ? odcmAcadDarkPalette() : odcmAcadLightPalette(), 256);
+  pLayoutHelper->setBackgroundColor(helperBackground);
+  pDwgContext->setPaletteBackground(dark ? ODRGB(0, 0, 0) : ODRGB(255, 255, 255));
+
+  // The whole picture, no margin: lower-left (0, height), upper-right (width, 0).
+  pLayoutHelper->onSize(OdGsDCRect(OdGsDCPoint(0, long(height)), OdGsDCPoint(long(width), 0)));
+  pDevice->properties()->putAt(L"BitPerPixel", odVariant(OdUInt32(32)));
+  pLayoutHelper->update();
+
+  int result = ConverterResult::kOk;
+  OdRxObjectPtr imageObject = pDevice->properties()->getAt(L"RasterImage");
+  auto* image = dynamic_cast<OdGiRasterImage*>(imageObject.get());
+  if (!image) {
+    printLine("ERROR: Problem Exporting the Raster Image");
+    result = ConverterResult::kFailed;
+  } else {
+    result = ConvertRasterUsingGfl(*image, helperBackground);
+  }
+
+  pLayoutHelper = nullptr;
+  pDevice = nullptr;
+  pDwgContext = nullptr;
+  if (!pDb.isNull()) {
+    traceLine("Release Database Pointer");
+    pDb = nullptr;
+  }
+  return result;
+}
+
+int Converter::ConvertRasterUsingGfl(const OdGiRasterImage& image, ODCOLORREF renderedBg) {
+  traceLine("ConvertRasterUsingGfl");
+  const OdUInt32 imageWidth = image.pixelWidth();
+  const OdUInt32 imageHeight = image.pixelHeight();
+
+  GFL_LOAD_PARAMS loadParams;
+  GFL_SAVE_PARAMS saveParams;
+  gflGetDefaultLoadParams(&loadParams);
+  gflGetDefaultSaveParams(&saveParams);
+
+  traceValue("Set Output Format: ", outputFormat);
+  RasterFormat format{};
+  if (!rasterFormatOf(outputFormat, format)) return ConverterResult::kFailed;
+  int bitsPerPixel = format.bitsPerPixel;
+  saveParams.FormatIndex = gflGetFormatIndexByName(format.gflName);
+  if (format.compression >= 0) saveParams.Compression = GFL_UINT16(format.compression);
+  if (saveParams.FormatIndex < 0) {
+    printValue("ERROR: Unsupported raster format: ", format.gflName);
+    return -2000 - GFL_ERROR_UNKNOWN_FORMAT;
+  }
+
+  const GFL_COLOR white{255, 255, 255, 255};
+  GFL_BITMAP_TYPE type = GFL_RGB;
+  if (bitsPerPixel == 1) {
+    type = GFL_GREY;
+  } else if (bGrey) {
+    type = GFL_GREY;
+    bitsPerPixel = 8;
+  }
+  BitmapPtr bitmap(gflAllockBitmap(type, GFL_INT32(imageWidth), GFL_INT32(imageHeight), 4, &white));
+  if (!bitmap) {
+    printValue("ERROR: Cannot allocate the raster image of size ",
+               intToString(int(imageWidth)) + "x" + intToString(int(imageHeight)));
+    return -2000 - GFL_ERROR_NO_MEMORY;
+  }
+
+  traceValue("Set Raster Background ", background);
+  // Trimming crops against the background the view was actually rendered on.
+  const GFL_COLOR cropColor = gflColor(renderedBg);
+  const GFL_COLOR foreground = background == 0 ? GFL_COLOR{255, 255, 255, 255} : GFL_COLOR{0, 0, 0, 0};
+  const GFL_COLOR lightBinary{255, 255, 255, 0};
+  const GFL_COLOR black{0, 0, 0, 0};
+
+  traceValue("Loop Through Image: ", bitsPerPixel);
+  // Rows are read by the image's own pixel size and scan-line size.
+  const OdUInt32 bytesPerPixel = image.colorDepth() / 8;
+  if (bytesPerPixel < 3 || image.scanLineSize() < imageWidth * bytesPerPixel) {
+    printLine("ERROR: Problem Exporting the Raster Image");
+    return ConverterResult::kFailed;
+  }
+  std::vector<OdUInt8> row(image.scanLineSize());
+  GFL_ERROR status = GFL_NO_ERROR;
+  for (OdUInt32 r = 0; r < imageHeight && status == GFL_NO_ERROR; ++r) {
+    image.scanLines(row.data(), r, 1);
+    const GFL_INT32 y = GFL_INT32(imageHeight - 1 - r);  // the first scan line is the bottom row
+    for (OdUInt32 c = 0; c < imageWidth; ++c) {
+      const OdUInt8* px = &row[std::size_t(c) * bytesPerPixel];  // blue, green, red
+      if (bitsPerPixel == 1) {
+        status = gflSetColorAt(bitmap.get(), GFL_INT32(c), y, isLight(px) ? &lightBinary : &black);
+      } else if (bTwoColorRaster) {
+        if (isLight(px)) continue;
+        status = gflSetColorAt(bitmap.get(), GFL_INT32(c), y, &foreground);
+      } else {
+        const GFL_COLOR color{px[2], px[1], px[0], 255};
+        status = gflSetColorAt(bitmap.get(), GFL_INT32(c), y, &color);
+      }
+      if (status != GFL_NO_ERROR) break;
+    }
+  }
+  if (status != GFL_NO_ERROR) {
+    printValue("Error Creating Raster Image: ", gflGetErrorString(status));
+    return -2000 - status;
+  }
+
+  if (bAutoTrim) {
+    traceLine("AutoTrim");
+    BitmapPtr copy(gflCloneBitmap(bitmap.get()));
+    const GFL_ERROR cropResult = copy ? gflAutoCrop(copy.get(), nullptr, &cropColor, 0) : GFL_ERROR_NO_MEMORY;
+    if (cropResult == GFL_NO_ERROR && copy->Width > 10 && copy->Height > 10) {
+      bitmap = std::move(copy);
+    } else if (cropResult != GFL_NO_ERROR) {
+      printLine("Error Trimming Bitmap: AutoTrim Ignored For This View");
+      printValue("   Error ", gflGetErrorString(cropResult));
+      printLine("   View is likely empty in DWG file");
+    } else {
+      traceLine("Error In Height or Width While Trimming Bitmap: AutoTrim Ignored For This View");
+    }
+  }
+
+  traceLine("Change Color Depth");
+  GFL_ERROR depthResult = GFL_NO_ERROR;
+  if (bitsPerPixel == 1)
+    depthResult = gflChangeColorDepth(bitmap.get(), nullptr, GFL_MODE_TO_BINARY, GFL_MODE_NO_DITHER);
+  else if (bGrey || bitsPerPixel == 8)
+    depthResult = gflChangeColorDepth(bitmap.get(), nullptr, GFL_MODE_TO_256COLORS, GFL_MODE_ADAPTIVE);
+  if (depthResult != GFL_NO_ERROR) {
+    printValue("Error Changing Color Depth: ", gflGetErrorString(depthResult));
+    return -2000 - depthResult;
+  }
+
+  bitmap->Xdpi = 300;
+  bitmap->Ydpi = 300;
+  printValue("Output File Name", outputFile);
+
+  const std::filesystem::path target(outputFile.toUtf8());
+  TemporaryOutput temp(target);
+  if (!temp.valid()) {
+    printValue("Error: Cannot create a file in the output folder of ", outputFile);
+    return -2000 - GFL_ERROR_FILE_CREATE;
+  }
+  const GFL_ERROR saved = gflSaveBitmap(temp.path().c_str(), bitmap.get(), &saveParams);
+  if (saved != GFL_NO_ERROR) {
+    printValue("Error: ", gflGetErrorString(saved));
+    return -2000 - saved;
+  }
+  if (!temp.commit(target)) {
+    printValue("Error: Cannot write the output file ", outputFile);
+    return -2000 - GFL_ERROR_FILE_WRITE;
+  }
+  traceLine("Free bitmap");
+  return ConverterResult::kOk;
 }
