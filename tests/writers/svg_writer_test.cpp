@@ -45,7 +45,8 @@ class SvgWriterTest : public ::testing::Test {
 
   // Well-formed XML by a real parser.
   static bool WellFormed(const fs::path& file) {
-    if (std::system("xmllint --version >/dev/null 2>&1") != 0) return true;
+    static const bool available = std::system("xmllint --version >/dev/null 2>&1") == 0;
+    if (!available) return true;
     const std::string command = "xmllint --noout '" + file.string() + "' 2>/dev/null";
     return std::system(command.c_str()) == 0;
   }
