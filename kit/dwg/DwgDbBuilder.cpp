@@ -8,11 +8,13 @@
 #include "OdDbDictionary.h"
 #include "OdDbDimension.h"
 #include "OdDbFaces.h"
+#include "OdDbHatch.h"
 #include "OdDbLayout.h"
 #include "OdDbOtherEntities.h"
 #include "OdDbPolylines.h"
 #include "OdDbSymbolTableRecords.h"
 #include "OdDbTexts.h"
+#include "OdDbViewport.h"
 #include "OdResBuf.h"
 
 #include <cstring>
@@ -794,11 +796,116 @@ class Builder {
       case DwgType::DimDiameter:
         if (const auto* d = std::get_if<DwgDimensionData>(&f)) return makeDimension(o, *d);
         break;
+      case DwgType::Viewport:
+        if (const auto* d = std::get_if<DwgViewportData>(&f)) {
+          auto e = make<OdDbViewport>(o);
+          e->setCenterPoint(pt(d->center));
+          e->setWidth(d->width);
+          e->setHeight(d->height);
+          e->setViewTarget(pt(d->target));
+          e->setViewDirection(vec(d->direction));
+          e->setTwistAngle(d->twist);
+          e->setViewHeight(d->viewHeight);
+          e->setLensLength(d->lens);
+          e->setFrontClipDistance(d->front);
+          e->setBackClipDistance(d->back);
+          e->setViewCenter(pt2(d->viewCenter));
+          e->setCircleSides(d->circleSides);
+          e->setStatusFlags(d->status);
+          e->setRenderMode(OdDb::RenderMode(d->renderMode));
+          for (std::uint64_t l : d->frozenLayers) e->frozenLayers().append(id(l));
+          if (d->clipBoundary) e->setNonRectClipEntityId(id(d->clipBoundary));
+          return e;
+        }
+        break;
+      case DwgType::Hatch:
+        if (const auto* d = std::get_if<DwgHatchData>(&f)) return makeHatch(o, *d);
+        break;
       case DwgType::Block:
       case DwgType::EndBlk: return nullptr;
       default: break;
     }
     return proxy(o);
+  }
+
+  OdDbEntityPtr makeHatch(const DwgObject& o, const DwgHatchData& d) {
+    auto e = make<OdDbHatch>(o);
+    auto v2 = [](const DwgPoint2& p) { return OdGeVector2d(p.x, p.y); };
+    e->setElevation(d.elevation);
+    e->setNormal(vec(d.normal));
+    e->setPatternName(OdString(d.name));
+    e->setSolidFill(d.solid);
+    e->setAssociative(d.associative);
+    e->setHatchStyle(OdDbHatch::HatchStyle(d.style));
+    if (d.patternType >= 0 && d.patternType <= 2) e->setPatternType(OdDbHatch::HatchPatternType(d.patternType));
+    e->setPatternAngle(d.angle);
+    e->setPatternScale(d.scale);
+    e->setPatternDouble(d.isDouble);
+    e->setPixelSize(d.pixelSize);
+    if (d.gradient) {
+      e->setGradient(true);
+      e->setGradientName(OdString(d.gradName));
+      e->setGradientAngle(d.gradAngle);
+      e->setGradientShift(d.gradShift);
+      e->setGradientOneColorMode(d.singleColor != 0);
+      e->setShadeTintValue(d.gradTint);
+      for (std::uint32_t c : d.gradColors) {
+        DwgColor col;
+        col.rgb = c;
+        col.applyMethod();
+        e->gradientColors().append(colorOf(col));
+      }
+    }
+    for (const DwgHatchPath& p : d.paths) {
+      OdDbHatchLoop loop;
+      loop.type = p.flags;
+      if (p.flags & 2) {
+        for (const auto& v : p.points) loop.vertices.append(pt2(v));
+        if (p.hasBulges)
+          for (double b : p.bulges) loop.bulges.append(b);
+        loop.closed = p.closed;
+      } else {
+        for (const DwgHatchEdge& g : p.edges) {
+          OdDbHatchEdge edge;
+          edge.kind = OdDbHatchEdge::Kind(g.kind);
+          edge.counterClockwise = g.ccw;
+          if (g.kind == 1) {
+            edge.start = pt2(g.p0);
+            edge.end = pt2(g.p1);
+          } else if (g.kind == 2 || g.kind == 3) {
+            edge.center = pt2(g.p0);
+            edge.majorAxis = v2(g.p1);
+            edge.radius = g.radius;
+            edge.ratio = g.ratio;
+            edge.startAngle = g.start;
+            edge.endAngle = g.end;
+          } else {
+            edge.degree = g.degree;
+            edge.rational = g.rational;
+            edge.periodic = g.periodic;
+            for (double k : g.knots) edge.knots.append(k);
+            for (double w : g.weights) edge.weights.append(w);
+            for (const auto& c : g.ctrl) edge.controlPoints.append(pt2(c));
+            for (const auto& c : g.fit) edge.fitPoints.append(pt2(c));
+            edge.startTangent = v2(g.startTan);
+            edge.endTangent = v2(g.endTan);
+          }
+          loop.edges.append(std::move(edge));
+        }
+      }
+      for (std::uint64_t b : p.boundary) loop.sourceIds.append(id(b));
+      e->appendLoop(std::move(loop));
+    }
+    for (const DwgHatchLine& l : d.lines) {
+      OdDbHatchPatternLine line;
+      line.angle = l.angle;
+      line.basePoint = pt2(l.base);
+      line.offset = v2(l.offset);
+      for (double dash : l.dashes) line.dashes.append(dash);
+      e->patternLines().append(std::move(line));
+    }
+    for (const auto& sp : d.seeds) e->seedPoints().append(pt2(sp));
+    return e;
   }
 
   OdDbEntityPtr makeDimension(const DwgObject& o, const DwgDimensionData& d) {

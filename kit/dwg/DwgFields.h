@@ -701,3 +701,170 @@ template <class S> void dwgFieldsControl(S& s, DwgControlData& e, bool blocks) {
     s.H(e.paperSpace);
   }
 }
+
+template <class S> void dwgFields(S& s, DwgViewportData& e) {
+  s.BD3(e.center);
+  s.BD(e.width);
+  s.BD(e.height);
+  if (s.atMost(DwgVersion::R14)) return;  // older viewports keep their view in extended data
+  s.BD3(e.target);
+  s.BD3(e.direction);
+  s.BD(e.twist);
+  s.BD(e.viewHeight);
+  s.BD(e.lens);
+  s.BD(e.front);
+  s.BD(e.back);
+  double snapAngle = 0;
+  s.BD(snapAngle);
+  s.RD2(e.viewCenter);
+  DwgPoint2 snapBase, snapSpacing, gridSpacing;
+  s.RD2(snapBase);
+  s.RD2(snapSpacing);
+  s.RD2(gridSpacing);
+  s.BS(e.circleSides);
+  if (s.atLeast(DwgVersion::R2007)) {
+    std::int16_t gridMajor = 0;
+    s.BS(gridMajor);
+  }
+  std::int32_t frozen = 0;
+  s.BL(frozen);
+  s.BL(e.status);
+  std::wstring styleSheet;
+  s.T(styleSheet);
+  s.RC(e.renderMode);
+  // UCS, shade plot and lighting settings follow; drawing does not need them.
+  std::uint64_t unused = 0;
+  if (s.atMost(DwgVersion::R14)) s.H(unused);
+  s.handles(frozen, e.frozenLayers);
+  s.H(e.clipBoundary);
+}
+
+template <class S> void dwgFields(S& s, DwgHatchData& e) {
+  if (s.atLeast(DwgVersion::R2004)) {
+    std::int32_t reserved = 0, nColors = 0;
+    s.BL(e.gradient);
+    s.BL(reserved);
+    s.BD(e.gradAngle);
+    s.BD(e.gradShift);
+    s.BL(e.singleColor);
+    s.BD(e.gradTint);
+    s.BL(nColors);
+    s.count(nColors, e.gradColors, 16);
+    for (auto& c : e.gradColors) {
+      double unknownD = 0;
+      std::int16_t unknownS = 0;
+      std::uint8_t colorByte = 0;
+      s.BD(unknownD);
+      s.BS(unknownS);
+      s.BL(c);
+      s.RC(colorByte);
+    }
+    s.T(e.gradName);
+  }
+  s.BD(e.elevation);
+  s.BD3(e.normal);
+  s.T(e.name);
+  s.B(e.solid);
+  s.B(e.associative);
+  std::int32_t nPaths = 0;
+  s.BL(nPaths);
+  s.count(nPaths, e.paths, 8);
+  bool derived = false;
+  for (auto& p : e.paths) {
+    s.BL(p.flags);
+    if (p.flags & 4) derived = true;
+    if (!(p.flags & 2)) {
+      std::int32_t nEdges = 0;
+      s.BL(nEdges);
+      s.count(nEdges, p.edges, 8);
+      for (auto& g : p.edges) {
+        s.RC(g.kind);
+        switch (g.kind) {
+          case 1:
+            s.RD2(g.p0);
+            s.RD2(g.p1);
+            break;
+          case 2:
+            s.RD2(g.p0);
+            s.BD(g.radius);
+            s.BD(g.start);
+            s.BD(g.end);
+            s.B(g.ccw);
+            break;
+          case 3:
+            s.RD2(g.p0);
+            s.RD2(g.p1);
+            s.BD(g.ratio);
+            s.BD(g.start);
+            s.BD(g.end);
+            s.B(g.ccw);
+            break;
+          case 4: {
+            std::int32_t nKnots = 0, nCtrl = 0, nFit = 0;
+            s.BL(g.degree);
+            s.B(g.rational);
+            s.B(g.periodic);
+            s.BL(nKnots);
+            s.BL(nCtrl);
+            s.count(nKnots, g.knots, 2);
+            s.count(nCtrl, g.ctrl, 128);
+            if (g.rational) s.count(nCtrl, g.weights, 2);
+            for (auto& k : g.knots) s.BD(k);
+            for (std::size_t i = 0; i < g.ctrl.size(); ++i) {
+              s.RD2(g.ctrl[i]);
+              if (g.rational) s.BD(g.weights[i]);
+            }
+            if (s.atLeast(DwgVersion::R2010)) {
+              s.BL(nFit);
+              s.count(nFit, g.fit, 128);
+              for (auto& f : g.fit) s.RD2(f);
+              if (nFit > 0) {
+                s.RD2(g.startTan);
+                s.RD2(g.endTan);
+              }
+            }
+            break;
+          }
+          default: throw OdError(eCorruptedFile, OdString("unknown hatch edge"));
+        }
+      }
+    } else {
+      std::int32_t n = 0;
+      s.B(p.hasBulges);
+      s.B(p.closed);
+      s.BL(n);
+      s.count(n, p.points, 128);
+      if (p.hasBulges) s.count(n, p.bulges, 2);
+      for (std::size_t i = 0; i < p.points.size(); ++i) {
+        s.RD2(p.points[i]);
+        if (p.hasBulges) s.BD(p.bulges[i]);
+      }
+    }
+    s.BL(p.numBoundary);
+  }
+  s.BS(e.style);
+  s.BS(e.patternType);
+  if (!e.solid) {
+    std::int16_t nLines = 0;
+    s.BD(e.angle);
+    s.BD(e.scale);
+    s.B(e.isDouble);
+    s.BS(nLines);
+    s.count(nLines, e.lines, 8);
+    for (auto& l : e.lines) {
+      std::int16_t nDashes = 0;
+      s.BD(l.angle);
+      s.BD2(l.base);
+      s.BD2(l.offset);
+      s.BS(nDashes);
+      s.count(nDashes, l.dashes, 2);
+      for (auto& d : l.dashes) s.BD(d);
+    }
+  }
+  if (derived) s.BD(e.pixelSize);
+  std::int32_t nSeeds = 0;
+  s.BL(nSeeds);
+  s.count(nSeeds, e.seeds, 128);
+  for (auto& p : e.seeds) s.RD2(p);
+  for (auto& p : e.paths) s.handles(p.numBoundary, p.boundary);
+}

@@ -185,6 +185,8 @@ void readFields(DwgObjectStreams& st, DwgObject& o) {
     case DwgType::DimRadius:
     case DwgType::DimDiameter: dwgFieldsDimension(s, emplace<DwgDimensionData>(o), o.type); break;
     case DwgType::LwPolyline: dwgFields(s, emplace<DwgLwPolyline>(o)); break;
+    case DwgType::Hatch: dwgFields(s, emplace<DwgHatchData>(o)); break;
+    case DwgType::Viewport: dwgFields(s, emplace<DwgViewportData>(o)); break;
     case DwgType::BlockHeader: dwgFields(s, emplace<DwgBlockHeaderData>(o)); break;
     case DwgType::Layer: dwgFields(s, emplace<DwgLayerData>(o)); break;
     case DwgType::Ltype: dwgFields(s, emplace<DwgLtypeData>(o)); break;

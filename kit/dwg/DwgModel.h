@@ -227,6 +227,59 @@ struct DwgLayoutData {
   std::uint64_t block = 0, lastViewport = 0;
 };
 
+struct DwgViewportData {
+  DwgPoint3 center, target, direction{0, 0, 1};
+  double width = 0, height = 0, twist = 0, viewHeight = 0, lens = 50, front = 0, back = 0;
+  DwgPoint2 viewCenter;
+  std::int16_t circleSides = 100;
+  std::int32_t status = 0;
+  std::uint8_t renderMode = 0;
+  std::vector<std::uint64_t> frozenLayers;
+  std::uint64_t clipBoundary = 0;
+};
+
+struct DwgHatchEdge {
+  std::uint8_t kind = 1;  // 1 line, 2 circular arc, 3 elliptical arc, 4 spline
+  DwgPoint2 p0, p1;       // line ends; arc centre and (ellipse) major axis end
+  double radius = 0, ratio = 1, start = 0, end = 0;
+  bool ccw = true, rational = false, periodic = false;
+  std::int32_t degree = 3;
+  std::vector<double> knots, weights;
+  std::vector<DwgPoint2> ctrl, fit;
+  DwgPoint2 startTan, endTan;
+};
+
+struct DwgHatchPath {
+  std::int32_t flags = 0;
+  std::vector<DwgHatchEdge> edges;
+  bool hasBulges = false, closed = true;
+  std::vector<DwgPoint2> points;
+  std::vector<double> bulges;
+  std::int32_t numBoundary = 0;
+  std::vector<std::uint64_t> boundary;
+};
+
+struct DwgHatchLine {
+  double angle = 0;
+  DwgPoint2 base, offset;
+  std::vector<double> dashes;
+};
+
+struct DwgHatchData {
+  std::int32_t gradient = 0, singleColor = 0;
+  double gradAngle = 0, gradShift = 0, gradTint = 0;
+  std::vector<std::uint32_t> gradColors;
+  std::wstring gradName, name;
+  double elevation = 0;
+  DwgPoint3 normal{0, 0, 1};
+  bool solid = false, associative = false, isDouble = false;
+  std::vector<DwgHatchPath> paths;
+  std::int16_t style = 0, patternType = 1;
+  double angle = 0, scale = 1, pixelSize = 0;
+  std::vector<DwgHatchLine> lines;
+  std::vector<DwgPoint2> seeds;
+};
+
 // The table objects (BLOCK_CONTROL, LAYER_CONTROL, ...): their records in
 // table order; the block table adds model and paper space.
 struct DwgControlData {
@@ -238,7 +291,7 @@ using DwgFieldsVariant =
     std::variant<std::monostate, DwgLine, DwgPointEnt, DwgCircle, DwgEllipse, DwgRay, DwgTextData, DwgInsertData,
                  DwgVertexData, DwgPolylineData, DwgLwPolyline, DwgFace, DwgShapeData, DwgMTextData,
                  DwgSplineData, DwgDimensionData, DwgBlockHeaderData, DwgLayerData, DwgLtypeData, DwgStyleData,
-                 DwgAppIdData, DwgDictionaryData, DwgLayoutData, DwgControlData, DwgTableEntry>;
+                 DwgAppIdData, DwgDictionaryData, DwgLayoutData, DwgControlData, DwgTableEntry, DwgViewportData, DwgHatchData>;
 
 struct DwgObject {
   std::uint16_t type = 0;
