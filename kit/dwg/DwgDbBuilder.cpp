@@ -58,10 +58,7 @@ class Builder {
       if (o.isEntity && o.ent.entMode == 0) m_children[o.owner].push_back(h);
     }
     for (std::uint64_t h : m_m.order) addTableOrObject(m_m.objects.at(h));
-    for (std::uint64_t h : m_m.order) {
-      const DwgObject& o = m_m.objects.at(h);
-      if (o.isEntity && isBlockEntity(o)) addBlockEntity(o);
-    }
+    addEntitiesInDrawingOrder();
     if (m_m.modelSpace) m_db.setModelSpaceId(id(m_m.modelSpace));
     if (m_m.paperSpace) m_db.setPaperSpaceId(id(m_m.paperSpace));
     if (m_m.hasHeader) setHeader(m_m.header);
@@ -133,6 +130,51 @@ class Builder {
   const DwgObject* find(std::uint64_t h) const {
     auto it = m_m.objects.find(h);
     return it == m_m.objects.end() ? nullptr : &it->second;
+  }
+
+  std::uint64_t blockOf(const DwgObject& o) const {
+    return o.ent.entMode == 2 ? m_m.modelSpace : o.ent.entMode == 1 ? m_m.paperSpace : o.owner;
+  }
+
+  // Entities go into their blocks in drawing order: the block's list of
+  // entities (2004+), or the chain from its first entity (R13-R2000). Those
+  // the list misses follow in file order.
+  void addEntitiesInDrawingOrder() {
+    std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> members;
+    std::vector<std::uint64_t> blocks;
+    for (std::uint64_t h : m_m.order) {
+      const DwgObject& o = m_m.objects.at(h);
+      if (!o.isEntity || !isBlockEntity(o) || o.type == DwgType::Block || o.type == DwgType::EndBlk) continue;
+      auto& list = members[blockOf(o)];
+      if (list.empty()) blocks.push_back(blockOf(o));
+      list.push_back(h);
+    }
+    for (std::uint64_t block : blocks) {
+      const std::vector<std::uint64_t>& inFile = members[block];
+      std::unordered_map<std::uint64_t, bool> pending;
+      for (std::uint64_t h : inFile) pending[h] = true;
+      std::vector<std::uint64_t> ordered;
+      auto take = [&](std::uint64_t h) {
+        auto it = pending.find(h);
+        if (it == pending.end() || !it->second) return false;
+        it->second = false;
+        ordered.push_back(h);
+        return true;
+      };
+      const DwgObject* header = find(block);
+      const auto* b = header ? std::get_if<DwgBlockHeaderData>(&header->fields) : nullptr;
+      if (b && !b->owned.empty()) {
+        for (std::uint64_t h : b->owned) take(h);
+      } else if (b && b->firstEntity) {
+        for (std::uint64_t h = b->firstEntity; h && ordered.size() < inFile.size();) {
+          const DwgObject* e = find(h);
+          if (!e || !take(h) || e->ent.noLinks) break;
+          h = e->ent.next;
+        }
+      }
+      for (std::uint64_t h : inFile) take(h);
+      for (std::uint64_t h : ordered) addBlockEntity(m_m.objects.at(h));
+    }
   }
 
   // An entity that sits directly in a block (not a vertex or attribute).
@@ -413,9 +455,7 @@ class Builder {
   }
 
   void addBlockEntity(const DwgObject& o) {
-    if (o.type == DwgType::Block || o.type == DwgType::EndBlk) return;
-    std::uint64_t ownerHandle = o.ent.entMode == 2 ? m_m.modelSpace : o.ent.entMode == 1 ? m_m.paperSpace : o.owner;
-    auto block = odOpen<OdDbBlockTableRecord>(id(ownerHandle));
+    auto block = odOpen<OdDbBlockTableRecord>(id(blockOf(o)));
     if (!block) {
       report("Entity without its block", o.handle);
       return;

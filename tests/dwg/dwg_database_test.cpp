@@ -13,6 +13,7 @@
 
 #include <fstream>
 #include <map>
+#include <vector>
 #include <set>
 #include <sstream>
 #include <string>
@@ -127,6 +128,25 @@ TEST_P(DwgDatabase, LayerPropertiesEqualTheDxf) {
     EXPECT_EQ(got->colorIndex(), want->colorIndex()) << upper(want->getName());
     EXPECT_EQ(got->lineWeight(), want->lineWeight()) << upper(want->getName());
   }
+}
+
+// Drawing order decides what covers what; handles are the same in both files.
+TEST_P(DwgDatabase, EntitiesKeepTheDrawingOrderOfTheDxf) {
+  auto handles = [](OdDbObjectId blockId) {
+    std::vector<std::uint64_t> out;
+    if (auto block = odOpen<OdDbBlockTableRecord>(blockId))
+      for (OdDbObjectId id : block->entityIds()) out.push_back(id.getHandle().value());
+    return out;
+  };
+  auto dwg = handles(m.dwg->getModelSpaceId()), dxf = handles(m.dxf->getModelSpaceId());
+  std::set<std::uint64_t> inDwg(dwg.begin(), dwg.end()), inDxf(dxf.begin(), dxf.end());
+  std::vector<std::uint64_t> a, b;
+  for (auto h : dwg)
+    if (inDxf.count(h)) a.push_back(h);
+  for (auto h : dxf)
+    if (inDwg.count(h)) b.push_back(h);
+  EXPECT_GT(a.size(), 100u);
+  EXPECT_EQ(a, b);
 }
 
 TEST_P(DwgDatabase, HeaderValuesEqualTheDxf) {
