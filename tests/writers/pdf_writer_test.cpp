@@ -93,7 +93,7 @@ TEST_F(PdfWriterTest, OnePagePerViewWithOutlineEntries) {
   w.AddSegment(false, 0, 0, 300, 200);
   w.BeginView(L"Layout1", 3);
   w.AddSegment(false, 0, 0, 420, 297);
-  w.BeginView(L"Caf\u00e9", 3);
+  w.BeginView(L"Caf\u00e9 (1) \\ x)", 3);
   w.AddSegment(false, 0, 0, 100, 100);
   ASSERT_EQ(w.OutputDrawing(), 0);
   expectValid(pdf);
