@@ -1,6 +1,7 @@
 #include "DRAWSVG.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <deque>
 #include <filesystem>
@@ -229,7 +230,10 @@ int DRAWSVG::OutputDrawing() {
 int DRAWSVG::WriteViewFile(ViewRecord& view, const OdString& name) {
   namespace fs = std::filesystem;
   const std::string target = name.toUtf8();
-  const std::string temporary = target + ".tmp";
+  // Beside the target, so that the rename stays on one file system; the clock
+  // keeps two runs on the same target apart.
+  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+  const std::string temporary = target + "." + std::to_string(stamp) + ".tmp";
   if (OpenFile(temporary, false, true) != 0) {
     std::cout << "Output File Open Error" << std::endl << "File May Be In Use By Another Program" << std::endl;
     return 1;
