@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@ using PageList = std::vector<std::pair<std::string, std::string>>;
 // What the writer saw by the time it was asked for its output.
 struct Recording {
   ViewList views;
+  std::vector<CaptureBox> extents;
   PageList pages;
   int outputCalls = 0;
 };
@@ -31,7 +33,10 @@ class RecordingWriter : public TRANS_BASE2 {
       : rec_(rec), singleFile_(singleFile), outputResult_(outputResult) {}
   int OutputDrawing() override {
     ++rec_.outputCalls;
-    for (const ViewRecord& v : views) rec_.views.emplace_back(v.name.toUtf8(), v.kind);
+    for (const ViewRecord& v : views) {
+      rec_.views.emplace_back(v.name.toUtf8(), v.kind);
+      rec_.extents.push_back({v.minX, v.minY, v.maxX, v.maxY});
+    }
     for (int i = 0; i < GetPageCount(); ++i)
       rec_.pages.emplace_back(GetPageName(i).toUtf8(), GetPageFileName(i).toUtf8());
     return outputResult_;
@@ -141,6 +146,17 @@ TEST(SpaceModePages, SingleFileWriterGetsTheDefaultPage) {
   ASSERT_EQ(convert(c, kSample, 1, 1007), 0);
   ASSERT_EQ(rec.pages.size(), 1u);
   EXPECT_EQ(rec.pages[0].first, "Default View");
+}
+
+// Two circles far apart and a named view around the left one.
+TEST(NamedViews, NamedViewShowsItsOwnWindow) {
+  Recording rec;
+  RecordingConverter c(rec, false);
+  ASSERT_EQ(convert(c, kFixtures + "/named_view.dxf", 7), 0);
+  ASSERT_EQ(rec.views, (ViewList{{"LEFT", 4}}));
+  const CaptureBox& box = rec.extents[0];
+  // One circle: as wide as it is high. The whole drawing would be ten times wider.
+  EXPECT_NEAR((box.maxX - box.minX) / (box.maxY - box.minY), 1.0, 0.1);
 }
 
 TEST(ConvertFailures, WriterThatCannotWriteFailsTheRun) {
