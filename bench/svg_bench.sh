@@ -1,7 +1,8 @@
 #!/bin/sh
 # Times the conversion of a 200000-entity drawing to SVG beside the time of
 # reading the same drawing alone (a run without an output format reads the
-# drawing and stops), in one hyperfine run.
+# drawing and stops; its exit code, which tells of the missing format, is not
+# looked at), in one hyperfine run.
 #
 # Usage: bench/svg_bench.sh PROGRAM [WORKDIR]
 #   PROGRAM  the built cvn2017
@@ -22,6 +23,6 @@ fi
 cd "$work"
 hyperfine --warmup 1 --runs 5 \
   --export-markdown "$work/svg_bench.md" \
-  -n "read only" "'$program' '$drawing' '$work/read_only.out'" \
+  -n "read only" -i "'$program' '$drawing' '$work/read_only.out'" \
   -n "convert to SVG" "'$program' '$drawing' '$work/big.svg' -SVG"
 ls -l "$work"/big*.svg
