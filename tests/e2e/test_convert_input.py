@@ -65,6 +65,17 @@ def main():
     check("Unsupported Input Format: " in p.stdout, "an unknown input kind is reported", p)
     check(p.returncode == 2, "an unknown input kind ends with exit code 2", p)
 
+    # Output into a folder that does not exist: nothing can be written.
+    p = run(a.program, [str(sample), str(work / "no-such-folder" / "x.svg"), "-SVG"], work)
+    check(p.returncode == 2, "an output that cannot be written ends with exit code 2", p)
+    check("Finished Successfully" not in p.stdout, "an unwritten output does not report success", p)
+
+    # A DXF drawing written back as DXF is refused.
+    p = run(a.program, [str(sample), str(work / "same.dxf"), "-F=DXF"], work)
+    check("Input and Output Formats must differ" in p.stdout, "DXF to DXF is refused", p)
+    check(p.returncode == 2, "DXF to DXF ends with exit code 2", p)
+    check(not (work / "same.dxf").exists(), "DXF to DXF writes no file", p)
+
     for f in failures:
         print("FAIL:", f)
     return 1 if failures else 0
