@@ -2,8 +2,9 @@
 
 A DXF sample is read and its layers, named views and layouts are traced; a
 drawing the kit cannot read ends with the kit's exception line and exit code
-1; an output format that no route serves is reported and the run fails with
-exit code 2; an input name of an unknown kind is reported too.
+1; an output format that no route serves, an input name of an unknown kind,
+an output that cannot be written and DXF written back as DXF are reported
+and the run fails with exit code 2.
 """
 import argparse
 import pathlib
