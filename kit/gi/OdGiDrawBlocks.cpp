@@ -11,8 +11,9 @@
 
 namespace {
 
-// Most cells of a MINSERT drawn; a damaged count must not hang the drawing.
-constexpr std::size_t kMaxMInsertCells = 100000;
+// Most entities all cells of one MINSERT draw together; a damaged row or
+// column count must not hang the drawing.
+constexpr std::size_t kMaxMInsertEntities = 100000;
 
 void drawContents(const OdDbBlockReference& ref, const OdGeMatrix3d& xfm, OdGiWorldDraw& wd) {
   OdDbObjectPtr btr = ref.blockTableRecord().openObject();
@@ -62,9 +63,11 @@ void odGiDrawMInsertBlock(const OdDbEntity& e, OdGiWorldDraw& wd) {
     OdGeMatrix3d plane = OdGeMatrix3d::planeToWorld(ref.normal());
     OdGeVector3d xAxis = plane * OdGeVector3d(std::cos(ref.rotation()), std::sin(ref.rotation()), 0);
     OdGeVector3d yAxis = plane * OdGeVector3d(-std::sin(ref.rotation()), std::cos(ref.rotation()), 0);
+    auto btr = odOpen<OdDbBlockTableRecord>(ref.blockTableRecord());
+    const std::size_t maxCells = kMaxMInsertEntities / std::max<std::size_t>(1, btr ? btr->numEntities() : 1);
     std::size_t drawn = 0;
-    for (std::size_t r = 0; r < rows && drawn < kMaxMInsertCells; ++r)
-      for (std::size_t c = 0; c < cols && drawn < kMaxMInsertCells; ++c, ++drawn) {
+    for (std::size_t r = 0; r < rows && drawn < maxCells; ++r)
+      for (std::size_t c = 0; c < cols && drawn < maxCells; ++c, ++drawn) {
         if (wd.isRegenAborted()) return;
         OdGeVector3d off = xAxis * (dc * double(c)) + yAxis * (dr * double(r));
         drawContents(ref, OdGeMatrix3d::translation(off) * xfm, wd);

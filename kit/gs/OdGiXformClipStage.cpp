@@ -141,8 +141,28 @@ void OdGiXformClipStage::clipSegmentToOutlines(const OdGePoint3d& a, const OdGeP
   }
 }
 
+namespace {
+
+bool finitePoint(const OdGePoint3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+}  // namespace
+
 void OdGiXformClipStage::emitPolyline(std::vector<OdGePoint3d>& pts) {
   if (pts.empty()) return;
+  if (!std::all_of(pts.begin(), pts.end(), finitePoint)) {
+    // Points that overflowed cut the outline; the finite runs are kept.
+    std::vector<OdGePoint3d> run;
+    for (const OdGePoint3d& p : pts) {
+      if (finitePoint(p)) {
+        run.push_back(p);
+        continue;
+      }
+      if (run.size() >= 2) emitPolyline(run);
+      run.clear();
+    }
+    if (run.size() >= 2) emitPolyline(run);
+    return;
+  }
   Fit f = fitPoints(pts.data(), pts.size());
   if (f == Fit::kOutside) return;
   if (f == Fit::kInside) {
@@ -212,6 +232,7 @@ std::vector<OdGePoint3d> clipPolygonBy(const std::vector<OdGePoint3d>& in, Side 
 }  // namespace
 
 void OdGiXformClipStage::emitPolygon(std::vector<OdGePoint3d>& pts) {
+  if (!std::all_of(pts.begin(), pts.end(), finitePoint)) return;
   Fit f = fitPoints(pts.data(), pts.size());
   if (f == Fit::kOutside) return;
   if (f == Fit::kCrossing) {

@@ -287,7 +287,7 @@ void OdGsBaseVectorizeViewDef::drawBlockRecord(const OdGiDrawable* pDrawable) {
   if (m_drawableStack.size() >= kMaxBlockNesting) return;
   m_drawableStack.push_back(pDrawable);
   for (const OdDbObjectId& id : btr->entityIds()) {
-    if (regenAbort()) break;
+    if (regenAbort() || m_drawnCount >= m_drawBudget) break;
     OdDbObjectPtr obj = id.openObject();
     if (obj) draw(obj.get());
   }
@@ -295,6 +295,7 @@ void OdGsBaseVectorizeViewDef::drawBlockRecord(const OdGiDrawable* pDrawable) {
 }
 
 void OdGsBaseVectorizeViewDef::drawEntity(const OdGiDrawable* pDrawable) {
+  if (m_drawnCount >= m_drawBudget) return;
   const auto* entity = OdDbEntity::cast(pDrawable);
   OdGiSubEntityTraitsData effective;
   OdDbStub* layer = nullptr;
@@ -335,6 +336,7 @@ void OdGsBaseVectorizeViewDef::drawEntity(const OdGiDrawable* pDrawable) {
   }
   m_stage->setLinetypePattern(std::move(pattern), devScale > 0 ? 0.5 / devScale : 0.0);
 
+  ++m_drawnCount;
   try {
     fn(*entity, *this);
   } catch (...) {
@@ -344,7 +346,6 @@ void OdGsBaseVectorizeViewDef::drawEntity(const OdGiDrawable* pDrawable) {
   }
   m_stage->setLinetypePattern({});
   restore();
-  ++m_drawnCount;
 }
 
 void OdGsBaseVectorizeViewDef::flushTraits() {

@@ -161,8 +161,13 @@ class OdGsBaseVectorizeViewDef : public OdGsView,
   // Sends a traits change to the device when the effective traits differ
   // from the ones it last saw (or a new drawable started).
   void flushTraits();
-  // Number of drawables drawn in the last update (for progress and tests).
+  // Number of entities drawn in the last update, nested ones included.
   std::size_t drawnCount() const { return m_drawnCount; }
+  // Most entities one update draws (nested ones included): blocks that
+  // insert other blocks many times over can multiply a small file into an
+  // endless drawing. Entities beyond the budget are not drawn.
+  static constexpr std::size_t kDefaultDrawBudget = 20'000'000;
+  void setDrawBudget(std::size_t maxEntities) { m_drawBudget = maxEntities; }
 
  private:
   friend class OdGiTraitsResolver;
@@ -191,6 +196,7 @@ class OdGsBaseVectorizeViewDef : public OdGsView,
   bool m_constantWidths = true;
   double m_ltFactor = 1.0;
   std::size_t m_drawnCount = 0;
+  std::size_t m_drawBudget = kDefaultDrawBudget;
 
   std::unique_ptr<Traits> m_traits;
   std::unique_ptr<OdGiTraitsResolver> m_resolver;

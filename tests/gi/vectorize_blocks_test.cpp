@@ -154,3 +154,68 @@ TEST(BlockReference, AttributesAreDrawnAfterTheContents) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DamagedDrawing, BlocksThatMultiplyEndWithinTheDrawingBudget) {
+  DrawingBuilder d;
+  // Each of 40 blocks inserts the next one twice: 2^40 lines if followed.
+  std::vector<OdSmartPtr<OdDbBlockTableRecord>> blocks;
+  for (int i = 0; i < 40; ++i) blocks.push_back(d.block(OdString(L"B") + OdString(std::to_wstring(i))));
+  d.add(line({0, 0, 0}, {1, 0, 0}), blocks.back().get());
+  for (int i = 0; i + 1 < 40; ++i) {
+    d.insert(blocks[std::size_t(i) + 1].get(), {0, 0, 0}, blocks[std::size_t(i)].get());
+    d.insert(blocks[std::size_t(i) + 1].get(), {0, 1, 0}, blocks[std::size_t(i)].get());
+  }
+  d.insert(blocks[0].get(), {10, 10, 0});
+  OdSmartPtr<OdGiContextForDbDatabase> ctx(new OdGiContextForDbDatabase);
+  ctx->setDatabase(d.db.get());
+  // A device that keeps no record: only the ending matters here.
+  OdSmartPtr<OdGsBaseVectorizeDevice> device(new OdGsBaseVectorizeDevice);
+  OdGsLayoutHelperPtr helper = setupActiveLayoutViews(device.get(), ctx.get());
+  auto view = dynamic_cast<OdGsBaseVectorizeViewDef*>(device->viewAt(0));
+  ASSERT_NE(view, nullptr);
+  view->setDrawBudget(5000);
+  helper->onSize(OdGsDCRect(0, 1000, 0, 1000));
+  helper->update();
+  EXPECT_EQ(view->drawnCount(), 5000u);
+}
+
+TEST(DamagedDrawing, MInsertWithHugeCountsIsCapped) {
+  DrawingBuilder d;
+  auto blk = d.block("B");
+  d.add(line({0, 0, 0}, {1, 0, 0}), blk.get());
+  OdSmartPtr<OdDbMInsertBlock> m(new OdDbMInsertBlock);
+  m->setBlockTableRecord(blk->objectId());
+  m->setRows(65535);
+  m->setColumns(65535);
+  m->setRowSpacing(1e-9);
+  m->setColumnSpacing(1e-9);
+  d.add(m);
+  Recording r = renderDrawing(d.db.get());
+  EXPECT_GT(r.count("polyline"), 0u);
+  EXPECT_LE(r.count("polyline"), 100000u);
+}
+
+TEST(DamagedDrawing, NonFiniteGeometryDrawsNothingAndDoesNotCrash) {
+  DrawingBuilder d;
+  d.add(line({NAN, 0, 0}, {1, 0, 0}));
+  OdSmartPtr<OdDbCircle> c(new OdDbCircle);
+  c->setCenter({50, 50, 0});
+  c->setRadius(INFINITY);
+  d.add(c);
+  OdSmartPtr<OdDbArc> a(new OdDbArc);
+  a->setRadius(5);
+  a->setEndAngle(NAN);
+  d.add(a);
+  auto ref = d.insert(d.block("EMPTY").get(), {1e308, 1e308, 0});
+  ref->setScaleFactors(OdGeScale3d(1e308, 1e308, 1));
+  Recording r = renderDrawing(d.db.get());
+  for (const auto& p : r.primitives)
+    for (const auto& pt : p.points) {
+      EXPECT_TRUE(std::isfinite(pt.x));
+      EXPECT_TRUE(std::isfinite(pt.y));
+    }
+}
+
+}  // namespace
