@@ -48,6 +48,11 @@ std::string cssFontName(const std::string& fontName) {
 
 constexpr double kDegree = std::numbers::pi / 180.0;
 
+// Path data of one element is kept well below the attribute length that XML
+// parsers accept by default (libxml2 stops at ten million characters); longer
+// geometry continues in a further element of the same attributes.
+constexpr std::size_t kMaxPathData = 1u << 20;
+
 }  // namespace
 
 bool DRAWSVG::OutputLines(const SegmentList& lines) {
@@ -55,9 +60,11 @@ bool DRAWSVG::OutputLines(const SegmentList& lines) {
   svgw::PathData path(minX, maxY, precision);
   double previous = -1;
   bool first = true;
+  std::size_t elementStart = 0;
   for (const SegmentRecord& s : lines) {
-    if (first || s.lineWidth != previous) {
+    if (first || s.lineWidth != previous || m_out.size() - elementStart > kMaxPathData) {
       if (!first) m_out += "\" />";
+      elementStart = m_out.size();
       m_out += "<path stroke=\"" + colorName + "\" fill=\"none\" stroke-width=\"";
       svgw::appendNumber(m_out, strokeWidth(s.lineWidth));
       m_out += "\" d=\"";
@@ -76,11 +83,13 @@ bool DRAWSVG::OutputPath(const PathList& paths) {
   try {
     svgw::PathData path(minX, maxY, precision);
     double previous = -1;
+    std::size_t elementStart = 0;
     for (const PathRecord& record : paths) {
       const std::size_t count = std::min<std::size_t>(record.points.size(), std::size_t(std::max(record.pointCount, 0)));
       if (count >= 2) {
-        if (!open || record.lineWidth != previous) {
+        if (!open || record.lineWidth != previous || m_out.size() - elementStart > kMaxPathData) {
           if (open) m_out += "\" />";
+          elementStart = m_out.size();
           m_out += "<path stroke=\"" + colorName + "\" fill=\"none\" opacity=\".7\" stroke-width=\"";
           svgw::appendNumber(m_out, strokeWidth(record.lineWidth));
           m_out += "\" d=\"";
@@ -102,11 +111,13 @@ bool DRAWSVG::OutputFill(const PathList& fills, double opacity) {
   try {
     svgw::PathData path(minX, maxY, precision);
     double previous = -1;
+    std::size_t elementStart = 0;
     for (const PathRecord& record : fills) {
       const std::size_t count = std::min<std::size_t>(record.points.size(), std::size_t(std::max(record.pointCount, 0)));
       if (count < 2) continue;
-      if (!open || record.lineWidth != previous) {
+      if (!open || record.lineWidth != previous || m_out.size() - elementStart > kMaxPathData) {
         if (open) m_out += " Z \"/>\n";
+        elementStart = m_out.size();
         m_out += "<path fill=\"" + colorName + "\" opacity=\"";
         svgw::appendNumber(m_out, opacity);
         m_out += "\" stroke-width=\"0\" d=\"";
@@ -135,9 +146,11 @@ bool DRAWSVG::OutputArcs(const ArcList& arcs) {
     m_out += large ? " 0 1 0 " : " 0 0 0 ";
     AppendPoint(x, y, ' ');
   };
+  std::size_t elementStart = 0;
   for (const ArcRecord& arc : arcs) {
-    if (first || arc.lineWidth != previous) {
+    if (first || arc.lineWidth != previous || m_out.size() - elementStart > kMaxPathData) {
       if (!first) m_out += "\" />";
+      elementStart = m_out.size();
       m_out += "<path stroke=\"" + colorName + "\" fill=\"none\" stroke-width=\"";
       svgw::appendNumber(m_out, strokeWidth(arc.lineWidth));
       m_out += "\" d=\"";

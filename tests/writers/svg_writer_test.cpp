@@ -205,6 +205,7 @@ struct ElementProbe : DRAWSVG {
   using DRAWSVG::Out;
   using DRAWSVG::OutputArcs;
   using DRAWSVG::OutputFill;
+  using DRAWSVG::OutputLines;
   using DRAWSVG::OutputPath;
   ElementProbe() {
     minX = 0;
@@ -235,6 +236,32 @@ TEST(SvgElements, DegenerateRecordsLeaveNoBrokenElement) {
   EXPECT_EQ(probe.Out(),
             "<path fill=\"black\" opacity=\"0.7\" stroke-width=\"0\" d=\"M0,100h1v-1M5,95h1v-1 Z \"/>\n"
             "<path fill=\"black\" opacity=\"0.7\" stroke-width=\"0\" d=\"M0,100v-1h1 Z \"/>\n");
+}
+
+TEST(SvgElements, LongGeometryIsSplitIntoElementsParsersAccept) {
+  // One layer and colour with 300000 segments of one width: the path data
+  // would be several megabytes in one attribute, beyond what XML parsers take.
+  ElementProbe probe;
+  SegmentList lines(300000);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    lines[i].x1 = double(i % 1000);
+    lines[i].y1 = double(i / 1000);
+    lines[i].x2 = lines[i].x1 + 3.25;
+    lines[i].y2 = lines[i].y1 + 1.5;
+  }
+  probe.OutputLines(lines);
+  const std::string& out = probe.Out();
+  std::size_t elements = 0, segments = 0;
+  for (std::size_t p = out.find("<path "); p != std::string::npos; p = out.find("<path ", p + 1)) {
+    ++elements;
+    const std::size_t d = out.find("d=\"", p) + 3;
+    const std::size_t end = out.find('"', d);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_LT(end - d, std::size_t(1200000));
+    for (std::size_t m = out.find('M', d); m < end; m = out.find('M', m + 1)) ++segments;
+  }
+  EXPECT_GT(elements, 2u);
+  EXPECT_EQ(segments, lines.size());
 }
 
 TEST(SvgElements, FullTurnArcIsDrawnAsTwoHalves) {
