@@ -10,6 +10,8 @@
 #include "OdDbFaces.h"
 #include "OdDbHatch.h"
 #include "OdDbLayout.h"
+#include "OdDbLeaders.h"
+#include "OdDbRasterImage.h"
 #include "OdDbOtherEntities.h"
 #include "OdDbPolylines.h"
 #include "OdDbSymbolTableRecords.h"
@@ -410,6 +412,14 @@ class Builder {
       layout->setInsertionBase(pt(lay->insBase));
       if (lay->lastViewport) layout->setLastActiveViewportId(id(lay->lastViewport));
       add(layout.get(), o, id(o.owner));
+    } else if (const auto* def = std::get_if<DwgImageDefData>(&o.fields)) {
+      auto d = odMakeObject<OdDbRasterImageDef>();
+      d->setSourceFileName(OdString(def->path));
+      d->setSize(OdGeVector2d(def->size.x, def->size.y));
+      d->setResolutionMMPerPixel(OdGeVector2d(def->pixelSize.x, def->pixelSize.y));
+      d->setLoaded(def->loaded);
+      d->setResolutionUnits(OdInt8(def->units));
+      add(d.get(), o, id(o.owner));
     } else if (o.type == DwgType::View || o.type == DwgType::Ucs || o.type == DwgType::Vport ||
                o.type == DwgType::DimStyle) {
       if (const auto* e = std::get_if<DwgTableEntry>(&o.fields)) {
@@ -861,9 +871,55 @@ class Builder {
       case DwgType::Hatch:
         if (const auto* d = std::get_if<DwgHatchData>(&f)) return makeHatch(o, *d);
         break;
+      case DwgType::Tolerance:
+        if (const auto* d = std::get_if<DwgToleranceData>(&f)) {
+          auto e = make<OdDbFcf>(o);
+          e->setText(OdString(d->text));
+          e->setLocation(pt(d->insertion));
+          e->setDirection(vec(d->xDir));
+          e->setNormal(vec(d->normal));
+          e->setDimensionStyle(id(d->dimStyle));
+          return e;
+        }
+        break;
+      case DwgType::Leader:
+        if (const auto* d = std::get_if<DwgLeaderData>(&f)) {
+          auto e = make<OdDbLeader>(o);
+          for (const auto& p : d->points) e->vertices().append(pt(p));
+          e->setHasArrowHead(d->arrowHead);
+          e->setSplined(d->pathType == 1);
+          if (d->annotType >= 0 && d->annotType <= 3) e->setAnnoType(OdDbLeader::AnnoType(d->annotType));
+          if (d->annotation) e->setAnnotationObjId(id(d->annotation));
+          e->setDimensionStyle(id(d->dimStyle));
+          e->setAnnoHeight(d->boxHeight);
+          e->setAnnoWidth(d->boxWidth);
+          e->setNormal(vec(d->normal));
+          e->setHorizontalDirection(vec(d->xDir));
+          e->setAnnotationOffset(vec(d->offset));
+          return e;
+        }
+        break;
       case DwgType::Block:
       case DwgType::EndBlk: return nullptr;
       default: break;
+    }
+    if (const auto* d = std::get_if<DwgImageData>(&f)) {
+      OdSmartPtr<OdDbRasterImage> e;
+      if (o.dxfName == "WIPEOUT") e = make<OdDbWipeout>(o);
+      else e = make<OdDbRasterImage>(o);
+      e->setImageDefId(id(d->imageDef));
+      e->setOrigin(pt(d->origin));
+      e->setUVector(vec(d->u));
+      e->setVVector(vec(d->v));
+      e->setImageSize(OdGeVector2d(d->size.x, d->size.y));
+      e->setDisplayOptions(d->display);
+      e->setClipped(d->clipping);
+      e->setClipBoundaryType(OdDbRasterImage::ClipBoundaryType(d->clipType == 1 ? 1 : 2));
+      for (const auto& p : d->clip) e->clipBoundary().append(pt2(p));
+      e->setBrightness(OdInt8(d->brightness));
+      e->setContrast(OdInt8(d->contrast));
+      e->setFade(OdInt8(d->fade));
+      return e;
     }
     return proxy(o);
   }

@@ -868,3 +868,108 @@ template <class S> void dwgFields(S& s, DwgHatchData& e) {
   for (auto& p : e.seeds) s.RD2(p);
   for (auto& p : e.paths) s.handles(p.numBoundary, p.boundary);
 }
+
+template <class S> void dwgFields(S& s, DwgToleranceData& e) {
+  if (s.atMost(DwgVersion::R14)) {
+    std::int16_t unknown = 0;
+    double height = 0, gap = 0;
+    s.BS(unknown);
+    s.BD(height);
+    s.BD(gap);
+  }
+  s.BD3(e.insertion);
+  s.BD3(e.xDir);
+  s.BD3(e.normal);
+  s.T(e.text);
+  s.H(e.dimStyle);
+}
+
+template <class S> void dwgFields(S& s, DwgLeaderData& e) {
+  s.B(e.unknown);
+  s.BS(e.annotType);
+  s.BS(e.pathType);
+  std::int32_t n = 0;
+  s.BL(n);
+  s.count(n, e.points, 6);
+  for (auto& p : e.points) s.BD3(p);
+  s.BD3(e.origin);
+  s.BD3(e.normal);
+  s.BD3(e.xDir);
+  s.BD3(e.offset);
+  if (s.atLeast(DwgVersion::R2010)) {
+    // The fields after the offset are stored differently from 2010 on and
+    // are not read; the leader keeps its points and references.
+    s.H(e.annotation);
+    s.H(e.dimStyle);
+    return;
+  }
+  if (s.atLeast(DwgVersion::R14)) s.BD3(e.endOffset);
+  if (s.atMost(DwgVersion::R14)) {
+    double gap = 0;
+    s.BD(gap);
+  }
+  s.BD(e.boxHeight);
+  s.BD(e.boxWidth);
+  s.B(e.hookOnXDir);
+  s.B(e.arrowHead);
+  if (s.atMost(DwgVersion::R14)) {
+    std::int16_t arrowType = 0, unknownS = 0, byBlockColor = 0;
+    double arrowSize = 0;
+    bool b1 = false, b2 = false, b3 = false, b4 = false;
+    s.BS(arrowType);
+    s.BD(arrowSize);
+    s.B(b1);
+    s.B(b2);
+    s.BS(unknownS);
+    s.BS(byBlockColor);
+    s.B(b3);
+    s.B(b4);
+  } else {
+    std::int16_t unknownS = 0;
+    bool b1 = false, b2 = false;
+    s.BS(unknownS);
+    s.B(b1);
+    s.B(b2);
+  }
+  s.H(e.annotation);
+  s.H(e.dimStyle);
+}
+
+template <class S> void dwgFields(S& s, DwgImageData& e) {
+  s.BL(e.classVersion);
+  s.BD3(e.origin);
+  s.BD3(e.u);
+  s.BD3(e.v);
+  s.RD(e.size.x);
+  s.RD(e.size.y);
+  s.BS(e.display);
+  s.B(e.clipping);
+  s.RC(e.brightness);
+  s.RC(e.contrast);
+  s.RC(e.fade);
+  if (s.atLeast(DwgVersion::R2010)) s.B(e.clipInverted);
+  s.BS(e.clipType);
+  if (e.clipType == 1) {
+    e.clip.resize(2);
+    s.RD2(e.clip[0]);
+    s.RD2(e.clip[1]);
+  } else {
+    std::int32_t n = 0;
+    s.BL(n);
+    s.count(n, e.clip, 128);
+    for (auto& p : e.clip) s.RD2(p);
+  }
+  s.H(e.imageDef);
+  s.H(e.reactor);
+}
+
+template <class S> void dwgFields(S& s, DwgImageDefData& e) {
+  s.BL(e.classVersion);
+  s.RD(e.size.x);
+  s.RD(e.size.y);
+  s.T(e.path);
+  s.B(e.loaded);
+  s.RC(e.units);
+  s.RD(e.pixelSize.x);
+  s.RD(e.pixelSize.y);
+}

@@ -187,6 +187,8 @@ void readFields(DwgObjectStreams& st, DwgObject& o) {
     case DwgType::LwPolyline: dwgFields(s, emplace<DwgLwPolyline>(o)); break;
     case DwgType::Hatch: dwgFields(s, emplace<DwgHatchData>(o)); break;
     case DwgType::Viewport: dwgFields(s, emplace<DwgViewportData>(o)); break;
+    case DwgType::Tolerance: dwgFields(s, emplace<DwgToleranceData>(o)); break;
+    case DwgType::Leader: dwgFields(s, emplace<DwgLeaderData>(o)); break;
     case DwgType::BlockHeader: dwgFields(s, emplace<DwgBlockHeaderData>(o)); break;
     case DwgType::Layer: dwgFields(s, emplace<DwgLayerData>(o)); break;
     case DwgType::Ltype: dwgFields(s, emplace<DwgLtypeData>(o)); break;
@@ -209,7 +211,12 @@ void readFields(DwgObjectStreams& st, DwgObject& o) {
     case DwgType::DimStyleControl:
       dwgFieldsControl(s, emplace<DwgControlData>(o), o.type == DwgType::BlockControl);
       break;
-    default: return;
+    default:
+      // Kinds that only have class numbers.
+      if (o.dxfName == "IMAGE" || o.dxfName == "WIPEOUT") dwgFields(s, emplace<DwgImageData>(o));
+      else if (o.dxfName == "IMAGEDEF") dwgFields(s, emplace<DwgImageDefData>(o));
+      else return;
+      break;
   }
   o.fieldsRead = true;
 }

@@ -280,6 +280,41 @@ struct DwgHatchData {
   std::vector<DwgPoint2> seeds;
 };
 
+struct DwgToleranceData {
+  DwgPoint3 insertion, xDir{1, 0, 0}, normal{0, 0, 1};
+  std::wstring text;
+  std::uint64_t dimStyle = 0;
+};
+
+struct DwgLeaderData {
+  bool unknown = false, hookOnXDir = false, arrowHead = true;
+  std::int16_t annotType = 3, pathType = 0;
+  std::vector<DwgPoint3> points;
+  DwgPoint3 origin, normal{0, 0, 1}, xDir{1, 0, 0}, offset, endOffset;
+  double boxHeight = 0, boxWidth = 0;
+  std::uint64_t annotation = 0, dimStyle = 0;
+};
+
+// IMAGE and WIPEOUT.
+struct DwgImageData {
+  std::int32_t classVersion = 0;
+  DwgPoint3 origin, u, v;
+  DwgPoint2 size;
+  std::int16_t display = 0, clipType = 1;
+  bool clipping = false, clipInverted = false;
+  std::uint8_t brightness = 50, contrast = 50, fade = 0;
+  std::vector<DwgPoint2> clip;
+  std::uint64_t imageDef = 0, reactor = 0;
+};
+
+struct DwgImageDefData {
+  std::int32_t classVersion = 0;
+  DwgPoint2 size, pixelSize;
+  std::wstring path;
+  bool loaded = false;
+  std::uint8_t units = 0;
+};
+
 // The table objects (BLOCK_CONTROL, LAYER_CONTROL, ...): their records in
 // table order; the block table adds model and paper space.
 struct DwgControlData {
@@ -291,7 +326,8 @@ using DwgFieldsVariant =
     std::variant<std::monostate, DwgLine, DwgPointEnt, DwgCircle, DwgEllipse, DwgRay, DwgTextData, DwgInsertData,
                  DwgVertexData, DwgPolylineData, DwgLwPolyline, DwgFace, DwgShapeData, DwgMTextData,
                  DwgSplineData, DwgDimensionData, DwgBlockHeaderData, DwgLayerData, DwgLtypeData, DwgStyleData,
-                 DwgAppIdData, DwgDictionaryData, DwgLayoutData, DwgControlData, DwgTableEntry, DwgViewportData, DwgHatchData>;
+                 DwgAppIdData, DwgDictionaryData, DwgLayoutData, DwgControlData, DwgTableEntry, DwgViewportData, DwgHatchData,
+                 DwgToleranceData, DwgLeaderData, DwgImageData, DwgImageDefData>;
 
 struct DwgObject {
   std::uint16_t type = 0;
