@@ -4,6 +4,8 @@
 #include "DwgContainer.h"
 #include "DwgModel.h"
 #include "DwgReader.h"
+#include "DwgObjectStream.h"
+#include "OdDbAuditInfo.h"
 #include "OdDbDatabase.h"
 #include "OdError.h"
 
@@ -56,6 +58,16 @@ void patchHeader2004(std::string& s, std::size_t field, std::uint32_t value) {
   xorHeader(s);
 }
 
+// Changes a field of the page map's page header (decompressed size at 4,
+// compressed size at 8).
+void patchPageMap(std::string& s, std::size_t field, std::uint32_t value) {
+  xorHeader(s);
+  std::uint32_t address = 0;
+  std::memcpy(&address, s.data() + 0x80 + 0x54, 4);
+  xorHeader(s);
+  put32(s, std::size_t(address) + 0x100 + field, value);
+}
+
 struct DamageCase {
   const char* name;
   const char* sample;
@@ -83,8 +95,28 @@ const DamageCase kCases[] = {
     {"R2004HeaderGarbled", "sample_AC1018.dwg", [](std::string& s) { s[0x90] = char(s[0x90] ^ 0x55); }},
     {"R2004PageMapOutsideFile", "sample_AC1018.dwg", [](std::string& s) { patchHeader2004(s, 0x54, 0x7FFFFF00); }},
     {"R2004SectionMapIdUnknown", "sample_AC1018.dwg", [](std::string& s) { patchHeader2004(s, 0x5C, 9999); }},
+    {"R2004PageMapHugeDecompressedSize", "sample_AC1018.dwg", [](std::string& s) { patchPageMap(s, 4, 0xFFFFFFF0); }},
+    {"R2004PageMapHugeCompressedSize", "sample_AC1018.dwg", [](std::string& s) { patchPageMap(s, 8, 0x7FFFFFF0); }},
     {"R2018PageMapOutsideFile", "sample_AC1032.dwg", [](std::string& s) { patchHeader2004(s, 0x54, 0x10); }},
 };
+
+// A damaged object is skipped and reported; the rest of the drawing loads.
+TEST(DwgDamageRecovery, DamagedObjectIsReportedAndSkipped) {
+  std::string bytes = readSample("sample_AC1015.dwg");
+  ASSERT_FALSE(bytes.empty());
+  DwgSections sections = dwgReadSections(bytes);
+  std::vector<DwgMapEntry> map = dwgReadObjectMap(sections);
+  ASSERT_GT(map.size(), 100u);
+  // Make one object claim more bytes than the file has.
+  std::size_t at = std::size_t(map[map.size() / 2].offset);
+  bytes[at] = char(0xFF);
+  bytes[at + 1] = char(0x7F);
+  auto db = odMakeObject<OdDbDatabase>();
+  OdDbAuditInfo audit;
+  ASSERT_NO_THROW(odReadDwg(*db, bytes, &audit));
+  EXPECT_GE(audit.numErrors(), 1);
+  EXPECT_GT(db->numObjects(), 500u);
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, DwgDamage, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
