@@ -3,9 +3,8 @@
 // memory and both ratios.
 // Usage: bench_read_dxf FILE.dxf
 // Make the file with: python3 ../shared/bench/make-big-dxf.py 200000 big.dxf
-#include "DxfReader.h"
-#include "OdDbDatabase.h"
 #include "OdDbBlockTableRecord.h"
+#include "OdDbHostAppServices.h"
 #include "OdError.h"
 
 #include <sys/resource.h>
@@ -13,8 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -50,21 +48,12 @@ int main(int argc, char** argv) {
   double wc = timeWcL(path);
   long before = peakKilobytes();
 
-  // One timed run: reading the file into memory and parsing it, as the
-  // host services do.
+  // One timed run through the host services, as the program reads drawings.
+  OdStaticRxObject<ExHostAppServices> services;
   auto t0 = Clock::now();
-  std::string bytes;
-  {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "cannot open %s\n", path.c_str());
-      return 1;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
-  }
-  auto db = odMakeObject<OdDbDatabase>();
+  OdDbDatabasePtr db;
   try {
-    odReadDxf(*db, bytes, nullptr);
+    db = services.readFile(OdString(path));
   } catch (const OdError& e) {
     std::fprintf(stderr, "read failed: %s\n", e.what());
     return 1;
@@ -72,7 +61,8 @@ int main(int argc, char** argv) {
   double read = seconds(t0, Clock::now());
   long peak = peakKilobytes();
 
-  double mb = double(bytes.size()) / 1e6;
+  std::uintmax_t size = std::filesystem::file_size(path);
+  double mb = double(size) / 1e6;
   auto ms = odOpen<OdDbBlockTableRecord>(db->getModelSpaceId());
   std::printf("file           %.1f MB, %zu model-space entities, %zu objects\n", mb,
               ms ? ms->numEntities() : std::size_t(0), db->numObjects());
@@ -80,6 +70,6 @@ int main(int argc, char** argv) {
   std::printf("wc -l          %.3f s\n", wc);
   std::printf("ratio to wc -l %.1f (target <= 30)\n", wc > 0 ? read / wc : 0.0);
   std::printf("peak memory    %.1f MB (%.1f MB before reading), %.2f x file size (target < 4)\n", peak / 1024.0,
-              before / 1024.0, peak * 1024.0 / double(bytes.size()));
+              before / 1024.0, peak * 1024.0 / double(size));
   return 0;
 }

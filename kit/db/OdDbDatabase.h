@@ -51,6 +51,9 @@ class OdDbDatabase : public OdRxObject {
   OdDbHandle handseed() const { return m_handseed; }
   void setHandseed(OdDbHandle h) { if (h > m_handseed) m_handseed = h; }
   std::size_t numObjects() const { return m_byHandle.size(); }
+  // Prepares the handle index for about n more objects (readers call it
+  // with an estimate from the file size).
+  void reserveObjects(std::size_t n) { m_byHandle.reserve(m_byHandle.size() + n); }
 
   // Completes a database filled by a reader: finds tables, dictionaries and
   // layouts that were not named, creates the essentials that are missing

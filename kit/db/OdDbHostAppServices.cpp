@@ -4,6 +4,11 @@
 #include "DxfReader.h"
 #include "OdDbAuditInfo.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -30,18 +35,41 @@ bool isRegularFile(const std::filesystem::path& p) {
   return std::filesystem::is_regular_file(p, ec);
 }
 
-std::string readWholeFile(const OdString& fileName) {
-  std::ifstream in(toPath(fileName), std::ios::binary);
-  if (!in) throw OdError_FileException(eCantOpenFile, fileName, OdString(L"Can't open file: ") + fileName);
-  in.seekg(0, std::ios::end);
-  std::streamoff size = in.tellg();
-  if (size < 0) throw OdError_FileException(eFileAccessErr, fileName, OdString(L"Can't read file: ") + fileName);
-  std::string bytes(std::size_t(size), '\0');
-  in.seekg(0);
-  in.read(bytes.data(), size);
-  if (in.gcount() != size) throw OdError_FileException(eFileAccessErr, fileName, OdString(L"Can't read file: ") + fileName);
-  return bytes;
-}
+// A whole file mapped into memory for reading, its pages loaded in one go
+// (page by page faults cost far more than the parsing on some machines).
+class MappedFile {
+ public:
+  explicit MappedFile(const OdString& fileName) {
+    std::string path = toPath(fileName).string();
+    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (m_fd < 0) throw OdError_FileException(eCantOpenFile, fileName, OdString(L"Can't open file: ") + fileName);
+    struct stat st{};
+    if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(m_fd);
+      throw OdError_FileException(eFileAccessErr, fileName, OdString(L"Can't read file: ") + fileName);
+    }
+    m_size = std::size_t(st.st_size);
+    if (m_size == 0) return;
+    void* p = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, m_fd, 0);
+    if (p == MAP_FAILED) {
+      ::close(m_fd);
+      throw OdError_FileException(eFileAccessErr, fileName, OdString(L"Can't read file: ") + fileName);
+    }
+    m_data = static_cast<const char*>(p);
+  }
+  ~MappedFile() {
+    if (m_data) ::munmap(const_cast<char*>(m_data), m_size);
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  std::string_view bytes() const { return m_data ? std::string_view(m_data, m_size) : std::string_view(); }
+
+ private:
+  int m_fd = -1;
+  const char* m_data = nullptr;
+  std::size_t m_size = 0;
+};
 
 // A stream over a file opened with std::fstream.
 class FileStream : public OdStreamBuf {
@@ -75,7 +103,12 @@ class FileStream : public OdStreamBuf {
 };
 }  // namespace
 
-OdDbDatabasePtr OdDbHostAppServices::readBytes(std::string bytes, const OdString& fileName, OdDbAuditInfo* audit) {
+OdDbDatabasePtr OdDbHostAppServices::readNamedFile(const OdString& fileName, OdDbAuditInfo* audit) {
+  MappedFile file(fileName);
+  return readBytes(file.bytes(), fileName, audit);
+}
+
+OdDbDatabasePtr OdDbHostAppServices::readBytes(std::string_view bytes, const OdString& fileName, OdDbAuditInfo* audit) {
   OdDbDatabasePtr db = odMakeObject<OdDbDatabase>();
   db->setAppServices(this);
   db->setFilename(fileName);
@@ -85,7 +118,7 @@ OdDbDatabasePtr OdDbHostAppServices::readBytes(std::string bytes, const OdString
 }
 
 OdDbDatabasePtr OdDbHostAppServices::readFile(const OdString& fileName, bool, bool, Oda::FileShareMode, const OdString&) {
-  return readBytes(readWholeFile(fileName), fileName, nullptr);
+  return readNamedFile(fileName, nullptr);
 }
 
 OdDbDatabasePtr OdDbHostAppServices::readFile(OdStreamBuf* stream, bool, bool, const OdString&) {
@@ -101,7 +134,7 @@ OdDbDatabasePtr OdDbHostAppServices::recoverFile(const OdStreamBufPtr& stream, O
 
 OdDbDatabasePtr OdDbHostAppServices::recoverFile(const OdString& fileName, OdDbAuditInfo* auditInfo, const OdString&) {
   OdDbAuditInfo localAudit;
-  return readBytes(readWholeFile(fileName), fileName, auditInfo ? auditInfo : &localAudit);
+  return readNamedFile(fileName, auditInfo ? auditInfo : &localAudit);
 }
 
 OdDbDatabasePtr OdDbHostAppServices::createDatabase(bool defaultObjects, OdDb::MeasurementValue measurement) {

@@ -68,7 +68,8 @@ class OdDbHostAppServices : public OdRxObject {
   virtual OdString getErrorDescription(unsigned code);
 
  private:
-  OdDbDatabasePtr readBytes(std::string bytes, const OdString& fileName, OdDbAuditInfo* audit);
+  OdDbDatabasePtr readBytes(std::string_view bytes, const OdString& fileName, OdDbAuditInfo* audit);
+  OdDbDatabasePtr readNamedFile(const OdString& fileName, OdDbAuditInfo* audit);
   OdDbSystemServices* m_system = nullptr;
   OdDbHostAppProgressMeter m_nullMeter;
 };

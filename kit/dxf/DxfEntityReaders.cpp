@@ -155,7 +155,9 @@ OdDbEntityPtr readLwPolyline(DxfReaderContext& ctx) {
   OdGeVector3d n = OdGeVector3d::kZAxis;
   double constWidth = 0;
   auto& v = e->vertices();
-  for (const DxfGroup& g : body(ctx)) {
+  Body b = body(ctx);
+  v.reserve(std::size_t(std::count_if(b.begin(), b.end(), [](const DxfGroup& g) { return g.code == 10; })));
+  for (const DxfGroup& g : b) {
     if (coord(ctx, g, 210, n)) continue;
     switch (g.code) {
       case 70: {
