@@ -4,7 +4,10 @@
 #include "OdColorRef.h"
 #include "RxObject.h"
 
+#include <memory>
+
 class OdGiPlotStyleTable;
+class OdGiFontCache;
 
 class OdGiContext : public OdRxObject {
  public:
@@ -17,8 +20,11 @@ class OdGiContext : public OdRxObject {
   virtual const OdGiPlotStyleTable* plotStyleTable() const { return nullptr; }
   // Whether line weights are shown.
   virtual bool lineWeightDisplay() const { return false; }
+  // Fonts of the texts drawn in this context, each loaded once.
+  OdGiFontCache& fontCache() const;
 
  private:
   ODCOLORREF m_background = 0xFFFFFF;
+  mutable std::shared_ptr<OdGiFontCache> m_fontCache;
 };
 using OdGiContextPtr = OdSmartPtr<OdGiContext>;

@@ -3,9 +3,6 @@
 // reach the view's draw (so the program sees them) but emit no primitives.
 #include "OdGiDrawFunctions.h"
 
-void odGiDrawText(const OdDbEntity&, OdGiWorldDraw&) {}
-void odGiDrawAttribute(const OdDbEntity&, OdGiWorldDraw&) {}
-void odGiDrawAttributeDefinition(const OdDbEntity&, OdGiWorldDraw&) {}
 void odGiDrawMText(const OdDbEntity&, OdGiWorldDraw&) {}
 void odGiDrawHatch(const OdDbEntity&, OdGiWorldDraw&) {}
 void odGiDrawDimension(const OdDbEntity&, OdGiWorldDraw&) {}

@@ -1,5 +1,7 @@
 #include "OdGiCairoGeometry.h"
 
+#include "OdGiTextSupport.h"
+
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
 
@@ -92,17 +94,17 @@ cairo_font_face_t* OdGiCairoGeometry::faceFor(const OdGiTextStyle* style) {
 }
 
 void OdGiCairoGeometry::textProc(const OdGePoint3d& position, const OdGeVector3d& direction, const OdGeVector3d& upVector,
-                                 const OdChar* msg, OdInt32 numChars, bool, const OdGiTextStyle* pTextStyle,
+                                 const OdChar* msg, OdInt32 numChars, bool raw, const OdGiTextStyle* pTextStyle,
                                  const OdGeVector3d*) {
   if (!m_cr || !msg || !usable(position)) return;
   std::wstring text = numChars < 0 ? std::wstring(msg) : std::wstring(msg, std::size_t(numChars));
+  if (!raw) text = odGiDecodePercentCodes(text);
   if (text.empty()) return;
-  // The direction and up vectors carry the text's size and slant in device
-  // units; the style's size scales them to a capital's height.
-  const double size = (pTextStyle && pTextStyle->textSize() > 0) ? pTextStyle->textSize() : 1.0;
-  const double xScale = (pTextStyle && pTextStyle->xScale() > 0) ? pTextStyle->xScale() : 1.0;
-  OdGeVector3d u = direction.normal() * (upVector.length() * size * xScale / kCapHeightPerEm);
-  OdGeVector3d v = upVector * (size / kCapHeightPerEm);
+  // The direction vector is as long as the text height times its width
+  // factor, the up vector as long as the text height (a capital's height),
+  // both in device units; the font's em is larger than a capital.
+  OdGeVector3d u = direction / kCapHeightPerEm;
+  OdGeVector3d v = upVector / kCapHeightPerEm;
   if (!std::isfinite(u.x + u.y + v.x + v.y) || v.length() < 0.5 || v.length() > kMaxCoordinate) return;
 
   cairo_save(m_cr);
