@@ -11,6 +11,7 @@
 #include "OdDbHatch.h"
 #include "OdDbLayout.h"
 #include "OdDbLeaders.h"
+#include "OdDbMline.h"
 #include "OdDbRasterImage.h"
 #include "OdDbOtherEntities.h"
 #include "OdDbPolylines.h"
@@ -412,6 +413,27 @@ class Builder {
       layout->setInsertionBase(pt(lay->insBase));
       if (lay->lastViewport) layout->setLastActiveViewportId(id(lay->lastViewport));
       add(layout.get(), o, id(o.owner));
+    } else if (const auto* ms = std::get_if<DwgMLineStyleData>(&o.fields)) {
+      auto st = odMakeObject<OdDbMlineStyle>();
+      st->setName(OdString(ms->name));
+      st->setDescription(OdString(ms->description));
+      st->setFlags(ms->flags);
+      st->setFillColor(colorOf(ms->fill));
+      st->setStartAngle(ms->startAngle);
+      st->setEndAngle(ms->endAngle);
+      for (const DwgMLineStyleElement& el : ms->elements) {
+        OdDbMlineStyleElement me;
+        me.offset = el.offset;
+        me.color = colorOf(el.color);
+        // Linetypes are given by index before 2018: 32767 by layer, 32766 by block.
+        if (el.ltype) {
+          if (auto lt = odOpen<OdDbSymbolTableRecord>(id(el.ltype))) me.linetype = lt->getName();
+        } else {
+          me.linetype = el.ltIndex == 32766 ? OdString(L"BYBLOCK") : OdString(L"BYLAYER");
+        }
+        st->elements().append(me);
+      }
+      add(st.get(), o, id(o.owner));
     } else if (const auto* def = std::get_if<DwgImageDefData>(&o.fields)) {
       auto d = odMakeObject<OdDbRasterImageDef>();
       d->setSourceFileName(OdString(def->path));
@@ -870,6 +892,36 @@ class Builder {
         break;
       case DwgType::Hatch:
         if (const auto* d = std::get_if<DwgHatchData>(&f)) return makeHatch(o, *d);
+        break;
+      case DwgType::MLine:
+        if (const auto* d = std::get_if<DwgMLineData>(&f)) {
+          auto e = make<OdDbMline>(o);
+          e->setStyle(id(d->style));
+          e->setScale(d->scale);
+          if (d->justification <= 2) e->setJustification(OdDbMline::Justification(d->justification));
+          e->setFlags(d->openClosed);
+          e->setNumElements(d->lines);
+          e->setStartPoint(pt(d->base));
+          e->setNormal(vec(d->normal));
+          for (const DwgMLineVertex& v : d->vertices) {
+            OdDbMlineVertex mv;
+            mv.position = pt(v.pos);
+            mv.direction = vec(v.dir);
+            mv.miter = vec(v.miter);
+            for (const auto& params : v.params) {
+              OdArray<double> a;
+              for (double p : params) a.append(p);
+              mv.elementParams.append(a);
+            }
+            for (const auto& fills : v.fills) {
+              OdArray<double> a;
+              for (double p : fills) a.append(p);
+              mv.fillParams.append(a);
+            }
+            e->vertices().append(std::move(mv));
+          }
+          return e;
+        }
         break;
       case DwgType::Tolerance:
         if (const auto* d = std::get_if<DwgToleranceData>(&f)) {

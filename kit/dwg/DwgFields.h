@@ -973,3 +973,51 @@ template <class S> void dwgFields(S& s, DwgImageDefData& e) {
   s.RD(e.pixelSize.x);
   s.RD(e.pixelSize.y);
 }
+
+template <class S> void dwgFields(S& s, DwgMLineData& e) {
+  s.BD(e.scale);
+  s.RC(e.justification);
+  s.BD3(e.base);
+  s.BD3(e.normal);
+  s.BS(e.openClosed);
+  s.RC(e.lines);
+  std::int16_t n = 0;
+  s.BS(n);
+  s.count(n, e.vertices, 18);
+  for (auto& v : e.vertices) {
+    s.BD3(v.pos);
+    s.BD3(v.dir);
+    s.BD3(v.miter);
+    s.count(e.lines, v.params, 4);
+    s.count(e.lines, v.fills, 4);
+    for (std::size_t l = 0; l < v.params.size(); ++l) {
+      std::int16_t np = 0, nf = 0;
+      s.BS(np);
+      s.count(np, v.params[l], 2);
+      for (auto& p : v.params[l]) s.BD(p);
+      s.BS(nf);
+      s.count(nf, v.fills[l], 2);
+      for (auto& p : v.fills[l]) s.BD(p);
+    }
+  }
+  s.H(e.style);
+}
+
+template <class S> void dwgFields(S& s, DwgMLineStyleData& e) {
+  s.T(e.name);
+  s.T(e.description);
+  s.BS(e.flags);
+  s.CMC(e.fill);
+  s.BD(e.startAngle);
+  s.BD(e.endAngle);
+  std::uint8_t n = 0;
+  s.RC(n);
+  s.count(n, e.elements, 4);
+  for (auto& el : e.elements) {
+    s.BD(el.offset);
+    s.CMC(el.color);
+    if (s.atMost(DwgVersion::R2013)) s.BS(el.ltIndex);
+  }
+  if (s.atLeast(DwgVersion::R2018))
+    for (auto& el : e.elements) s.H(el.ltype);
+}

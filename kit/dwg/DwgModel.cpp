@@ -189,6 +189,8 @@ void readFields(DwgObjectStreams& st, DwgObject& o) {
     case DwgType::Viewport: dwgFields(s, emplace<DwgViewportData>(o)); break;
     case DwgType::Tolerance: dwgFields(s, emplace<DwgToleranceData>(o)); break;
     case DwgType::Leader: dwgFields(s, emplace<DwgLeaderData>(o)); break;
+    case DwgType::MLine: dwgFields(s, emplace<DwgMLineData>(o)); break;
+    case DwgType::MLineStyle: dwgFields(s, emplace<DwgMLineStyleData>(o)); break;
     case DwgType::BlockHeader: dwgFields(s, emplace<DwgBlockHeaderData>(o)); break;
     case DwgType::Layer: dwgFields(s, emplace<DwgLayerData>(o)); break;
     case DwgType::Ltype: dwgFields(s, emplace<DwgLtypeData>(o)); break;

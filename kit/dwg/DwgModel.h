@@ -315,6 +315,35 @@ struct DwgImageDefData {
   std::uint8_t units = 0;
 };
 
+struct DwgMLineVertex {
+  DwgPoint3 pos, dir, miter;
+  std::vector<std::vector<double>> params, fills;  // per element
+};
+
+struct DwgMLineData {
+  double scale = 1;
+  std::uint8_t justification = 0, lines = 0;
+  DwgPoint3 base, normal{0, 0, 1};
+  std::int16_t openClosed = 1;
+  std::vector<DwgMLineVertex> vertices;
+  std::uint64_t style = 0;
+};
+
+struct DwgMLineStyleElement {
+  double offset = 0;
+  DwgColor color;
+  std::int16_t ltIndex = 0;
+  std::uint64_t ltype = 0;
+};
+
+struct DwgMLineStyleData {
+  std::wstring name, description;
+  std::int16_t flags = 0;
+  DwgColor fill;
+  double startAngle = 0, endAngle = 0;
+  std::vector<DwgMLineStyleElement> elements;
+};
+
 // The table objects (BLOCK_CONTROL, LAYER_CONTROL, ...): their records in
 // table order; the block table adds model and paper space.
 struct DwgControlData {
@@ -327,7 +356,8 @@ using DwgFieldsVariant =
                  DwgVertexData, DwgPolylineData, DwgLwPolyline, DwgFace, DwgShapeData, DwgMTextData,
                  DwgSplineData, DwgDimensionData, DwgBlockHeaderData, DwgLayerData, DwgLtypeData, DwgStyleData,
                  DwgAppIdData, DwgDictionaryData, DwgLayoutData, DwgControlData, DwgTableEntry, DwgViewportData, DwgHatchData,
-                 DwgToleranceData, DwgLeaderData, DwgImageData, DwgImageDefData>;
+                 DwgToleranceData, DwgLeaderData, DwgImageData, DwgImageDefData,
+                 DwgMLineData, DwgMLineStyleData>;
 
 struct DwgObject {
   std::uint16_t type = 0;
