@@ -29,6 +29,16 @@ std::string temporaryNameFor(const std::string& target) {
   return target + ".part" + std::to_string(::getpid());
 }
 
+// A title as the UTF-8 encoder takes it: characters beyond the basic plane,
+// which it cannot map, replaced; never empty.
+std::string outlineTitle(const OdString& name) {
+  std::wstring text = name.wide();
+  for (wchar_t& c : text)
+    if (static_cast<unsigned>(c) > 0xFFFF || (c >= 0xD800 && c <= 0xDFFF) || c == 0) c = 0xFFFD;
+  if (text.empty()) text = L" ";
+  return toUtf8(OdString(std::move(text)));
+}
+
 std::string randomPassword() {
   std::random_device device;
   static constexpr char digits[] = "0123456789abcdef";
@@ -132,6 +142,7 @@ int DRAWPDF::OutputDrawing() {
   pdfPage = nullptr;
   pdfFont = nullptr;
   rootOutline = nullptr;
+  utf8Encoder_ = nullptr;
   return result;
 }
 
@@ -158,8 +169,11 @@ void DRAWPDF::InitPdfDocument(PdfDocument& doc) {
   doc.check(HPDF_UseUTFEncodings(doc.get()), "UseUTFEncodings");
   doc.check(HPDF_SetCurrentEncoder(doc.get(), "UTF-8"), "SetCurrentEncoder");
   pdfFont = doc.checked(HPDF_GetFont(doc.get(), fontname.c_str(), "UTF-8"), "GetFont");
-  std::string title = escapeNonAscii(outputBaseName);
-  rootOutline = doc.checked(HPDF_CreateOutline(doc.get(), nullptr, title.c_str(), nullptr), "CreateOutline");
+  // Outline titles go through the UTF-8 encoder, which writes them as
+  // UTF-16 text strings, so that names keep their letters.
+  utf8Encoder_ = doc.checked(HPDF_GetEncoder(doc.get(), "UTF-8"), "GetEncoder");
+  std::string title = outlineTitle(outputBaseName);
+  rootOutline = doc.checked(HPDF_CreateOutline(doc.get(), nullptr, title.c_str(), utf8Encoder_), "CreateOutline");
 }
 
 void DRAWPDF::ApplyProtection(PdfDocument& doc) {
@@ -241,8 +255,9 @@ void DRAWPDF::OutputPages(PdfDocument& doc) {
     doc.check(HPDF_Page_SetLineJoin(pdfPage, HPDF_BEVEL_JOIN), "Page_SetLineJoin");
 
     traceValue("Create Outline", view.name);
-    std::string title = escapeNonAscii(view.name);
-    HPDF_Outline entry = doc.checked(HPDF_CreateOutline(doc.get(), rootOutline, title.c_str(), nullptr), "CreateOutline");
+    std::string title = outlineTitle(view.name);
+    HPDF_Outline entry =
+        doc.checked(HPDF_CreateOutline(doc.get(), rootOutline, title.c_str(), utf8Encoder_), "CreateOutline");
     traceLine("Create Destination");
     HPDF_Destination destination = doc.checked(HPDF_Page_CreateDestination(pdfPage), "Page_CreateDestination");
     doc.check(HPDF_Destination_SetXYZ(destination, 0, HPDF_Page_GetHeight(pdfPage), 1), "Destination_SetXYZ");

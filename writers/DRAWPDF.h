@@ -91,6 +91,7 @@ class DRAWPDF : public TRANS_BASE2 {
   HPDF_Font pdfFont = nullptr;
   HPDF_Page pdfPage = nullptr;
   HPDF_Outline rootOutline = nullptr;
+  HPDF_Encoder utf8Encoder_ = nullptr;
   OdArray<OdString> layerIds;
   std::string fontname;  // the name libHaru registered the embedded font under
   bool bFillColor = false;

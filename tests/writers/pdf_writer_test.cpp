@@ -100,7 +100,7 @@ TEST_F(PdfWriterTest, OnePagePerViewWithOutlineEntries) {
   EXPECT_EQ(pageSizes(pdf), (std::vector<std::string>{"300 x 200", "420 x 297", "100 x 100"}));
   std::string outline = run("qpdf --json --json-key=outlines " + quoted(pdf)).output;
   EXPECT_NE(outline.find("\"title\": \"floor\""), std::string::npos) << outline;
-  for (const char* title : {"ModelSpace", "Layout1"})
+  for (const char* title : {"ModelSpace", "Layout1", "Caf\u00e9 (1) \\\\ x)"})
     EXPECT_NE(outline.find(std::string("\"title\": \"") + title + "\""), std::string::npos) << outline;
   std::size_t titles = 0;
   for (std::size_t at = outline.find("\"title\""); at != std::string::npos; at = outline.find("\"title\"", at + 1)) ++titles;
