@@ -3,7 +3,6 @@
 // reach the view's draw (so the program sees them) but emit no primitives.
 #include "OdGiDrawFunctions.h"
 
-void odGiDrawHatch(const OdDbEntity&, OdGiWorldDraw&) {}
 void odGiDrawDimension(const OdDbEntity&, OdGiWorldDraw&) {}
 void odGiDrawLeader(const OdDbEntity&, OdGiWorldDraw&) {}
 void odGiDrawMLeader(const OdDbEntity&, OdGiWorldDraw&) {}
