@@ -3,11 +3,6 @@
 // reach the view's draw (so the program sees them) but emit no primitives.
 #include "OdGiDrawFunctions.h"
 
-void odGiDrawDimension(const OdDbEntity&, OdGiWorldDraw&) {}
-void odGiDrawLeader(const OdDbEntity&, OdGiWorldDraw&) {}
-void odGiDrawMLeader(const OdDbEntity&, OdGiWorldDraw&) {}
-void odGiDrawTable(const OdDbEntity&, OdGiWorldDraw&) {}
-void odGiDrawFcf(const OdDbEntity&, OdGiWorldDraw&) {}
 void odGiDrawMline(const OdDbEntity&, OdGiWorldDraw&) {}
 void odGiDrawShape(const OdDbEntity&, OdGiWorldDraw&) {}
 void odGiDrawWipeout(const OdDbEntity&, OdGiWorldDraw&) {}
