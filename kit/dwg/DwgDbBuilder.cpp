@@ -442,12 +442,35 @@ class Builder {
       d->setLoaded(def->loaded);
       d->setResolutionUnits(OdInt8(def->units));
       add(d.get(), o, id(o.owner));
-    } else if (o.type == DwgType::View || o.type == DwgType::Ucs || o.type == DwgType::Vport ||
-               o.type == DwgType::DimStyle) {
+    } else if (const auto* v = std::get_if<DwgViewData>(&o.fields)) {
+      OdSmartPtr<OdDbAbstractViewTableRecord> rec;
+      if (o.type == DwgType::Vport) {
+        auto vp = addRecord<OdDbViewportTableRecord>(o, v->entry);
+        if (!vp) return;
+        vp->setLowerLeftCorner(pt2(v->lowerLeft));
+        vp->setUpperRightCorner(pt2(v->upperRight));
+        vp->setCircleSides(v->circleSides);
+        rec = vp;
+      } else {
+        auto view = addRecord<OdDbViewTableRecord>(o, v->entry);
+        if (!view) return;
+        view->setIsPaperspaceView(v->paperSpace);
+        rec = view;
+      }
+      rec->setCenterPoint(pt2(v->center));
+      rec->setHeight(v->height);
+      rec->setWidth(v->width);
+      rec->setTarget(pt(v->target));
+      rec->setViewDirection(vec(v->direction));
+      rec->setViewTwist(v->twist);
+      rec->setLensLength(v->lens);
+      rec->setFrontClipDistance(v->front);
+      rec->setBackClipDistance(v->back);
+      rec->setViewMode(v->viewMode);
+      rec->setRenderMode(OdDb::RenderMode(v->renderMode));
+    } else if (o.type == DwgType::Ucs || o.type == DwgType::DimStyle) {
       if (const auto* e = std::get_if<DwgTableEntry>(&o.fields)) {
-        if (o.type == DwgType::View) addRecord<OdDbViewTableRecord>(o, *e);
-        else if (o.type == DwgType::Ucs) addRecord<OdDbUCSTableRecord>(o, *e);
-        else if (o.type == DwgType::Vport) addRecord<OdDbViewportTableRecord>(o, *e);
+        if (o.type == DwgType::Ucs) addRecord<OdDbUCSTableRecord>(o, *e);
         else addRecord<OdDbDimStyleTableRecord>(o, *e);
       }
     }

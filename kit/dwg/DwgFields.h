@@ -1021,3 +1021,44 @@ template <class S> void dwgFields(S& s, DwgMLineStyleData& e) {
   if (s.atLeast(DwgVersion::R2018))
     for (auto& el : e.elements) s.H(el.ltype);
 }
+
+// VIEW and VPORT share the view part; what follows it is read for VPORT up
+// to the viewport's corners and zoom, the rest is not needed.
+template <class S> void dwgFieldsView(S& s, DwgViewData& e, bool vport) {
+  dwgFieldsEntry(s, e.entry);
+  s.BD(e.height);
+  s.BD(e.width);  // VPORT: aspect ratio times height
+  s.RD2(e.center);
+  s.BD3(e.target);
+  s.BD3(e.direction);
+  s.BD(e.twist);
+  s.BD(e.lens);
+  s.BD(e.front);
+  s.BD(e.back);
+  for (int bit = 0; bit < 4; ++bit) {
+    bool b = false;
+    s.B(b);
+    if (b) e.viewMode = std::int16_t(e.viewMode | (1 << bit));
+  }
+  if (s.atLeast(DwgVersion::R2000)) s.RC(e.renderMode);
+  if (s.atLeast(DwgVersion::R2007)) {
+    bool defaultLights = false;
+    std::uint8_t lighting = 0;
+    double brightness = 0, contrast = 0;
+    DwgColor ambient;
+    s.B(defaultLights);
+    s.RC(lighting);
+    s.BD(brightness);
+    s.BD(contrast);
+    s.CMC(ambient);
+  }
+  if (!vport) {
+    s.B(e.paperSpace);
+    return;
+  }
+  s.RD2(e.lowerLeft);
+  s.RD2(e.upperRight);
+  bool ucsFollow = false;
+  s.B(ucsFollow);
+  s.BS(e.circleSides);
+}

@@ -196,9 +196,9 @@ void readFields(DwgObjectStreams& st, DwgObject& o) {
     case DwgType::Ltype: dwgFields(s, emplace<DwgLtypeData>(o)); break;
     case DwgType::Style: dwgFields(s, emplace<DwgStyleData>(o)); break;
     case DwgType::AppId: dwgFields(s, emplace<DwgAppIdData>(o)); break;
-    case DwgType::View:
+    case DwgType::View: dwgFieldsView(s, emplace<DwgViewData>(o), false); break;
+    case DwgType::Vport: dwgFieldsView(s, emplace<DwgViewData>(o), true); break;
     case DwgType::Ucs:
-    case DwgType::Vport:
     case DwgType::DimStyle: dwgFieldsEntry(s, emplace<DwgTableEntry>(o)); break;
     case DwgType::Dictionary: dwgFields(s, emplace<DwgDictionaryData>(o)); break;
     case DwgType::Layout: dwgFields(s, emplace<DwgLayoutData>(o)); break;

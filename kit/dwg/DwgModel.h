@@ -344,6 +344,17 @@ struct DwgMLineStyleData {
   std::vector<DwgMLineStyleElement> elements;
 };
 
+// VIEW and VPORT records: the view they keep.
+struct DwgViewData {
+  DwgTableEntry entry;
+  double height = 1, width = 1, twist = 0, lens = 50, front = 0, back = 0;
+  DwgPoint2 center, lowerLeft, upperRight{1, 1};
+  DwgPoint3 target, direction{0, 0, 1};
+  std::int16_t viewMode = 0, circleSides = 1000;
+  std::uint8_t renderMode = 0;
+  bool paperSpace = false;
+};
+
 // The table objects (BLOCK_CONTROL, LAYER_CONTROL, ...): their records in
 // table order; the block table adds model and paper space.
 struct DwgControlData {
@@ -357,7 +368,7 @@ using DwgFieldsVariant =
                  DwgSplineData, DwgDimensionData, DwgBlockHeaderData, DwgLayerData, DwgLtypeData, DwgStyleData,
                  DwgAppIdData, DwgDictionaryData, DwgLayoutData, DwgControlData, DwgTableEntry, DwgViewportData, DwgHatchData,
                  DwgToleranceData, DwgLeaderData, DwgImageData, DwgImageDefData,
-                 DwgMLineData, DwgMLineStyleData>;
+                 DwgMLineData, DwgMLineStyleData, DwgViewData>;
 
 struct DwgObject {
   std::uint16_t type = 0;

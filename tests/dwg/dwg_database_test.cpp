@@ -149,6 +149,19 @@ TEST_P(DwgDatabase, EntitiesKeepTheDrawingOrderOfTheDxf) {
   EXPECT_EQ(a, b);
 }
 
+TEST_P(DwgDatabase, ActiveViewEqualsTheDxf) {
+  auto active = [](OdDbDatabase& db) {
+    auto table = odOpen<OdDbViewportTable>(db.getViewportTableId());
+    return table ? odOpen<OdDbViewportTableRecord>(table->getActiveViewportId()) : nullptr;
+  };
+  auto dwg = active(*m.dwg), dxf = active(*m.dxf);
+  ASSERT_TRUE(dwg && dxf);
+  EXPECT_NEAR(dwg->centerPoint().x, dxf->centerPoint().x, 1e-9);
+  EXPECT_NEAR(dwg->centerPoint().y, dxf->centerPoint().y, 1e-9);
+  EXPECT_NEAR(dwg->height(), dxf->height(), 1e-9);
+  EXPECT_NEAR(dwg->width(), dxf->width(), 1e-6);
+}
+
 TEST_P(DwgDatabase, HeaderValuesEqualTheDxf) {
   EXPECT_EQ(m.dwg->getACADVER().toUtf8(), std::string(GetParam().dwg).substr(7, 6));
   auto near = [](const OdGePoint3d& a, const OdGePoint3d& b) {
