@@ -28,6 +28,8 @@ std::string errorOf(const std::string& bytes) {
 
 const std::string kHead = "0\nSECTION\n2\nENTITIES\n";
 const std::string kTail = "0\nENDSEC\n0\nEOF\n";
+// A binary file cut inside the name of its first section.
+constexpr char kBinaryCut[] = "AutoCAD Binary DXF\r\n\x1a\0\0\0SECTION\0\x02\0ENT";
 
 struct Case {
   const char* name;
@@ -63,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
           for (int i = 0; i < 100; ++i) s += "102\n{ACAD_X\n";
           return s;
         }() + kTail, "nested too deeply"},
-        Case{"BinaryCut", std::string("AutoCAD Binary DXF\r\n\x1a\0\0\0SECTION\0\x02\0ENT", 39), "end of file"}),
+        Case{"BinaryCut", std::string(kBinaryCut, sizeof kBinaryCut - 1), "Unterminated string at byte offset 32"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Counts in the file bound nothing by themselves: the data that follows does.
