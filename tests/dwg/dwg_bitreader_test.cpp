@@ -84,9 +84,11 @@ TEST(DwgBitReader, ReadsPastTheEndThrow) {
   std::string data("\xFF", 1);
   DwgBitReader r(data, DwgVersion::R2000);
   EXPECT_THROW(r.RS(), OdError);
-  DwgBitReader longText(bits("00 11111111 01111111"), DwgVersion::R2000);  // a text of 32767 bytes
+  const std::string longData = bits("00 11111111 01111111");  // a text of 32767 bytes
+  DwgBitReader longText(longData, DwgVersion::R2000);
   EXPECT_THROW(longText.TV(), OdError);
-  DwgBitReader badHandle(std::string("\x0F", 1), DwgVersion::R2000);  // 15 bytes of handle
+  const std::string handleData("\x0F", 1);  // 15 bytes of handle
+  DwgBitReader badHandle(handleData, DwgVersion::R2000);
   EXPECT_THROW(badHandle.H(), OdError);
 }
 
