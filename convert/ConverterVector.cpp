@@ -139,7 +139,7 @@ int Converter::ConvertToVector(int code) {
 }
 
 int Converter::Convert() {
-  traceValue("Convert:", spaceMode);
+  traceValue("Convert", spaceMode);
   TRANS_BASE2& writer = *pWriter;
 
   // The run's own settings, put back before every view.
@@ -195,9 +195,9 @@ int Converter::Convert() {
       const int r = GenerateDrawing(name);
       if (r < 0) {
         if (printError)
-          printValue("ERROR:  code ", r);
+          printValue("ERROR:  code", r);
         else
-          traceValue("ERROR:  code ", r);
+          traceValue("ERROR:  code", r);
       }
       return r;
     };
@@ -302,7 +302,7 @@ int Converter::Convert() {
 
   writer.FinishCapture();
   if (pageList) FillPageList();
-  traceValue(" Exit Convert:", result);
+  traceValue(" Exit Convert", result);
   return result;
 }
 
@@ -346,7 +346,7 @@ int Converter::GenerateDrawing(const OdString& /*name*/) {
     }
   }
   if (plotStyleUsable) {
-    traceValue("CTB File: ", ctbFileName);
+    traceValue("CTB File", ctbFileName);
     pDb->setLWDISPLAY(true);
   }
 
@@ -362,7 +362,7 @@ int Converter::GenerateDrawing(const OdString& /*name*/) {
   try {
     SetView();
   } catch (const OdError& e) {
-    printValue("ERROR creating LayoutHelper: ", e.description());
+    printValue("ERROR creating LayoutHelper", e.description());
     return stepCodeOf(e);
   } catch (...) {
     printLine("ERROR: Problem creating LayoutHelper");
@@ -409,11 +409,11 @@ int Converter::GenerateDrawing(const OdString& /*name*/) {
 void Converter::SetView() {
   bool paper = false;
   if (!layoutName.isEmpty()) {
-    traceValue("Process PaperSpace:", layoutName);
+    traceValue("Process PaperSpace", layoutName);
     ProcessPaperSpace(layoutName);
     paper = true;
   } else if (!viewName.isEmpty()) {
-    traceValue("Process ModelSpace:", viewName);
+    traceValue("Process ModelSpace", viewName);
     ProcessModelSpace(viewName);
   } else if (spaceMode == 1 || (spaceMode == 0 && pDb->getTILEMODE())) {
     traceLine("Process ModelSpace");

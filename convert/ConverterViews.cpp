@@ -64,7 +64,7 @@ void Converter::ProcessModelSpace(const OdString& name) {
   try {
     pLayoutHelper = OdDbGsManager::setupActiveLayoutViews(pDevice, pDwgContext);
   } catch (const OdError& e) {
-    printValue("ERROR: ", e.description());
+    printValue("ERROR", e.description());
     pLayoutHelper = nullptr;
     return;
   } catch (...) {
@@ -94,10 +94,10 @@ void Converter::ProcessModelSpace(const OdString& name) {
     if (geomResult != 0) {
       PrintGeError(geomResult);
     } else {
-      traceValue("       Max x:", geomExtents.maxPoint().x);
-      traceValue("           y:", geomExtents.maxPoint().y);
-      traceValue("       Min x:", geomExtents.minPoint().x);
-      traceValue("           y:", geomExtents.minPoint().y);
+      traceValue("       Max x", geomExtents.maxPoint().x);
+      traceValue("           y", geomExtents.maxPoint().y);
+      traceValue("       Min x", geomExtents.minPoint().x);
+      traceValue("           y", geomExtents.minPoint().y);
     }
   } catch (...) {
     geomResult = 0;

@@ -1,36 +1,215 @@
 // External references of the input drawing: each reference block's file is
-// looked up through the host services and the found path is recorded on the
-// block. The kit has no loading and binding of references yet, so their
-// content is not merged into the drawing.
+// found through the host services, the referenced drawings are examined for
+// the references nested in them, and every reference found is loaded and
+// bound into the drawing, the shallowest first, so that the drawing holds
+// their content as ordinary blocks.
+//
+// Referenced files are only ever read. A file is accepted only inside the
+// input drawing's folder, a reference search folder, or the folder of the
+// drawing that refers to it, so that a path written in a drawing cannot
+// pull any other file of the machine into the output.
 #include "Converter.h"
 
 #include "CommonRoutines.h"
 #include "DriverGlobals.h"
 #include "MyServices.h"
 #include "OdDbBlockTableRecord.h"
+#include "OdDbXRefManager.h"
+#include "XrefList.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <iostream>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Examinations of one conversion at most; a drawing whose references branch
+// into more is not examined further.
+constexpr int kMaxExaminations = 1000;
+
+fs::path toFsPath(const OdString& name) {
+  std::string utf8 = name.toUtf8();
+#ifndef _WIN32
+  std::replace(utf8.begin(), utf8.end(), '\\', '/');
+#endif
+  return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+fs::path canonicalOf(const fs::path& p) {
+  std::error_code ec;
+  fs::path c = fs::weakly_canonical(p.empty() ? fs::path(".") : p, ec);
+  return ec ? fs::path() : c;
+}
+
+bool isInside(const fs::path& file, const fs::path& folder) {
+  if (file.empty() || folder.empty()) return false;
+  auto [f, d] = std::mismatch(file.begin(), file.end(), folder.begin(), folder.end());
+  return d == folder.end() || (std::next(d) == folder.end() && d->empty());
+}
+
+bool sameFile(const OdString& a, const OdString& b) {
+  std::error_code ec;
+  const bool same = fs::equivalent(toFsPath(a), toFsPath(b), ec);
+  return !ec && same;
+}
+
+// Walks the references nested in referenced drawings. It carries the chain
+// of references being examined, from the input drawing down, so that a ring
+// of drawings referring to each other ends at the first repetition.
+class XrefExaminer {
+ public:
+  XrefExaminer(const OdString& inputFile, const OdString& inputName) : m_inputFile(inputFile), m_inputName(inputName) {
+    m_folders.push_back(canonicalOf(toFsPath(inputFile).parent_path()));
+    for (const OdString& folder : svcs.XrefPaths().Paths()) m_folders.push_back(canonicalOf(toFsPath(folder)));
+  }
+
+  // True when the file may be read as a reference: inside the input
+  // drawing's folder, a search folder or the folder of a drawing on the chain.
+  bool IsAllowed(const OdString& found) const {
+    const fs::path file = canonicalOf(toFsPath(found));
+    const auto inside = [&](const fs::path& folder) { return isInside(file, folder); };
+    return std::any_of(m_folders.begin(), m_folders.end(), inside) ||
+           std::any_of(m_chain.begin(), m_chain.end(), [&](const Link& l) { return inside(l.folder); });
+  }
+
+  // True when the file is the input drawing itself.
+  bool IsInput(const OdString& found) const { return sameFile(found, m_inputFile); }
+
+  void Examine(int depth, const OdString& blockName, const OdString& path, const OdString& parent) {
+    traceValue("\nExamineXref", path);
+    if (blockName.iCompare(parent) == 0 || blockName.iCompare(m_inputName) == 0 || IsInput(path)) return;
+    if (IsOnChain(blockName, path)) {
+      printValue("Circular XRef skipped", blockName);
+      return;
+    }
+    if (++m_examinations > kMaxExaminations) {
+      printValue("Too many nested XRefs; not examined", blockName);
+      return;
+    }
+    RecordXref(xrefList, blockName, path, depth);
+
+    traceValue("Open XRef", path);
+    OdDbDatabasePtr drawing;
+    if (OpenDrawing(path, drawing) != 0) return;
+    m_chain.push_back({blockName, path, canonicalOf(toFsPath(path).parent_path())});
+    WalkNested(depth, blockName, drawing);
+    m_chain.pop_back();
+  }
+
+ private:
+  struct Link {
+    OdString name;
+    OdString file;
+    fs::path folder;
+  };
+
+  bool IsOnChain(const OdString& blockName, const OdString& path) const {
+    return std::any_of(m_chain.begin(), m_chain.end(), [&](const Link& l) {
+      return l.name.iCompare(blockName) == 0 || sameFile(l.file, path);
+    });
+  }
+
+  void WalkNested(int depth, const OdString& blockName, const OdDbDatabasePtr& drawing) {
+    OdDbBlockTablePtr blocks = drawing->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+    for (OdDbSymbolTableIteratorPtr it = blocks->newIterator(true, true); !it->done(); it->step()) {
+      OdDbBlockTableRecordPtr block = it->getRecord(OdDb::kForWrite);
+      if (block.isNull() || !block->isFromExternalReference() || block->isErased() ||
+          block->xrefStatus() != OdDb::kXrfResolved)
+        continue;
+      // A reference back to the referring drawing is left out; the
+      // references after it are still examined.
+      if (block->getName().iCompare(m_chain.size() > 1 ? m_chain[m_chain.size() - 2].name : m_inputName) == 0)
+        continue;
+      const OdString nestedPath = block->pathName();
+      traceValue("Checking XRef Name ", nestedPath);
+      if (nestedPath.isEmpty()) continue;
+      const OdString found = svcs.FindSearchFile(nestedPath, drawing.get(), 0);
+      traceValue("Modified XRef Name ", found);
+      if (found.isEmpty()) continue;
+      if (!IsAllowed(found)) {
+        printValue("XRef outside the drawing and search folders", nestedPath);
+        continue;
+      }
+      block->setPathName(found);
+      Examine(depth + 1, block->getName(), found, blockName);
+    }
+  }
+
+  OdString m_inputFile;
+  OdString m_inputName;
+  std::vector<fs::path> m_folders;
+  std::vector<Link> m_chain;
+  int m_examinations = 0;
+};
+
+}  // namespace
 
 int Converter::PreprocessFile(OdDbDatabasePtr db) {
   traceLine("Preprocess File");
   if (db.isNull()) return 0;
   OdDbBlockTablePtr blocks = db->getBlockTableId().safeOpenObject(OdDb::kForWrite);
   traceValue("XRef Path", xrefPath);
+
+  const OdString input = inputFile.isEmpty() ? db->getFilename() : inputFile;
+  XrefExaminer examiner(input, getBaseName(input));
   for (OdDbSymbolTableIteratorPtr it = blocks->newIterator(true, true); !it->done(); it->step()) {
     OdDbBlockTableRecordPtr block = it->getRecord(OdDb::kForWrite);
     if (block.isNull() || !block->isFromExternalReference()) continue;
     if (bTraceVerbose) std::cout << block->getName().toUtf8() << std::endl;
     const OdString path = block->pathName();
-    traceValue("Checking XRef Name: ", path);
+    traceValue("Checking XRef Name", path);
     if (path.isEmpty()) continue;
     const OdString found = svcs.FindSearchFile(path, db.get(), 0);
-    traceValue("Modified XRef Name: ", found);
+    traceValue("Modified XRef Name", found);
     if (found.isEmpty()) {
       printValue("XRef not found", path);
       continue;
     }
+    if (!examiner.IsAllowed(found)) {
+      printValue("XRef outside the drawing and search folders", path);
+      continue;
+    }
     block->setPathName(found);
+    const OdString resolved = svcs.FindSearchFile(block->pathName(), db.get(), 0);
     traceValue("Old Block Path", block->pathName());
+    examiner.Examine(1, block->getName(), resolved, getBaseName(input));
+  }
+
+  int maxDepth = 0;
+  for (const XrefRecord& record : xrefList) {
+    traceValue("Block Name", record.blockName);
+    traceValue("Depth", record.depth);
+    maxDepth = std::max(maxDepth, record.depth);
+  }
+
+  for (int depth = 1; depth <= maxDepth; ++depth) {
+    for (const XrefRecord& record : xrefList) {
+      if (record.depth != depth) continue;
+      traceValue("Path Name", record.path);
+      traceValue("Block Name", record.blockName);
+      traceValue("Depth", record.depth);
+      OdDbBlockTableRecordPtr block = blocks->getAt(record.blockName, OdDb::kForWrite);
+      if (block.isNull()) {
+        printValue("Unable to Find Block", record.blockName);
+        continue;
+      }
+      // The file found for the reference is the one to load, also for a
+      // reference that arrived nested in another drawing.
+      if (block->isFromExternalReference() && !record.path.isEmpty()) block->setPathName(record.path);
+      traceLine("Load Block");
+      OdResult result = OdDbXRefMan::load(block.get());
+      if (result != eOk) {
+        printValue("Error loading XRef", OdError(result).description());
+        continue;
+      }
+      traceLine("Load Block Worked");
+      result = OdDbXRefMan::bind(block.get(), false);
+      if (result != eOk) printValue("Error binding XRef", OdError(result).description());
+      else traceLine("Bind Successful");
+    }
   }
   traceLine("All Binds Completed");
   return 0;

@@ -11,22 +11,22 @@ OdString MyServices::FindSearchFile(const OdString& name, OdDbDatabase* db, int 
   if (!found.isEmpty()) return found;
 
   OdString bare = BareFileName(name);
-  traceValue("*** Valid Path: ", bare);
+  traceValue("*** Valid Path", bare);
   const bool hasExtension = bare.getLength() >= 4 && bare[bare.getLength() - 4] == L'.';
   if (!hasExtension && (hint == 2 || hint == 3)) {
     bare += hint == 3 ? L".ttf" : L".shx";
-    traceValue("Font: ", bare);
+    traceValue("Font", bare);
   } else {
-    traceValue("Non-font: ", bare);
+    traceValue("Non-font", bare);
   }
-  traceValue("File Not Found: ", name);
+  traceValue("File Not Found", name);
 
   OdString lower = name;
   lower.makeLower();
   if (lower.find(OdString(L".dwg")) >= 0 || lower.find(OdString(L".dxf")) >= 0) {
     for (const OdString& folder : xrefPaths.Paths()) {
       const OdString candidate = JoinPath(folder, BareFileName(name));
-      traceValue("Checking: ", candidate);
+      traceValue("Checking", candidate);
       found = findFile(candidate, db, static_cast<OdDb::FindFileHint>(hint));
       traceValue("pRes", found);
       if (!found.isEmpty()) return found;
@@ -34,15 +34,15 @@ OdString MyServices::FindSearchFile(const OdString& name, OdDbDatabase* db, int 
     return OdString();
   }
 
-  traceValue("Font Path Count: ", fontPaths.Count());
+  traceValue("Font Path Count", fontPaths.Count());
   int number = 0;
   for (const OdString& folder : fontPaths.Paths()) {
-    traceValue("Check Font Path Item #:", ++number);
-    traceValue("   Path:", folder);
+    traceValue("Check Font Path Item #", ++number);
+    traceValue("   Path", folder);
     const OdString candidate = JoinPath(folder, BareFileName(name));
-    traceValue("Checking: ", candidate);
+    traceValue("Checking", candidate);
     found = findFile(candidate, db, static_cast<OdDb::FindFileHint>(hint));
-    traceValue("pRes: ", found);
+    traceValue("pRes", found);
     if (!found.isEmpty()) return found;
     OdString bareLower = BareFileName(name);
     bareLower.makeLower();

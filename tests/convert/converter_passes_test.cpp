@@ -2,6 +2,7 @@
 // (and the model layout) and a named view: which views are opened, in which order and of which kind, the
 // page list of a one-file-per-view writer, and the results of failures.
 #include "Converter.h"
+#include "OdGsDevice.h"
 #include "TRANS_BASE2.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,15 @@ class RecordingConverter : public Converter {
   Recording& rec_;
   bool singleFile_;
   int outputResult_;
+};
+
+// A converter whose views cannot be set up: it has no device to render into.
+class NoDeviceConverter : public RecordingConverter {
+ public:
+  using RecordingConverter::RecordingConverter;
+
+ protected:
+  OdSmartPtr<OdGsDevice> CreateDevice() override { return nullptr; }
 };
 
 const std::string kSample = std::string(CVN_SAMPLES_DIR) + "/dxf/sample_AC1015_ascii.dxf";
@@ -165,6 +175,29 @@ TEST(ConvertFailures, WriterThatCannotWriteFailsTheRun) {
   EXPECT_LT(convert(c, kSample, 1), 0);
   EXPECT_EQ(rec.outputCalls, 1);
 }
+
+// A view that cannot be set up fails the run instead of rendering with no
+// layout helper; in the multi-view modes it ends the passes.
+struct SetupFailureCase {
+  int mode;
+  ViewList views;
+};
+
+class ViewSetupFailureTest : public ::testing::TestWithParam<SetupFailureCase> {};
+
+TEST_P(ViewSetupFailureTest, FailsTheRun) {
+  Recording rec;
+  NoDeviceConverter c(rec, false);
+  EXPECT_LT(convert(c, kSample, GetParam().mode), 0);
+  EXPECT_EQ(rec.views, GetParam().views);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ViewSetupFailureTest,
+                         ::testing::Values(SetupFailureCase{1, {kModel}}, SetupFailureCase{2, {kPaper}},
+                                           SetupFailureCase{5, {kModel}}, SetupFailureCase{6, {kLayout1}}),
+                         [](const ::testing::TestParamInfo<SetupFailureCase>& info) {
+                           return "Mode" + std::to_string(info.param.mode);
+                         });
 
 TEST(ConvertFailures, UnservedFormatIsRefused) {
   Recording rec;
