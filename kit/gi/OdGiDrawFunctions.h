@@ -45,3 +45,5 @@ void odGiDrawMline(const OdDbEntity& e, OdGiWorldDraw& wd);
 void odGiDrawShape(const OdDbEntity& e, OdGiWorldDraw& wd);
 void odGiDrawWipeout(const OdDbEntity& e, OdGiWorldDraw& wd);
 void odGiDrawRasterImage(const OdDbEntity& e, OdGiWorldDraw& wd);
+void odGiDrawSubDMesh(const OdDbEntity& e, OdGiWorldDraw& wd);
+void odGiDrawModelerGeometry(const OdDbEntity& e, OdGiWorldDraw& wd);

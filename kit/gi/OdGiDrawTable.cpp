@@ -57,6 +57,8 @@ const OdGiDrawTable& odGiDrawTable() {
       {OdDbShape::desc(), odGiDrawShape},
       {OdDbWipeout::desc(), odGiDrawWipeout},
       {OdDbRasterImage::desc(), odGiDrawRasterImage},
+      {OdDbSubDMesh::desc(), odGiDrawSubDMesh},
+      {OdDbModelerGeometry::desc(), odGiDrawModelerGeometry},
   });
   return table;
 }

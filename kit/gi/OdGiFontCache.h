@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,9 @@ class OdGiFontCache {
   OdGiTrueTypeFontPtr fontFor(const OdGiTextStyle& style);
   // Fonts replaced so far: requested name and the family used instead.
   const std::vector<std::pair<std::string, std::string>>& substitutions() const { return m_substitutions; }
+  // True the first time a notice is given for the key in this context, so
+  // that what the kit cannot draw is traced once, not per entity.
+  bool firstNotice(const std::string& key) { return m_notices.insert(key).second; }
 
  private:
   struct Library;
@@ -68,4 +72,5 @@ class OdGiFontCache {
   std::unique_ptr<Library> m_library;
   std::map<std::string, OdGiTrueTypeFontPtr> m_fonts;  // by style key
   std::vector<std::pair<std::string, std::string>> m_substitutions;
+  std::set<std::string> m_notices;
 };
