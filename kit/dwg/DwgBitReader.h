@@ -42,6 +42,8 @@ struct DwgColor {
 class DwgBitReader {
  public:
   DwgBitReader(std::string_view data, DwgVersion version, int codePage = 30);
+  // The reader only views its data; a temporary string would vanish under it.
+  DwgBitReader(std::string&& data, DwgVersion version, int codePage = 30) = delete;
 
   DwgVersion version() const { return m_ver; }
   bool atLeast(DwgVersion v) const { return m_ver >= v; }

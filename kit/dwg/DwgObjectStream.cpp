@@ -116,7 +116,7 @@ std::vector<DwgMapEntry> dwgReadObjectMap(const DwgSections& s) {
 }
 
 DwgObjectStreams::DwgObjectStreams(std::string_view objects, std::uint64_t offset, DwgVersion v, int cp)
-    : dat({}, v, cp), str({}, v, cp), hnd({}, v, cp) {
+    : dat(std::string_view(), v, cp), str(std::string_view(), v, cp), hnd(std::string_view(), v, cp) {
   if (offset >= objects.size()) corrupt("object offset");
   DwgBitReader head(objects.substr(std::size_t(offset)), v, cp);
   std::size_t size = head.MS();
