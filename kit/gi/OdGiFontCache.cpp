@@ -110,7 +110,10 @@ struct OdGiFontCache::Library {
   Library& operator=(const Library&) = delete;
 };
 
+// A face keeps its library alive: fonts are held by text styles that may
+// outlive the cache that loaded them.
 struct OdGiTrueTypeFont::Face {
+  std::shared_ptr<OdGiFontCache::Library> library;
   FT_Face face = nullptr;
   ~Face() {
     if (face) FT_Done_Face(face);
@@ -156,7 +159,7 @@ void OdGiTrueTypeFont::outline(wchar_t c, double tolerance, std::vector<std::vec
   std::erase_if(contours, [](const std::vector<OdGePoint2d>& c) { return c.size() < 3; });
 }
 
-OdGiFontCache::OdGiFontCache() : m_library(std::make_unique<Library>()) {}
+OdGiFontCache::OdGiFontCache() : m_library(std::make_shared<Library>()) {}
 OdGiFontCache::~OdGiFontCache() = default;
 
 OdGiTrueTypeFontPtr OdGiFontCache::load(const std::string& family, bool bold, bool italic, bool strokeFont,
@@ -184,6 +187,7 @@ OdGiTrueTypeFontPtr OdGiFontCache::load(const std::string& family, bool bold, bo
   font->m_family = matchedFamily ? reinterpret_cast<const char*>(matchedFamily) : "";
 
   auto face = std::make_unique<OdGiTrueTypeFont::Face>();
+  face->library = m_library;
   if (FT_New_Face(m_library->ft, font->m_file.c_str(), index, &face->face) != 0) {
     face->face = nullptr;
     return font;

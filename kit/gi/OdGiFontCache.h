@@ -66,10 +66,11 @@ class OdGiFontCache {
   bool firstNotice(const std::string& key) { return m_notices.insert(key).second; }
 
  private:
+  friend class OdGiTrueTypeFont;
   struct Library;
   OdGiTrueTypeFontPtr load(const std::string& family, bool bold, bool italic, bool strokeFont,
                            const std::string& requested);
-  std::unique_ptr<Library> m_library;
+  std::shared_ptr<Library> m_library;  // shared with the faces, which may outlive the cache
   std::map<std::string, OdGiTrueTypeFontPtr> m_fonts;  // by style key
   std::vector<std::pair<std::string, std::string>> m_substitutions;
   std::set<std::string> m_notices;
