@@ -357,6 +357,10 @@ void odReadDxf(OdDbDatabase& db, std::string_view bytes, OdDbAuditInfo* audit) {
   if (auto it = vars.find("CLAYER"); it != vars.end()) db.setCLAYER(ctx.layerByName(it->second));
   if (auto it = vars.find("TEXTSTYLE"); it != vars.end()) db.setTEXTSTYLE(ctx.styleByName(it->second));
   if (auto it = vars.find("DIMSTYLE"); it != vars.end()) db.setDIMSTYLE(ctx.dimStyleByName(it->second));
-  if (ctx.version == OdDb::kDHL_Unknown) db.setOriginalFileVersion(OdDb::vAC09);
+  if (ctx.version == OdDb::kDHL_Unknown) {
+    // No $ACADVER: a file of a release before R13 (or one that left its header out).
+    db.setOriginalFileVersion(OdDb::vAC09);
+    db.setACADVER(OdString(L"AC1009"));
+  }
   db.finishLoading(audit);
 }
