@@ -260,7 +260,6 @@ OdResult OdDbXRefMan::load(OdDbBlockTableRecord* block) {
   if (!block || !block->isFromExternalReference()) return eNotApplicable;
   OdDbDatabase* host = block->database();
   if (!host) return eNoDatabase;
-  if (block->xrefStatus() == OdDb::kXrfResolved && block->numEntities() > 0) return eOk;
   OdDbHostAppServices* services = host->appServices();
   if (!services) return eNoDatabase;
 

@@ -22,8 +22,8 @@ class OdDbDatabase;
 
 class OdDbXRefMan {
  public:
-  // Loads the referenced drawing into the xref block. eOk also when it was
-  // already loaded; eNotApplicable for a block that is no external
+  // Loads the referenced drawing into the xref block (once: each load adds
+  // the drawing's content). eNotApplicable for a block that is no external
   // reference, eNoDatabase for a block outside a drawing, eFileNotFound
   // when no file is found, eSelfReference when the file is the host drawing
   // itself, or the reading error. Failures leave the block unchanged apart
