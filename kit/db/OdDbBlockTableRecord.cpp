@@ -16,7 +16,8 @@ bool OdDbBlockTableRecord::isLayout() const {
 OdDb::XrefStatus OdDbBlockTableRecord::xrefStatus() const {
   if (m_xrefStatus >= 0) return OdDb::XrefStatus(m_xrefStatus);
   if (!isFromExternalReference()) return OdDb::kXrfNotAnXref;
-  return (flags() & 32) ? OdDb::kXrfResolved : OdDb::kXrfUnloaded;
+  // The BLOCK entity's flag 32 says the reference was resolved when saved.
+  return ((m_blockFlags | flags()) & 32) ? OdDb::kXrfResolved : OdDb::kXrfUnloaded;
 }
 
 OdDbObjectId OdDbBlockTableRecord::appendOdDbEntity(OdDbEntity* entity) {
