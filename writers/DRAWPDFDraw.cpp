@@ -196,8 +196,8 @@ bool DRAWPDF::OutputFontGroups(PdfDocument& doc, const FontGroupList& groups) {
   for (const FontGroup& group : groups) {
     if (group.texts.empty()) continue;
     doc.check(HPDF_Page_SetTextRenderingMode(pdfPage, HPDF_FILL), "Page_SetTextRenderingMode");
+    // Every text is drawn in the one font that the document set-up loaded.
     traceValue("Font Name", fontname);
-    pdfFont = doc.checked(HPDF_GetFont(doc.get(), fontname.c_str(), "UTF-8"), "GetFont");
     drawn |= OutputTexts(doc, group.texts, group.size * pageFactor_);
   }
   return drawn;
