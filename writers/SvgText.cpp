@@ -198,6 +198,10 @@ std::wstring decodeCaptureText(std::wstring_view s) {
     }
     appendWide(out, cp);
   }
+  // The dumper writes every "(" of a text as backslash and "(", which the
+  // capture base keeps; the drawing's own backslash before a "(" came through
+  // doubled and stays.
+  for (std::size_t p = out.find(L"\\("); p != std::wstring::npos; p = out.find(L"\\(", p + 1)) out.erase(p, 1);
   return out;
 }
 

@@ -24,7 +24,8 @@ std::string xmlAttrUtf8(std::string_view utf8);
 // Undoes the escape forms in which the capture base stores drawing texts:
 // a doubled backslash is one backslash, backslash-u and four hexadecimal digits
 // is that character (a UTF-16 surrogate pair of two escapes is joined), and a
-// backslash before an apostrophe or a double quote is dropped.
+// backslash before an apostrophe or a double quote is dropped; then a
+// backslash before "(" (the dumper's form of every "(") is dropped.
 std::wstring decodeCaptureText(std::wstring_view text);
 
 // True when a URL would run script when followed: its scheme (after leading

@@ -55,6 +55,8 @@ TEST(SvgText, DecodesTheCaptureBasesEscapeForms) {
       {L"\\u12", L"\\u12"},
       {L"end\\", L"end\\"},
       {L"\\\\u00B0", L"\\u00B0"},
+      {L"alert\\\\('x')", L"alert('x')"},
+      {L"a\\\\\\\\(b)", L"a\\(b)"},
   };
   for (const auto& [input, expected] : cases) EXPECT_EQ(svgw::decodeCaptureText(input), expected);
 }
