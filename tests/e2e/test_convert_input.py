@@ -77,6 +77,11 @@ def main():
     check(p.returncode == 2, "DXF to DXF ends with exit code 2", p)
     check(not (work / "same.dxf").exists(), "DXF to DXF writes no file", p)
 
+    # The kit cannot write drawings: DWG output fails clearly and leaves no file.
+    p = run(a.program, [str(sample), str(work / "back.dwg"), "-F=DWG"], work)
+    check(p.returncode == 2, "DWG output that the kit cannot write ends with exit code 2", p)
+    check(not list(work.glob("back.dwg*")), "failed DWG output leaves no file", p)
+
     for f in failures:
         print("FAIL:", f)
     return 1 if failures else 0
