@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -36,6 +37,10 @@ std::string programDirectory() {
 }
 
 std::optional<PdfFontFile> matchTrueTypeFont(const std::string& family) {
+  // fontconfig keeps its parsed configuration for the rest of the process;
+  // it is released at exit, so that nothing of it is left unfreed.
+  static const bool releaseAtExit = std::atexit(FcFini) == 0;
+  (void)releaseAtExit;
   PatternPtr pattern(FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str())));
   if (!pattern) return std::nullopt;
   FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
