@@ -1,0 +1,58 @@
+// Fuzz target: the whole vector road. The bytes are saved as a drawing (DWG
+// when they start with a DWG signature, DXF otherwise) in a temporary folder
+// of this process, then converted the way the program does: read, vectorize
+// through the capture device, write SVG next to it. The kit's own limits
+// (block nesting, tessellation, hatch pattern lines) apply as in the program.
+#include "Converter.h"
+#include "DwgReader.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+
+// Folder of this process's input and output, emptied before each run.
+const std::filesystem::path& workFolder() {
+  static const std::filesystem::path folder = [] {
+    auto p = std::filesystem::temp_directory_path() / ("cvn_fuzz_convert_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(p);
+    return p;
+  }();
+  return folder;
+}
+
+void emptyFolder(const std::filesystem::path& folder) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    std::filesystem::remove_all(entry.path(), ec);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const std::filesystem::path& folder = workFolder();
+  emptyFolder(folder);
+  const std::filesystem::path input = folder / (odIsDwgSignature(bytes) ? "in.dwg" : "in.dxf");
+  {
+    std::ofstream out(input, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  Converter c;
+  if (c.ReadInputFile(OdString(input.string().c_str())) == 0) {
+    c.SetOutputName(OdString((folder / "out.svg").string().c_str()));
+    c.SetOutputFormat(1016);
+    c.SetWidth(800);
+    c.SetHeight(600);
+    c.SetReady();
+    (void)c.StartConversion();
+  }
+  c.Release();
+  return 0;
+}

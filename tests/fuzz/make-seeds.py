@@ -1,0 +1,224 @@
+#!/usr/bin/env python3
+"""Derives small seed corpora for the fuzz targets.
+
+usage: make-seeds.py SAMPLES_DIR FIXTURES_DIR OUT_DIR
+
+Writes OUT_DIR/{dxf,dwg,ctb,convert}/. DXF seeds are cut from the text
+samples: one small drawing per entity type (with the blocks it inserts kept
+out, so each seed stays a few kilobytes), a header-only drawing, a tables-only
+drawing, and the same pieces converted to binary DXF. DWG seeds are the
+samples cut to a few sizes plus the whole files. CTB seeds are built here.
+"""
+import os
+import struct
+import sys
+import zlib
+
+MAX_SEED = 64 * 1024
+
+
+def pairs_of(text):
+    lines = text.splitlines()
+    out = []
+    for i in range(0, len(lines) - 1, 2):
+        out.append((lines[i].strip(), lines[i + 1]))
+    return out
+
+
+def sections(pairs):
+    """name -> list of pairs inside the section (without SECTION/ENDSEC)."""
+    out = {}
+    i = 0
+    while i < len(pairs):
+        if pairs[i] == ("0", "SECTION") and i + 1 < len(pairs):
+            name = pairs[i + 1][1].strip()
+            j = i + 2
+            while j < len(pairs) and pairs[j] != ("0", "ENDSEC"):
+                j += 1
+            out[name] = pairs[i + 2:j]
+            i = j + 1
+        else:
+            i += 1
+    return out
+
+
+def objects(pairs):
+    """Splits a section body at each group 0."""
+    out = []
+    for code, value in pairs:
+        if code == "0":
+            out.append([(code, value)])
+        elif out:
+            out[-1].append((code, value))
+    return out
+
+
+def wrap(secs):
+    body = []
+    for name, content in secs:
+        body += [("0", "SECTION"), ("2", name)] + content + [("0", "ENDSEC")]
+    body.append(("0", "EOF"))
+    return body
+
+
+def to_text(pairs):
+    return "".join("%3s\n%s\n" % (c, v.strip()) for c, v in pairs).encode("latin-1", "replace")
+
+
+def value_kind(code):
+    if 0 <= code <= 9 or 100 <= code <= 109 and code != 105 or code in (105,) or 300 <= code <= 309 \
+            or 320 <= code <= 369 or 390 <= code <= 399 or 410 <= code <= 419 or 430 <= code <= 439 \
+            or 470 <= code <= 481 or code == 999 or 1000 <= code <= 1003 or 1005 <= code <= 1009:
+        return "s"
+    if 10 <= code <= 59 or 110 <= code <= 149 or 210 <= code <= 239 or 460 <= code <= 469 \
+            or 1010 <= code <= 1059:
+        return "d"
+    if 60 <= code <= 79 or 170 <= code <= 179 or 270 <= code <= 289 or 370 <= code <= 389 \
+            or 400 <= code <= 409:
+        return "h"
+    if 90 <= code <= 99 or 420 <= code <= 429 or 440 <= code <= 449 or code == 1071:
+        return "l"
+    if 160 <= code <= 169 or 450 <= code <= 459:
+        return "q"
+    if 290 <= code <= 299:
+        return "b"
+    if 310 <= code <= 319 or code == 1004:
+        return "x"
+    return "s"
+
+
+def to_binary(pairs):
+    out = bytearray(b"AutoCAD Binary DXF\r\n\x1a\x00")
+    for c, v in pairs:
+        code = int(c)
+        out += struct.pack("<H", code)
+        v = v.strip()
+        kind = value_kind(code)
+        try:
+            if kind == "d":
+                out += struct.pack("<d", float(v))
+            elif kind == "h":
+                out += struct.pack("<h", int(v))
+            elif kind == "l":
+                out += struct.pack("<i", int(v))
+            elif kind == "q":
+                out += struct.pack("<q", int(v))
+            elif kind == "b":
+                out += struct.pack("<B", int(v) & 0xFF)
+            elif kind == "x":
+                data = bytes.fromhex(v)[:127]
+                out += struct.pack("<B", len(data)) + data
+            else:
+                out += v.encode("latin-1", "replace") + b"\x00"
+        except ValueError:
+            out += v.encode("latin-1", "replace") + b"\x00"
+    return bytes(out)
+
+
+def write(folder, name, data):
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+def dxf_seeds(samples, fixtures, out):
+    dxf_dir = os.path.join(out, "dxf")
+    dxf_dir_text = os.path.join(samples, "dxf")
+    names = sorted(n for n in os.listdir(dxf_dir_text) if n.endswith("_ascii.dxf")) if os.path.isdir(dxf_dir_text) else []
+    for name in names:
+        stem = name[:-len("_ascii.dxf")]
+        with open(os.path.join(dxf_dir_text, name), "rb") as f:
+            text = f.read().decode("latin-1")
+        secs = sections(pairs_of(text))
+        header = secs.get("HEADER", [])
+        pieces = {}
+        for obj in objects(secs.get("ENTITIES", [])):
+            kind = obj[0][1].strip()
+            if kind in ("SEQEND", "VERTEX", "ATTRIB"):
+                continue
+            # Polylines and inserts carry their vertices / attributes after them.
+            pieces.setdefault(kind, obj)
+        small_header = [p for p in header[:60]]
+        for kind, obj in sorted(pieces.items()):
+            drawing = wrap([("HEADER", small_header), ("ENTITIES", obj)])
+            data = to_text(drawing)
+            if len(data) <= MAX_SEED:
+                write(dxf_dir, "%s_%s.dxf" % (stem, kind), data)
+                write(dxf_dir, "%s_%s_bin.dxf" % (stem, kind), to_binary(drawing))
+        # A drawing with a few blocks and the inserts that use them.
+        blocks = objects(secs.get("BLOCKS", []))
+        inserts = [o for o in objects(secs.get("ENTITIES", [])) if o[0][1].strip() == "INSERT"][:3]
+        used = {v.strip() for o in inserts for c, v in o if c == "2"}
+        kept = []
+        inside = False
+        for o in blocks:
+            if o[0][1].strip() == "BLOCK":
+                inside = any(c == "2" and v.strip() in used for c, v in o)
+            if inside:
+                kept += o
+        drawing = wrap([("BLOCKS", kept), ("ENTITIES", sum(inserts, []))])
+        data = to_text(drawing)
+        if len(data) <= MAX_SEED:
+            write(dxf_dir, "%s_blocks.dxf" % stem, data)
+            write(dxf_dir, "%s_blocks_bin.dxf" % stem, to_binary(drawing))
+        # Tables alone, cut to size.
+        tables = secs.get("TABLES", [])
+        drawing = wrap([("HEADER", small_header), ("TABLES", tables)])
+        data = to_text(drawing)
+        if len(data) <= MAX_SEED:
+            write(dxf_dir, "%s_tables.dxf" % stem, data)
+    for sub in ("dxf", "convert", "gi", "xref"):
+        folder = os.path.join(fixtures, sub)
+        if not os.path.isdir(folder):
+            continue
+        for n in sorted(os.listdir(folder)):
+            path = os.path.join(folder, n)
+            if n.lower().endswith(".dxf") and os.path.getsize(path) <= MAX_SEED:
+                with open(path, "rb") as f:
+                    write(dxf_dir, "fixture_%s_%s" % (sub, n), f.read())
+
+
+def dwg_seeds(samples, out):
+    dwg_dir = os.path.join(out, "dwg")
+    folder = os.path.join(samples, "dwg")
+    if not os.path.isdir(folder):
+        return
+    for n in sorted(os.listdir(folder)):
+        with open(os.path.join(folder, n), "rb") as f:
+            data = f.read()
+        for cut in (256, 4096, 65536):
+            write(dwg_dir, "%s_%d" % (n, cut), data[:cut])
+        # Two whole drawings, so that mutations reach the objects.
+        if n in ("sample_AC1015.dwg", "sample_AC1018.dwg"):
+            write(dwg_dir, n, data)
+
+
+def ctb_seeds(out):
+    ctb_dir = os.path.join(out, "ctb")
+    body = ['description="seed"', "aci_table_available=TRUE", "plot_style{"]
+    for i in range(8):
+        body += [" %d{" % i, '  name="Color_%d' % (i + 1), "  color=%d" % (-1006632961 + i * 65793),
+                 "  lineweight=%d" % (i if i < 7 else 255), "  screening=%d" % (100 - i), " }"]
+    body += ["}", "custom_lineweight_table{", " 0=0.0", " 1=0.05", " 2=0.35", "}"]
+    text = ("\n".join(body) + "\n").encode()
+    write(ctb_dir, "text_body.txt", text)
+    packed = zlib.compress(text)
+    head = b"PIAFILEVERSION_2.0,CTBVER1,compress\r\npmzlibcodec"
+    write(ctb_dir, "table.ctb", head + struct.pack("<III", zlib.adler32(packed), len(text), len(packed)) + packed)
+
+
+def main():
+    samples, fixtures, out = sys.argv[1:4]
+    dxf_seeds(samples, fixtures, out)
+    dwg_seeds(samples, out)
+    ctb_seeds(out)
+    # The whole road takes the DXF pieces and the smallest DWG cuts.
+    conv = os.path.join(out, "convert")
+    for sub in ("dxf",):
+        for n in os.listdir(os.path.join(out, sub)):
+            with open(os.path.join(out, sub, n), "rb") as f:
+                write(conv, n, f.read())
+
+
+if __name__ == "__main__":
+    main()
