@@ -7,6 +7,7 @@
 #include "DrawingBuilder.h"
 #include "OdDbTexts.h"
 #include "OdGiFontCache.h"
+#include "OdGiGeometrySimplifier.h"
 #include "OdGiTextSupport.h"
 
 #include <gtest/gtest.h>
@@ -239,6 +240,44 @@ TEST(Fonts, StrokeFontsAndMissingFacesAreReplacedOnce) {
   for (const auto& c : contours)
     for (const auto& p : c) top = std::max(top, p.y);
   EXPECT_NEAR(top, 1.0, 0.05);
+}
+
+}  // namespace
+
+namespace {
+
+// The simplifier's outputs, written down.
+class OutlineRecorder : public OdGiGeometrySimplifier {
+ public:
+  std::vector<std::vector<OdGePoint3d>> polylines;
+  void polylineOut(OdInt32 n, const OdGePoint3d* pts) override { polylines.emplace_back(pts, pts + n); }
+  void polygonOut(OdInt32, const OdGePoint3d*, const OdGeVector3d*) override {}
+};
+
+TEST(TextAsGeometry, CharactersBecomeOutlinesInTheTextFrame) {
+  OdGiFontCache cache;
+  OdGiTextStyle style;
+  style.setFileName(L"txt.shx");
+  style.setResolvedFont(cache.fontFor(style));
+  OutlineRecorder sim;
+  // Height 2 along y, width factor 1, turned 90 degrees: the text runs up.
+  sim.textProc({10, 10, 0}, {0, 2, 0}, {-2, 0, 0}, L"I%%dI", -1, false, &style);
+  ASSERT_GE(sim.polylines.size(), 3u);  // two capitals and a degree sign
+  double minY = 1e9, maxY = -1e9, minX = 1e9;
+  for (const auto& pl : sim.polylines)
+    for (const auto& p : pl) {
+      minY = std::min(minY, p.y);
+      maxY = std::max(maxY, p.y);
+      minX = std::min(minX, p.x);
+    }
+  EXPECT_GE(minY, 10 - 1e-9);
+  EXPECT_GT(maxY, 11);
+  EXPECT_NEAR(minX, 8, 0.1);  // a capital reaches one text height up, which points to -x
+
+  OutlineRecorder none;
+  OdGiTextStyle unresolved;
+  none.textProc({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, L"X", -1, false, &unresolved);
+  EXPECT_TRUE(none.polylines.empty());
 }
 
 }  // namespace
