@@ -200,13 +200,22 @@ int Converter::PreprocessFile(OdDbDatabasePtr db) {
       // reference that arrived nested in another drawing.
       if (block->isFromExternalReference() && !record.path.isEmpty()) block->setPathName(record.path);
       traceLine("Load Block");
-      OdResult result = OdDbXRefMan::load(block.get());
+      OdResult result = eOk;
+      try {
+        result = OdDbXRefMan::load(block.get());
+      } catch (const OdError& e) {
+        result = e.code() == eOk ? eExtendedError : e.code();
+      }
       if (result != eOk) {
         printValue("Error loading XRef", OdError(result).description());
         continue;
       }
       traceLine("Load Block Worked");
-      result = OdDbXRefMan::bind(block.get(), false);
+      try {
+        result = OdDbXRefMan::bind(block.get(), false);
+      } catch (const OdError& e) {
+        result = e.code() == eOk ? eExtendedError : e.code();
+      }
       if (result != eOk) printValue("Error binding XRef", OdError(result).description());
       else traceLine("Bind Successful");
     }

@@ -80,6 +80,9 @@ def main():
     (outside / "secret.dxf").write_text(simple_dxf([], [("SECRET", 0.0, 77.0)]))
     (drawings / "reach_out.dxf").write_text(
         simple_dxf([("SECRET", str(outside / "secret.dxf")), ("NEXT", "next.dxf")], [("0", 0.0, 5.0)]))
+    # A reference to a file that holds no drawing at all.
+    (drawings / "junk.dxf").write_bytes(bytes(range(256)) * 4)
+    (drawings / "junk_host.dxf").write_text(simple_dxf([("JUNK", "junk.dxf")], [("0", 0.0, 5.0)]))
     cwd = work / "run"
     cwd.mkdir()
     out = work / "out"
@@ -105,17 +108,20 @@ def main():
     # first layer's), console lines that must and must not appear.
     cases = [
         ("host.dxf", "host.svg", [search], "Layer_WALLS", host_layers,
-         ["XRef not found: missing.dxf", "Finished Successfully"],
+         ["XRef not found: missing.dxf", "Corvane 2017 Finished Successfully"],
          ["Error reading DWG file", "Error loading XRef", "Error binding XRef", "Unable to Find Block"]),
         # The output is named like a reference: that reference is bound too.
-        ("host.dxf", "NEXT.svg", [search], "Layer_WALLS", host_layers, ["Finished Successfully"], ["Error"]),
+        ("host.dxf", "NEXT.svg", [search], "Layer_WALLS", host_layers, ["Corvane 2017 Finished Successfully"], ["Error"]),
         # Without the search folders only the drawings next to the host are found.
         ("host.dxf", "nosearch.svg", [], "Layer_WALLS",
          {"Layer_WALLS": [1.0], "Layer_NEXT_0_DOORS": [2.6], "Layer_DAMAGED_0_GLASS": [2.8]},
          ["XRef not found: parta.dxf", "XRef not found: C:\\proj\\refs\\partb.dxf"], ["Error loading XRef"]),
         ("ring_host.dxf", "ring.svg", [], "Layer_0",
          {"Layer_0": [1.0], "Layer_RINGA_0_RA": [6.83], "Layer_RINGB_0_RB": [7.0], "Layer_RINGC_0_RC": [7.17]},
-         ["Circular XRef skipped: RINGA", "Finished Successfully"], ["Error"]),
+         ["Circular XRef skipped: RINGA", "Corvane 2017 Finished Successfully"], ["Error"]),
+        ("junk_host.dxf", "junk.svg", [], "Layer_0", {"Layer_0": [1.0]},
+         ["Error reading DWG file: " + str(drawings / "junk.dxf"), "Corvane 2017 Finished Successfully"],
+         ["Bind Successful"]),
         ("reach_out.dxf", "reach.svg", [], "Layer_0", {"Layer_0": [1.0], "Layer_NEXT_0_DOORS": [2.6]},
          ["XRef outside the drawing and search folders: " + str(outside / "secret.dxf")], ["Error"]),
     ]
@@ -126,7 +132,7 @@ def main():
         p = run(program, [str(drawings / source), str(target), "-SVG", *extra], cwd)
         check(p.returncode == 0, f"{source} -> {output}: exit code 0", p)
         for line in expected:
-            check(line in p.stdout.splitlines() or line in p.stdout, f"{source} -> {output}: prints '{line}'", p)
+            check(line in p.stdout.splitlines(), f"{source} -> {output}: prints the line '{line}'", p)
         for text in forbidden:
             check(text not in p.stdout, f"{source} -> {output}: does not print '{text}'", p)
         if not target.exists():
