@@ -41,15 +41,19 @@ def decoded(text):
 def hostile_dxf(path):
     """A small R12 drawing: one layer per hostile name, each with a line and a text."""
     rows = ["0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1009", "9", "$DWGCODEPAGE", "3", "ANSI_1252",
-            "0", "ENDSEC", "0", "SECTION", "2", "TABLES", "0", "TABLE", "2", "LAYER", "70", str(len(HOSTILE_LAYERS) + 1),
+            "0", "ENDSEC", "0", "SECTION", "2", "TABLES",
+            "0", "TABLE", "2", "LTYPE", "70", "1", "0", "LTYPE", "2", "CONTINUOUS", "70", "0", "3", "Solid line",
+            "72", "65", "73", "0", "40", "0.0", "0", "ENDTAB", "0", "TABLE", "2", "LAYER", "70", str(len(HOSTILE_LAYERS) + 1),
             "0", "LAYER", "2", "0", "70", "0", "62", "7", "6", "CONTINUOUS"]
     for i, (name, _) in enumerate(HOSTILE_LAYERS):
         rows += ["0", "LAYER", "2", name, "70", "0", "62", str(1 + i % 6), "6", "CONTINUOUS"]
-    rows += ["0", "ENDTAB", "0", "ENDSEC", "0", "SECTION", "2", "ENTITIES"]
+    rows += ["0", "ENDTAB", "0", "TABLE", "2", "STYLE", "70", "1", "0", "STYLE", "2", "STANDARD", "70", "0", "40", "0.0",
+             "41", "1.0", "50", "0.0", "71", "0", "42", "2.5", "3", "arial.ttf", "4", "", "0", "ENDTAB"]
+    rows += ["0", "ENDSEC", "0", "SECTION", "2", "ENTITIES"]
     for i, (name, text) in enumerate(HOSTILE_LAYERS):
-        y = 10 * i
+        y = 20 * i
         rows += ["0", "LINE", "8", name, "10", "0", "20", str(y), "30", "0", "11", "100", "21", str(y + 5), "31", "0"]
-        rows += ["0", "TEXT", "8", name, "10", "110", "20", str(y), "30", "0", "40", "3", "1", text]
+        rows += ["0", "TEXT", "8", name, "10", "110", "20", str(y), "30", "0", "40", "8", "1", text]
     rows += ["0", "ENDSEC", "0", "EOF"]
     path.write_bytes(("\r\n".join(rows) + "\r\n").encode("cp1252"))
 
