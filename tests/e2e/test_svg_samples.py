@@ -23,13 +23,14 @@ SCRIPT_SCHEME = re.compile(r"^\s*(javascript|vbscript|data)\s*:", re.IGNORECASE)
 
 # Model-space renderings (500 pixels on the longer side): share of drawn pixels
 # and number of the 8 x 8 cells of the picture that hold drawn pixels, each as
-# (lowest, highest). The renderings were checked by eye: the line work, circles
-# and frames of the drawing spread over the page (share about 0.001, 11 cells,
-# with hairline strokes); the bounds leave room for more entity kinds drawn.
+# (lowest, highest). The renderings were checked by eye: the line work,
+# circles, texts and frames of the drawing spread over the page (share about
+# 0.007 to 0.009, 22 to 24 cells, with hairline strokes); the bounds leave room
+# for more entity kinds drawn.
 MODEL_THRESHOLDS = {
-    "sample_AC1015_ascii": ((0.0005, 0.2), (8, 64)),
-    "sample_AC1018_binary": ((0.0005, 0.2), (8, 64)),
-    "sample_AC1032_ascii": ((0.0005, 0.2), (8, 64)),
+    "sample_AC1015_ascii": ((0.002, 0.2), (12, 64)),
+    "sample_AC1018_binary": ((0.002, 0.2), (12, 64)),
+    "sample_AC1032_ascii": ((0.002, 0.2), (12, 64)),
 }
 
 
