@@ -183,8 +183,19 @@ class OdDbDatabase : public OdRxObject {
   // first group); kept for writing back and for queries.
   const std::map<std::string, std::string>& otherHeaderVars() const { return m_otherVars; }
   void setOtherHeaderVar(std::string name, std::string value) { m_otherVars[std::move(name)] = std::move(value); }
+  // The same with the group code of the value, so that writers can give it back.
+  void setOtherHeaderVar(std::string name, std::string value, int code) {
+    m_otherVarCodes[name] = code;
+    m_otherVars[std::move(name)] = std::move(value);
+  }
+  // The group code the variable was read with; 0 when not known.
+  int otherHeaderVarCode(const std::string& name) const {
+    auto it = m_otherVarCodes.find(name);
+    return it == m_otherVarCodes.end() ? 0 : it->second;
+  }
 
  private:
+  void fitViewToDrawing(const OdDbObjectId& viewportId);
   friend class OdDbObject;
   OdDbStub* newStub(OdDbHandle h);
   void swapPaperSpaceBlocks(OdDbObjectId newPaperBlock);
@@ -209,4 +220,5 @@ class OdDbDatabase : public OdRxObject {
   OdInt16 m_insUnits = 0, m_measurement = 0, m_pdmode = 0, m_lunits = 2, m_luprec = 4, m_aunits = 0;
   bool m_tilemode = true, m_lwdisplay = false, m_psltscale = true, m_fillmode = true, m_mirrtext = false, m_angdir = false;
   std::map<std::string, std::string> m_otherVars;
+  std::map<std::string, int> m_otherVarCodes;
 };

@@ -61,9 +61,9 @@ void dxfReadHeaderVariable(DxfReaderContext& ctx, std::string_view name, const s
   else if (name == "$CLAYER" || name == "$TEXTSTYLE" || name == "$DIMSTYLE") {
     // Names of records that come later in the file; resolved at the end
     // through the remembered text.
-    db.setOtherHeaderVar(std::string(name.substr(1)), std::string(g.text));
+    db.setOtherHeaderVar(std::string(name.substr(1)), std::string(g.text), g.code);
   } else {
     db.setOtherHeaderVar(std::string(name.substr(name.empty() || name.front() != '$' ? 0 : 1)),
-                         g.binaryNumber ? std::to_string(g.real) : std::string(g.text));
+                         g.binaryNumber ? std::to_string(g.real) : std::string(g.text), g.code);
   }
 }

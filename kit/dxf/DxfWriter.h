@@ -1,0 +1,84 @@
+// Writer of DXF files (text or binary) from a drawing database: header
+// variables, classes, tables, blocks, entities and objects, with the
+// handles and owners the objects have. The parts of the writer share the
+// DxfOutput below; each object kind has one small writer chosen from a table.
+#pragma once
+#include "OdDbAll.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct DxfWriteOptions {
+  // File version to write; kDHL_Unknown writes the version the drawing was read in.
+  OdDb::DwgVersion version = OdDb::kDHL_Unknown;
+  bool binary = false;
+};
+
+// Writes the database as a DXF file into a byte string. Versions AC1015 to
+// AC1032 are written; others throw OdError(eNotImplemented).
+std::string odWriteDxf(OdDbDatabase& db, const DxfWriteOptions& options = {});
+
+// True when the writer writes objects of this kind; entities of kinds it
+// does not write yet are left out of the file.
+bool odDxfWriterWrites(const OdDbObject* object);
+
+// ---- parts of the writer ----
+
+// Groups out: the code and its value in the text or the binary form, texts
+// encoded as the version needs (UTF-8 from AC1021, ASCII with \U+XXXX
+// escapes before), numbers in the shortest form that reads back the same.
+class DxfOutput {
+ public:
+  DxfOutput(OdDbDatabase& db, OdDb::DwgVersion version, bool binary);
+  OdDbDatabase& db;
+  const OdDb::DwgVersion version;
+  const bool binary;
+
+  // Raw bytes of a string value, encoded already (names kept as read).
+  void raw(int code, std::string_view value);
+  void text(int code, const OdString& s);
+  void real(int code, double v);
+  void integer(int code, OdInt64 v);
+  void angle(int code, double radians);
+  void handle(int code, OdDbHandle h);
+  // The handle of a referenced object; nothing for a null id.
+  void ref(int code, OdDbObjectId id);
+  void point(int code, const OdGePoint3d& p);
+  void point2(int code, const OdGePoint2d& p);
+  void vector(int code, const OdGeVector3d& v);
+  // A value kept as text (header variables, proxy groups) in its code's form.
+  void kept(int code, std::string_view value);
+  // The name of a symbol table record, or `fallback` when the id is not one.
+  void recordName(int code, OdDbObjectId id, const char* fallback = nullptr);
+  // Encodes a text for the version (no group framing).
+  std::string encode(const OdString& s) const;
+
+  // The object's kind, handle, extension dictionary, reactors and owner.
+  void objectStart(const char* dxfName, const OdDbObject* obj, OdDbObjectId owner, int handleCode = 5);
+  void objectStart(const OdString& dxfName, const OdDbObject* obj, OdDbObjectId owner, int handleCode = 5);
+  // The common entity groups after the object start (AcDbEntity part).
+  void entityCommon(const OdDbEntity* ent, bool paperSpace);
+  // Extended data of the object.
+  void xdata(const OdDbObject* obj);
+
+  std::string take() { return std::move(m_out); }
+
+  // Extension dictionaries met while writing, written in the objects section.
+  std::vector<OdDbObjectId> extensionDictionaries;
+
+ private:
+  void code(int c);
+  std::string m_out;
+};
+
+// One writer per entity kind; null for kinds not written.
+using DxfEntityWriter = void (*)(DxfOutput& out, const OdDbEntity* ent);
+DxfEntityWriter dxfEntityWriter(const OdDbEntity* ent, const char*& dxfName);
+// Writes the whole entity (common part, own part, extended data, and the
+// vertex or attribute records that follow it). False when not written.
+bool dxfWriteEntity(DxfOutput& out, const OdDbEntity* ent, bool paperSpace);
+
+// Symbol tables and the objects section.
+void dxfWriteTables(DxfOutput& out);
+void dxfWriteObjects(DxfOutput& out);
