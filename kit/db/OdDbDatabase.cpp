@@ -1,5 +1,7 @@
 #include "OdDbDatabase.h"
 
+#include <cmath>
+
 #include "OdDbAuditInfo.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDictionary.h"
@@ -93,7 +95,10 @@ OdDbObjectId namedEntry(OdDbObjectId dictId, const OdChar* name) {
 
 OdDbObjectId OdDbDatabase::getLayoutDictionaryId(bool createIfNotFound) {
   OdDbObjectId id = namedEntry(m_namedObjects, L"ACAD_LAYOUT");
-  if (!id.isNull() || !createIfNotFound) return id;
+  if (!createIfNotFound) return id;
+  // A damaged drawing can name something else (or nothing) as its layout
+  // dictionary; such an entry is replaced by an empty dictionary.
+  if (!id.isNull() && odOpen<OdDbDictionary>(id)) return id;
   auto nod = odOpen<OdDbDictionary>(m_namedObjects);
   if (!nod) {
     auto newNod = odMakeObject<OdDbDictionary>();
@@ -179,6 +184,26 @@ OdDbObjectId ensureRecord(OdDbDatabase& db, OdDbObjectId tableId, const OdChar* 
 }
 }  // namespace
 
+// A drawing saved without its active viewport (old or hand-made files) is
+// shown whole: the new viewport frames $EXTMIN/$EXTMAX when they are set,
+// else the extents of model space's geometry.
+void OdDbDatabase::fitViewToDrawing(const OdDbObjectId& viewportId) {
+  auto vp = openAs<OdDbViewportTableRecord>(viewportId);
+  if (!vp) return;
+  OdGeExtents3d ext(m_extMin, m_extMax);
+  if (!ext.isValidExtents()) {
+    ext = OdGeExtents3d();
+    if (auto ms = openAs<OdDbBlockTableRecord>(m_modelSpace)) ms->getGeomExtents(ext);
+  }
+  if (!ext.isValidExtents()) return;
+  const OdGePoint3d mn = ext.minPoint(), mx = ext.maxPoint();
+  const double w = mx.x - mn.x, h = mx.y - mn.y;
+  if (!std::isfinite(w) || !std::isfinite(h)) return;
+  vp->setCenterPoint(OdGePoint2d((mn.x + mx.x) / 2, (mn.y + mx.y) / 2));
+  vp->setHeight(std::max(h, 1e-6));
+  vp->setWidth(std::max(w, 1e-6));
+}
+
 void OdDbDatabase::createDefaultObjects(OdDb::MeasurementValue measurement) {
   m_measurement = OdInt16(measurement);
   finishLoading(nullptr);
@@ -216,12 +241,14 @@ void OdDbDatabase::finishLoading(OdDbAuditInfo* audit) {
   OdDbObjectId standardStyle = ensureRecord<OdDbTextStyleTableRecord>(*this, getTextStyleTableId(), L"Standard", audit, false);
   ensureRecord<OdDbRegAppTableRecord>(*this, getRegAppTableId(), L"ACAD", audit, false);
   OdDbObjectId standardDim = ensureRecord<OdDbDimStyleTableRecord>(*this, getDimStyleTableId(), L"Standard", audit, false);
-  ensureRecord<OdDbViewportTableRecord>(*this, getViewportTableId(), L"*Active", audit, false);
+  const bool hadActiveView = !odOpen<OdDbSymbolTable>(getViewportTableId())->getAt(L"*Active").isNull();
+  OdDbObjectId activeView = ensureRecord<OdDbViewportTableRecord>(*this, getViewportTableId(), L"*Active", audit, false);
   if (auto zero = openAs<OdDbLayerTableRecord>(m_layerZero); zero && zero->linetypeObjectId().isNull())
     zero->setLinetypeObjectId(m_ltContinuous);
   if (auto st = openAs<OdDbTextStyleTableRecord>(standardStyle); st && st->fileName().isEmpty()) st->setFileName(L"txt");
   m_modelSpace = ensureRecord<OdDbBlockTableRecord>(*this, getBlockTableId(), L"*Model_Space", audit);
   m_paperSpace = ensureRecord<OdDbBlockTableRecord>(*this, getBlockTableId(), L"*Paper_Space", audit);
+  if (!hadActiveView) fitViewToDrawing(activeView);
   if (m_clayer.isNull() || !m_clayer.isValid()) m_clayer = m_layerZero;
   if (m_textStyle.isNull() || !m_textStyle.isValid()) m_textStyle = standardStyle;
   if (m_dimStyle.isNull() || !m_dimStyle.isValid()) m_dimStyle = standardDim;

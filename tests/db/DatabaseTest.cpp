@@ -192,3 +192,31 @@ TEST(HostServices, ReadFileDispatchesAndReportsMissingFiles) {
   EXPECT_EQ(db->appServices(), &services);
 }
 }  // namespace
+
+namespace {
+// Damaged drawings: the database is finished into a usable state.
+TEST(DatabaseRepair, LayoutEntryThatIsNotADictionaryIsReplaced) {
+  // As a reader leaves it: a named-objects dictionary whose layout entry
+  // is an object of another kind.
+  OdDbDatabase db;
+  auto nod = odMakeObject<OdDbDictionary>();
+  db.setNamedObjectsDictionaryId(db.addOdDbObject(nod.get()));
+  nod->setAt(L"ACAD_LAYOUT", odMakeObject<OdDbXrecord>().get());
+  db.finishLoading(nullptr);
+  EXPECT_TRUE(odOpen<OdDbDictionary>(db.getLayoutDictionaryId(false)));
+  EXPECT_FALSE(db.layoutIds().isEmpty());
+}
+
+TEST(DatabaseRepair, MissingActiveViewportShowsTheDrawing) {
+  OdDbDatabase db;
+  db.setEXTMIN(OdGePoint3d(100, 200, 0));
+  db.setEXTMAX(OdGePoint3d(300, 260, 0));
+  db.finishLoading(nullptr);
+  auto vports = odOpen<OdDbViewportTable>(db.getViewportTableId());
+  auto active = odOpen<OdDbViewportTableRecord>(vports->getActiveViewportId());
+  ASSERT_TRUE(active);
+  EXPECT_DOUBLE_EQ(active->centerPoint().x, 200);
+  EXPECT_DOUBLE_EQ(active->centerPoint().y, 230);
+  EXPECT_DOUBLE_EQ(active->height(), 60);
+}
+}  // namespace
