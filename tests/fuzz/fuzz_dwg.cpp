@@ -12,14 +12,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   (void)odIsDwgSignature(bytes);
   try {
-    OdDbDatabase db;
-    odReadDwg(db, bytes, nullptr);
+    auto db = odMakeObject<OdDbDatabase>();
+    odReadDwg(*db, bytes, nullptr);
   } catch (const OdError&) {
   }
   try {
-    OdDbDatabase db;
+    auto db = odMakeObject<OdDbDatabase>();
     OdDbAuditInfo audit;
-    odReadDwg(db, bytes, &audit);
+    odReadDwg(*db, bytes, &audit);
   } catch (const OdError&) {
   }
   return 0;

@@ -13,14 +13,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   (void)odIsBinaryDxf(bytes);
   try {
-    OdDbDatabase db;
-    odReadDxf(db, bytes, nullptr);
+    auto db = odMakeObject<OdDbDatabase>();
+    odReadDxf(*db, bytes, nullptr);
   } catch (const OdError&) {
   }
   try {
-    OdDbDatabase db;
+    auto db = odMakeObject<OdDbDatabase>();
     OdDbAuditInfo audit;
-    odReadDxf(db, bytes, &audit);
+    odReadDxf(*db, bytes, &audit);
   } catch (const OdError&) {
   }
   return 0;
