@@ -32,32 +32,21 @@ DrawableKind kindOf(const OdRxObject* drawable) {
   return DrawableKind::Other;
 }
 
-// Draws a polyline without its constant width and puts the width back
-// afterwards, whatever happens, so that drawing never changes the drawing.
+// Draws the drawables of its lifetime without their constant polyline
+// widths (the width reaches the capture base instead), through the view's
+// own setting, so that drawing never changes the drawing.
 class ThinPolylineScope {
  public:
-  explicit ThinPolylineScope(OdDbPolyline* polyline) : polyline_(polyline) {
-    if (!polyline_) return;
-    width_ = polyline_->getConstantWidth();
-    for (const auto& v : polyline_->vertices()) widths_.emplace_back(v.startWidth, v.endWidth);
-    polyline_->setConstantWidth(0);
+  ThinPolylineScope(OdGsBaseVectorizeViewDef& view, bool thin) : view_(view), previous_(view.drawsConstantWidths()) {
+    if (thin) view_.setConstantWidthsDrawn(false);
   }
-  ~ThinPolylineScope() {
-    if (!polyline_) return;
-    polyline_->setConstantWidth(width_);
-    auto& vertices = polyline_->vertices();
-    for (std::size_t i = 0; i < vertices.size() && i < widths_.size(); ++i) {
-      vertices[i].startWidth = widths_[i].first;
-      vertices[i].endWidth = widths_[i].second;
-    }
-  }
+  ~ThinPolylineScope() { view_.setConstantWidthsDrawn(previous_); }
   ThinPolylineScope(const ThinPolylineScope&) = delete;
   ThinPolylineScope& operator=(const ThinPolylineScope&) = delete;
 
  private:
-  OdDbPolyline* polyline_;
-  double width_ = 0;
-  std::vector<std::pair<double, double>> widths_;
+  OdGsBaseVectorizeViewDef& view_;
+  bool previous_;
 };
 }  // namespace
 
@@ -140,8 +129,7 @@ void ExSimpleView::draw(const OdGiDrawable* pDrawable) {
   DrawDecision decision = filter.begin(facts);
   try {
     if (decision.draw) {
-      OdDbPolyline* polyline = decision.drawThin ? const_cast<OdDbPolyline*>(OdDbPolyline::cast(pDrawable)) : nullptr;
-      ThinPolylineScope thin(polyline);
+      ThinPolylineScope thin(*this, decision.drawThin);
       OdGsBaseVectorizeViewDef::draw(pDrawable);
     }
   } catch (...) {

@@ -100,13 +100,18 @@ void odGiDrawLwPolyline(const OdDbEntity& e, OdGiWorldDraw& wd) {
   std::vector<Vertex> v;
   v.reserve(pl.numVerts());
   double cw = pl.getConstantWidth();
-  bool constant = usable(cw) && cw > 0 && wd.drawsConstantWidths();
+  const bool hasConstantWidth = usable(cw) && cw > 0;
+  bool constant = hasConstantWidth && wd.drawsConstantWidths();
+  // A device that takes the constant width as its line width gets the
+  // centre line alone: the widths the constant width set on the vertices
+  // are left out too.
+  const bool thin = hasConstantWidth && !wd.drawsConstantWidths();
   bool wide = constant;
   for (unsigned i = 0; i < pl.numVerts(); ++i) {
     Vertex x;
     pl.getPointAt(i, x.p);
     x.bulge = pl.getBulgeAt(i);
-    pl.getWidthsAt(i, x.startWidth, x.endWidth);
+    if (!thin) pl.getWidthsAt(i, x.startWidth, x.endWidth);
     if (constant) x.startWidth = x.endWidth = cw;
     wide = wide || (usable(x.startWidth) && x.startWidth > 0) || (usable(x.endWidth) && x.endWidth > 0);
     v.push_back(x);
