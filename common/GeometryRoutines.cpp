@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ranges>
 
 void polarPoint(double& x, double& y, double cx, double cy, double radius, double angleDegrees) {
   const double a = angleDegrees * kDegreesToRadians;
@@ -16,9 +15,10 @@ namespace {
 template <class Point>
 bool pointInPolygonImpl(const std::vector<Point>& points, double x, double y) {
   if (points.empty()) return false;
-  const auto [minX, maxX] = std::ranges::minmax(points | std::views::transform(&Point::x));
-  const auto [minY, maxY] = std::ranges::minmax(points | std::views::transform(&Point::y));
-  if (x < minX || x > maxX || y < minY || y > maxY) return false;
+  // Projections instead of views: clang 14 cannot compile libstdc++ 12's views.
+  const auto [left, right] = std::ranges::minmax(points, {}, &Point::x);
+  const auto [bottom, top] = std::ranges::minmax(points, {}, &Point::y);
+  if (x < left.x || x > right.x || y < bottom.y || y > top.y) return false;
 
   bool inside = false;
   for (std::size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
