@@ -89,6 +89,19 @@ bool contains(const Loop& loop, const OdGePoint2d& pt) {
   return inside;
 }
 
+struct Box {
+  double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+  explicit Box(const Loop& l) {
+    for (const auto& p : l) {
+      minX = std::min(minX, p.x);
+      minY = std::min(minY, p.y);
+      maxX = std::max(maxX, p.x);
+      maxY = std::max(maxY, p.y);
+    }
+  }
+  bool within(const Box& o) const { return minX >= o.minX && maxX <= o.maxX && minY >= o.minY && maxY <= o.maxY; }
+};
+
 // Whether loop a lies inside loop b: most of a's points (sampled) are inside b.
 bool inside(const Loop& a, const Loop& b) {
   std::size_t step = std::max<std::size_t>(1, a.size() / 8), in = 0, total = 0;
@@ -162,10 +175,17 @@ Loop loopPoints(const OdDbHatchLoop& loop, double deviation) {
 
 std::vector<int> nestingDepths(const std::vector<Loop>& loops) {
   std::vector<int> depth(loops.size(), 0);
+  std::vector<Box> boxes;
+  std::vector<double> areas;
+  for (const auto& l : loops) {
+    boxes.emplace_back(l);
+    areas.push_back(l.empty() ? 0.0 : std::abs(signedArea(l)));
+  }
+  // Boxes first: a loop can only lie inside a larger loop whose box holds its box.
   for (std::size_t i = 0; i < loops.size(); ++i)
     for (std::size_t j = 0; j < loops.size(); ++j)
-      if (i != j && !loops[i].empty() && !loops[j].empty() &&
-          std::abs(signedArea(loops[j])) > std::abs(signedArea(loops[i])) && inside(loops[i], loops[j]))
+      if (i != j && !loops[i].empty() && !loops[j].empty() && areas[j] > areas[i] && boxes[i].within(boxes[j]) &&
+          inside(loops[i], loops[j]))
         ++depth[i];
   return depth;
 }
@@ -223,6 +243,9 @@ bool patternSegments(const std::vector<Loop>& loops, const OdArray<OdDbHatchPatt
     long long first, last;
   };
   std::vector<Family> families;
+  double edges = 0;
+  for (const auto& l : loops) edges += double(l.size());
+  double work = 0;
   // The segment count is estimated before any line is made, so that a
   // pattern far too fine for its boundary is refused at once.
   double estimate = 0;
@@ -249,7 +272,8 @@ bool patternSegments(const std::vector<Loop>& loops, const OdArray<OdDbHatchPatt
     }
     const double perLine = pl.dashes.empty() || !(length > 0) ? 2.0 : (diagonal / length + 1) * double(std::max<std::size_t>(pieces, 1));
     estimate += lines * perLine;
-    if (!(estimate <= double(maxSegments))) return false;
+    work += lines * edges;
+    if (!(estimate <= double(maxSegments)) || !(work <= kMaxClipWork)) return false;
     f.first = (long long)std::ceil(lo);
     f.last = (long long)std::floor(hi);
     families.push_back(f);

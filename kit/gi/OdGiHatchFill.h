@@ -14,7 +14,10 @@ using Loop = std::vector<OdGePoint2d>;
 // Most pattern segments one hatch makes; a denser hatch is drawn as its boundary.
 constexpr std::size_t kMaxPatternSegments = 200000;
 // Most boundary loops used; further loops are ignored.
-constexpr std::size_t kMaxLoops = 10000;
+constexpr std::size_t kMaxLoops = 2000;
+// Most line-against-edge tests one pattern may cost (pattern lines times
+// boundary edges); a costlier hatch is drawn as its boundary.
+constexpr double kMaxClipWork = 5e7;
 
 // The loop's boundary as a closed point list (last point not repeated),
 // curves flattened to the deviation. Empty when the loop has no area.

@@ -93,6 +93,18 @@ TEST(HatchSolid, IslandStaysEmptyAndIslandInIslandIsFilled) {
   EXPECT_EQ(activeLoops(loops, OdDbHatch::kIgnore).size(), 1u);
 }
 
+TEST(HatchSolid, ManyIslandsAllStayEmpty) {
+  std::vector<Loop> loops = {loopPoints(square(0, 0, 100), 0.01)};
+  for (int i = 0; i < 30; ++i)
+    for (int j = 0; j < 30; ++j) loops.push_back(loopPoints(square(1 + i * 3.3, 1 + j * 3.3, 2), 0.01));
+  auto areas = solidAreas(loops);
+  ASSERT_EQ(areas.size(), 1u);
+  EXPECT_EQ(winding(areas[0], {2, 2}), 0);
+  EXPECT_EQ(winding(areas[0], {1 + 29 * 3.3 + 1, 1 + 29 * 3.3 + 1}), 0);
+  EXPECT_NE(winding(areas[0], {0.5, 0.5}), 0);
+  EXPECT_NE(winding(areas[0], {3.6, 3.6}), 0);  // between islands
+}
+
 TEST(HatchPattern, LinesAreClippedToTheBoundaryAndIsland) {
   std::vector<Loop> loops = {loopPoints(square(0, 0, 10), 0.01), loopPoints(square(3, 3, 4), 0.01)};
   OdArray<OdDbHatchPatternLine> pattern;
