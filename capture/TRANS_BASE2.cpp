@@ -21,12 +21,6 @@ OdString withoutDirectory(const OdString& fileName) {
   return cut < 0 ? fileName : fileName.mid(cut + 1);
 }
 
-// The name cut before its last '.', or the whole name without one.
-OdString withoutExtension(const OdString& name) {
-  int dot = name.reverseFind(L'.');
-  return dot < 0 ? name : name.left(dot);
-}
-
 bool equalsIgnoringCase(const OdString& a, const OdString& b) { return a.iCompare(b) == 0; }
 }  // namespace
 
@@ -114,8 +108,10 @@ void TRANS_BASE2::ClearSelection() {
 
 int TRANS_BASE2::BeginView(const OdString& name, int kind) {
   if (pCurrentView && equalsIgnoringCase(pCurrentView->name, name)) return 0;
-  // Whatever is still open belongs to the view being left.
+  // Whatever is still open belongs to the view being left; the duplicate
+  // filter starts afresh, so a view keeps segments the last one also had.
   FinishOpenRuns();
+  recentSegments.clear();
   if (pCurrentView) {
     pCurrentView->minX = minX;
     pCurrentView->minY = minY;
@@ -162,6 +158,7 @@ void TRANS_BASE2::FinishCapture() {
 
 void TRANS_BASE2::ResetCaptureState() {
   FinishOpenRuns();
+  recentSegments.clear();
   tolerance = 1.0 / std::pow(10.0, precision);
   SetLayer(OdString(L"0"));
   SetLineWidth(0.1);

@@ -114,6 +114,17 @@ OdString getExtension(const OdString& name) {
   return OdString(std::move(ext));
 }
 
+OdString withoutExtension(const OdString& name) {
+  const int sep = findLastSeparator(name);
+  const int dot = name.reverseFind(L'.');
+  return dot > sep + 1 ? name.left(dot) : name;
+}
+
+OdString lastPathComponent(const OdString& name) {
+  const int sep = findLastSeparator(name);
+  return sep < 0 ? name : name.mid(sep + 1);
+}
+
 OdString trimOdString(OdString& text) {
   auto& s = text.wide();
   auto isSpace = [](wchar_t c) { return std::iswspace(static_cast<wint_t>(c)) != 0; };

@@ -26,6 +26,12 @@ OdString getBaseName(const OdString& name);
 // without a dot of at most four characters is returned whole); a trailing
 // double quote is removed.
 OdString getExtension(const OdString& name);
+// The name without the extension of its last path component: a dot in a
+// folder name, or one that opens the last component (".hidden"), is not an
+// extension ("plans.v2/floor.svg" gives "plans.v2/floor").
+OdString withoutExtension(const OdString& name);
+// The text after the last "/" or backslash (the whole name without one).
+OdString lastPathComponent(const OdString& name);
 
 // Removes white space from both ends in place and returns a copy.
 OdString trimOdString(OdString& text);

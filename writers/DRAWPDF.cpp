@@ -18,12 +18,6 @@
 
 namespace {
 
-// The text of a name after its last "/" or backslash.
-OdString lastComponent(const OdString& name) {
-  int sep = findLastSeparator(name);
-  return sep < 0 ? name : name.mid(sep + 1);
-}
-
 // A name beside the target that no other writer uses at the same time.
 std::string temporaryNameFor(const std::string& target) {
   return target + ".part" + std::to_string(::getpid());
@@ -149,7 +143,7 @@ int DRAWPDF::OutputDrawing() {
 void DRAWPDF::InitPdfDocument(PdfDocument& doc) {
   lineWidths = {defaultLineWidth, defaultLineWidth / 10};
 
-  OdString base = lastComponent(outputFileName);
+  OdString base = lastPathComponent(outputFileName);
   int dot = base.reverseFind(L'.');
   if (dot > 0) base = base.left(dot);
   outputBaseName = base;

@@ -18,23 +18,6 @@
 using writertext::jsString;
 using writertext::number;
 
-namespace {
-
-// The name without the extension of its last component ("plans.v2/floor.js"
-// gives "plans.v2/floor"; a folder's dot is never taken for an extension).
-OdString withoutExtension(const OdString& name) {
-  int sep = findLastSeparator(name);
-  int dot = name.reverseFind(L'.');
-  return dot > sep + 1 ? name.left(dot) : name;
-}
-
-OdString lastComponent(const OdString& name) {
-  int sep = findLastSeparator(name);
-  return sep < 0 ? name : name.mid(sep + 1);
-}
-
-}  // namespace
-
 DRAWSNAP::DRAWSNAP() {
   traceLine("Set Defaults");
   outputBaseName.empty();
@@ -164,7 +147,7 @@ void DRAWSNAP::WritePageHeader() {
   lineWidths = {defaultLineWidth, defaultLineWidth / 10};
   for (double w : capturedWidths_) AddLineWidth(w);
 
-  OdString name = lastComponent(outputFileName);
+  OdString name = lastPathComponent(outputFileName);
   int dot = name.reverseFind(L'.');
   outputBaseName = dot > 0 ? name.left(dot) : name;
 

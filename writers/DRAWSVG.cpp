@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "ConsoleTrace.h"
+#include "TextRoutines.h"
 #include "SvgText.h"
 
 namespace {
@@ -23,8 +24,6 @@ constexpr std::string_view kLinkLayerId = "URLs";
 // Right-to-left stroke fonts whose texts the dumper draws as geometry.
 constexpr std::string_view kStrokeFonts[] = {"SIVAN",   "SIVAN_M", "HEBREW", "HEBTXT", "HEBTXTN",
                                              "MIRYM",   "MIRY",    "MICHAL_M", "MICHAL", "HTXT"};
-
-bool isSeparator(wchar_t c) { return c == L'/' || c == L'\\'; }
 
 std::string counterText(int n) {
   std::string text = std::to_string(n);
@@ -78,20 +77,7 @@ void DRAWSVG::WritePageSize(float, float, double pageScaleValue, double originXV
   pageScale = pageScaleValue;
 }
 
-OdString DRAWSVG::CutExtension(const OdString& name) {
-  const std::wstring& text = name.wide();
-  std::size_t componentStart = 0;
-  for (std::size_t i = text.size(); i > 0; --i) {
-    if (isSeparator(text[i - 1])) {
-      componentStart = i;
-      break;
-    }
-  }
-  const std::size_t dot = text.rfind(L'.');
-  // A dot that opens the last component (".hidden") is not an extension.
-  if (dot == std::wstring::npos || dot <= componentStart) return name;
-  return OdString(text.substr(0, dot));
-}
+OdString DRAWSVG::CutExtension(const OdString& name) { return withoutExtension(name); }
 
 int DRAWSVG::FixOutputName(OdString& name) {
   name = CutExtension(name);

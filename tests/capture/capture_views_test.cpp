@@ -42,6 +42,20 @@ TEST(CaptureViews, TheOnlyLineOfAViewIsCapturedInThatView) {
   EXPECT_EQ(w.views[1].maxX, 20);
 }
 
+TEST(CaptureViews, ASegmentTheLastViewAlsoHadIsKept) {
+  CaptureTestWriter w;
+  w.BeginView(L"ModelSpace", 1);
+  w.SetLayer(L"A");
+  w.AddSegment(false, 0, 0, 10, 0);
+  w.BeginView(L"Layout1", 3);
+  w.SetLayer(L"A");
+  w.AddSegment(false, 0, 0, 10, 0);
+  w.OutputDrawing();
+  const ColorGroup* second = findColorGroup(w.views[1].layers, L"A", 7);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->lines.size() + second->paths.size(), 1u);
+}
+
 TEST(CaptureViews, ReselectingAViewWithEmptyViewsNeverUsesAStaleSelection) {
   CaptureTestWriter w;
   w.BeginView(L"A", 1);
@@ -120,6 +134,10 @@ TEST(CaptureNames, OutputFileNameSetsTheBaseNameOnlyOnce) {
   w.SetOutputBaseName(name);
   EXPECT_EQ(name, OdString(L"dir.d/plan"));
   EXPECT_EQ(w.GetOutputBaseName(), OdString(L"dir.d/plan"));
+  // A dot in a folder name is not an extension.
+  OdString bare(L"out.d/plan");
+  w.SetOutputBaseName(bare);
+  EXPECT_EQ(bare, OdString(L"out.d/plan"));
 }
 
 TEST(CaptureNames, ColorModes) {
