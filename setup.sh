@@ -9,9 +9,13 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
   libcairo2-dev libpng-dev libjpeg-dev libgif-dev libimagequant-dev libhpdf-dev
-  libxml2-utils librsvg2-bin qpdf poppler-utils netpbm python3 nodejs npm
+  libxml2-utils librsvg2-bin qpdf poppler-utils netpbm python3 python3-ezdxf
   clang libclang-rt-14-dev hyperfine
 )
+# Node.js may come from elsewhere than Debian (its npm then conflicts with
+# Debian's): Debian's packages are taken only when there is none.
+command -v node >/dev/null 2>&1 || PACKAGES+=(nodejs)
+command -v npm >/dev/null 2>&1 || PACKAGES+=(npm)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
