@@ -174,6 +174,12 @@ class Converter {
   int WriteAutoCADFile(int kind, int fileVersion);
   // Resolves and binds the external references of the drawing.
   int PreprocessFile(OdSmartPtr<OdDbDatabase> db);
+  // Switch layers of the drawing, and of the layer list, on or off: all of
+  // them, or those named (without regard to case). Each returns 0.
+  int SetAllLayersOn();
+  int SetAllLayersOff();
+  int SetLayersOn(const OdArray<OdString>& names);
+  int SetLayersOff(const OdArray<OdString>& names);
   int WriteDwgFile(int fileVersion) { return WriteAutoCADFile(0, fileVersion); }
   int WriteDxfFile(int fileVersion) { return WriteAutoCADFile(1, fileVersion); }
 

@@ -14,6 +14,7 @@
 #include "DriverGlobals.h"
 #include "MyServices.h"
 #include "OdDbBlockTableRecord.h"
+#include "OdDbSymbolTableRecords.h"
 #include "OdDbXRefManager.h"
 #include "XrefList.h"
 
@@ -145,7 +146,51 @@ class XrefExaminer {
   int m_examinations = 0;
 };
 
+// Switches every layer of the drawing, or those with one of the names, on
+// or off; a name that matches no layer is traced.
+void switchLayers(const OdDbDatabasePtr& db, std::vector<LayerRecord>& list, const OdArray<OdString>* names, bool on) {
+  const auto wanted = [&](const OdString& name) {
+    return !names || std::any_of(names->begin(), names->end(), [&](const OdString& n) { return n.iCompare(name) == 0; });
+  };
+  if (!db.isNull()) {
+    OdDbLayerTablePtr layers = db->getLayerTableId().safeOpenObject(OdDb::kForWrite);
+    for (OdDbSymbolTableIteratorPtr it = layers->newIterator(true, true); !it->done(); it->step()) {
+      OdDbLayerTableRecordPtr layer = it->getRecord(OdDb::kForWrite);
+      if (!layer.isNull() && wanted(layer->getName())) layer->setIsOff(!on);
+    }
+    if (names)
+      for (const OdString& name : *names)
+        if (layers->getAt(name).isNull()) traceValue("Unable to find Layer", name);
+  }
+  for (LayerRecord& record : list)
+    if (wanted(record.name)) record.on = on;
+}
+
 }  // namespace
+
+int Converter::SetAllLayersOn() {
+  traceLine("Set All Layers On");
+  switchLayers(pDb, layers, nullptr, true);
+  return 0;
+}
+
+int Converter::SetAllLayersOff() {
+  traceLine("Set All Layers Off");
+  switchLayers(pDb, layers, nullptr, false);
+  return 0;
+}
+
+int Converter::SetLayersOn(const OdArray<OdString>& names) {
+  traceLine("Set Layers On");
+  switchLayers(pDb, layers, &names, true);
+  return 0;
+}
+
+int Converter::SetLayersOff(const OdArray<OdString>& names) {
+  traceLine("Set Layers Off");
+  switchLayers(pDb, layers, &names, false);
+  return 0;
+}
 
 int Converter::PreprocessFile(OdDbDatabasePtr db) {
   traceLine("Preprocess File");

@@ -205,4 +205,33 @@ TEST_F(PreprocessTest, RingOfThreeEndsAndDropsTheReferenceBack) {
   }
 }
 
+// ---- layer switches of the converter ----
+
+TEST(LayerSwitches, NamedLayersIgnoreCaseAndAllLayersFollow) {
+  Converter c;
+  ASSERT_EQ(c.ReadInputFile(OdString::fromUtf8(kDir + "host.dxf")), 0);
+  const auto isOff = [](const char* name) {
+    return odOpen<OdDbLayerTableRecord>(pDb->getLayerId(OdString::fromUtf8(name)))->isOff();
+  };
+  const auto listed = [&](const char* name) {
+    for (const LayerRecord& r : c.GetLayers())
+      if (r.name.iCompare(OdString::fromUtf8(name)) == 0) return r.on;
+    ADD_FAILURE() << name << " not listed";
+    return false;
+  };
+  OdArray<OdString> names;
+  names.append(OdString(L"walls"));
+  names.append(OdString(L"NO_SUCH_LAYER"));
+  EXPECT_EQ(c.SetLayersOff(names), 0);
+  EXPECT_TRUE(isOff("WALLS"));
+  EXPECT_FALSE(isOff("0"));
+  EXPECT_FALSE(listed("WALLS"));
+  EXPECT_TRUE(listed("0"));
+  EXPECT_EQ(c.SetAllLayersOff(), 0);
+  EXPECT_TRUE(isOff("0"));
+  EXPECT_EQ(c.SetAllLayersOn(), 0);
+  EXPECT_FALSE(isOff("WALLS"));
+  EXPECT_TRUE(listed("WALLS"));
+}
+
 }  // namespace
