@@ -127,7 +127,11 @@ void DxfTextDecoder::decodeEscapes(std::wstring& s) const {
         v = v * 16 + h;
       }
       if (k == 4) {
-        out += wchar_t(v);
+        // Two escaped UTF-16 surrogates stand for one character beyond the first plane.
+        if (v >= 0xDC00 && v <= 0xDFFF && !out.empty() && out.back() >= 0xD800 && out.back() <= 0xDBFF)
+          out.back() = wchar_t(0x10000 + ((int(out.back()) - 0xD800) << 10) + (v - 0xDC00));
+        else
+          out += wchar_t(v);
         i += 6;
         continue;
       }
