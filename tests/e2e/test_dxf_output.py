@@ -1,0 +1,103 @@
+"""Writing drawings back as DXF, end to end.
+
+Every DWG sample the kit reads is converted to DXF; the DXF is read back
+by the program itself and drawn as SVG, which xmllint accepts and which
+holds drawing elements. A DXF input is not written back as DXF. A write
+that fails (the output name is taken by a folder) is reported, fails the
+run and leaves no file, not even a partial one.
+"""
+import argparse
+import pathlib
+import re
+import subprocess
+import sys
+
+
+def run(program, args, cwd):
+    return subprocess.run([program, *args], cwd=cwd, capture_output=True, text=True, timeout=300)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--program", required=True)
+    ap.add_argument("--samples", required=True)
+    ap.add_argument("--workdir", required=True)
+    ap.add_argument("--source", required=True)
+    a = ap.parse_args()
+    a.program = str(pathlib.Path(a.program).resolve())
+    work = pathlib.Path(a.workdir)
+    work.mkdir(parents=True, exist_ok=True)
+    failures = []
+
+    def check(cond, what, proc=None):
+        if not cond:
+            detail = "" if proc is None else f"\n--- exit {proc.returncode}\n{proc.stdout[-3000:]}\n{proc.stderr[-2000:]}"
+            failures.append(what + detail)
+
+    dwgs = sorted((pathlib.Path(a.samples) / "dwg").glob("sample_AC10*.dwg"))
+    # Files before AC1015 are not read by the kit's DWG reader.
+    dwgs = [d for d in dwgs if d.stem.split("_")[-1] >= "AC1015"]
+    check(dwgs, "DWG samples found")
+    for dwg in dwgs:
+        stem = dwg.stem
+        for old in work.glob(stem + "*"):
+            old.unlink()
+        # The output name's extension is replaced by .dxf.
+        p = run(a.program, [str(dwg), str(work / (stem + ".svg")), "-F=DXF"], work)
+        dxf = work / (stem + ".dxf")
+        if p.returncode == 1 and "not read yet" in p.stdout:
+            # A DWG release the kit's reader does not read yet: nothing to write back.
+            check(not dxf.exists(), f"{stem}: an unread drawing writes no DXF", p)
+            continue
+        check(p.returncode == 0, f"{stem}: DWG to DXF ends with exit code 0", p)
+        check(dxf.is_file(), f"{stem}: the DXF file is written", p)
+        check(not list(work.glob(stem + "*.part")), f"{stem}: no temporary file is left", p)
+        if not dxf.is_file():
+            continue
+        head = dxf.read_bytes()[:400].decode("ascii", "replace")
+        check(re.search(r"\$ACADVER\s+1\s+" + stem.split("_")[-1], head) is not None,
+              f"{stem}: the DXF keeps the drawing's version", p)
+        # The program reads its own DXF back and draws it.
+        svg = work / (stem + "_back.svg")
+        q = run(a.program, [str(dxf), str(svg), "-SVG"], work)
+        check(q.returncode == 0, f"{stem}: the written DXF is read back and drawn", q)
+        svgs = sorted(work.glob(stem + "_back*.svg"))
+        check(svgs, f"{stem}: the DXF drawn as SVG gives a file", q)
+        for s in svgs:
+            lint = subprocess.run(["xmllint", "--noout", str(s)], capture_output=True, text=True)
+            check(lint.returncode == 0, f"{s.name}: xmllint accepts the SVG: {lint.stderr[:500]}")
+        drawn = sum(len(re.findall(r"<(path|line|polyline|polygon|circle|ellipse|text)\b", s.read_text(errors="replace")))
+                    for s in svgs)
+        check(drawn > 0, f"{stem}: the SVG of the written DXF draws something", q)
+
+    # A DXF input is not written back as DXF, and nothing is written.
+    sample = pathlib.Path(a.samples) / "dxf" / "sample_AC1032_ascii.dxf"
+    same = work / "same.dxf"
+    same.unlink(missing_ok=True)
+    p = run(a.program, [str(sample), str(same), "-F=DXF"], work)
+    check("Input and Output Formats must differ" in p.stdout, "DXF to DXF is refused", p)
+    check(not same.exists(), "DXF to DXF writes no file", p)
+
+    # A failed write: the output name is a folder. The run reports the error and leaves no file.
+    if dwgs:
+        blocked = work / "blocked.dxf"
+        blocked.mkdir(exist_ok=True)
+        p = run(a.program, [str(dwgs[-1]), str(work / "blocked.svg"), "-F=DXF"], work)
+        check("Error  : " in p.stdout, "a failed DXF write is reported", p)
+        check(p.returncode != 0, "a failed DXF write fails the run", p)
+        check(blocked.is_dir() and not any(blocked.iterdir()), "a failed DXF write leaves the folder as it was", p)
+        check(not list(work.glob("blocked.dxf?*")), "a failed DXF write leaves no partial file", p)
+
+    # DWG output cannot be written by the kit: a clear failure and no file.
+    if dwgs:
+        p = run(a.program, [str(sample), str(work / "back.dwg"), "-F=DWG"], work)
+        check("Error  : " in p.stdout, "DWG output reports that it cannot be written", p)
+        check(not list(work.glob("back.dwg*")), "failed DWG output leaves no file", p)
+
+    for f in failures:
+        print("FAIL:", f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
