@@ -707,7 +707,7 @@ void dxfReadEntityCommon(DxfReaderContext& ctx, OdDbEntity* ent, bool& paperSpac
         ent->setTransparency(t);
         break;
       }
-      case 370: ent->setLineWeight(OdDb::LineWeight(ctx.int16(g))); break;
+      case 370: ent->setLineWeight(ctx.lineWeight(g)); break;
       case 48: ent->setLinetypeScale(ctx.real(g)); break;
       case 60: ent->setVisibility(ctx.int16(g) ? OdDb::kInvisible : OdDb::kVisible); break;
       case 67: paperSpace = ctx.int16(g) != 0; break;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 DxfReaderContext::DxfReaderContext(OdDbDatabase& database, std::string_view bytes, OdDbAuditInfo* auditInfo)
@@ -53,6 +54,14 @@ OdInt16 DxfReaderContext::int16(const DxfGroup& g) const {
   if (v < std::numeric_limits<OdInt16>::min() || v > std::numeric_limits<OdUInt16>::max())
     fail(eDxfReadError, "Value of group " + std::to_string(g.code) + " is out of range", g);
   return OdInt16(OdUInt16(v & 0xFFFF));
+}
+
+OdDb::LineWeight DxfReaderContext::lineWeight(const DxfGroup& g) const {
+  static constexpr OdInt16 kValid[] = {0,  5,   9,   13,  15,  18,  20,  25,  30, 35, 40, 50, 53, 60,
+                                       70, 80,  90,  100, 106, 120, 140, 158, 200, 211, -1, -2, -3};
+  const OdInt16 v = int16(g);
+  if (std::find(std::begin(kValid), std::end(kValid), v) == std::end(kValid)) return OdDb::kLnWtByLwDefault;
+  return OdDb::LineWeight(v);
 }
 
 OdInt32 DxfReaderContext::int32(const DxfGroup& g) const {

@@ -45,6 +45,9 @@ class DxfReaderContext {
   OdInt64 integer(const DxfGroup& g) const;
   OdInt16 int16(const DxfGroup& g) const;
   OdInt32 int32(const DxfGroup& g) const;
+  // A line weight: one of the standard weights or ByLayer/ByBlock/Default;
+  // any other number reads as Default, as the DWG reader does.
+  OdDb::LineWeight lineWeight(const DxfGroup& g) const;
   OdDbHandle handle(const DxfGroup& g) const { return OdDbHandle::fromHex(g.text); }
   // The id of a referenced handle (a forward reference is made when needed).
   OdDbObjectId ref(const DxfGroup& g) { return db.getOdDbObjectId(handle(g), true); }

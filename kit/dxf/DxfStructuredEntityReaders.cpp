@@ -271,7 +271,7 @@ OdDbEntityPtr dxfReadMLeader(DxfReaderContext& ctx) {
       case 170: e->setLeaderLineType(OdDbMLeader::LeaderType(std::clamp<int>(ctx.int16(g), 0, 2))); break;
       case 91: { OdCmEntityColor col; col.setColor(OdUInt32(ctx.int32(g))); e->setLeaderLineColor(col); break; }
       case 341: e->setLeaderLineTypeId(ctx.ref(g)); break;
-      case 171: e->setLeaderLineWeight(OdDb::LineWeight(ctx.int16(g))); break;
+      case 171: e->setLeaderLineWeight(ctx.lineWeight(g)); break;
       case 290: e->setEnableLanding(ctx.integer(g) != 0); break;
       case 291: e->setEnableDogleg(ctx.integer(g) != 0); break;
       case 342: e->setArrowSymbolId(ctx.ref(g)); break;

@@ -41,7 +41,7 @@ OdDbSymbolTableRecordPtr readLayer(DxfReaderContext& ctx) {
       }
       case 6: linetype = g.text; break;
       case 290: rec->setIsPlottable(ctx.integer(g) != 0); break;
-      case 370: rec->setLineWeight(OdDb::LineWeight(ctx.int16(g))); break;
+      case 370: rec->setLineWeight(ctx.lineWeight(g)); break;
       case 390: rec->setPlotStyleName(ctx.ref(g)); break;
       case 347: rec->setMaterialId(ctx.ref(g)); break;
       default: break;

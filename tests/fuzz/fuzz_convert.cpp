@@ -5,6 +5,7 @@
 // (block nesting, tessellation, hatch pattern lines) apply as in the program.
 #include "Converter.h"
 #include "DwgReader.h"
+#include "OdError.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -44,15 +45,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream out(input, std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
-  Converter c;
-  if (c.ReadInputFile(OdString(input.string().c_str())) == 0) {
-    c.SetOutputName(OdString((folder / "out.svg").string().c_str()));
-    c.SetOutputFormat(1016);
-    c.SetWidth(800);
-    c.SetHeight(600);
-    c.SetReady();
-    (void)c.StartConversion();
+  // The program's entry catches OdError around the conversion (a file that
+  // is not a drawing ends there), so the target does the same.
+  try {
+    Converter c;
+    if (c.ReadInputFile(OdString(input.string().c_str())) == 0) {
+      c.SetOutputName(OdString((folder / "out.svg").string().c_str()));
+      c.SetOutputFormat(1016);
+      c.SetWidth(800);
+      c.SetHeight(600);
+      c.SetReady();
+      (void)c.StartConversion();
+    }
+    c.Release();
+  } catch (const OdError&) {
   }
-  c.Release();
   return 0;
 }

@@ -1,0 +1,96 @@
+// Inputs that once made the DXF reader fault, found by the fuzz targets in
+// tests/fuzz. Each must now end in a database or an OdError, in the strict
+// read and in the recovering read; the sanitizer build catches undefined
+// behaviour and memory faults on the way.
+#include "DxfReader.h"
+#include "OdDbAll.h"
+#include "OdDbAuditInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+const std::filesystem::path kFolder = std::filesystem::path(CVN_FIXTURES_DIR) / "fuzz" / "dxf";
+
+struct Case {
+  const char* file;
+  const char* fault;  // what the input did before the fix
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.file; }
+
+const Case kCases[] = {
+    {"layer_lineweight_out_of_range.dxf", "a layer's line weight -1700 loaded as a LineWeight (undefined value)"},
+};
+
+std::string readInput(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class DxfFuzzRegression : public ::testing::TestWithParam<Case> {};
+
+TEST_P(DxfFuzzRegression, ReadsOrRejects) {
+  const std::string bytes = readInput(kFolder / GetParam().file);
+  ASSERT_FALSE(bytes.empty()) << GetParam().file;
+  try {
+    auto db = odMakeObject<OdDbDatabase>();
+    odReadDxf(*db, bytes, nullptr);
+  } catch (const OdError&) {
+  }
+  try {
+    auto db = odMakeObject<OdDbDatabase>();
+    OdDbAuditInfo audit;
+    odReadDxf(*db, bytes, &audit);
+  } catch (const OdError&) {
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Found, DxfFuzzRegression, ::testing::ValuesIn(kCases),
+                         [](const auto& info) {
+                           std::string name = info.param.file;
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
+
+// Every input in the folder is in the table, so none goes untested.
+TEST(DxfFuzzRegressionTable, ListsEveryInput) {
+  for (const auto& entry : std::filesystem::directory_iterator(kFolder)) {
+    const std::string name = entry.path().filename().string();
+    const bool listed = std::any_of(std::begin(kCases), std::end(kCases), [&](const Case& c) { return name == c.file; });
+    EXPECT_TRUE(listed) << name;
+  }
+}
+
+// Line weights that are not a standard weight nor ByLayer/ByBlock/Default
+// read as Default, on layers and entities alike.
+TEST(DxfLineWeight, NumberOutsideTheStandardWeightsReadsAsDefault) {
+  const std::string bytes =
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n"
+      "0\nLAYER\n2\nL1\n70\n0\n62\n7\n6\nCONTINUOUS\n370\n-1700\n"
+      "0\nENDTAB\n0\nENDSEC\n"
+      "0\nSECTION\n2\nENTITIES\n"
+      "0\nLINE\n8\nL1\n370\n7\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n"
+      "0\nLINE\n8\nL1\n370\n35\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n"
+      "0\nENDSEC\n0\nEOF\n";
+  auto db = odMakeObject<OdDbDatabase>();
+  odReadDxf(*db, bytes, nullptr);
+  auto layer = odOpen<OdDbLayerTableRecord>(db->getLayerId(L"L1"));
+  ASSERT_TRUE(layer);
+  EXPECT_EQ(layer->lineWeight(), OdDb::kLnWtByLwDefault);
+  std::vector<OdDb::LineWeight> weights;
+  auto ms = odOpen<OdDbBlockTableRecord>(db->getModelSpaceId());
+  for (auto it = ms->newIterator(); !it->done(); it->step())
+    if (auto e = odOpen<OdDbEntity>(it->objectId())) weights.push_back(e->lineWeight());
+  EXPECT_EQ(weights, (std::vector<OdDb::LineWeight>{OdDb::kLnWtByLwDefault, OdDb::kLnWt035}));
+}
+
+}  // namespace
