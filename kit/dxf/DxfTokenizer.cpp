@@ -48,7 +48,8 @@ bool dxfParseInt(std::string_view s, OdInt64& out) {
   if (ec == std::errc() && p == s.data() + s.size()) return true;
   // Some writers put integers as reals ("1.0"); accept whole numbers in range.
   double d;
-  if (dxfParseDouble(s, d) && d == double(OdInt64(d)) && d > -9.2e18 && d < 9.2e18) {
+  // The range check comes first: converting a real outside it is undefined.
+  if (dxfParseDouble(s, d) && d > -9.2e18 && d < 9.2e18 && d == double(OdInt64(d))) {
     out = OdInt64(d);
     return true;
   }
