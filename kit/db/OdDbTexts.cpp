@@ -1,6 +1,10 @@
 #include "OdDbTexts.h"
 
+#include "OdGeExtents3d.h"
 #include "OdGeMatrix3d.h"
+
+#include <algorithm>
+#include <cmath>
 
 ODRX_DEFINE_MEMBERS(OdDbText, OdDbEntity, "TEXT")
 ODRX_DEFINE_MEMBERS(OdDbAttributeDefinition, OdDbText, "ATTDEF")
@@ -27,4 +31,77 @@ double OdDbMText::rotation() const {
 void OdDbMText::setRotation(double angle) {
   OdGeVector3d x = OdGeMatrix3d::arbitraryXAxis(m_normal);
   m_direction = x.rotateBy(angle, m_normal);
+}
+
+// Text extents without fonts: a box from the text's height and an average
+// character advance, large enough that views framed on the drawing's
+// extents keep their texts.
+namespace {
+constexpr double kAdvancePerHeight = 0.8;  // average advance of a character, in text heights
+
+// Adds the box [x0, x1] x [y0, y1] of the text plane spanned by dir and up at origin.
+OdResult addTextBox(const OdGePoint3d& origin, const OdGeVector3d& dir, const OdGeVector3d& up, double x0, double x1,
+                    double y0, double y1, OdGeExtents3d& ext) {
+  if (!std::isfinite(x0 + x1 + y0 + y1) || !std::isfinite(origin.x + origin.y + origin.z)) return eInvalidInput;
+  for (double x : {x0, x1})
+    for (double y : {y0, y1}) ext.addPoint(origin + dir * x + up * y);
+  return eOk;
+}
+}  // namespace
+
+OdResult OdDbText::getGeomExtents(OdGeExtents3d& ext) const {
+  if (!(m_height > 0) || m_text.isEmpty()) return eNotApplicable;
+  const OdGeVector3d normal = m_normal.isZeroLength() ? OdGeVector3d::kZAxis : m_normal.normal();
+  OdGeVector3d dir = OdGeMatrix3d::arbitraryXAxis(normal).rotateBy(m_rotation, normal);
+  const OdGeVector3d up = normal.crossProduct(dir).normal();
+  const double w = m_text.getLength() * m_height * kAdvancePerHeight * (m_widthFactor > 0 ? m_widthFactor : 1.0);
+  ext = OdGeExtents3d();
+  switch (horizontalMode()) {
+    case OdDb::kTextAlign:
+    case OdDb::kTextFit:
+      // Between the two points, whatever the length of the text.
+      addTextBox(m_position, dir, up, 0, 0, -m_height, m_height, ext);
+      return addTextBox(m_alignment, dir, up, 0, 0, -m_height, m_height, ext);
+    case OdDb::kTextCenter:
+    case OdDb::kTextMid:
+      return addTextBox(m_alignment, dir, up, -w / 2, w / 2, -m_height, m_height, ext);
+    case OdDb::kTextRight:
+      return addTextBox(m_alignment, dir, up, -w, 0, -m_height, m_height, ext);
+    default:
+      if (verticalMode() == OdDb::kTextBase)
+        return addTextBox(m_position, dir, up, 0, w, -m_height / 2, m_height, ext);
+      return addTextBox(m_alignment, dir, up, 0, w, -m_height, m_height, ext);
+  }
+}
+
+OdResult OdDbMText::getGeomExtents(OdGeExtents3d& ext) const {
+  if (!(m_height > 0) || m_contents.isEmpty()) return eNotApplicable;
+  const OdGeVector3d normal = m_normal.isZeroLength() ? OdGeVector3d::kZAxis : m_normal.normal();
+  OdGeVector3d dir = m_direction;
+  dir -= normal * dir.dotProduct(normal);
+  dir = dir.isZeroLength() ? OdGeMatrix3d::arbitraryXAxis(normal) : dir.normal();
+  const OdGeVector3d up = normal.crossProduct(dir).normal();
+  // Width: the reference rectangle, or the longest paragraph when it does
+  // not wrap. Height: the measured one, or the paragraphs' lines.
+  const std::wstring& text = m_contents.wide();
+  std::size_t lines = 1, longest = 0, current = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == L'\\' && i + 1 < text.size() && (text[i + 1] == L'P' || text[i + 1] == L'p')) {
+      ++lines;
+      longest = std::max(longest, current);
+      current = 0;
+      ++i;
+    } else {
+      ++current;
+    }
+  }
+  longest = std::max(longest, current);
+  const double w = m_width > 0 ? m_width : double(longest) * m_height * kAdvancePerHeight;
+  const double h = m_actualHeight > 0 ? m_actualHeight : double(lines) * m_height * 1.67;
+  const int a = std::clamp(int(m_attachment), 1, 9);
+  const int column = (a - 1) % 3, row = (a - 1) / 3;  // columns left, centre, right; rows top, middle, bottom
+  const double x0 = column == 0 ? 0 : (column == 1 ? -w / 2 : -w);
+  const double y1 = row == 0 ? 0 : (row == 1 ? h / 2 : h);
+  ext = OdGeExtents3d();
+  return addTextBox(m_location, dir, up, x0, x0 + w, y1 - h, y1, ext);
 }

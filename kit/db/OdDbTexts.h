@@ -11,6 +11,7 @@ class OdDbText : public OdDbEntity {
   ODRX_DECLARE_MEMBERS(OdDbText);
 
  public:
+  OdResult getGeomExtents(OdGeExtents3d& ext) const override;
   OdGePoint3d position() const { return m_position; }
   void setPosition(const OdGePoint3d& p) { m_position = p; }
   OdGePoint3d alignmentPoint() const { return m_alignment; }
@@ -107,6 +108,7 @@ class OdDbMText : public OdDbEntity {
   ODRX_DECLARE_MEMBERS(OdDbMText);
 
  public:
+  OdResult getGeomExtents(OdGeExtents3d& ext) const override;
   enum AttachmentPoint {
     kTopLeft = 1, kTopCenter, kTopRight, kMiddleLeft, kMiddleCenter, kMiddleRight,
     kBottomLeft, kBottomCenter, kBottomRight

@@ -220,3 +220,41 @@ TEST(DatabaseRepair, MissingActiveViewportShowsTheDrawing) {
   EXPECT_DOUBLE_EQ(active->height(), 60);
 }
 }  // namespace
+
+namespace {
+// Texts count in the extents a view is framed on, estimated without fonts.
+TEST(TextExtents, BoxesFollowAlignmentAndAttachment) {
+  OdSmartPtr<OdDbText> left(new OdDbText);
+  left->setPosition(OdGePoint3d(110, 0, 0));
+  left->setHeight(8);
+  left->setTextString(L"abc");
+  OdGeExtents3d ext;
+  ASSERT_EQ(left->getGeomExtents(ext), eOk);
+  EXPECT_DOUBLE_EQ(ext.minPoint().x, 110);
+  EXPECT_GT(ext.maxPoint().x, 125);
+  EXPECT_DOUBLE_EQ(ext.maxPoint().y, 8);
+
+  OdSmartPtr<OdDbText> right(new OdDbText);
+  right->setHorizontalMode(OdDb::kTextRight);
+  right->setAlignmentPoint(OdGePoint3d(0, 0, 0));
+  right->setHeight(2);
+  right->setTextString(L"abcd");
+  ASSERT_EQ(right->getGeomExtents(ext), eOk);
+  EXPECT_LT(ext.minPoint().x, -5);
+  EXPECT_DOUBLE_EQ(ext.maxPoint().x, 0);
+
+  OdSmartPtr<OdDbMText> mtext(new OdDbMText);
+  mtext->setLocation(OdGePoint3d(10, 10, 0));
+  mtext->setTextHeight(1);
+  mtext->setWidth(20);
+  mtext->setContents(L"one\\Ptwo");
+  mtext->setAttachment(OdDbMText::kBottomRight);
+  ASSERT_EQ(mtext->getGeomExtents(ext), eOk);
+  EXPECT_DOUBLE_EQ(ext.minPoint().x, -10);
+  EXPECT_DOUBLE_EQ(ext.minPoint().y, 10);
+  EXPECT_GT(ext.maxPoint().y, 12);
+
+  OdSmartPtr<OdDbText> empty(new OdDbText);
+  EXPECT_NE(empty->getGeomExtents(ext), eOk);
+}
+}  // namespace
