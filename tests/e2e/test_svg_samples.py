@@ -6,6 +6,7 @@ model-space rendering of a few samples shows the drawing: the share of drawn
 pixels and how far they spread over the picture lie within thresholds that
 were checked by eye once.
 """
+# ctest-label: slow
 import argparse
 import pathlib
 import re

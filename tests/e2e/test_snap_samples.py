@@ -6,6 +6,7 @@ its layers. A hostile drawing (layer names and texts with quotes, backslashes,
 markup, non-ASCII letters) still loads and draws, with its names and texts
 intact. No temporary file is left behind.
 """
+# ctest-label: slow
 import argparse
 import concurrent.futures
 import json

@@ -5,6 +5,7 @@ after the file, page sizes within the PDF range, every font embedded, and
 pages that poppler renders with the drawing on them. A protected run needs its
 password and denies what was asked. No temporary file is left behind.
 """
+# ctest-label: slow
 import argparse
 import json
 import pathlib
