@@ -8,6 +8,7 @@
 #include <iosfwd>
 #include <memory>
 #include <streambuf>
+#include <string>
 #include <vector>
 
 class TRANS_BASE2;
@@ -194,6 +195,11 @@ class Converter {
   virtual OdSmartPtr<OdGsDevice> CreateDevice();
 
  private:
+  // Makes the drawing context of a rendered view and reads the plot style
+  // table when one is given and readable (plotStyleUsable then says so).
+  std::string CreateDrawingContext(bool& plotStyleUsable);
+  // Gives the drawing context the drawing and the plot style table read.
+  void AttachDrawing(bool plotStyleUsable, const std::string& plotStyle);
   int ImportDwf(const OdString& name);
   // Layout names in the layout dictionary's sorted order; named views in
   // the view table's order, erased ones left out.

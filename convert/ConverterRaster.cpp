@@ -128,37 +128,14 @@ class TemporaryOutput {
 
 int Converter::ConvertToRaster(int code) {
   (void)code;
-  traceLine("Create Context Object");
-  pDwgContext = OdGiContextForDbDatabasePtr(new OdGiContextForDbDatabase());
-
-  std::string plotStyle;
   bool plotStyleUsable = false;
-  if (!ctbFileName.isEmpty() && svcs.accessFile(ctbFileName, Oda::kFileRead)) {
-    try {
-      OdStreamBufPtr file = svcs.createFile(ctbFileName, Oda::kFileRead, Oda::kShareDenyNo, Oda::kOpenExisting);
-      if (!file.isNull()) {
-        plotStyle = file->readAll();
-        plotStyleUsable = true;
-      }
-    } catch (const OdError&) {
-      plotStyleUsable = false;  // an unreadable table is passed over
-    }
-  }
-  if (plotStyleUsable) {
-    traceValue("CTB File: ", ctbFileName);
-    pDb->setLWDISPLAY(true);
-  }
-
+  const std::string plotStyle = CreateDrawingContext(plotStyleUsable);
   pDevice = LoadBitmapDevice(svcs);
   if (pDevice.isNull()) {
     printLine("ERROR: Output Device is NULL");
     return ConverterResult::kFailed;
   }
-  pDwgContext->setDatabase(pDb, true);
-  if (plotStyleUsable) {
-    traceLine("Load Plot Style Table");
-    pDwgContext->loadPlotStyleTable(std::as_bytes(std::span(plotStyle.data(), plotStyle.size())));
-  }
+  AttachDrawing(plotStyleUsable, plotStyle);
 
   try {
     SetView();

@@ -328,12 +328,12 @@ void Converter::FillPageList() {
     writer.AddPage(page.pageName, page.fileName);
 }
 
-int Converter::GenerateDrawing(const OdString& /*name*/) {
+std::string Converter::CreateDrawingContext(bool& plotStyleUsable) {
   traceLine("Create Context Object");
   pDwgContext = OdGiContextForDbDatabasePtr(new OdGiContextForDbDatabase());
 
   std::string plotStyle;
-  bool plotStyleUsable = false;
+  plotStyleUsable = false;
   if (!ctbFileName.isEmpty() && svcs.accessFile(ctbFileName, Oda::kFileRead)) {
     try {
       OdStreamBufPtr file = svcs.createFile(ctbFileName, Oda::kFileRead, Oda::kShareDenyNo, Oda::kOpenExisting);
@@ -349,14 +349,23 @@ int Converter::GenerateDrawing(const OdString& /*name*/) {
     traceValue("CTB File", ctbFileName);
     pDb->setLWDISPLAY(true);
   }
+  return plotStyle;
+}
 
-  pDevice = CreateDevice();
+void Converter::AttachDrawing(bool plotStyleUsable, const std::string& plotStyle) {
   traceLine("Set Database");
   pDwgContext->setDatabase(pDb, true);
   if (plotStyleUsable) {
     traceLine("Load Plot Style Table");
     pDwgContext->loadPlotStyleTable(std::as_bytes(std::span(plotStyle.data(), plotStyle.size())));
   }
+}
+
+int Converter::GenerateDrawing(const OdString& /*name*/) {
+  bool plotStyleUsable = false;
+  const std::string plotStyle = CreateDrawingContext(plotStyleUsable);
+  pDevice = CreateDevice();
+  AttachDrawing(plotStyleUsable, plotStyle);
 
   traceLine("Set View");
   try {
