@@ -7,6 +7,9 @@
 #include "CommonRoutines.h"
 #include "DriverGlobals.h"
 #include "DxfWriter.h"
+
+#include <map>
+#include <string>
 #include "MyServices.h"
 
 #include <filesystem>
@@ -57,6 +60,23 @@ void writeFileWhole(const OdString& name, const std::string& bytes) {
   if (ec) throw OdError(eWriteError, OdString(L"Cannot replace ") + name);
   temp.keep();
 }
+// Entities of kinds the DXF writer does not write yet, counted by kind, so
+// that the run says what the written file leaves out.
+std::map<std::string, int> entitiesLeftOut(OdDbDatabase& db) {
+  std::map<std::string, int> leftOut;
+  auto blocks = odOpen<OdDbSymbolTable>(db.getBlockTableId());
+  if (!blocks) return leftOut;
+  for (auto it = blocks->newIterator(); !it->done(); it->step()) {
+    auto block = odOpen<OdDbBlockTableRecord>(it->getRecordId());
+    if (!block) continue;
+    for (auto e = block->newIterator(); !e->done(); e->step()) {
+      OdDbObjectPtr entity = e->objectId().openObject();
+      if (entity && !odDxfWriterWrites(entity.get())) ++leftOut[entity->isA()->dxfName().toUtf8()];
+    }
+  }
+  return leftOut;
+}
+
 }  // namespace
 
 int Converter::WriteAutoCADFile(int kind, int fileVersion) {
@@ -76,6 +96,8 @@ int Converter::WriteAutoCADFile(int kind, int fileVersion) {
     DxfWriteOptions options;
     options.version = OdDb::DwgVersion(fileVersion);
     writeFileWhole(name, odWriteDxf(*pDb, options));
+    for (const auto& [kindName, count] : entitiesLeftOut(*pDb))
+      printLine("Warning: " + std::to_string(count) + " " + kindName + " entities are not written to DXF");
   } catch (const OdError& e) {
     printValue("Error  ", e.description());
     return ConverterResult::kFailed;
