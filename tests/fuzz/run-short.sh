@@ -14,7 +14,7 @@ if ! command -v clang >/dev/null || ! command -v clang++ >/dev/null; then
   exit 0
 fi
 
-if ! CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCVN_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+if ! CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCVN_FUZZ=ON -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS="-O1 -g1" \
       -DCVN_SANITIZE=ON -DCVN_BUILD_BENCH=OFF >"$build.configure.log" 2>&1; then
   echo "fuzz: NOTE: configuring the fuzz build failed (see $build.configure.log); fuzzing skipped"
   exit 0
