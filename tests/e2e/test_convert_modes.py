@@ -2,6 +2,7 @@
 written, and the page list of the viewer script names exactly the files
 written. The SVG road writes the same set of files, each well-formed XML.
 """
+# ctest-label: slow
 import argparse
 import pathlib
 import re
