@@ -15,6 +15,7 @@ class TRANS_BASE2;
 class OdDbDatabase;
 class OdGsDevice;
 class OdGiRasterImage;
+class OdError;
 template <class T>
 class OdSmartPtr;
 
@@ -30,6 +31,8 @@ inline constexpr int kSameFormat = -1002;         // DWG/DXF output in the input
 inline constexpr int kXrefOpenFailed = -1012;     // an external-reference drawing failed to open
 inline constexpr int kViewSetupFailed = -2002;    // the layout's views could not be set up
 inline constexpr int kOutputFailed = -2100;       // the writer could not write its files
+// A kit error's code as a step result: always negative.
+int fromKitError(const OdError& error);
 }  // namespace ConverterResult
 
 // Output and input format codes the converter dispatches on.

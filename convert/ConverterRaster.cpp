@@ -65,12 +65,6 @@ GFL_COLOR gflColor(ODCOLORREF c, GFL_UINT16 alpha = 255) {
 
 bool isLight(const OdUInt8* bgr) { return bgr[0] > 249 && bgr[1] > 249 && bgr[2] > 249; }
 
-// Kit result codes as step results: always negative.
-int stepCodeOf(const OdError& e) {
-  const int code = std::abs(static_cast<int>(e.code()));
-  return code == 0 ? ConverterResult::kViewSetupFailed : -code;
-}
-
 // Loads the bitmap device module and makes a device; null when there is none.
 OdGsDevicePtr LoadBitmapDevice(MyServices& /*services*/) {
   OdRxModulePtr module;
@@ -141,7 +135,7 @@ int Converter::ConvertToRaster(int code) {
     SetView();
   } catch (const OdError& e) {
     printValue("ERROR creating LayoutHelper: ", e.description());
-    return stepCodeOf(e);
+    return ConverterResult::fromKitError(e);
   } catch (...) {
     printLine("ERROR: Problem creating LayoutHelper");
     return ConverterResult::kViewSetupFailed;

@@ -54,11 +54,6 @@ struct ViewSetupError : std::runtime_error {
   ViewSetupError() : std::runtime_error("the layout's views could not be set up") {}
 };
 
-// Kit result codes as step results: always negative.
-int stepCodeOf(const OdError& e) {
-  const int code = std::abs(static_cast<int>(e.code()));
-  return code == 0 ? ConverterResult::kViewSetupFailed : -code;
-}
 
 PassSelection passesOf(int mode, bool dwfInput) {
   switch (mode) {
@@ -74,6 +69,11 @@ PassSelection passesOf(int mode, bool dwfInput) {
 }
 
 }  // namespace
+
+int ConverterResult::fromKitError(const OdError& e) {
+  const int code = std::abs(static_cast<int>(e.code()));
+  return code == 0 ? kViewSetupFailed : -code;
+}
 
 std::unique_ptr<TRANS_BASE2> Converter::CreateWriter(int code) {
   switch (code) {
@@ -372,7 +372,7 @@ int Converter::GenerateDrawing(const OdString& /*name*/) {
     SetView();
   } catch (const OdError& e) {
     printValue("ERROR creating LayoutHelper", e.description());
-    return stepCodeOf(e);
+    return ConverterResult::fromKitError(e);
   } catch (...) {
     printLine("ERROR: Problem creating LayoutHelper");
     return ConverterResult::kViewSetupFailed;
