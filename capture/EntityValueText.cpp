@@ -146,11 +146,23 @@ OdString valueTextAngle(double radians) {
   return OdString(realForm(radians * 180.0 / 3.141592653589793) + "d");
 }
 
-OdString valueTextBraces(const OdGePoint2d& p) { return OdString("{" + realForm(p.x) + " " + realForm(p.y) + "}"); }
+OdString valueTextBraces(const OdGePoint2d& p) {
+  std::string text = "{";
+  text += realForm(p.x);
+  text += ' ';
+  text += realForm(p.y);
+  text += '}';
+  return OdString(text);
+}
 
 OdString valueTextPackedColor(ODCOLORREF color) {
-  return OdString("r" + std::to_string(ODGETRED(color)) + ":g" + std::to_string(ODGETGREEN(color)) + ":b" +
-                  std::to_string(ODGETBLUE(color)));
+  std::string text = "r";
+  text += std::to_string(ODGETRED(color));
+  text += ":g";
+  text += std::to_string(ODGETGREEN(color));
+  text += ":b";
+  text += std::to_string(ODGETBLUE(color));
+  return OdString(text);
 }
 
 OdString valueTextAci(int colorIndex) { return OdString("ACI " + std::to_string(colorIndex)); }

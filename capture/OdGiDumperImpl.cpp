@@ -20,7 +20,12 @@ bool differs(const OdGePoint3d& a, const OdGePoint3d& b) {
   return std::abs(a.x - b.x) >= eps || std::abs(a.y - b.y) >= eps || std::abs(a.z - b.z) >= eps;
 }
 
-OdString indexed(const OdString& prefix, OdInt32 i) { return prefix + OdString("[" + std::to_string(i) + "]"); }
+OdString indexed(const OdString& prefix, OdInt32 i) {
+  std::string index = "[";
+  index += std::to_string(i);
+  index += ']';
+  return prefix + OdString(index);
+}
 }  // namespace
 
 OdGiDumperImpl::OdGiDumperImpl() : out(&std::cout) {}
