@@ -34,6 +34,7 @@ function(cvn_add_test_folder folder)
   set(target test_${folder})
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
   target_compile_definitions(${target} PRIVATE
     CVN_SAMPLES_DIR="${CVN_SAMPLES_DIR}"
     CVN_FIXTURES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/fixtures")

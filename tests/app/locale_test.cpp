@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ScratchDir.h"
+
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
@@ -15,20 +17,17 @@ namespace {
 class GermanLocale : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto dir = std::filesystem::temp_directory_path() / "cvn_app_locale";
-    std::filesystem::create_directories(dir);
     const std::string target = (dir / "de_DE.UTF-8").string();
-    if (!std::filesystem::exists(target)) {
-      const std::string command = "localedef -i de_DE -f UTF-8 '" + target + "' >/dev/null 2>&1";
-      if (std::system(command.c_str()) != 0 && !std::filesystem::exists(target)) GTEST_SKIP() << "no localedef";
-    }
-    ::setenv("LOCPATH", dir.c_str(), 1);
+    const std::string command = "localedef -i de_DE -f UTF-8 '" + target + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0 && !std::filesystem::exists(target)) GTEST_SKIP() << "no localedef";
+    ::setenv("LOCPATH", dir.path().c_str(), 1);
     if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "German locale not available";
   }
   void TearDown() override {
     std::setlocale(LC_ALL, "C");
     ::unsetenv("LOCPATH");
   }
+  cvntest::ScratchDir dir{"cvn_app_locale"};
 };
 
 TEST_F(GermanLocale, DecimalsAreReadWithAPoint) {

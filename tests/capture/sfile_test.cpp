@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ScratchDir.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,11 +14,8 @@ namespace fs = std::filesystem;
 class SfileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("cvn_sfile_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                        "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
+    dir_ = scratch_.path();
   }
-  void TearDown() override { fs::remove_all(dir_); }
   std::string path(const char* name) const { return (dir_ / name).string(); }
   void writeRaw(const char* name, const std::string& bytes) const {
     std::ofstream out(path(name), std::ios::binary);
@@ -30,6 +29,7 @@ class SfileTest : public ::testing::Test {
     }
     return lines;
   }
+  cvntest::ScratchDir scratch_{"cvn_test"};
   fs::path dir_;
 };
 

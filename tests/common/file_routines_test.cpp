@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ScratchDir.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,12 +18,8 @@ const std::string kFixtures = std::string(CVN_FIXTURES_DIR) + "/common/";
 class FileRoutinesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("cvn_common_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = scratch_.path();
   }
-  void TearDown() override { fs::remove_all(dir_); }
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
   static void write(const std::string& name, const std::string& content) {
     std::ofstream(name, std::ios::binary) << content;
@@ -30,6 +28,7 @@ class FileRoutinesTest : public ::testing::Test {
     std::ifstream in(name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
+  cvntest::ScratchDir scratch_{"cvn_test"};
   fs::path dir_;
 };
 

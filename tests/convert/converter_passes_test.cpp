@@ -2,6 +2,7 @@
 // (and the model layout) and a named view: which views are opened, in which order and of which kind, the
 // page list of a one-file-per-view writer, and the results of failures.
 #include "Converter.h"
+#include "ScratchDir.h"
 #include "OdGsDevice.h"
 #include "TRANS_BASE2.h"
 
@@ -87,7 +88,8 @@ const std::string kFixtures = std::string(CVN_FIXTURES_DIR) + "/convert";
 // Runs one conversion the way the entry does and returns its result.
 int convert(Converter& c, const std::string& input, int mode, int format = 1016) {
   if (c.ReadInputFile(OdString(input)) != 0) return -1001;
-  c.SetOutputName(OdString((std::filesystem::temp_directory_path() / "cvn_passes" / "plan.svg").string()));
+  const cvntest::ScratchDir out("cvn_passes");
+  c.SetOutputName(OdString((out / "plan.svg").string()));
   c.SetOutputFormat(format);
   c.SetWidth(800);
   c.SetHeight(600);

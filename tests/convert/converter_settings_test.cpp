@@ -3,6 +3,7 @@
 // repeated release.
 #include "Converter.h"
 #include "OdError.h"
+#include "ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -141,8 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Names, UnknownInputTest,
 class KnownInputTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(KnownInputTest, IsRead) {
-  const fs::path dir = fs::temp_directory_path() / "cvn_input_kinds";
-  fs::create_directories(dir);
+  const cvntest::ScratchDir dir("cvn_input_kinds");
   const fs::path copy = dir / GetParam();
   fs::copy_file(kFixtures + "/empty.dxf", copy, fs::copy_options::overwrite_existing);
   Converter c;
@@ -155,7 +155,8 @@ TEST_P(KnownInputTest, IsRead) {
 INSTANTIATE_TEST_SUITE_P(Names, KnownInputTest, ::testing::Values("a.dxf", "PLAN.DXF", "plan.Dxf"));
 
 TEST(ConverterInput, UnreadableDrawingThrowsKitError) {
-  const fs::path bad = fs::temp_directory_path() / "cvn_broken.dxf";
+  const cvntest::ScratchDir dir("cvn_broken");
+  const fs::path bad = dir / "broken.dxf";
   std::ofstream(bad) << "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\nnot-a-number\n";
   Converter c;
   EXPECT_THROW(c.ReadInputFile(OdString(bad.string())), OdError);
@@ -184,7 +185,8 @@ TEST(ConverterLog, UnopenableLogKeepsTheConsole) {
 }
 
 TEST(ConverterLog, LogTakesOutputUntilRelease) {
-  const fs::path log = fs::temp_directory_path() / "cvn_converter_log.txt";
+  const cvntest::ScratchDir dir("cvn_converter_log");
+  const fs::path log = dir / "log.txt";
   std::ofstream(log) << "old content\n";
   std::streambuf* console = std::cout.rdbuf();
   {

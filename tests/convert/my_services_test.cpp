@@ -1,6 +1,7 @@
 // The host services' file search: the kit's own search first, then each
 // reference folder with the bare file name; fonts only in the font folders.
 #include "MyServices.h"
+#include "ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -15,18 +16,17 @@ namespace fs = std::filesystem;
 class FindSearchFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = fs::temp_directory_path() / "cvn_find_search_file";
-    fs::remove_all(root);
+    root = scratch.path();
     fs::create_directories(root / "refs");
     fs::create_directories(root / "other");
     std::ofstream(root / "refs" / "plan.dwg") << "x";
     std::ofstream(root / "other" / "plan.dwg") << "y";
     std::ofstream(root / "refs" / "site.dxf") << "z";
   }
-  void TearDown() override { fs::remove_all(root); }
 
   std::string find(const std::string& name) { return services.FindSearchFile(OdString(name), nullptr, 0).toUtf8(); }
 
+  cvntest::ScratchDir scratch{"cvn_find_search_file"};
   fs::path root;
   OdStaticRxObject<MyServices> services;
 };

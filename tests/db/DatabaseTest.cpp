@@ -2,6 +2,7 @@
 // tables, dictionaries, layouts, extended data, hyperlinks and the host
 // services' file search.
 #include "OdDbAll.h"
+#include "ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -167,7 +168,8 @@ TEST(Database, BlockExtentsFollowNestedReferences) {
 
 TEST(HostServices, FindFileRelativeToTheDrawing) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / "kitdb_findfile";
+  const cvntest::ScratchDir scratch("kitdb_findfile");
+  const fs::path dir = scratch.path();
   fs::create_directories(dir / "xrefs");
   std::ofstream(dir / "xrefs" / "part.dwg") << "x";
   std::ofstream(dir / "plan.dxf") << "x";
@@ -180,7 +182,6 @@ TEST(HostServices, FindFileRelativeToTheDrawing) {
   // Only the bare name left: found beside the drawing.
   EXPECT_EQ(fs::path(services.findFile(L"C:\\old\\place\\plan.dxf", &db).toUtf8()), dir / "plan.dxf");
   EXPECT_TRUE(services.findFile(L"missing.dwg", &db).isEmpty());
-  fs::remove_all(dir);
 }
 
 TEST(HostServices, ReadFileDispatchesAndReportsMissingFiles) {

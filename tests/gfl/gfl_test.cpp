@@ -1,6 +1,8 @@
 // Bitmaps, cropping, colour reduction and the three savers, checked by
 // decoding the written files with the reference libraries.
 #include <gtest/gtest.h>
+
+#include "ScratchDir.h"
 #include <gif_lib.h>
 #include <png.h>
 
@@ -41,8 +43,7 @@ Bitmap redBox(GFL_BITMAP_TYPE type = GFL_RGB) {
 }
 
 fs::path scratch(const char* name) {
-  fs::path dir = fs::temp_directory_path() / "cvn_gfl_test";
-  fs::create_directories(dir);
+  static const cvntest::ScratchDir dir("cvn_gfl_test");
   return dir / name;
 }
 

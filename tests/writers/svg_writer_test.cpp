@@ -3,6 +3,8 @@
 // real XML parser (xmllint) and for the elements and path data they hold.
 #include <gtest/gtest.h>
 
+#include "ScratchDir.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,13 +22,7 @@ namespace {
 class SvgWriterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "svg_writer_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    dir = scratch.path();
   }
 
   // Hands the writer an output name the way the driver does.
@@ -76,6 +72,7 @@ class SvgWriterTest : public ::testing::Test {
     return t;
   }
 
+  cvntest::ScratchDir scratch{"svg_writer"};
   fs::path dir;
 };
 
