@@ -6,6 +6,7 @@
 #include "Converter.h"
 #include "DwgReader.h"
 #include "OdError.h"
+#include "ScratchDir.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,18 +15,14 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <unistd.h>
 
 namespace {
 
-// Folder of this process's input and output, emptied before each run.
+// Folder of this process's input and output, emptied before each run and
+// removed when the process ends.
 const std::filesystem::path& workFolder() {
-  static const std::filesystem::path folder = [] {
-    auto p = std::filesystem::temp_directory_path() / ("cvn_fuzz_convert_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(p);
-    return p;
-  }();
-  return folder;
+  static const cvntest::ScratchDir folder("cvn_fuzz_convert");
+  return folder.path();
 }
 
 void emptyFolder(const std::filesystem::path& folder) {
