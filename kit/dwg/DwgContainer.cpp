@@ -1,5 +1,7 @@
 #include "DwgContainer.h"
 
+#include "Dwg2007Container.h"
+
 #include "OdError.h"
 
 #include <zlib.h>
@@ -301,9 +303,8 @@ DwgSections dwgReadSections(std::string_view file) {
   s.version = dwgVersionFromSignature(file.substr(0, 6));
   s.maintenance = std::uint8_t(file[0x0B]);
   s.codePage = std::uint8_t(file[0x13]) | (std::uint8_t(file[0x14]) << 8);
-  if (s.version == DwgVersion::R2007)
-    throw OdError(eNotImplemented, OdString("DWG 2007 files are not read yet"));
   if (s.version <= DwgVersion::R2000) readR13(file, s);
+  else if (s.version == DwgVersion::R2007) dwgRead2007(file, s);
   else read2004(file, s);
   return s;
 }
