@@ -2,11 +2,10 @@
 check, quiet output, non-ASCII names, exit codes, the exception line and a
 log file that cannot be opened.
 """
-import argparse
 import pathlib
-import shutil
-import subprocess
 import sys
+
+import e2e_common
 
 USAGE_EXIT = 1
 MISSING_INPUT_EXIT = (-666) & 0xFF  # the low eight bits of -666
@@ -14,28 +13,16 @@ FAILED_EXIT = 2
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--program", required=True)
-    ap.add_argument("--samples", required=True)
-    ap.add_argument("--workdir", required=True)
-    ap.add_argument("--source", required=True)
-    a = ap.parse_args()
-    work = pathlib.Path(a.workdir)
-    shutil.rmtree(work, ignore_errors=True)
-    work.mkdir(parents=True)
+    a = e2e_common.arguments()
+    work = e2e_common.fresh_folder(a.workdir)
     golden_dir = pathlib.Path(a.source) / "tests" / "fixtures" / "app"
     golden = {name: (golden_dir / f"{name}.txt").read_text() for name in
               ("usage", "banner", "help", "format_list", "history")}
-    failures = []
+    failures = e2e_common.Failures()
+    check = failures.check
 
     def run(*args, env=None):
-        return subprocess.run([a.program, *map(str, args)], cwd=work, capture_output=True, text=True,
-                              timeout=300, env=env)
-
-    def check(cond, what, proc=None):
-        if not cond:
-            detail = "" if proc is None else f"\n--- exit {proc.returncode}\n{proc.stdout[-3000:]}\n{proc.stderr[-2000:]}"
-            failures.append(what + detail)
+        return e2e_common.run(a.program, args, cwd=work, env=env)
 
     # No argument: the usage line and an empty line, nothing else.
     p = run()
@@ -91,11 +78,8 @@ def main():
     check("no/such/dir/x.log" in p.stdout, "an unopenable log file is named on the console", p)
     check("Read input DWG/DXF file" in p.stdout, "later lines stay on the console", p)
 
-    if failures:
-        print("\n\n".join(failures))
-        sys.exit(1)
-    print("all CLI checks passed")
+    return failures.report("CLI checks")
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

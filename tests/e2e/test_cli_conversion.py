@@ -2,37 +2,25 @@
 unserved formats, the finish line, verbose end lines, output folders, -SUB,
 the log file and the PDF passwords that are never printed.
 """
-import argparse
 import pathlib
 import shutil
-import subprocess
 import sys
+
+import e2e_common
 
 FAILED_EXIT = 2
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--program", required=True)
-    ap.add_argument("--samples", required=True)
-    ap.add_argument("--workdir", required=True)
-    ap.add_argument("--source", required=True)
-    a = ap.parse_args()
-    work = pathlib.Path(a.workdir)
-    shutil.rmtree(work, ignore_errors=True)
-    work.mkdir(parents=True)
+    a = e2e_common.arguments()
+    work = e2e_common.fresh_folder(a.workdir)
     golden_dir = pathlib.Path(a.source) / "tests" / "fixtures" / "app"
     golden = {name: (golden_dir / f"{name}.txt").read_text() for name in ("banner",)}
-    failures = []
+    failures = e2e_common.Failures()
+    check = failures.check
 
     def run(*args, env=None):
-        return subprocess.run([a.program, *map(str, args)], cwd=work, capture_output=True, text=True,
-                              timeout=300, env=env)
-
-    def check(cond, what, proc=None):
-        if not cond:
-            detail = "" if proc is None else f"\n--- exit {proc.returncode}\n{proc.stdout[-3000:]}\n{proc.stderr[-2000:]}"
-            failures.append(what + detail)
+        return e2e_common.run(a.program, args, cwd=work, env=env)
 
     sample = pathlib.Path(a.samples) / "dxf" / "sample_AC1015_ascii.dxf"
     if not sample.exists():
@@ -89,11 +77,8 @@ def main():
         check("Output Name" in text, "the run's trace lines go into the log file")
         check("Output Name" not in p.stdout, "the run's trace lines are not on the console", p)
 
-    if failures:
-        print("\n\n".join(failures))
-        sys.exit(1)
-    print("all CLI conversion checks passed")
+    return failures.report("CLI conversion checks")
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -6,38 +6,24 @@ drawing the kit cannot read ends with the kit's exception line and exit code
 an output that cannot be written and DXF written back as DXF are reported
 and the run fails with exit code 2.
 """
-import argparse
 import pathlib
-import subprocess
 import sys
 
-
-def run(program, args, cwd):
-    return subprocess.run([program, *args], cwd=cwd, capture_output=True, text=True, timeout=300)
+import e2e_common
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--program", required=True)
-    ap.add_argument("--samples", required=True)
-    ap.add_argument("--workdir", required=True)
-    ap.add_argument("--source", required=True)
-    a = ap.parse_args()
-    a.program = str(pathlib.Path(a.program).resolve())
+    a = e2e_common.arguments()
     work = pathlib.Path(a.workdir)
     work.mkdir(parents=True, exist_ok=True)
-    failures = []
-
-    def check(cond, what, proc=None):
-        if not cond:
-            detail = "" if proc is None else f"\n--- exit {proc.returncode}\n{proc.stdout[-3000:]}\n{proc.stderr[-2000:]}"
-            failures.append(what + detail)
+    failures = e2e_common.Failures()
+    check = failures.check
 
     sample = pathlib.Path(a.samples) / "dxf" / "sample_AC1015_ascii.dxf"
 
     # A readable DXF: the verbose trace lists the drawing's tables.
     out = work / "read.svg"
-    p = run(a.program, [str(sample), str(out), "-SVG", "-Verbose"], work)
+    p = e2e_common.run(a.program, [str(sample), str(out), "-SVG", "-Verbose"], work)
     check(p.returncode == 0, "a readable DXF converts with exit code 0", p)
     check("Input File Name: " in p.stdout, "the input name is printed", p)
     for label in ("Get Layer Table", "Get View Table", "Get Layout Table"):
@@ -48,13 +34,13 @@ def main():
     # A file that is not a drawing: the kit's error reaches the entry.
     bad = work / "broken.dxf"
     bad.write_text("  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\nnot-a-number\n")
-    p = run(a.program, [str(bad), str(work / "broken.svg"), "-SVG"], work)
+    p = e2e_common.run(a.program, [str(bad), str(work / "broken.svg"), "-SVG"], work)
     check(p.returncode == 1, "an unreadable DXF ends with exit code 1", p)
     check("Exception Caught: " in p.stdout, "an unreadable DXF prints 'Exception Caught: '", p)
     check("Finished Successfully" not in p.stdout, "an unreadable DXF does not report success", p)
 
     # No output format: the default code is served by no route.
-    p = run(a.program, [str(sample), str(work / "none.out")], work)
+    p = e2e_common.run(a.program, [str(sample), str(work / "none.out")], work)
     check("Unsupported Output Format" in p.stdout, "the default format prints 'Unsupported Output Format'", p)
     check(p.returncode == 2, "an unserved output format ends with exit code 2", p)
     check("Finished Successfully" not in p.stdout, "an unserved output format does not report success", p)
@@ -62,29 +48,27 @@ def main():
     # An input name of no known kind.
     other = work / "drawing.txt"
     other.write_text("not a drawing\n")
-    p = run(a.program, [str(other), str(work / "other.svg"), "-SVG"], work)
+    p = e2e_common.run(a.program, [str(other), str(work / "other.svg"), "-SVG"], work)
     check("Unsupported Input Format: " in p.stdout, "an unknown input kind is reported", p)
     check(p.returncode == 2, "an unknown input kind ends with exit code 2", p)
 
     # Output into a folder that does not exist: nothing can be written.
-    p = run(a.program, [str(sample), str(work / "no-such-folder" / "x.svg"), "-SVG"], work)
+    p = e2e_common.run(a.program, [str(sample), str(work / "no-such-folder" / "x.svg"), "-SVG"], work)
     check(p.returncode == 2, "an output that cannot be written ends with exit code 2", p)
     check("Finished Successfully" not in p.stdout, "an unwritten output does not report success", p)
 
     # A DXF drawing written back as DXF is refused.
-    p = run(a.program, [str(sample), str(work / "same.dxf"), "-F=DXF"], work)
+    p = e2e_common.run(a.program, [str(sample), str(work / "same.dxf"), "-F=DXF"], work)
     check("Input and Output Formats must differ" in p.stdout, "DXF to DXF is refused", p)
     check(p.returncode == 2, "DXF to DXF ends with exit code 2", p)
     check(not (work / "same.dxf").exists(), "DXF to DXF writes no file", p)
 
     # The kit cannot write drawings: DWG output fails clearly and leaves no file.
-    p = run(a.program, [str(sample), str(work / "back.dwg"), "-F=DWG"], work)
+    p = e2e_common.run(a.program, [str(sample), str(work / "back.dwg"), "-F=DWG"], work)
     check(p.returncode == 2, "DWG output that the kit cannot write ends with exit code 2", p)
     check(not list(work.glob("back.dwg*")), "failed DWG output leaves no file", p)
 
-    for f in failures:
-        print("FAIL:", f)
-    return 1 if failures else 0
+    return failures.report("test_convert_input")
 
 
 if __name__ == "__main__":

@@ -3,37 +3,26 @@ written, and the page list of the viewer script names exactly the files
 written. The SVG road writes the same set of files, each well-formed XML.
 """
 # ctest-label: slow
-import argparse
 import pathlib
 import re
 import shutil
 import subprocess
 import sys
 
+import e2e_common
+
 PAGE_FILE = re.compile(r'fileName:"([^"]*)"')
 
 
-def run(program, args, cwd):
-    return subprocess.run([program, *args], cwd=cwd, capture_output=True, text=True, timeout=300)
-
-
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--program", required=True)
-    ap.add_argument("--samples", required=True)
-    ap.add_argument("--workdir", required=True)
-    ap.add_argument("--source", required=True)
-    a = ap.parse_args()
-    a.program = str(pathlib.Path(a.program).resolve())
-    work = pathlib.Path(a.workdir)
-    shutil.rmtree(work, ignore_errors=True)
-    work.mkdir(parents=True)
+    a = e2e_common.arguments()
+    work = e2e_common.fresh_folder(a.workdir)
     xmllint = shutil.which("xmllint")
     samples = sorted((pathlib.Path(a.samples) / "dxf").glob("*.dxf"))
     if not samples:
         print("FAIL: no DXF samples found")
         return 1
-    failures = []
+    failures = e2e_common.Failures()
 
     for sample in samples:
         for mode in range(11):
@@ -43,7 +32,7 @@ def main():
             js_dir.mkdir()
             svg_dir.mkdir()
 
-            p = run(a.program, [str(sample), str(js_dir / "plan.js"), "-JS", f"-SP={mode}"], js_dir)
+            p = e2e_common.run(a.program, [str(sample), str(js_dir / "plan.js"), "-JS", f"-SP={mode}"], js_dir)
             if p.returncode != 0:
                 failures.append(f"{tag}: script run exit {p.returncode}\n{p.stdout[-2000:]}")
                 continue
@@ -57,7 +46,7 @@ def main():
             elif written != expected:
                 failures.append(f"{tag}: script files {written} but pages name {expected}")
 
-            p = run(a.program, [str(sample), str(svg_dir / "plan.svg"), "-SVG", f"-SP={mode}"], svg_dir)
+            p = e2e_common.run(a.program, [str(sample), str(svg_dir / "plan.svg"), "-SVG", f"-SP={mode}"], svg_dir)
             if p.returncode != 0:
                 failures.append(f"{tag}: SVG run exit {p.returncode}\n{p.stdout[-2000:]}")
                 continue
@@ -70,10 +59,7 @@ def main():
                     if x.returncode != 0:
                         failures.append(f"{tag}: {f} is not well-formed: {x.stderr[:500]}")
 
-    for f in failures:
-        print("FAIL:", f)
-    print(f"{len(samples)} samples x 11 modes, {len(failures)} failures")
-    return 1 if failures else 0
+    return failures.report(f"{len(samples)} samples x 11 modes")
 
 
 if __name__ == "__main__":

@@ -6,13 +6,14 @@ pages that poppler renders with the drawing on them. A protected run needs its
 password and denies what was asked. No temporary file is left behind.
 """
 # ctest-label: slow
-import argparse
 import json
 import pathlib
 import re
 import shutil
 import subprocess
 import sys
+
+import e2e_common
 
 
 def run(args, cwd=None):
@@ -67,25 +68,17 @@ def check_document(pdf, stem, tag, failures):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--program", required=True)
-    ap.add_argument("--samples", required=True)
-    ap.add_argument("--workdir", required=True)
-    ap.add_argument("--source", required=True)
-    a = ap.parse_args()
-    a.program = str(pathlib.Path(a.program).resolve())
+    a = e2e_common.arguments()
     for tool in ("qpdf", "pdfinfo", "pdffonts", "pdftoppm"):
         if not shutil.which(tool):
             print(f"missing tool {tool}")
             return 1
-    work = pathlib.Path(a.workdir)
-    shutil.rmtree(work, ignore_errors=True)
-    work.mkdir(parents=True)
+    work = e2e_common.fresh_folder(a.workdir)
     samples = sorted(pathlib.Path(a.samples, "dxf").glob("*.dxf"))
     if not samples:
         print("no samples")
         return 1
-    failures = []
+    failures = e2e_common.Failures()
     for sample in samples:
         for mode in (None, 3):
             tag = f"{sample.name} mode {mode if mode is not None else 'default'}"
@@ -128,10 +121,7 @@ def main():
                 ["qpdf", "--password=masterkey", "--show-encryption", str(pdf)]).stdout:
             failures.append("protected: the master password is not the owner password")
 
-    for f in failures:
-        print("FAIL", f)
-    print(f"{len(samples)} samples, {len(failures)} failures")
-    return 1 if failures else 0
+    return failures.report(f"{len(samples)} samples")
 
 
 if __name__ == "__main__":

@@ -7,19 +7,16 @@ grey image; a failed save leaves the previous output untouched and fails
 the run with exit code 2.
 """
 # ctest-label: slow
-import argparse
 import concurrent.futures
 import pathlib
 import subprocess
 import sys
 
+import e2e_common
+
 DECODERS = {".png": "pngtopnm", ".jpg": "jpegtopnm", ".gif": "giftopnm"}
 FORMAT_OPTION = {".png": "-PNG", ".jpg": "-JPG", ".gif": "-GIF"}
 WIDTH, HEIGHT = 600, 400
-
-
-def run(program, args, cwd):
-    return subprocess.run([program, *args], cwd=cwd, capture_output=True, text=True, errors="replace", timeout=300)
 
 
 class Image:
@@ -95,12 +92,12 @@ def drawn_share_and_cells(image, background, tolerance, step=2):
 
 
 def convert(program, workdir, sample, out, options):
-    result = run(program, [str(sample), str(out), FORMAT_OPTION[out.suffix], "-Q", *options], workdir)
+    result = e2e_common.run(program, [str(sample), str(out), FORMAT_OPTION[out.suffix], "-Q", *options], workdir)
     return result
 
 
 def check_sample(program, workdir, sample):
-    problems = []
+    problems = e2e_common.Failures()
     stem = sample.stem
     for suffix in (".png", ".jpg", ".gif"):
         tolerance = 40 if suffix == ".jpg" else 8
@@ -131,7 +128,7 @@ def check_sample(program, workdir, sample):
 
 
 def check_options(program, workdir, sample):
-    problems = []
+    problems = e2e_common.Failures()
     # Backgrounds: black and white corners.
     for option, colour in (("-B=0", (0, 0, 0)), ("-B=1", (255, 255, 255)), ("-BLACK", (0, 0, 0))):
         out = workdir / f"bg{option.strip('-=')}.png"
@@ -188,13 +185,8 @@ def check_options(program, workdir, sample):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--program", required=True)
-    ap.add_argument("--samples", required=True)
-    ap.add_argument("--workdir", required=True)
-    ap.add_argument("--source", required=True)
-    args = ap.parse_args()
-    program = str(pathlib.Path(args.program).resolve())
+    args = e2e_common.arguments()
+    program = args.program
     workdir = pathlib.Path(args.workdir)
     workdir.mkdir(parents=True, exist_ok=True)
     samples_dir = pathlib.Path(args.samples).resolve()
@@ -203,15 +195,12 @@ def main():
         print("no samples found")
         return 1
 
-    problems = []
+    problems = e2e_common.Failures()
     with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
         for found in pool.map(lambda s: check_sample(program, workdir, s), samples):
             problems.extend(found)
     problems.extend(check_options(program, workdir, samples_dir / "dxf" / "sample_AC1032_ascii.dxf"))
-    for p in problems:
-        print("FAIL:", p)
-    print(f"{len(samples)} samples, {len(problems)} problems")
-    return 1 if problems else 0
+    return problems.report(f"{len(samples)} samples")
 
 
 if __name__ == "__main__":

@@ -7,13 +7,14 @@ markup, non-ASCII letters) still loads and draws, with its names and texts
 intact. No temporary file is left behind.
 """
 # ctest-label: slow
-import argparse
 import concurrent.futures
 import json
 import pathlib
 import shutil
 import subprocess
 import sys
+
+import e2e_common
 
 HOSTILE_LAYERS = [
     ('<script>alert("x")</script>', "</script><b>bold</b>"),
@@ -72,22 +73,14 @@ def load(js_dir, scripts):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--program", required=True)
-    ap.add_argument("--samples", required=True)
-    ap.add_argument("--workdir", required=True)
-    ap.add_argument("--source", required=True)
-    a = ap.parse_args()
-    a.program = str(pathlib.Path(a.program).resolve())
+    a = e2e_common.arguments()
     js_dir = pathlib.Path(a.source).resolve() / "tests" / "js"
     if not (js_dir / "node_modules" / "jsdom").exists() or not shutil.which("node"):
         print("node with jsdom is not installed: run npm ci in tests/js")
         return 1
-    work = pathlib.Path(a.workdir)
-    shutil.rmtree(work, ignore_errors=True)
-    work.mkdir(parents=True)
+    work = e2e_common.fresh_folder(a.workdir)
     samples = sorted(pathlib.Path(a.samples, "dxf").glob("*.dxf"))
-    failures = []
+    failures = e2e_common.Failures()
 
     def convert(sample, mode):
         found = []
@@ -148,10 +141,7 @@ def main():
             if summary["layerTable"]["bound"] != len(names):
                 failures.append(f"hostile: {len(names) - summary['layerTable']['bound']} layers not drawn")
 
-    for f in failures:
-        print("FAIL", f)
-    print(f"{len(samples)} samples, {len(failures)} failures")
-    return 1 if failures else 0
+    return failures.report(f"{len(samples)} samples")
 
 
 if __name__ == "__main__":

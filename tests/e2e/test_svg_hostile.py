@@ -5,7 +5,6 @@ XML parser, no script element or event attribute, no link that runs script,
 texts that keep their characters (no "\\u" escapes, no doubled backslashes),
 unique and valid ids, and a rendering by rsvg-convert.
 """
-import argparse
 import pathlib
 import re
 import shutil
@@ -13,24 +12,18 @@ import subprocess
 import sys
 import xml.etree.ElementTree as ET
 
+import e2e_common
+
 SVG_NS = "{http://www.w3.org/2000/svg}"
 XLINK_HREF = "{http://www.w3.org/1999/xlink}href"
 NAME = re.compile(r"^[A-Za-z_][A-Za-z0-9_.\-]*$")
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--program", required=True)
-    ap.add_argument("--samples", required=True)
-    ap.add_argument("--workdir", required=True)
-    ap.add_argument("--source", required=True)
-    a = ap.parse_args()
-    a.program = str(pathlib.Path(a.program).resolve())
-    work = pathlib.Path(a.workdir)
-    shutil.rmtree(work, ignore_errors=True)
-    work.mkdir(parents=True)
+    a = e2e_common.arguments()
+    work = e2e_common.fresh_folder(a.workdir)
     fixture = pathlib.Path(a.source).resolve() / "tests" / "fixtures" / "svg" / "hostile_r12.dxf"
-    failures = []
+    failures = e2e_common.Failures()
 
     out = work / "hostile \u00e9.svg"
     p = subprocess.run([a.program, str(fixture), str(out), "-SVG"], cwd=work, capture_output=True, text=True,
@@ -88,10 +81,7 @@ def main():
     if r.returncode != 0:
         failures.append(f"rsvg-convert: {r.stderr[:500]}")
 
-    for f in failures:
-        print("FAIL:", f)
-    print("hostile drawing:", "failed" if failures else "ok")
-    return 1 if failures else 0
+    return failures.report("hostile drawing")
 
 
 if __name__ == "__main__":

@@ -7,7 +7,6 @@ pixels and how far they spread over the picture lie within thresholds that
 were checked by eye once.
 """
 # ctest-label: slow
-import argparse
 import pathlib
 import re
 import shutil
@@ -16,6 +15,8 @@ import subprocess
 import sys
 import xml.etree.ElementTree as ET
 import zlib
+
+import e2e_common
 
 SVG_NS = "{http://www.w3.org/2000/svg}"
 XLINK_HREF = "{http://www.w3.org/1999/xlink}href"
@@ -33,10 +34,6 @@ MODEL_THRESHOLDS = {
     "sample_AC1018_binary": ((0.002, 0.2), (12, 64)),
     "sample_AC1032_ascii": ((0.002, 0.2), (12, 64)),
 }
-
-
-def run(program, args, cwd):
-    return subprocess.run([program, *args], cwd=cwd, capture_output=True, text=True, errors="replace", timeout=300)
 
 
 def read_png(path):
@@ -135,16 +132,8 @@ def check_svg(path, rsvg, xmllint, failures, render_to=None):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--program", required=True)
-    ap.add_argument("--samples", required=True)
-    ap.add_argument("--workdir", required=True)
-    ap.add_argument("--source", required=True)
-    a = ap.parse_args()
-    a.program = str(pathlib.Path(a.program).resolve())
-    work = pathlib.Path(a.workdir)
-    shutil.rmtree(work, ignore_errors=True)
-    work.mkdir(parents=True)
+    a = e2e_common.arguments()
+    work = e2e_common.fresh_folder(a.workdir)
     xmllint = shutil.which("xmllint")
     rsvg = shutil.which("rsvg-convert")
     if not rsvg:
@@ -154,7 +143,7 @@ def main():
     if not samples:
         print("FAIL: no DXF samples found")
         return 1
-    failures = []
+    failures = e2e_common.Failures()
     checked = 0
     for sample in samples:
         for mode in (None, 3):
@@ -164,7 +153,7 @@ def main():
             args = [str(sample), str(out / f"{sample.stem}.svg"), "-SVG"]
             if mode is not None:
                 args.append(f"-SP={mode}")
-            p = run(a.program, args, out)
+            p = e2e_common.run(a.program, args, out)
             if p.returncode != 0:
                 failures.append(f"{tag}: exit {p.returncode}\n{p.stdout[-2000:]}")
                 continue
@@ -188,10 +177,7 @@ def main():
                         failures.append(f"{tag}: model-space rendering share {share:.4f} cells {cells} "
                                         f"outside {lo}-{hi}, {clo}-{chi}")
     print(f"{checked} SVG files checked")
-    for f in failures:
-        print("FAIL:", f)
-    print(f"SVG samples: {checked} files checked, {len(failures)} problems")
-    return 1 if failures else 0
+    return failures.report(f"SVG samples: {checked} files checked")
 
 
 if __name__ == "__main__":

@@ -7,18 +7,14 @@ is there, on its bound layer ('REF$0$LAYER', written as Layer_REF_0_LAYER).
 No file outside the output folder is created, renamed or changed: the folder
 of the drawings and the run's current folder are compared before and after.
 """
-import argparse
 import pathlib
 import shutil
-import subprocess
 import sys
 import xml.etree.ElementTree as ET
 
+import e2e_common
+
 SVG = "{http://www.w3.org/2000/svg}"
-
-
-def run(program, args, cwd):
-    return subprocess.run([program, *args], cwd=cwd, capture_output=True, text=True, timeout=120)
 
 
 def snapshot(folder):
@@ -63,13 +59,8 @@ def simple_dxf(xrefs, circles):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--program", required=True)
-    ap.add_argument("--samples", required=True)
-    ap.add_argument("--workdir", required=True)
-    ap.add_argument("--source", required=True)
-    a = ap.parse_args()
-    program = str(pathlib.Path(a.program).resolve())
+    a = e2e_common.arguments()
+    program = a.program
     work = pathlib.Path(a.workdir).resolve()
     shutil.rmtree(work, ignore_errors=True)
     drawings = work / "drawings"
@@ -88,12 +79,8 @@ def main():
     out = work / "out"
     out.mkdir()
     search = f"-XPATH={drawings / 'lib1'};{drawings / 'lib2'}"
-    failures = []
-
-    def check(cond, what, proc=None):
-        if not cond:
-            detail = "" if proc is None else f"\n--- exit {proc.returncode}\n{proc.stdout[-3000:]}\n{proc.stderr[-2000:]}"
-            failures.append(what + detail)
+    failures = e2e_common.Failures()
+    check = failures.check
 
     host_layers = {
         "Layer_WALLS": [1.0],
@@ -129,7 +116,7 @@ def main():
     before = snapshot(drawings)
     for source, output, extra, unit_layer, layers, expected, forbidden in cases:
         target = out / output
-        p = run(program, [str(drawings / source), str(target), "-SVG", *extra], cwd)
+        p = e2e_common.run(program, [str(drawings / source), str(target), "-SVG", *extra], cwd)
         check(p.returncode == 0, f"{source} -> {output}: exit code 0", p)
         for line in expected:
             check(line in p.stdout.splitlines(), f"{source} -> {output}: prints the line '{line}'", p)
@@ -147,7 +134,7 @@ def main():
 
     # The trace of the walk: the damaged drawing is recovered, the nested
     # references are recorded by depth and every found reference is bound.
-    p = run(program, [str(drawings / "host.dxf"), str(out / "trace.svg"), "-SVG", search, "-Verbose"], cwd)
+    p = e2e_common.run(program, [str(drawings / "host.dxf"), str(out / "trace.svg"), "-SVG", search, "-Verbose"], cwd)
     lines = p.stdout.splitlines()
     for line in ("Recovering DWG file: " + str(drawings / "damaged.dxf"),
                  "AutoCAD file succesfully recovered and open", "All Binds Completed"):
@@ -161,10 +148,7 @@ def main():
     check(snapshot(drawings) == before, "the drawings' folder is unchanged after the runs")
     check(not any(cwd.iterdir()), f"nothing is created in the current folder: {list(cwd.iterdir())}")
 
-    for f in failures:
-        print("FAIL:", f)
-    print(f"{len(cases) + 1} runs, {len(failures)} failures")
-    return 1 if failures else 0
+    return failures.report(f"{len(cases) + 1} runs")
 
 
 if __name__ == "__main__":
