@@ -317,6 +317,13 @@ std::wstring DwgBitReader::TU() {
     }
     w.push_back(wchar_t(c));
   }
+  // The \U+XXXX and \M+nXXXX escapes go through the decoder the DXF reader
+  // uses, so a text reads the same from both formats.
+  if (w.find(L'\\') != std::wstring::npos) {
+    DxfTextDecoder decoder;
+    decoder.setUtf8(true);
+    return decoder.decode(OdString(w).toUtf8()).wide();
+  }
   return w;
 }
 
