@@ -185,6 +185,7 @@ TEST_P(DwgDatabase, HeaderValuesEqualTheDxf) {
 INSTANTIATE_TEST_SUITE_P(Samples, DwgDatabase,
                          ::testing::Values(SampleCase{"sample_AC1015.dwg", "sample_AC1015_ascii.dxf"},
                                            SampleCase{"sample_AC1018.dwg", "sample_AC1018_ascii.dxf"},
+                                           SampleCase{"sample_AC1021.dwg", "sample_AC1021_ascii.dxf"},
                                            SampleCase{"sample_AC1024.dwg", "sample_AC1024_ascii.dxf"},
                                            SampleCase{"sample_AC1027.dwg", "sample_AC1027_ascii.dxf"},
                                            SampleCase{"sample_AC1032.dwg", "sample_AC1032_ascii.dxf"}),
