@@ -1,6 +1,8 @@
 // Records of the symbol tables, one small function per table.
 #include "DxfReaderContext.h"
 
+#include <algorithm>
+
 namespace {
 // The groups after the common part (the record's own subclass data).
 template <class F>
@@ -133,7 +135,7 @@ void readViewCommon(DxfReaderContext& ctx, OdDbAbstractViewTableRecord* rec, con
     case 43: rec->setFrontClipDistance(ctx.real(g)); break;
     case 44: rec->setBackClipDistance(ctx.real(g)); break;
     case 71: rec->setViewMode(ctx.int16(g)); break;
-    case 281: rec->setRenderMode(OdDb::RenderMode(ctx.int16(g))); break;
+    case 281: rec->setRenderMode(OdDb::RenderMode(std::clamp<int>(ctx.int16(g), 0, 6))); break;
     case 110: ucsO.x = ctx.real(g); break;
     case 120: ucsO.y = ctx.real(g); break;
     case 130: ucsO.z = ctx.real(g); break;

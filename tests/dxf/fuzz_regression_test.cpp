@@ -29,6 +29,7 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.file; }
 const Case kCases[] = {
     {"layer_lineweight_out_of_range.dxf", "a layer's line weight -1700 loaded as a LineWeight (undefined value)"},
     {"integer_group_as_huge_real.dxf", "an integer group written as the real 1e120 converted to a 64-bit integer"},
+    {"view_render_mode_out_of_range.dxf", "a viewport record's render mode 50 loaded as a RenderMode (undefined value)"},
 };
 
 std::string readInput(const std::filesystem::path& path) {
