@@ -2,8 +2,8 @@
 # Runs the fuzz targets for a long time, in parallel, on a kept corpus.
 #   bench/fuzz-long.sh [SECONDS] [TARGET...]
 # SECONDS is the wall time per target (default 3600); targets default to all
-# four (fuzz_dxf fuzz_dwg fuzz_ctb fuzz_convert), one process each, so at
-# most four cores. Corpora grow in build-fuzz/fuzz-corpus/<kind>; crashes,
+# four (fuzz_dxf fuzz_dwg fuzz_ctb fuzz_convert), each with CVN_FUZZ_FORK
+# worker processes (default 1), so four cores by default. Corpora grow in build-fuzz/fuzz-corpus/<kind>; crashes,
 # hangs and out-of-memory inputs land in build-fuzz/fuzz-artifacts/ and
 # belong in tests/fixtures/fuzz/<kind>/ once fixed. Needs the build made by
 # tests/fuzz/run-short.sh (run it first, or CVN_FUZZ_SECONDS=0 for build only).
@@ -31,7 +31,7 @@ for t in "${targets[@]}"; do
         -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$build/fuzz-artifacts/$kind-")
   case $kind in dxf|convert) opts+=(-dict=tests/fuzz/dxf.dict) ;; esac
   # -fork keeps fuzzing after a finding, so one long run reports several.
-  "$build/tests/fuzz/$t" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 "${opts[@]}" "${inputs[@]}" \
+  "$build/tests/fuzz/$t" -fork="${CVN_FUZZ_FORK:-1}" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 "${opts[@]}" "${inputs[@]}" \
     >"$build/fuzz-long-$kind.log" 2>&1 &
   pids+=($!)
   echo "fuzz-long: $t pid $! log $build/fuzz-long-$kind.log"

@@ -6,8 +6,10 @@ usage: make-seeds.py SAMPLES_DIR FIXTURES_DIR OUT_DIR
 Writes OUT_DIR/{dxf,dwg,ctb,convert}/. DXF seeds are cut from the text
 samples: one small drawing per entity type (with the blocks it inserts kept
 out, so each seed stays a few kilobytes), a header-only drawing, a tables-only
-drawing, and the same pieces converted to binary DXF. DWG seeds are the
-samples cut to a few sizes plus the whole files. CTB seeds are built here.
+drawing, and the same pieces converted to binary DXF; the whole-road seeds
+are the DXF seeds behind a byte choosing the space mode and the writer. DWG
+seeds are the samples cut to a few sizes plus the whole files. CTB seeds are
+built here.
 """
 import os
 import struct
@@ -212,12 +214,29 @@ def main():
     dxf_seeds(samples, fixtures, out)
     dwg_seeds(samples, out)
     ctb_seeds(out)
-    # The whole road takes the DXF pieces and the smallest DWG cuts.
+    # The whole road takes the DXF pieces behind a first byte that chooses
+    # the space mode (low four bits, 0 to 10) and the writer (high four bits:
+    # 0 SVG, 1 JS, 2 PDF). The pieces take the combinations in turn; the
+    # small drawings of the converter's fixtures (views, layouts) take every
+    # writer with all passes (mode 3) and with the first layout (mode 10).
     conv = os.path.join(out, "convert")
-    for sub in ("dxf",):
-        for n in os.listdir(os.path.join(out, sub)):
-            with open(os.path.join(out, sub, n), "rb") as f:
-                write(conv, n, f.read())
+    dxf_dir = os.path.join(out, "dxf")
+    for i, n in enumerate(sorted(os.listdir(dxf_dir))):
+        with open(os.path.join(dxf_dir, n), "rb") as f:
+            data = f.read()
+        write(conv, n, bytes([selector(i % SPACE_MODES, i % WRITERS)]) + data)
+        if n.startswith("fixture_convert_"):
+            for writer in range(WRITERS):
+                for mode in (3, 10):
+                    write(conv, "%s_m%d_w%d" % (n, mode, writer), bytes([selector(mode, writer)]) + data)
+
+
+SPACE_MODES = 11
+WRITERS = 3
+
+
+def selector(mode, writer):
+    return (writer << 4) | mode
 
 
 if __name__ == "__main__":

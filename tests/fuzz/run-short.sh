@@ -25,12 +25,18 @@ if ! cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" >"$build/fuzz-
   exit 0
 fi
 
+# Seeds are made once, and again whenever the seed script changes.
 seeds=$build/fuzz-seeds
-if [ ! -d "$seeds/dxf" ]; then
+if [ ! -f "$seeds.made" ] || [ tests/fuzz/make-seeds.py -nt "$seeds.made" ]; then
   samples=${CVN_SAMPLES_DIR:-$root/../shared/samples}
+  rm -rf "$seeds"
   mkdir -p "$seeds"/{dxf,dwg,ctb,convert}
   if command -v python3 >/dev/null; then
-    python3 tests/fuzz/make-seeds.py "$samples" tests/fixtures "$seeds" || echo "fuzz: seed script failed; using fixtures only"
+    if python3 tests/fuzz/make-seeds.py "$samples" tests/fixtures "$seeds"; then
+      touch "$seeds.made"
+    else
+      echo "fuzz: seed script failed; using fixtures only"
+    fi
   fi
 fi
 
