@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -36,6 +37,97 @@ std::string_view slice(std::string_view s, std::uint64_t at, std::uint64_t size,
 // ---------------------------------------------------------------------------
 // R13-R2000: a table of section locators after the fixed file header.
 
+// The 16-bit CRC of the format (reflected polynomial 0xA001), continued from `seed`.
+std::uint16_t crc16(std::string_view data, std::uint16_t seed) {
+  static const auto kTable = [] {
+    std::array<std::uint16_t, 256> t{};
+    for (unsigned i = 0; i < 256; ++i) {
+      unsigned c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? (c >> 1) ^ 0xA001 : c >> 1;
+      t[i] = std::uint16_t(c);
+    }
+    return t;
+  }();
+  unsigned c = seed;
+  for (char ch : data) c = (c >> 8) ^ kTable[(c ^ std::uint8_t(ch)) & 0xFF];
+  return std::uint16_t(c);
+}
+
+std::uint16_t le16(std::string_view s, std::size_t at) {
+  if (at > s.size() || s.size() - at < 2) corrupt("value outside the file");
+  return std::uint16_t(std::uint8_t(s[at]) | (std::uint8_t(s[at + 1]) << 8));
+}
+
+std::uint16_t be16(std::string_view s, std::size_t at) {
+  return std::uint16_t((le16(s, at) >> 8) | (le16(s, at) << 8));
+}
+
+constexpr unsigned char kLocatorsEnd[16] = {0x95, 0xA0, 0x4E, 0x28, 0x99, 0x82, 0x1A, 0xE5,
+                                            0x5E, 0x41, 0xE0, 0x5F, 0x9D, 0x3A, 0x4D, 0x00};
+constexpr unsigned char kHeaderStart[16] = {0xCF, 0x7B, 0x1F, 0x23, 0xFD, 0xDE, 0x38, 0xA9,
+                                            0x5F, 0x7C, 0x68, 0xB8, 0x4E, 0x6D, 0x33, 0x5F};
+constexpr unsigned char kHeaderEnd[16] = {0x30, 0x84, 0xE0, 0xDC, 0x02, 0x21, 0xC7, 0x56,
+                                          0xA0, 0x83, 0x97, 0x47, 0xB1, 0x92, 0xCC, 0xA0};
+constexpr unsigned char kClassesStart[16] = {0x8D, 0xA1, 0xC4, 0xB8, 0xC4, 0xA9, 0xF8, 0xC5,
+                                             0xC0, 0xDC, 0xF4, 0x5F, 0xE7, 0xCF, 0xB6, 0x8A};
+constexpr unsigned char kClassesEnd[16] = {0x72, 0x5E, 0x3B, 0x47, 0x3B, 0x56, 0x07, 0x3A,
+                                           0x3F, 0x23, 0x0B, 0xA0, 0x18, 0x30, 0x49, 0x75};
+
+bool sentinelAt(std::string_view s, std::size_t at, const unsigned char (&sentinel)[16]) {
+  return at <= s.size() && s.size() - at >= 16 && std::memcmp(s.data() + at, sentinel, 16) == 0;
+}
+
+// The checks of a file whose data may still be good: the checksums and
+// sentinels around the sections. What does not match is noted, not thrown:
+// the sections are parsed on their own terms, and a writer that leaves a
+// checksum wrong does not make the drawing unreadable.
+void checkR13(std::string_view file, std::uint32_t count, DwgSections& out) {
+  std::size_t end = 0x19 + 9 * std::size_t(count);
+  // The file header CRC is xor-ed with a constant of the locator count.
+  static constexpr std::uint16_t kCountKey[] = {0xA598, 0x8101, 0x3CC4, 0x8461};
+  if (count >= 3 && count <= 6 &&
+      (crc16(file.substr(0, end), 0) ^ kCountKey[count - 3]) != le16(file, end))
+    out.problems.push_back("file header CRC mismatch");
+  if (!sentinelAt(file, end + 2, kLocatorsEnd)) out.problems.push_back("section locators end sentinel damaged");
+  // Header variables and classes: sentinel, size, data, CRC of size and data, sentinel.
+  auto framed = [&](std::string_view sec, const unsigned char (&start)[16], const unsigned char (&stop)[16],
+                    const char* what) {
+    if (!sentinelAt(sec, 0, start)) out.problems.push_back(std::string(what) + " start sentinel damaged");
+    if (sec.size() < 38) {
+      out.problems.push_back(std::string(what) + " too short for its frame");
+      return;
+    }
+    std::uint32_t size = le32(sec, 16);
+    if (size > sec.size() - 38) {
+      out.problems.push_back(std::string(what) + " size larger than the section");
+      return;
+    }
+    if (crc16(sec.substr(16, 4 + std::size_t(size)), 0xC0C1) != le16(sec, 20 + std::size_t(size)))
+      out.problems.push_back(std::string(what) + " CRC mismatch");
+    if (!sentinelAt(sec, 22 + std::size_t(size), stop)) out.problems.push_back(std::string(what) + " end sentinel damaged");
+  };
+  framed(out.header, kHeaderStart, kHeaderEnd, "header variables");
+  framed(out.classes, kClassesStart, kClassesEnd, "classes");
+  // The object map: parts of a big-endian size (counting itself) and data,
+  // each followed by a big-endian CRC; a part of size 2 ends it.
+  std::string_view map = out.handles;
+  for (std::size_t at = 0, part = 0;; ++part) {
+    if (map.size() - at < 4) {
+      out.problems.push_back("object map ends without its last part");
+      break;
+    }
+    std::size_t size = be16(map, at);
+    if (size < 2 || size > map.size() - at - 2) {
+      out.problems.push_back("object map part " + std::to_string(part) + " size outside the section");
+      break;
+    }
+    if (crc16(map.substr(at, size), 0xC0C1) != be16(map, at + size))
+      out.problems.push_back("object map part " + std::to_string(part) + " CRC mismatch");
+    if (size == 2) break;
+    at += size + 2;
+  }
+}
+
 void readR13(std::string_view file, DwgSections& out) {
   std::uint32_t count = le32(file, 0x15);
   if (count < 3 || count > 16) corrupt("section locator count");
@@ -51,12 +143,11 @@ void readR13(std::string_view file, DwgSections& out) {
     else if (number == 2) handles = slice(file, seeker, size, "object map");
   }
   if (header.empty() || classes.empty() || handles.empty()) corrupt("missing section locator");
-  // The header CRC covers the locators; its value is xor-ed with a
-  // constant depending on the locator count.
   out.header.assign(header);
   out.classes.assign(classes);
   out.handles.assign(handles);
   out.objects = file;
+  checkR13(file, count, out);
 }
 
 // ---------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct DwgSections {
   DwgVersion version = DwgVersion::R2000;
@@ -21,6 +22,9 @@ struct DwgSections {
   // objects section.
   std::string objectsStorage;
   std::string_view objects;
+  // Checksums and sentinels that do not match (R13-R2000), one line each;
+  // the sections were read all the same.
+  std::vector<std::string> problems;
 };
 
 // Largest decompressed size of one section; larger claims are damage.

@@ -390,6 +390,33 @@ class Builder {
       OdDbObjectId did = add(dict.get(), o, id(o.owner));
       if (o.owner == 0 && !did.isNull() && m_db.getNamedObjectsDictionaryId().isNull())
         m_db.setNamedObjectsDictionaryId(did);
+    } else if (const auto* x = std::get_if<DwgXRecordData>(&o.fields)) {
+      auto rec = odMakeObject<OdDbXrecord>();
+      try {
+        rec->setFromRbChain(xrecordData(x->data));
+      } catch (const OdError&) {
+        report("Xrecord data", o.handle);
+      }
+      add(rec.get(), o, id(o.owner));
+    } else if (const auto* g = std::get_if<DwgGroupData>(&o.fields)) {
+      // Groups and draw-order tables are kept with their DXF groups, as the
+      // DXF reader keeps them.
+      auto p = proxyObject(o, "AcDbGroup");
+      auto& gs = p->groups();
+      gs.push_back({300, OdString(g->description).toUtf8()});
+      gs.push_back({70, std::to_string(g->unnamed)});
+      gs.push_back({71, std::to_string(g->selectable)});
+      for (std::uint64_t h : g->entities) gs.push_back({340, hex(h)});
+      add(p.get(), o, id(o.owner));
+    } else if (const auto* so = std::get_if<DwgSortEntsData>(&o.fields)) {
+      auto p = proxyObject(o, "AcDbSortentsTable");
+      auto& gs = p->groups();
+      gs.push_back({330, hex(so->block)});
+      for (std::size_t i = 0; i < so->entities.size() && i < so->sortHandles.size(); ++i) {
+        gs.push_back({331, hex(so->entities[i])});
+        gs.push_back({5, hex(so->sortHandles[i])});
+      }
+      add(p.get(), o, id(o.owner));
     } else if (const auto* lay = std::get_if<DwgLayoutData>(&o.fields)) {
       auto layout = odMakeObject<OdDbLayout>();
       layout->setPlotSettingsName(OdString(lay->pageSetupName));
@@ -474,6 +501,79 @@ class Builder {
         else addRecord<OdDbDimStyleTableRecord>(o, *e);
       }
     }
+  }
+
+  static std::string hex(std::uint64_t h) { return OdDbHandle(h).ascii().toUtf8(); }
+
+  // An object kept as its DXF groups: the common groups, then the subclass.
+  OdDbProxyObjectPtr proxyObject(const DwgObject& o, const char* subclass) {
+    auto p = odMakeObject<OdDbProxyObject>();
+    p->setOriginalDxfName(OdString(o.dxfName));
+    auto& gs = p->groups();
+    gs.push_back({5, hex(o.handle)});
+    if (!o.reactors.empty()) {
+      gs.push_back({102, "{ACAD_REACTORS"});
+      for (std::uint64_t r : o.reactors) gs.push_back({330, hex(r)});
+      gs.push_back({102, "}"});
+    }
+    if (o.xdict) {
+      gs.push_back({102, "{ACAD_XDICTIONARY"});
+      gs.push_back({360, hex(o.xdict)});
+      gs.push_back({102, "}"});
+    }
+    gs.push_back({330, hex(o.owner)});
+    gs.push_back({100, subclass});
+    return p;
+  }
+
+  // The data items of an XRECORD: a group code, then a value stored by the
+  // kind of the code.
+  OdResBufPtr xrecordData(const std::string& data) {
+    DwgBitReader r(data, m_m.version, m_m.codePage);
+    OdResBufPtr head, tail;
+    while (r.bitsLeft() >= 16) {
+      int code = r.RS();
+      OdResBufPtr rb = OdResBuf::newRb(code);
+      switch (OdResBuf::kindOf(code)) {
+        case OdResBuf::kString: rb->setString(OdString(xrecordText(r))); break;
+        case OdResBuf::kPoint: rb->setPoint3d(pt(r.RD3())); break;
+        case OdResBuf::kDouble: rb->setDouble(r.RD()); break;
+        case OdResBuf::kInt16:
+          rb->setInt64(code >= 280 && code <= 289 ? OdInt64(std::int8_t(r.RC())) : OdInt64(r.RS()));
+          break;
+        case OdResBuf::kInt32: rb->setInt64(std::int32_t(r.RL())); break;
+        case OdResBuf::kInt64: {
+          std::uint64_t lo = std::uint32_t(r.RL());
+          rb->setInt64(OdInt64(lo | (std::uint64_t(std::uint32_t(r.RL())) << 32)));
+          break;
+        }
+        case OdResBuf::kBool: rb->setInt64(r.RC()); break;
+        case OdResBuf::kHandle: {
+          std::uint64_t lo = std::uint32_t(r.RL());
+          std::uint64_t h = lo | (std::uint64_t(std::uint32_t(r.RL())) << 32);
+          rb->setHandle(OdDbHandle(h));
+          rb->setString(OdDbHandle(h).ascii());
+          break;
+        }
+        case OdResBuf::kBinary: rb->setBinaryChunk(r.rawBytes(r.RC())); break;
+      }
+      if (!head) head = rb;
+      else tail->setNext(rb);
+      tail = rb;
+    }
+    return head;
+  }
+
+  std::wstring xrecordText(DwgBitReader& r) {
+    std::size_t n = r.RSu();
+    if (m_m.version >= DwgVersion::R2007) {
+      if (n * 16 > r.bitsLeft()) throw OdError(eCorruptedFile, OdString("xrecord text longer than its data"));
+      std::wstring text;
+      for (std::size_t i = 0; i < n; ++i) text.push_back(wchar_t(r.RSu()));
+      return text;
+    }
+    r.RC();  // code page
+    return dwgDecodeCodePage(r.rawBytes(n), m_m.codePage);
   }
 
   template <class Marker, class Set>
@@ -573,7 +673,29 @@ class Builder {
     t.setNormal(vec(d.normal));
   }
 
+  void setMText(OdDbMText& e, const DwgMTextData& d) {
+    e.setLocation(pt(d.insertion));
+    e.setDirection(vec(d.xDir));
+    e.setNormal(vec(d.normal));
+    e.setContents(OdString(d.text));
+    e.setTextHeight(d.height);
+    e.setWidth(d.rectWidth);
+    e.setHeight(d.rectHeight);
+    e.setActualWidth(d.extWidth);
+    e.setActualHeight(d.extHeight);
+    if (d.attachment >= 1 && d.attachment <= 9) e.setAttachment(OdDbMText::AttachmentPoint(d.attachment));
+    if (d.drawDir >= 1 && d.drawDir <= 5) e.setFlowDirection(OdDbMText::FlowDirection(d.drawDir));
+    e.setLineSpacingStyle(d.lineSpacingStyle);
+    e.setLineSpacingFactor(d.lineSpacing);
+  }
+
   void setAttribute(OdDbAttributeData& a, const DwgTextData& d) {
+    if (d.mtext) {
+      // A multi-line attribute: its text is an MTEXT of its own.
+      auto mt = odMakeObject<OdDbMText>();
+      setMText(*mt, *d.mtext);
+      a.setMTextAttribute(mt);
+    }
     a.setTag(OdString(d.tag));
     a.setAttributeFlags(d.flags);
     a.setFieldLength(d.fieldLength);
@@ -680,20 +802,8 @@ class Builder {
       case DwgType::MText:
         if (const auto* d = std::get_if<DwgMTextData>(&f)) {
           auto e = make<OdDbMText>(o);
-          e->setLocation(pt(d->insertion));
-          e->setDirection(vec(d->xDir));
-          e->setNormal(vec(d->normal));
-          e->setContents(OdString(d->text));
-          e->setTextHeight(d->height);
-          e->setWidth(d->rectWidth);
-          e->setHeight(d->rectHeight);
-          e->setActualWidth(d->extWidth);
-          e->setActualHeight(d->extHeight);
-          if (d->attachment >= 1 && d->attachment <= 9) e->setAttachment(OdDbMText::AttachmentPoint(d->attachment));
-          if (d->drawDir >= 1 && d->drawDir <= 5) e->setFlowDirection(OdDbMText::FlowDirection(d->drawDir));
+          setMText(*e, *d);
           e->setTextStyle(id(d->style));
-          e->setLineSpacingStyle(d->lineSpacingStyle);
-          e->setLineSpacingFactor(d->lineSpacing);
           return e;
         }
         break;
@@ -966,8 +1076,17 @@ class Builder {
           if (d->annotType >= 0 && d->annotType <= 3) e->setAnnoType(OdDbLeader::AnnoType(d->annotType));
           if (d->annotation) e->setAnnotationObjId(id(d->annotation));
           e->setDimensionStyle(id(d->dimStyle));
-          e->setAnnoHeight(d->boxHeight);
-          e->setAnnoWidth(d->boxWidth);
+          double boxHeight = d->boxHeight, boxWidth = d->boxWidth;
+          if (m_m.version >= DwgVersion::R2010) {
+            // Later files keep the frame with the annotation only.
+            const DwgObject* a = find(d->annotation);
+            if (const auto* mt = a ? std::get_if<DwgMTextData>(&a->fields) : nullptr) {
+              boxHeight = mt->extHeight;
+              boxWidth = mt->extWidth;
+            }
+          }
+          e->setAnnoHeight(boxHeight);
+          e->setAnnoWidth(boxWidth);
           e->setNormal(vec(d->normal));
           e->setHorizontalDirection(vec(d->xDir));
           e->setAnnotationOffset(vec(d->offset));

@@ -58,6 +58,10 @@ class DwgFieldReader {
   }
   void T(std::wstring& s) { s = m_s.text(); }
   void H(std::uint64_t& h) { h = m_s.ref(); }
+  // A handle stored as a value in the data stream, not as a reference.
+  void handleValue(std::uint64_t& h) { h = m_s.dat.H().value; }
+  // An entity stored inside this one, from its entity mode on.
+  void embeddedEntity(DwgObject& o) { dwgReadEntityFromMode(m_s, o); }
   void skipBytes(std::size_t n) { m_s.dat.skipBits(n * 8); }
   std::string bytes(std::size_t n) { return m_s.dat.rawBytes(n); }
 
@@ -184,9 +188,23 @@ template <class S> void dwgFieldsAttrib(S& s, DwgTextData& e, bool definition) {
     std::uint8_t kind = 0;  // 1 single line; multi-line attributes carry an MTEXT first
     s.RC(kind);
     if (kind > 1) {
-      // The embedded MTEXT is not read; the attribute keeps its first line.
-      e.multiline = true;
-      return;
+      // The embedded MTEXT from its entity mode on, then its own fields.
+      DwgObject embedded;
+      s.embeddedEntity(embedded);
+      DwgMTextData& m = e.mtext.emplace();
+      dwgFields(s, m);
+      dwgFieldsMTextTail(s, m);
+      std::int16_t annotativeSize = 0;
+      s.BS(annotativeSize);
+      if (annotativeSize > 0) {
+        std::string annotative;
+        s.count(annotativeSize, annotative, 8);
+        s.skipBytes(annotative.size());
+        std::uint64_t app = 0;
+        std::int16_t unknown = 0;
+        s.H(app);
+        s.BS(unknown);
+      }
     }
   }
   s.T(e.tag);
@@ -384,7 +402,60 @@ template <class S> void dwgFields(S& s, DwgMTextData& e) {
     bool unknown = false;
     s.B(unknown);
   }
-  // Background fill and columns follow; drawing does not need them.
+}
+
+// What follows the text of an MTEXT: background fill (2004+), and from 2018
+// on a repetition of the frame and the columns. A standalone MTEXT does not
+// need them read; an MTEXT embedded in an attribute is followed by the
+// attribute's own fields.
+template <class S> void dwgFieldsMTextTail(S& s, DwgMTextData&) {
+  if (s.atLeast(DwgVersion::R2004)) {
+    std::int32_t background = 0;
+    s.BL(background);
+    if ((background & 1) || (s.atLeast(DwgVersion::R2018) && (background & 0x10))) {
+      double scale = 0;
+      DwgColor color;
+      std::int32_t transparency = 0;
+      s.BD(scale);
+      s.CMC(color);
+      s.BL(transparency);
+    }
+  }
+  if (!s.atLeast(DwgVersion::R2018)) return;
+  bool notAnnotative = false;
+  s.B(notAnnotative);
+  if (!notAnnotative) return;
+  std::int16_t version = 0, columnType = 0;
+  bool defaultFlag = false;
+  std::uint64_t app = 0;
+  std::int32_t attachment = 0;
+  DwgPoint3 xDir, insertion;
+  double width = 0, height = 0, extWidth = 0, extHeight = 0;
+  s.BS(version);
+  s.B(defaultFlag);
+  s.H(app);
+  s.BL(attachment);
+  s.BD3(xDir);
+  s.BD3(insertion);
+  s.BD(width);
+  s.BD(height);
+  s.BD(extWidth);
+  s.BD(extHeight);
+  s.BS(columnType);
+  if (columnType == 0) return;
+  std::int32_t columns = 0;
+  double columnWidth = 0, gutter = 0;
+  bool autoHeight = false, flowReversed = false;
+  s.BL(columns);
+  s.BD(columnWidth);
+  s.BD(gutter);
+  s.B(autoHeight);
+  s.B(flowReversed);
+  if (!autoHeight && columnType == 2) {
+    std::vector<double> heights;
+    s.count(columns, heights, 2);
+    for (double& h : heights) s.BD(h);
+  }
 }
 
 template <class S> void dwgFields(S& s, DwgSplineData& e) {
@@ -896,20 +967,17 @@ template <class S> void dwgFields(S& s, DwgLeaderData& e) {
   s.BD3(e.normal);
   s.BD3(e.xDir);
   s.BD3(e.offset);
-  if (s.atLeast(DwgVersion::R2010)) {
-    // The fields after the offset are stored differently from 2010 on and
-    // are not read; the leader keeps its points and references.
-    s.H(e.annotation);
-    s.H(e.dimStyle);
-    return;
-  }
   if (s.atLeast(DwgVersion::R14)) s.BD3(e.endOffset);
   if (s.atMost(DwgVersion::R14)) {
     double gap = 0;
     s.BD(gap);
   }
-  s.BD(e.boxHeight);
-  s.BD(e.boxWidth);
+  // The annotation's frame is kept by the leader before 2010; later files
+  // leave it to the annotation.
+  if (s.atMost(DwgVersion::R2007)) {
+    s.BD(e.boxHeight);
+    s.BD(e.boxWidth);
+  }
   s.B(e.hookOnXDir);
   s.B(e.arrowHead);
   if (s.atMost(DwgVersion::R14)) {
@@ -1020,6 +1088,34 @@ template <class S> void dwgFields(S& s, DwgMLineStyleData& e) {
   }
   if (s.atLeast(DwgVersion::R2018))
     for (auto& el : e.elements) s.H(el.ltype);
+}
+
+template <class S> void dwgFields(S& s, DwgXRecordData& e) {
+  std::int32_t n = 0;
+  s.BL(n);
+  s.count(n, e.data, 8);
+  e.data = s.bytes(e.data.size());
+  if (s.atLeast(DwgVersion::R2000)) s.BS(e.cloning);
+  // The references to the objects the data names follow; the data names
+  // them itself, so they are not read.
+}
+
+template <class S> void dwgFields(S& s, DwgGroupData& e) {
+  s.T(e.description);
+  s.BS(e.unnamed);
+  s.BS(e.selectable);
+  std::int32_t n = 0;
+  s.BL(n);
+  s.handles(n, e.entities);
+}
+
+template <class S> void dwgFields(S& s, DwgSortEntsData& e) {
+  std::int32_t n = 0;
+  s.BL(n);
+  s.count(n, e.sortHandles, 8);
+  for (auto& h : e.sortHandles) s.handleValue(h);
+  s.H(e.block);
+  s.handles(n, e.entities);
 }
 
 // VIEW and VPORT share the view part; what follows it is read for VPORT up

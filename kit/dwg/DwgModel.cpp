@@ -35,7 +35,8 @@ constexpr std::array<FixedName, 3> kMoreEntityNames = {{
     {DwgType::MLine, "MLINE"}, {DwgType::LwPolyline, "LWPOLYLINE"}, {DwgType::Hatch, "HATCH"},
 }};
 
-constexpr std::array<FixedName, 11> kObjectNames = {{
+constexpr std::array<FixedName, 13> kObjectNames = {{
+    {DwgType::XRecord, "XRECORD"}, {DwgType::Group, "GROUP"},
     {DwgType::Dictionary, "DICTIONARY"}, {DwgType::BlockHeader, "BLOCK_RECORD"}, {DwgType::Layer, "LAYER"},
     {DwgType::Style, "STYLE"}, {DwgType::Ltype, "LTYPE"}, {DwgType::View, "VIEW"}, {DwgType::Ucs, "UCS"},
     {DwgType::Vport, "VPORT"}, {DwgType::AppId, "APPID"}, {DwgType::DimStyle, "DIMSTYLE"},
@@ -58,6 +59,14 @@ void readEntityCommon(DwgObjectStreams& s, DwgObject& o) {
     e.graphics = d.rawBytes(std::size_t(size));
   }
   s.readR13DataSize();
+  dwgReadEntityFromMode(s, o);
+}
+
+}  // namespace
+
+void dwgReadEntityFromMode(DwgObjectStreams& s, DwgObject& o) {
+  DwgBitReader& d = s.dat;
+  DwgEntityCommon& e = o.ent;
   e.entMode = d.BB();
   std::int32_t reactors = d.BL();
   bool xdicMissing = false;
@@ -112,6 +121,8 @@ void readEntityCommon(DwgObjectStreams& s, DwgObject& o) {
     if (edgeVs) s.ref();
   }
 }
+
+namespace {
 
 void readObjectCommon(DwgObjectStreams& s, DwgObject& o) {
   DwgBitReader& d = s.dat;
@@ -201,6 +212,8 @@ void readFields(DwgObjectStreams& st, DwgObject& o) {
     case DwgType::Ucs:
     case DwgType::DimStyle: dwgFieldsEntry(s, emplace<DwgTableEntry>(o)); break;
     case DwgType::Dictionary: dwgFields(s, emplace<DwgDictionaryData>(o)); break;
+    case DwgType::XRecord: dwgFields(s, emplace<DwgXRecordData>(o)); break;
+    case DwgType::Group: dwgFields(s, emplace<DwgGroupData>(o)); break;
     case DwgType::Layout: dwgFields(s, emplace<DwgLayoutData>(o)); break;
     case DwgType::BlockControl:
     case DwgType::LayerControl:
@@ -217,6 +230,7 @@ void readFields(DwgObjectStreams& st, DwgObject& o) {
       // Kinds that only have class numbers.
       if (o.dxfName == "IMAGE" || o.dxfName == "WIPEOUT") dwgFields(s, emplace<DwgImageData>(o));
       else if (o.dxfName == "IMAGEDEF") dwgFields(s, emplace<DwgImageDefData>(o));
+      else if (o.dxfName == "SORTENTSTABLE") dwgFields(s, emplace<DwgSortEntsData>(o));
       else return;
       break;
   }
@@ -229,6 +243,7 @@ std::uint16_t fixedTypeOfClass(const std::string& dxfName) {
   if (dxfName == "HATCH") return DwgType::Hatch;
   if (dxfName == "LAYOUT") return DwgType::Layout;
   if (dxfName == "XRECORD") return DwgType::XRecord;
+  if (dxfName == "GROUP") return DwgType::Group;
   return 0;
 }
 
@@ -247,6 +262,7 @@ DwgModel dwgReadModel(std::string_view file, bool tolerant) {
   DwgModel model;
   model.version = sections.version;
   model.codePage = sections.codePage;
+  model.integrity = std::move(sections.problems);
   model.classes = dwgReadClasses(sections);
   try {
     model.header = dwgReadHeaderVars(sections);

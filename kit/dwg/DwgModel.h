@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -61,6 +62,14 @@ struct DwgCircle { DwgPoint3 center; double radius = 0, thickness = 0; DwgPoint3
 struct DwgEllipse { DwgPoint3 center, major, normal{0, 0, 1}; double ratio = 1, start = 0, end = 0; };
 struct DwgRay { DwgPoint3 base, dir; };
 
+struct DwgMTextData {
+  DwgPoint3 insertion, normal{0, 0, 1}, xDir{1, 0, 0};
+  double rectWidth = 0, rectHeight = 0, height = 0, extHeight = 0, extWidth = 0, lineSpacing = 1;
+  std::int16_t attachment = 1, drawDir = 1, lineSpacingStyle = 1;
+  std::wstring text;
+  std::uint64_t style = 0;
+};
+
 struct DwgTextData {
   double elevation = 0;
   DwgPoint2 insertion, alignment;
@@ -74,7 +83,7 @@ struct DwgTextData {
   std::int16_t fieldLength = 0;
   std::uint8_t flags = 0;
   bool lockPosition = false;
-  bool multiline = false;  // 2018+ multi-line attribute, read in part
+  std::optional<DwgMTextData> mtext;  // 2018+ multi-line attributes
 };
 
 struct DwgInsertData {
@@ -121,13 +130,6 @@ struct DwgFace { DwgPoint3 c[4]; std::int16_t invisible = 0; double thickness = 
 struct DwgShapeData { DwgPoint3 insertion; double scale = 1, rotation = 0, widthFactor = 1, oblique = 0, thickness = 0;
                       std::int16_t number = 0; DwgPoint3 normal{0, 0, 1}; std::uint64_t style = 0; };
 
-struct DwgMTextData {
-  DwgPoint3 insertion, normal{0, 0, 1}, xDir{1, 0, 0};
-  double rectWidth = 0, rectHeight = 0, height = 0, extHeight = 0, extWidth = 0, lineSpacing = 1;
-  std::int16_t attachment = 1, drawDir = 1, lineSpacingStyle = 1;
-  std::wstring text;
-  std::uint64_t style = 0;
-};
 
 struct DwgSplineData {
   std::int32_t scenario = 1, degree = 3, flags1 = 0, knotParam = 0;
@@ -344,6 +346,26 @@ struct DwgMLineStyleData {
   std::vector<DwgMLineStyleElement> elements;
 };
 
+// XRECORD: the data items as stored (group code, then the value in a form
+// that depends on the code); they are decoded when the database is built.
+struct DwgXRecordData {
+  std::string data;
+  std::int16_t cloning = 1;
+};
+
+struct DwgGroupData {
+  std::wstring description;
+  std::int16_t unnamed = 0, selectable = 1;
+  std::vector<std::uint64_t> entities;
+};
+
+// SORTENTSTABLE: the draw order of a block's entities, as pairs of an
+// entity and the handle it sorts by.
+struct DwgSortEntsData {
+  std::uint64_t block = 0;
+  std::vector<std::uint64_t> sortHandles, entities;
+};
+
 // VIEW and VPORT records: the view they keep.
 struct DwgViewData {
   DwgTableEntry entry;
@@ -368,7 +390,8 @@ using DwgFieldsVariant =
                  DwgSplineData, DwgDimensionData, DwgBlockHeaderData, DwgLayerData, DwgLtypeData, DwgStyleData,
                  DwgAppIdData, DwgDictionaryData, DwgLayoutData, DwgControlData, DwgTableEntry, DwgViewportData, DwgHatchData,
                  DwgToleranceData, DwgLeaderData, DwgImageData, DwgImageDefData,
-                 DwgMLineData, DwgMLineStyleData, DwgViewData>;
+                 DwgMLineData, DwgMLineStyleData, DwgViewData, DwgXRecordData, DwgGroupData,
+                 DwgSortEntsData>;
 
 struct DwgObject {
   std::uint16_t type = 0;
@@ -391,6 +414,7 @@ struct DwgModel {
   std::vector<std::uint64_t> order;  // handles in object map order
   std::size_t damaged = 0;           // objects that could not be read at all
   std::vector<std::string> problems; // one line per object read in part or not at all
+  std::vector<std::string> integrity; // checksums and sentinels that do not match
   std::uint64_t blockControl = 0, modelSpace = 0, paperSpace = 0;
   DwgHeaderVars header;
   bool hasHeader = false;
@@ -402,6 +426,11 @@ struct DwgModel {
 // by the block's position in the block table, and "*Paper_Space0", "1", ...
 // for the blocks of the layouts that are not current.
 void dwgNameBlocks(DwgModel& model);
+
+// Reads the common entity data from the entity mode on, with its handle
+// references: what follows the graphics of every entity, and what an
+// entity embedded in another (the MTEXT of a multi-line attribute) stores.
+void dwgReadEntityFromMode(DwgObjectStreams& s, DwgObject& o);
 
 // Reads every object of the file. With `tolerant`, objects that fail are
 // counted in `damaged` and skipped; otherwise the first failure throws.
