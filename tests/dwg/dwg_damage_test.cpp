@@ -98,6 +98,23 @@ const DamageCase kCases[] = {
     {"R2004PageMapHugeDecompressedSize", "sample_AC1018.dwg", [](std::string& s) { patchPageMap(s, 4, 0xFFFFFFF0); }},
     {"R2004PageMapHugeCompressedSize", "sample_AC1018.dwg", [](std::string& s) { patchPageMap(s, 8, 0x7FFFFFF0); }},
     {"R2018PageMapOutsideFile", "sample_AC1032.dwg", [](std::string& s) { patchHeader2004(s, 0x54, 0x10); }},
+    // 2007: the file header is three interleaved Reed-Solomon words holding
+    // compressed data; byte i of the first word sits at 0x80 + 3 * i.
+    {"R2007HeaderCompressedDataGarbled", "sample_AC1021.dwg",
+     [](std::string& s) { for (std::size_t i = 0x22; i < 0x60; ++i) s[0x80 + 3 * i] = char(0x5A ^ i); }},
+    {"R2007HeaderDataLengthHuge", "sample_AC1021.dwg",
+     [](std::string& s) { for (std::size_t i = 0x18; i < 0x1C; ++i) s[0x80 + 3 * i] = char(0x7F); }},
+    {"R2007HeaderDataLengthNegativeHuge", "sample_AC1021.dwg",
+     [](std::string& s) { for (std::size_t i = 0x18; i < 0x1C; ++i) s[0x80 + 3 * i] = char(0x80); }},
+    {"R2007PageMapGarbled", "sample_AC1021.dwg",
+     [](std::string& s) { for (std::size_t i = 0x480; i < 0x580; i += 5) s[i] = char(~s[i]); }},
+    {"R2007SectionMapGarbled", "sample_AC1021.dwg",
+     [](std::string& s) { for (std::size_t i = 0xFFB00; i < 0xFFC00 && i < s.size(); i += 7) s[i] = char(i); }},
+    {"R2007HeaderSectionPageGarbled", "sample_AC1021.dwg",
+     [](std::string& s) { for (std::size_t i = 0xFF700; i < 0xFF800 && i < s.size(); i += 3) s[i] = char(i); }},
+    {"R2007CutInPageMap", "sample_AC1021.dwg", [](std::string& s) { s.resize(0x500); }},
+    {"R2007CutInSectionMap", "sample_AC1021.dwg", [](std::string& s) { s.resize(0xFFC00); }},
+    {"R2007CutInObjects", "sample_AC1021.dwg", [](std::string& s) { s.resize(0x50000); }},
 };
 
 // A damaged object is skipped and reported; the rest of the drawing loads.
@@ -152,7 +169,7 @@ TEST_P(DwgDamageSweep, FlippedBytes) {
 
 INSTANTIATE_TEST_SUITE_P(Samples, DwgDamageSweep,
                          ::testing::Values("sample_AC1014.dwg", "sample_AC1015.dwg", "sample_AC1018.dwg",
-                                           "sample_AC1024.dwg", "sample_AC1032.dwg"),
+                                           "sample_AC1021.dwg", "sample_AC1024.dwg", "sample_AC1032.dwg"),
                          [](const auto& info) { return std::string(info.param).substr(7, 6); });
 
 // The decompressor keeps to its output limit and rejects references before
