@@ -8,6 +8,7 @@
 #include "OdGeExtents3d.h"
 #include <deque>
 #include <map>
+#include <vector>
 #include <unordered_map>
 
 class OdDbHostAppServices;
@@ -193,6 +194,15 @@ class OdDbDatabase : public OdRxObject {
     auto it = m_otherVarCodes.find(name);
     return it == m_otherVarCodes.end() ? 0 : it->second;
   }
+  // The groups after the first of such a variable (y and z of a point), as
+  // code and value text; empty for single-valued variables.
+  using HeaderGroups = std::vector<std::pair<int, std::string>>;
+  const HeaderGroups& otherHeaderVarRest(const std::string& name) const {
+    static const HeaderGroups kNone;
+    auto it = m_otherVarRest.find(name);
+    return it == m_otherVarRest.end() ? kNone : it->second;
+  }
+  void setOtherHeaderVarRest(std::string name, HeaderGroups rest) { m_otherVarRest[std::move(name)] = std::move(rest); }
 
  private:
   void fitViewToDrawing(const OdDbObjectId& viewportId);
@@ -221,4 +231,5 @@ class OdDbDatabase : public OdRxObject {
   bool m_tilemode = true, m_lwdisplay = false, m_psltscale = true, m_fillmode = true, m_mirrtext = false, m_angdir = false;
   std::map<std::string, std::string> m_otherVars;
   std::map<std::string, int> m_otherVarCodes;
+  std::map<std::string, HeaderGroups> m_otherVarRest;
 };

@@ -63,7 +63,12 @@ void dxfReadHeaderVariable(DxfReaderContext& ctx, std::string_view name, const s
     // through the remembered text.
     db.setOtherHeaderVar(std::string(name.substr(1)), std::string(g.text), g.code);
   } else {
-    db.setOtherHeaderVar(std::string(name.substr(name.empty() || name.front() != '$' ? 0 : 1)),
-                         g.binaryNumber ? std::to_string(g.real) : std::string(g.text), g.code);
+    std::string key(name.substr(name.empty() || name.front() != '$' ? 0 : 1));
+    if (v.size() > 1) {
+      OdDbDatabase::HeaderGroups rest;
+      for (std::size_t i = 1; i < v.size(); ++i) rest.emplace_back(v[i].code, dxfGroupText(v[i]));
+      db.setOtherHeaderVarRest(key, std::move(rest));
+    }
+    db.setOtherHeaderVar(std::move(key), dxfGroupText(g), g.code);
   }
 }

@@ -125,7 +125,7 @@ OdDbObjectPtr readXrecord(DxfReaderContext& ctx) {
         rb->setInt64(ctx.integer(g));
         break;
       case OdResBuf::kHandle: rb->setHandle(ctx.handle(g)); rb->setString(ctx.text(g)); break;
-      case OdResBuf::kBinary: rb->setBinaryChunk(std::string(g.text)); break;
+      case OdResBuf::kBinary: rb->setBinaryChunk(dxfGroupBytes(g)); break;
       default: rb->setString(ctx.text(g)); break;
     }
     if (!head) head = rb;

@@ -218,7 +218,7 @@ OdDbEntityPtr DxfFileReader::readOneEntity(std::string_view name, bool& paperSpa
     proxy->setOriginalDxfName(m_ctx.decoder.decode(name));
     for (const DxfGroup& g : m_ctx.groups) {
       if (g.code >= 1000) break;
-      proxy->groups().push_back(OdDbDxfGroup{OdInt16(g.code), g.binaryNumber ? std::to_string(g.real) : std::string(g.text)});
+      proxy->groups().push_back(OdDbDxfGroup{OdInt16(g.code), dxfGroupText(g)});
     }
     ent = proxy;
   }
@@ -320,7 +320,7 @@ void DxfFileReader::readObjects() {
       proxy->setOriginalDxfName(m_ctx.decoder.decode(name));
       for (const DxfGroup& g : m_ctx.groups) {
         if (g.code >= 1000) break;
-        proxy->groups().push_back(OdDbDxfGroup{OdInt16(g.code), g.binaryNumber ? std::to_string(g.real) : std::string(g.text)});
+        proxy->groups().push_back(OdDbDxfGroup{OdInt16(g.code), dxfGroupText(g)});
       }
       obj = proxy;
     }

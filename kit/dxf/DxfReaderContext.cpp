@@ -190,7 +190,7 @@ void DxfReaderContext::readXData(OdDbObject* obj) {
       case OdResBuf::kInt16: rb->setInt16(int16(g)); break;
       case OdResBuf::kInt32: rb->setInt32(int32(g)); break;
       case OdResBuf::kHandle: rb->setHandle(handle(g)); rb->setString(text(g)); break;
-      case OdResBuf::kBinary: rb->setBinaryChunk(std::string(g.text)); break;
+      case OdResBuf::kBinary: rb->setBinaryChunk(dxfGroupBytes(g)); break;
       default:
         if (g.code == 1002) {
           depth += g.text == "{" ? 1 : -1;

@@ -502,7 +502,12 @@ OdDbEntityPtr readModeler(DxfReaderContext& ctx) {
       e->appendAcisData(g.text);
       e->appendAcisData("\n");
     } else if (g.code == 3) {
-      e->appendAcisData(g.text);
+      // The rest of a line longer than group 1 holds: it continues that line.
+      std::string data = e->acisData();
+      if (!data.empty() && data.back() == '\n') data.pop_back();
+      data.append(g.text);
+      data.push_back('\n');
+      e->setAcisData(std::move(data));
     }
   }
   return e;

@@ -107,6 +107,7 @@ bool DxfTokenizer::nextText(DxfGroup& g) {
   g.code = code;
   g.text = readLine();
   g.binaryNumber = false;
+  g.binaryBytes = false;
   return true;
 }
 
@@ -133,6 +134,7 @@ bool DxfTokenizer::nextBinary(DxfGroup& g) {
   if (code < -5 || code > 1071) fail(eInvalidDxfCode, ("Invalid group code " + std::to_string(code)).c_str(), g.position);
   g.code = code;
   g.binaryNumber = false;
+  g.binaryBytes = false;
   auto readLE = [&](std::size_t n) {
     need(n);
     OdUInt64 v = 0;
@@ -157,6 +159,7 @@ bool DxfTokenizer::nextBinary(DxfGroup& g) {
       std::size_t n = std::size_t(readLE(1));
       need(n);
       g.text = m_data.substr(m_pos, n);
+      g.binaryBytes = true;
       m_pos += n;
       return true;
     }
@@ -174,4 +177,35 @@ bool DxfTokenizer::nextBinary(DxfGroup& g) {
   g.binaryNumber = true;
   g.text = {};
   return true;
+}
+
+std::string dxfGroupText(const DxfGroup& g) {
+  if (g.binaryBytes) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string hex;
+    hex.reserve(g.text.size() * 2);
+    for (unsigned char b : g.text) {
+      hex.push_back(kDigits[b >> 4]);
+      hex.push_back(kDigits[b & 15]);
+    }
+    return hex;
+  }
+  if (!g.binaryNumber) return std::string(g.text);
+  char buf[40];
+  const auto [end, ec] = dxfValueKind(g.code) == DxfValueKind::kDouble ? std::to_chars(buf, buf + sizeof buf, g.real)
+                                                                     : std::to_chars(buf, buf + sizeof buf, g.integer);
+  return std::string(buf, ec == std::errc() ? end : buf);
+}
+
+std::string dxfGroupBytes(const DxfGroup& g) {
+  if (g.binaryBytes) return std::string(g.text);
+  std::string bytes;
+  bytes.reserve(g.text.size() / 2);
+  for (std::size_t i = 0; i + 1 < g.text.size(); i += 2) {
+    unsigned b = 0;
+    const auto [end, ec] = std::from_chars(g.text.data() + i, g.text.data() + i + 2, b, 16);
+    if (ec != std::errc() || end != g.text.data() + i + 2) break;
+    bytes.push_back(char(b));
+  }
+  return bytes;
 }

@@ -4,6 +4,7 @@
 // two-byte group codes, typed values).
 #pragma once
 #include "OdaCommon.h"
+#include <string>
 #include <string_view>
 
 // Kind of value a group code carries, as the DXF reference assigns them.
@@ -18,6 +19,8 @@ struct DxfGroup {
   double real = 0;
   OdInt64 integer = 0;
   bool binaryNumber = false;
+  // Binary files: a chunk of bytes (text holds the bytes, not hexadecimal digits).
+  bool binaryBytes = false;
   // Text files: line of the group code (1-based). Binary files: byte offset.
   std::size_t position = 0;
 };
@@ -45,6 +48,13 @@ class DxfTokenizer {
   bool m_binary = false;
   bool m_shortCodes = false;  // binary files before R13: one-byte group codes
 };
+
+// The value of a group as text: the text itself, or for a number of a
+// binary file its shortest decimal form that reads back the same, and for
+// a chunk of bytes of a binary file its hexadecimal digits (as text files hold them).
+std::string dxfGroupText(const DxfGroup& g);
+// The bytes of a binary chunk group (code 310 and the like), from either form.
+std::string dxfGroupBytes(const DxfGroup& g);
 
 // Number parsing shared by the readers: the whole value, blanks around it allowed.
 bool dxfParseDouble(std::string_view s, double& out);
