@@ -328,6 +328,7 @@ void writeHeader(DxfOutput& out) {
     if (c == 0 || std::find(std::begin(kWritten), std::end(kWritten), name) != std::end(kWritten)) continue;
     out.raw(9, "$" + name);
     out.kept(c, value);
+    for (const auto& [code, text] : db.otherHeaderVarRest(name)) out.kept(code, text);
   }
 }
 
@@ -336,21 +337,31 @@ void writeClasses(DxfOutput& out) {
     const char* dxfName;
     const char* cppName;
     int flags;
+    bool entity;
+    const char* application = "ObjectDBX Classes";
   };
+  // The kinds written that are not built into the format.
   static constexpr ClassEntry kClasses[] = {
-      {"ACDBDICTIONARYWDFLT", "AcDbDictionaryWithDefault", 0},
-      {"ACDBPLACEHOLDER", "AcDbPlaceHolder", 0},
-      {"LAYOUT", "AcDbLayout", 0},
-      {"XRECORD", "AcDbXrecord", 0},
+      {"ACDBDICTIONARYWDFLT", "AcDbDictionaryWithDefault", 0, false},
+      {"ACDBPLACEHOLDER", "AcDbPlaceHolder", 0, false},
+      {"LAYOUT", "AcDbLayout", 0, false},
+      {"XRECORD", "AcDbXrecord", 0, false},
+      {"IMAGEDEF", "AcDbRasterImageDef", 0, false, "ISM"},
+      {"IMAGE", "AcDbRasterImage", 2175, true, "ISM"},
+      {"WIPEOUT", "AcDbWipeout", 127, true, "WipeOut|AutoCAD Express Tool|expresstools@autodesk.com"},
+      {"ARC_DIMENSION", "AcDbArcDimension", 1025, true},
+      {"MULTILEADER", "AcDbMLeader", 3071, true, "ACDB_MLEADER_CLASS"},
+      {"ACAD_TABLE", "AcDbTable", 1025, true},
+      {"MESH", "AcDbSubDMesh", 4095, true},
   };
   for (const ClassEntry& c : kClasses) {
     out.raw(0, "CLASS");
     out.raw(1, c.dxfName);
     out.raw(2, c.cppName);
-    out.raw(3, "ObjectDBX Classes");
+    out.raw(3, c.application);
     out.integer(90, c.flags);
     out.integer(280, 0);
-    out.integer(281, 0);
+    out.integer(281, c.entity ? 1 : 0);
   }
 }
 

@@ -19,8 +19,8 @@ struct DxfWriteOptions {
 // AC1032 are written; others throw OdError(eNotImplemented).
 std::string odWriteDxf(OdDbDatabase& db, const DxfWriteOptions& options = {});
 
-// True when the writer writes objects of this kind; entities of kinds it
-// does not write yet are left out of the file.
+// True when the writer writes objects of this kind; objects of kinds it
+// does not know (and proxies without kept groups) are left out of the file.
 bool odDxfWriterWrites(const OdDbObject* object);
 
 // ---- parts of the writer ----
@@ -75,6 +75,9 @@ class DxfOutput {
 // One writer per entity kind; null for kinds not written.
 using DxfEntityWriter = void (*)(DxfOutput& out, const OdDbEntity* ent);
 DxfEntityWriter dxfEntityWriter(const OdDbEntity* ent, const char*& dxfName);
+// The writers of the kinds with counted or nested structures, images,
+// viewports and solids (DxfWriterStructuredEntities.cpp).
+DxfEntityWriter dxfStructuredEntityWriter(const OdDbEntity* ent, const char*& dxfName);
 // Writes the whole entity (common part, own part, extended data, and the
 // vertex or attribute records that follow it). False when not written.
 bool dxfWriteEntity(DxfOutput& out, const OdDbEntity* ent, bool paperSpace);

@@ -379,7 +379,7 @@ DxfEntityWriter dxfEntityWriter(const OdDbEntity* ent, const char*& dxfName) {
       return e.write;
     }
   }
-  return nullptr;
+  return dxfStructuredEntityWriter(ent, dxfName);
 }
 
 bool dxfWriteEntity(DxfOutput& out, const OdDbEntity* ent, bool paperSpace) {

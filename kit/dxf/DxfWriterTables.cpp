@@ -280,6 +280,48 @@ bool writeMaterial(DxfOutput& out, const OdDbObject* obj) {
   return true;
 }
 
+bool writeImageDef(DxfOutput& out, const OdDbObject* obj) {
+  auto* d = OdDbRasterImageDef::cast(obj);
+  out.objectStart("IMAGEDEF", obj, obj->ownerId());
+  out.raw(100, "AcDbRasterImageDef");
+  out.integer(90, 0);
+  out.text(1, d->sourceFileName());
+  out.point2(10, OdGePoint2d(d->size().x, d->size().y));
+  out.point2(11, OdGePoint2d(d->resolutionMMPerPixel().x, d->resolutionMMPerPixel().y));
+  out.integer(280, d->isLoaded() ? 1 : 0);
+  out.integer(281, d->resolutionUnits());
+  return true;
+}
+
+// A colour as an index and, for true colours, the RGB value after it.
+void styleColor(DxfOutput& out, const OdCmEntityColor& c) {
+  if (c.isByColor()) {
+    out.integer(62, 7);
+    out.integer(420, (OdInt64(c.red()) << 16) | (OdInt64(c.green()) << 8) | c.blue());
+  } else {
+    out.integer(62, c.colorIndex());
+  }
+}
+
+bool writeMlineStyle(DxfOutput& out, const OdDbObject* obj) {
+  auto* m = OdDbMlineStyle::cast(obj);
+  out.objectStart("MLINESTYLE", obj, obj->ownerId());
+  out.raw(100, "AcDbMlineStyle");
+  out.text(2, m->name());
+  out.integer(70, m->flags());
+  out.text(3, m->description());
+  styleColor(out, m->fillColor());
+  out.angle(51, m->startAngle());
+  out.angle(52, m->endAngle());
+  out.integer(71, m->numElements());
+  for (const OdDbMlineStyleElement& e : m->elements()) {
+    out.real(49, e.offset);
+    styleColor(out, e.color);
+    out.text(6, e.linetype.isEmpty() ? OdString(L"BYLAYER") : e.linetype);
+  }
+  return true;
+}
+
 bool writeProxyObject(DxfOutput& out, const OdDbObject* obj) {
   auto* p = OdDbProxyObject::cast(obj);
   if (p->groups().empty()) return false;
@@ -304,6 +346,8 @@ constexpr ObjectEntry kObjectWriters[] = {
     {classOf<OdDbXrecord>, writeXrecord},
     {classOf<OdDbPlaceHolder>, writePlaceHolder},
     {classOf<OdDbMaterial>, writeMaterial},
+    {classOf<OdDbRasterImageDef>, writeImageDef},
+    {classOf<OdDbMlineStyle>, writeMlineStyle},
     {classOf<OdDbProxyObject>, writeProxyObject},
 };
 

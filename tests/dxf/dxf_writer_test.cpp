@@ -1,17 +1,25 @@
 // The DXF writer: every sample read, written (text and binary, its own
-// version and others) and read again keeps its blocks and entity counts,
-// handles, layers, layouts and header values; hostile texts keep the group
-// structure and read back the same; numbers read back exactly.
+// version and others) and read again keeps its blocks and entity counts
+// (every kind), handles, layers, layouts, header values and the key fields
+// of the structured kinds (hatches, dimensions, splines, leaders, tables,
+// images, viewports, solids...); ezdxf reads what is written without
+// errors and finds the sample's entities in it; hostile texts keep the
+// group structure and read back the same; numbers read back exactly.
 #include "DxfReader.h"
 #include "DxfWriter.h"
 #include "OdDbAll.h"
+#include "ScratchDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
+#include <sstream>
 
 namespace {
 std::string readFile(const std::filesystem::path& path) {
@@ -21,7 +29,7 @@ std::string readFile(const std::filesystem::path& path) {
 
 using Counts = std::map<std::pair<std::string, std::string>, int>;
 
-// Entities per block and kind, of the kinds the writer writes.
+// Entities per block and kind, every kind.
 Counts countEntities(OdDbDatabase& db) {
   Counts counts;
   auto blocks = odOpen<OdDbBlockTable>(db.getBlockTableId());
@@ -29,13 +37,153 @@ Counts countEntities(OdDbDatabase& db) {
     auto block = odOpen<OdDbBlockTableRecord>(it->getRecordId());
     for (auto e = block->newIterator(); !e->done(); e->step()) {
       OdDbEntityPtr ent = e->entity();
-      if (!odDxfWriterWrites(ent.get())) continue;
       std::string kind = ent->isA()->name().toUtf8();
       if (auto proxy = OdDbProxyEntity::cast(ent.get())) kind = proxy->originalDxfName().toUtf8();
       ++counts[{block->getName().toUtf8(), kind}];
     }
   }
   return counts;
+}
+
+// Kinds of the entities the writer leaves out.
+std::set<std::string> unwrittenKinds(OdDbDatabase& db) {
+  std::set<std::string> kinds;
+  auto blocks = odOpen<OdDbBlockTable>(db.getBlockTableId());
+  for (auto it = blocks->newIterator(); !it->done(); it->step()) {
+    auto block = odOpen<OdDbBlockTableRecord>(it->getRecordId());
+    for (auto e = block->newIterator(); !e->done(); e->step())
+      if (!odDxfWriterWrites(e->entity().get())) kinds.insert(e->entity()->isA()->name().toUtf8());
+  }
+  return kinds;
+}
+
+// The key fields of one entity: texts compared exactly, numbers within a
+// rounding error (points kept in an object coordinate system go through
+// a change of coordinates each way).
+struct Fields {
+  std::vector<std::string> texts;
+  std::vector<double> numbers;
+  Fields& operator<<(const std::string& t) { texts.push_back(t); return *this; }
+  Fields& operator<<(const OdString& t) { texts.push_back(t.toUtf8()); return *this; }
+  Fields& operator<<(double v) { numbers.push_back(v); return *this; }
+  Fields& operator<<(const OdGePoint3d& p) { return *this << p.x << p.y << p.z; }
+  Fields& operator<<(const OdGeVector3d& v) { return *this << v.x << v.y << v.z; }
+  Fields& operator<<(const OdGePoint2d& p) { return *this << p.x << p.y; }
+  Fields& name(OdDbObjectId id) {
+    auto rec = odOpen<OdDbSymbolTableRecord>(id);
+    return *this << (rec ? rec->getName().toUtf8() : std::string("-"));
+  }
+};
+
+bool operator==(const Fields& a, const Fields& b) {
+  if (a.texts != b.texts || a.numbers.size() != b.numbers.size()) return false;
+  for (std::size_t i = 0; i < a.numbers.size(); ++i)
+    if (std::fabs(a.numbers[i] - b.numbers[i]) > 1e-9 * std::max(1.0, std::fabs(a.numbers[i]))) return false;
+  return true;
+}
+
+std::ostream& operator<<(std::ostream& os, const Fields& f) {
+  for (const std::string& t : f.texts) os << '"' << t << "\" ";
+  for (double v : f.numbers) os << v << ' ';
+  return os;
+}
+
+void hatchFields(Fields& f, const OdDbHatch* h) {
+  f << h->patternName() << std::to_string(h->numLoops()) << std::to_string(h->isSolidFill()) << std::to_string(h->patternType())
+    << h->patternAngle() << h->patternScale() << h->elevation() << h->normal() << double(h->patternLines().size());
+  for (const OdDbHatchLoop& l : h->loops()) {
+    f << std::to_string(l.type) << double(l.vertices.size()) << double(l.bulges.size()) << double(l.edges.size())
+      << double(l.sourceIds.size());
+    for (const OdGePoint2d& p : l.vertices) f << p;
+    for (double b : l.bulges) f << b;
+    for (const OdDbHatchEdge& e : l.edges) {
+      f << std::to_string(int(e.kind)) << e.start << e.end << e.center << e.radius << e.ratio << e.startAngle << e.endAngle
+        << double(e.knots.size()) << double(e.controlPoints.size()) << double(e.fitPoints.size());
+      for (const OdGePoint2d& p : e.controlPoints) f << p;
+    }
+  }
+  for (const OdDbHatchPatternLine& line : h->patternLines()) {
+    f << line.angle << line.basePoint << line.offset.x << line.offset.y << double(line.dashes.size());
+    for (double d : line.dashes) f << d;
+  }
+}
+
+void dimensionFields(Fields& f, const OdDbDimension* d) {
+  f.name(d->dimBlockId()).name(d->dimensionStyle());
+  f << std::to_string(d->dimTypeFlags()) << d->dimensionText() << d->textPosition() << d->dimBlockPosition()
+    << d->measurement() << d->normal();
+  if (auto* e = OdDbRotatedDimension::cast(d)) f << e->xLine1Point() << e->xLine2Point() << e->dimLinePoint() << e->rotation();
+  else if (auto* e = OdDbAlignedDimension::cast(d)) f << e->xLine1Point() << e->xLine2Point() << e->dimLinePoint();
+  else if (auto* e = OdDb2LineAngularDimension::cast(d))
+    f << e->xLine1Start() << e->xLine1End() << e->xLine2Start() << e->xLine2End() << e->arcPoint();
+  else if (auto* e = OdDb3PointAngularDimension::cast(d)) f << e->centerPoint() << e->xLine1Point() << e->xLine2Point() << e->arcPoint();
+  else if (auto* e = OdDbDiametricDimension::cast(d)) f << e->chordPoint() << e->farChordPoint() << e->leaderLength();
+  else if (auto* e = OdDbRadialDimension::cast(d)) f << e->center() << e->chordPoint() << e->leaderLength();
+  else if (auto* e = OdDbOrdinateDimension::cast(d)) f << e->origin() << e->definingPoint() << e->leaderEndPoint();
+  else if (auto* e = OdDbArcDimension::cast(d))
+    f << e->centerPoint() << e->xLine1Point() << e->xLine2Point() << e->arcPoint() << e->arcStartParam() << e->arcEndParam();
+}
+
+// Key fields of the kinds with structures of their own; nothing for the others.
+Fields keyFields(const OdDbEntity* ent) {
+  Fields f;
+  if (auto* h = OdDbHatch::cast(ent)) hatchFields(f, h);
+  else if (auto* d = OdDbDimension::cast(ent)) dimensionFields(f, d);
+  else if (auto* s = OdDbSpline::cast(ent)) {
+    f << std::to_string(s->degree()) << std::to_string(s->flags()) << double(s->knots().size()) << double(s->weights().size());
+    for (const OdGePoint3d& p : s->controlPoints()) f << p;
+    for (const OdGePoint3d& p : s->fitPoints()) f << p;
+    for (double k : s->knots()) f << k;
+  } else if (auto* l = OdDbLeader::cast(ent)) {
+    f.name(l->dimensionStyle()) << std::to_string(l->annoType()) << std::to_string(l->hasArrowHead());
+    for (const OdGePoint3d& p : l->vertices()) f << p;
+  } else if (auto* m = OdDbMLeader::cast(ent)) {
+    const OdDbMLeaderContext& c = m->context();
+    f << c.text << std::to_string(m->contentType()) << c.textLocation << c.contentBasePoint << double(c.roots.size());
+    for (const OdDbMLeaderRoot& r : c.roots) {
+      f << r.connectionPoint << double(r.lines.size());
+      for (const OdDbMLeaderLine& line : r.lines)
+        for (const OdGePoint3d& p : line.points) f << p;
+    }
+  } else if (auto* v = OdDbViewport::cast(ent)) {
+    f << v->centerPoint() << v->width() << v->height() << v->viewCenter() << v->viewHeight() << v->viewTarget()
+      << std::to_string(v->number()) << std::to_string(v->isOn());
+  } else if (auto* i = OdDbRasterImage::cast(ent)) {
+    f << i->origin() << i->uVector() << i->vVector() << i->imageSize().x << i->imageSize().y << double(i->clipBoundary().size());
+    auto def = odOpen<OdDbRasterImageDef>(i->imageDefId());
+    f << (def ? def->sourceFileName() : OdString(L"-"));
+  } else if (auto* ml = OdDbMline::cast(ent)) {
+    auto style = odOpen<OdDbMlineStyle>(ml->style());
+    f << (style ? style->name() : OdString(L"-")) << ml->startPoint() << ml->scale() << double(ml->numVertices());
+    for (const OdDbMlineVertex& vx : ml->vertices()) f << vx.position << double(vx.elementParams.size());
+  } else if (auto* sh = OdDbShape::cast(ent)) {
+    f << sh->name() << sh->position() << sh->size();
+  } else if (auto* t = OdDbFcf::cast(ent)) {
+    f << t->text() << t->location();
+  } else if (auto* tb = OdDbTable::cast(ent)) {
+    f.name(tb->blockTableRecord()) << tb->position() << double(tb->numRows()) << double(tb->numColumns());
+    for (unsigned r = 0; r < tb->numRows(); ++r)
+      for (unsigned c = 0; c < tb->numColumns(); ++c) f << tb->textString(r, c);
+  } else if (auto* me = OdDbSubDMesh::cast(ent)) {
+    f << double(me->vertices().size()) << double(me->faceList().size()) << double(me->edgeList().size());
+  } else if (auto* mg = OdDbModelerGeometry::cast(ent)) {
+    f << mg->acisData();
+  }
+  return f;
+}
+
+std::map<OdUInt64, Fields> entityFields(OdDbDatabase& db) {
+  std::map<OdUInt64, Fields> out;
+  auto blocks = odOpen<OdDbBlockTable>(db.getBlockTableId());
+  for (auto it = blocks->newIterator(); !it->done(); it->step()) {
+    auto block = odOpen<OdDbBlockTableRecord>(it->getRecordId());
+    for (auto e = block->newIterator(); !e->done(); e->step()) {
+      OdDbEntityPtr ent = e->entity();
+      Fields f = keyFields(ent.get());
+      if (!f.texts.empty() || !f.numbers.empty()) out[OdUInt64(ent->getDbHandle())] = std::move(f);
+    }
+  }
+  return out;
 }
 
 std::set<OdUInt64> entityHandles(OdDbDatabase& db) {
@@ -117,8 +265,16 @@ TEST_P(DxfRoundTrip, KeepsTheDrawing) {
   const OdDb::DwgVersion expectedVersion =
       c.version != OdDb::kDHL_Unknown ? c.version : std::max(first->originalFileVersion(), OdDb::vAC15);
   EXPECT_EQ(second->originalFileVersion(), expectedVersion);
+  EXPECT_EQ(unwrittenKinds(*first), std::set<std::string>());
   EXPECT_EQ(countEntities(*second), countEntities(*first));
   EXPECT_EQ(entityHandles(*second), entityHandles(*first));
+  const auto fieldsBefore = entityFields(*first), fieldsAfter = entityFields(*second);
+  EXPECT_FALSE(fieldsBefore.empty());
+  for (const auto& [handle, fields] : fieldsBefore) {
+    auto found = fieldsAfter.find(handle);
+    ASSERT_NE(found, fieldsAfter.end()) << std::hex << handle;
+    EXPECT_EQ(found->second, fields) << "entity " << std::hex << handle;
+  }
   EXPECT_EQ(layers(*second), layers(*first));
   EXPECT_EQ(layoutNames(*second), layoutNames(*first));
 
@@ -139,6 +295,60 @@ TEST_P(DxfRoundTrip, KeepsTheDrawing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, DxfRoundTrip, ::testing::ValuesIn(roundTrips()), caseName);
+
+// ---- an independent reader ----
+
+// The output of a command and its exit status.
+std::pair<std::string, int> runCommand(const std::string& command) {
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen((command + " 2>&1").c_str(), "r"), ::pclose);
+  if (!pipe) return {"cannot start: " + command, -1};
+  std::string output;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe.get())) > 0;) output.append(buf, n);
+  const int status = ::pclose(pipe.release());
+  return {output, status};
+}
+
+std::string quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+
+const char* const kPython = "/usr/bin/python3";
+
+bool haveEzdxf() {
+  static const bool have = std::filesystem::exists(kPython) && runCommand(std::string(kPython) + " -c 'import ezdxf'").second == 0;
+  return have;
+}
+
+class DxfReadByEzdxf : public ::testing::TestWithParam<RoundTrip> {};
+
+// ezdxf reads the written file without errors, finds every entity the sample
+// lists per block, the same counts as in the sample, and the same hatches,
+// dimensions and splines.
+TEST_P(DxfReadByEzdxf, FindsTheSamplesEntities) {
+  if (!haveEzdxf()) GTEST_SKIP() << "python3 with ezdxf is not installed";
+  const RoundTrip& c = GetParam();
+  const std::filesystem::path source = std::filesystem::path(CVN_SAMPLES_DIR) / "dxf" / c.file;
+  OdDbDatabasePtr db = readDxf(readFile(source));
+  cvntest::ScratchDir dir("dxf_ezdxf");
+  const std::filesystem::path written = dir / "written.dxf";
+  {
+    std::ofstream out(written, std::ios::binary);
+    out << odWriteDxf(*db, DxfWriteOptions{c.version, c.binary});
+  }
+  const std::filesystem::path script = std::filesystem::path(CVN_FIXTURES_DIR) / ".." / "e2e" / "dxf_compare.py";
+  const auto [output, status] =
+      runCommand(std::string(kPython) + " " + quoted(script) + " " + quoted(written) + " --source " + quoted(source) +
+                 " --expected " + quoted(std::filesystem::path(CVN_SAMPLES_DIR) / "expected-entities.csv") + " --name " + c.file);
+  EXPECT_EQ(status, 0) << output;
+}
+
+std::vector<RoundTrip> ezdxfCases() {
+  std::vector<RoundTrip> cases;
+  for (const RoundTrip& r : roundTrips())
+    if (r.version == OdDb::kDHL_Unknown) cases.push_back(r);
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, DxfReadByEzdxf, ::testing::ValuesIn(ezdxfCases()), caseName);
 
 // ---- texts and numbers in a drawing made here ----
 

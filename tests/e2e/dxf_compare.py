@@ -1,0 +1,151 @@
+"""Reads a DXF file written by the converter with ezdxf and compares it with its source.
+
+    python3 dxf_compare.py WRITTEN [--source SOURCE.dxf] [--expected expected-entities.csv --name FILE]
+
+ezdxf's recovering loader and its audit must find no errors in WRITTEN.
+With --expected, every (block, entity kind) count listed for FILE must be
+found in WRITTEN. With --source (a DXF that ezdxf reads too), the counts
+must be equal, and the key fields of hatches (loops, pattern name),
+dimensions (type, block name, measurement points) and splines (degree,
+control points) must match, entity by entity in file order.
+Prints what differs and exits 1 when anything does.
+Used by test_dxf_output.py and by the DXF writer's unit tests.
+"""
+import argparse
+import collections
+import csv
+import math
+import sys
+
+import ezdxf
+from ezdxf import recover
+
+
+def load(path, problems, label):
+    try:
+        with open(path, "rb") as f:
+            binary = f.read(22) == b"AutoCAD Binary DXF\r\n\x1a\x00"
+        if binary:
+            # The recovering loader reads text files only; the strict one reads both.
+            doc = ezdxf.readfile(path)
+        else:
+            doc, auditor = recover.readfile(path)
+            for err in auditor.errors:
+                problems.append(f"{label}: ezdxf recover: {err.message}")
+    except Exception as exc:  # noqa: BLE001 - any failure to load is the finding
+        problems.append(f"{label}: ezdxf cannot read the file: {exc!r}")
+        return None
+    audit = doc.audit()
+    for err in audit.errors:
+        problems.append(f"{label}: ezdxf audit: {err.message}")
+    return doc
+
+
+def layouts(doc):
+    """(block name, entities) for every block, the layouts' blocks included."""
+    for block in doc.blocks:
+        yield block.name, list(block)
+
+
+def counts(doc):
+    c = collections.Counter()
+    for name, entities in layouts(doc):
+        for e in entities:
+            c[(name.upper(), e.dxftype())] += 1
+    return c
+
+
+def close(a, b, tol=1e-9):
+    a, b = tuple(a), tuple(b)
+    return len(a) == len(b) and all(math.isclose(x, y, rel_tol=tol, abs_tol=tol) for x, y in zip(a, b))
+
+
+def hatch_key(e):
+    return {
+        "loops": len(e.paths),
+        "pattern": e.dxf.pattern_name,
+        "solid": e.dxf.solid_fill,
+    }
+
+
+DIM_POINTS = ("defpoint", "defpoint2", "defpoint3", "defpoint4", "defpoint5", "text_midpoint")
+
+
+def dimension_key(e):
+    key = {"type": e.dxf.dimtype & 7, "block": e.dxf.get("geometry", "")}
+    for name in DIM_POINTS:
+        if e.dxf.hasattr(name):
+            key[name] = tuple(e.dxf.get(name))
+    return key
+
+
+def spline_key(e):
+    return {"degree": e.dxf.degree, "control_points": [tuple(p) for p in e.control_points]}
+
+
+def same(a, b):
+    if isinstance(a, dict):
+        return a.keys() == b.keys() and all(same(a[k], b[k]) for k in a)
+    if isinstance(a, (list, tuple)) and a and isinstance(a[0], (list, tuple)):
+        return len(a) == len(b) and all(close(x, y) for x, y in zip(a, b))
+    if isinstance(a, tuple):
+        return close(a, b)
+    return a == b
+
+
+KEYS = {"HATCH": hatch_key, "DIMENSION": dimension_key, "SPLINE": spline_key}
+
+
+def keyed(doc):
+    out = collections.defaultdict(list)
+    for name, entities in layouts(doc):
+        for e in entities:
+            f = KEYS.get(e.dxftype())
+            if f:
+                out[(name.upper(), e.dxftype())].append(f(e))
+    return out
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("written")
+    ap.add_argument("--source")
+    ap.add_argument("--expected")
+    ap.add_argument("--name")
+    a = ap.parse_args()
+    problems = []
+    doc = load(a.written, problems, "written")
+    if doc is None:
+        print("\n".join(problems))
+        return 1
+    got = counts(doc)
+    if a.expected:
+        with open(a.expected, newline="") as f:
+            rows = [r for r in csv.DictReader(f) if r["file"] == a.name]
+        if not rows:
+            problems.append(f"no expected counts for {a.name}")
+        for r in rows:
+            k = (r["block"].upper(), r["entity"])
+            if got[k] != int(r["count"]):
+                problems.append(f"block {r['block']}: {r['entity']} expected {r['count']}, written {got[k]}")
+    if a.source:
+        src_problems = []
+        src = load(a.source, src_problems, "source")
+        if src is None:
+            problems += src_problems
+        else:
+            want = counts(src)
+            for k in sorted(set(want) | set(got)):
+                if want[k] != got[k]:
+                    problems.append(f"block {k[0]}: {k[1]} in source {want[k]}, written {got[k]}")
+            a_keys, b_keys = keyed(src), keyed(doc)
+            for k in sorted(a_keys):
+                for i, (x, y) in enumerate(zip(a_keys[k], b_keys.get(k, []))):
+                    if not same(x, y):
+                        problems.append(f"block {k[0]}: {k[1]} #{i} differs: source {x}, written {y}")
+    print("\n".join(problems))
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
