@@ -62,6 +62,7 @@ class Builder {
     }
     for (std::uint64_t h : m_m.order) addTableOrObject(m_m.objects.at(h));
     addEntitiesInDrawingOrder();
+    numberViewports();
     if (m_m.modelSpace) m_db.setModelSpaceId(id(m_m.modelSpace));
     if (m_m.paperSpace) m_db.setPaperSpaceId(id(m_m.paperSpace));
     if (m_m.hasHeader) setHeader(m_m.header);
@@ -177,6 +178,19 @@ class Builder {
       }
       for (std::uint64_t h : inFile) take(h);
       for (std::uint64_t h : ordered) addBlockEntity(m_m.objects.at(h));
+    }
+  }
+
+  // Viewports are numbered in their layout's drawing order, the overall
+  // paper-space viewport first; the file keeps no number of them.
+  void numberViewports() {
+    for (const auto& [h, o] : m_m.objects) {
+      if (o.type != DwgType::BlockHeader) continue;
+      auto block = odOpen<OdDbBlockTableRecord>(id(h));
+      if (!block) continue;
+      OdInt16 number = 0;
+      for (OdDbObjectId eid : block->entityIds())
+        if (auto vp = odOpen<OdDbViewport>(eid)) vp->setNumber(++number);
     }
   }
 
@@ -351,6 +365,12 @@ class Builder {
       if (l->ltype) rec->setLinetypeObjectId(id(l->ltype));
       if (l->plotStyle) rec->setPlotStyleName(id(l->plotStyle));
       if (l->material) rec->setMaterialId(id(l->material));
+      // Transparency is kept in the extended data of application AcCmTransparency.
+      if (OdResBufPtr rb = rec->xData(OdString(L"AcCmTransparency")); rb && rb->next() && rb->next()->restype() == 1071) {
+        OdCmTransparency t;
+        t.serializeIn(OdUInt32(rb->next()->getInt32()));
+        rec->setTransparency(t);
+      }
     } else if (const auto* lt = std::get_if<DwgLtypeData>(&o.fields)) {
       auto rec = addRecord<OdDbLinetypeTableRecord>(o, lt->entry);
       if (!rec) return;
@@ -379,6 +399,16 @@ class Builder {
       rec->setFlagBits(st->generation);
       rec->setFileName(OdString(st->font));
       rec->setBigFontFileName(OdString(st->bigFont));
+      // The TrueType face is kept in the extended data of application ACAD:
+      // 1000 face name, 1071 flags.
+      OdString face;
+      OdInt32 flags = 0;
+      for (OdResBufPtr rb = rec->xData(OdString(L"ACAD")); rb; rb = rb->next()) {
+        if (rb->restype() == 1000 && face.isEmpty()) face = rb->getString();
+        else if (rb->restype() == 1071) flags = rb->getInt32();
+      }
+      if (!face.isEmpty())
+        rec->setFont(face, (flags & 0x2000000) != 0, (flags & 0x1000000) != 0, flags & 0xFF, (flags >> 8) & 0xFF);
     } else if (const auto* app = std::get_if<DwgAppIdData>(&o.fields)) {
       addRecord<OdDbRegAppTableRecord>(o, app->entry);
     } else if (const auto* d = std::get_if<DwgDictionaryData>(&o.fields)) {

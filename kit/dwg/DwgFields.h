@@ -624,12 +624,11 @@ template <class S> void dwgFields(S& s, DwgBlockHeaderData& e) {
 template <class S> void dwgFields(S& s, DwgLayerData& e) {
   dwgFieldsEntry(s, e.entry);
   if (s.atMost(DwgVersion::R14)) {
-    bool on = true;
+    // Frozen, off (set for a layer turned off), frozen in new viewports, locked.
     s.B(e.frozen);
-    s.B(on);
+    s.B(e.off);
     s.B(e.frozenNewVp);
     s.B(e.locked);
-    e.off = !on;
   } else {
     std::int16_t values = 0;
     s.BS(values);
