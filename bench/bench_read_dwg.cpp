@@ -1,5 +1,5 @@
-// Times reading the largest sample DWG into a drawing database, beside
-// reading the same drawing from DXF. Usage: bench_read_dwg [samples-dir]
+// Times reading each sample DWG into a drawing database, beside reading the
+// same drawing from DXF. Usage: bench_read_dwg [samples-dir]
 // (default: $CVN_SAMPLES_DIR, else the shared samples next to the sources).
 #include "DwgReader.h"
 #include "DxfReader.h"
@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -53,27 +54,28 @@ int main(int argc, char** argv) {
   else if (const char* env = std::getenv("CVN_SAMPLES_DIR")) dir = env;
   else dir = fs::path(__FILE__).parent_path() / ".." / ".." / "shared" / "samples";
 
-  fs::path largest;
-  std::uintmax_t size = 0;
+  // Every DWG sample, each beside the DXF of the same version when there is one.
+  std::vector<fs::path> samples;
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(dir / "dwg", ec))
-    if (entry.path().extension() == ".dwg" && entry.file_size() > size) {
-      size = entry.file_size();
-      largest = entry.path();
-    }
-  if (largest.empty()) {
+    if (entry.path().extension() == ".dwg") samples.push_back(entry.path());
+  std::sort(samples.begin(), samples.end());
+  if (samples.empty()) {
     std::fprintf(stderr, "no DWG samples in %s\n", (dir / "dwg").string().c_str());
     return 1;
   }
-  // The DXF of the same drawing: same version, or the nearest one saved.
-  std::string version = largest.stem().string().substr(7);
-  fs::path dxf = dir / "dxf" / ("sample_" + version + "_ascii.dxf");
-  if (!fs::exists(dxf)) dxf = dir / "dxf" / "sample_AC1015_ascii.dxf";
-
-  std::string dwgBytes = readAll(largest), dxfBytes = readAll(dxf);
-  double dwgMs = timeIt(dwgBytes, [](OdDbDatabase& db, const std::string& b) { odReadDwg(db, b, nullptr); });
-  double dxfMs = timeIt(dxfBytes, [](OdDbDatabase& db, const std::string& b) { odReadDxf(db, b, nullptr); });
-  std::printf("%-28s %9zu bytes  %8.2f ms\n", largest.filename().string().c_str(), dwgBytes.size(), dwgMs);
-  std::printf("%-28s %9zu bytes  %8.2f ms\n", dxf.filename().string().c_str(), dxfBytes.size(), dxfMs);
-  return dwgMs < 0 ? 1 : 0;
+  int failed = 0;
+  for (const fs::path& dwg : samples) {
+    std::string dwgBytes = readAll(dwg);
+    double dwgMs = timeIt(dwgBytes, [](OdDbDatabase& db, const std::string& b) { odReadDwg(db, b, nullptr); });
+    std::printf("%-28s %9zu bytes  %8.2f ms\n", dwg.filename().string().c_str(), dwgBytes.size(), dwgMs);
+    if (dwgMs < 0) ++failed;
+    std::string version = dwg.stem().string().substr(7);
+    fs::path dxf = dir / "dxf" / ("sample_" + version + "_ascii.dxf");
+    if (!fs::exists(dxf)) continue;
+    std::string dxfBytes = readAll(dxf);
+    double dxfMs = timeIt(dxfBytes, [](OdDbDatabase& db, const std::string& b) { odReadDxf(db, b, nullptr); });
+    std::printf("%-28s %9zu bytes  %8.2f ms\n", dxf.filename().string().c_str(), dxfBytes.size(), dxfMs);
+  }
+  return failed ? 1 : 0;
 }
