@@ -713,7 +713,7 @@ void dxfReadEntityCommon(DxfReaderContext& ctx, OdDbEntity* ent, bool& paperSpac
       case 67: paperSpace = ctx.int16(g) != 0; break;
       case 347: ent->setMaterial(ctx.ref(g)); break;
       case 390: ent->setPlotStyleName(ctx.ref(g)); break;
-      case 310: if (anyMarker) proxy.append(dxfGroupText(g)); break;
+      case 310: if (anyMarker) proxy.append(dxfGroupBytes(g)); break;
       default: break;
     }
   }

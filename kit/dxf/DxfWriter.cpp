@@ -251,11 +251,22 @@ void DxfOutput::entityCommon(const OdDbEntity* ent, bool paperSpace) {
   ref(390, ent->plotStyleNameId());
   const std::string& graphics = ent->proxyGraphics();
   if (!graphics.empty()) {
-    // Proxy graphics are kept as hexadecimal text; 310 groups take 254 digits at most.
-    const std::size_t bytes = graphics.size() / 2;
-    integer(92, OdInt64(bytes));
-    for (std::size_t i = 0; i < graphics.size(); i += 254) raw(310, std::string_view(graphics).substr(i, 254));
+    // The size (a 64-bit group from the 2010 format on), then the bytes in
+    // groups of 127 (254 hexadecimal digits).
+    integer(version >= OdDb::vAC24 ? 160 : 92, OdInt64(graphics.size()));
+    for (std::size_t i = 0; i < graphics.size(); i += 127) raw(310, hex(std::string_view(graphics).substr(i, 127)));
   }
+}
+
+std::string DxfOutput::hex(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (unsigned char b : bytes) {
+    out.push_back(kDigits[b >> 4]);
+    out.push_back(kDigits[b & 15]);
+  }
+  return out;
 }
 
 void DxfOutput::xdata(const OdDbObject* obj) {
@@ -269,16 +280,7 @@ void DxfOutput::xdata(const OdDbObject* obj) {
         integer(c, p->getInt64());
         break;
       case OdResBuf::kHandle: handle(c, p->getHandle()); break;
-      case OdResBuf::kBinary: {
-        std::string hex;
-        static constexpr char kDigits[] = "0123456789ABCDEF";
-        for (unsigned char b : p->getBinaryChunk()) {
-          hex.push_back(kDigits[b >> 4]);
-          hex.push_back(kDigits[b & 15]);
-        }
-        raw(c, hex);
-        break;
-      }
+      case OdResBuf::kBinary: raw(c, hex(p->getBinaryChunk())); break;
       default: text(c, p->getString()); break;
     }
   }
@@ -332,28 +334,32 @@ void writeHeader(DxfOutput& out) {
   }
 }
 
+struct ClassEntry {
+  const char* dxfName;
+  const char* cppName;
+  int flags;
+  bool entity;
+  const char* application = "ObjectDBX Classes";
+};
+
+// The kinds written that are not built into the format, and the ones kept
+// as proxies from DWG files, which proxy entities name by class number.
+constexpr ClassEntry kClasses[] = {
+    {"ACDBDICTIONARYWDFLT", "AcDbDictionaryWithDefault", 0, false},
+    {"ACDBPLACEHOLDER", "AcDbPlaceHolder", 0, false},
+    {"LAYOUT", "AcDbLayout", 0, false},
+    {"XRECORD", "AcDbXrecord", 0, false},
+    {"IMAGEDEF", "AcDbRasterImageDef", 0, false, "ISM"},
+    {"IMAGE", "AcDbRasterImage", 2175, true, "ISM"},
+    {"WIPEOUT", "AcDbWipeout", 127, true, "WipeOut|AutoCAD Express Tool|expresstools@autodesk.com"},
+    {"ARC_DIMENSION", "AcDbArcDimension", 1025, true},
+    {"MULTILEADER", "AcDbMLeader", 3071, true, "ACDB_MLEADER_CLASS"},
+    {"ACAD_TABLE", "AcDbTable", 1025, true},
+    {"MESH", "AcDbSubDMesh", 4095, true},
+    {"PDFUNDERLAY", "AcDbPdfReference", 4095, true},
+};
+
 void writeClasses(DxfOutput& out) {
-  struct ClassEntry {
-    const char* dxfName;
-    const char* cppName;
-    int flags;
-    bool entity;
-    const char* application = "ObjectDBX Classes";
-  };
-  // The kinds written that are not built into the format.
-  static constexpr ClassEntry kClasses[] = {
-      {"ACDBDICTIONARYWDFLT", "AcDbDictionaryWithDefault", 0, false},
-      {"ACDBPLACEHOLDER", "AcDbPlaceHolder", 0, false},
-      {"LAYOUT", "AcDbLayout", 0, false},
-      {"XRECORD", "AcDbXrecord", 0, false},
-      {"IMAGEDEF", "AcDbRasterImageDef", 0, false, "ISM"},
-      {"IMAGE", "AcDbRasterImage", 2175, true, "ISM"},
-      {"WIPEOUT", "AcDbWipeout", 127, true, "WipeOut|AutoCAD Express Tool|expresstools@autodesk.com"},
-      {"ARC_DIMENSION", "AcDbArcDimension", 1025, true},
-      {"MULTILEADER", "AcDbMLeader", 3071, true, "ACDB_MLEADER_CLASS"},
-      {"ACAD_TABLE", "AcDbTable", 1025, true},
-      {"MESH", "AcDbSubDMesh", 4095, true},
-  };
   for (const ClassEntry& c : kClasses) {
     out.raw(0, "CLASS");
     out.raw(1, c.dxfName);
@@ -365,6 +371,15 @@ void writeClasses(DxfOutput& out) {
   }
 }
 
+}  // namespace
+
+int dxfClassNumber(std::string_view dxfName) {
+  for (std::size_t i = 0; i < std::size(kClasses); ++i)
+    if (dxfName == kClasses[i].dxfName) return 500 + int(i);
+  return 0;
+}
+
+namespace {
 void writeBlockEntities(DxfOutput& out, const OdDbBlockTableRecord* block, bool paperSpace) {
   for (const OdDbObjectId& id : block->entityIds()) {
     auto ent = odOpen<OdDbEntity>(id);

@@ -51,6 +51,8 @@ class DxfOutput {
   void kept(int code, std::string_view value);
   // The name of a symbol table record, or `fallback` when the id is not one.
   void recordName(int code, OdDbObjectId id, const char* fallback = nullptr);
+  // Bytes as hexadecimal digits, the text form of binary chunk groups.
+  static std::string hex(std::string_view bytes);
   // Encodes a text for the version (no group framing).
   std::string encode(const OdString& s) const;
 
@@ -81,6 +83,10 @@ DxfEntityWriter dxfStructuredEntityWriter(const OdDbEntity* ent, const char*& dx
 // Writes the whole entity (common part, own part, extended data, and the
 // vertex or attribute records that follow it). False when not written.
 bool dxfWriteEntity(DxfOutput& out, const OdDbEntity* ent, bool paperSpace);
+
+// The number of the class of this DXF name in the classes section (from
+// 500 on); 0 when the section does not list it.
+int dxfClassNumber(std::string_view dxfName);
 
 // Symbol tables and the objects section.
 void dxfWriteTables(DxfOutput& out);

@@ -359,9 +359,27 @@ constexpr Entry kWriters[] = {
     {classOf<OdDbFace>, "3DFACE", writeFace},
 };
 
+// An entity of a kind the kit does not know and kept without its groups
+// (read from a DWG file): a proxy entity with the common part and the
+// proxy graphics, so that it keeps its place, layer and look. The class
+// number names the kind when the classes section lists it.
+bool writeProxyEntity(DxfOutput& out, const OdDbProxyEntity* e, bool paperSpace) {
+  out.objectStart("ACAD_PROXY_ENTITY", e, e->ownerId());
+  out.entityCommon(e, paperSpace);
+  out.raw(100, "AcDbProxyEntity");
+  out.integer(90, 498);
+  out.integer(91, dxfClassNumber(e->originalDxfName().toUtf8()));
+  out.integer(93, 0);
+  out.integer(94, 0);
+  out.integer(95, 0);
+  out.integer(70, 0);
+  out.xdata(e);
+  return true;
+}
+
 // A kept entity of a kind the kit does not know: its groups as read.
 bool writeProxy(DxfOutput& out, const OdDbProxyEntity* e, bool paperSpace) {
-  if (e->groups().empty()) return false;
+  if (e->groups().empty()) return writeProxyEntity(out, e, paperSpace);
   out.raw(0, out.encode(e->originalDxfName()));
   for (const OdDbDxfGroup& g : e->groups()) {
     if (g.code == 67 && paperSpace) continue;
@@ -405,7 +423,7 @@ bool dxfWriteEntity(DxfOutput& out, const OdDbEntity* ent, bool paperSpace) {
 bool odDxfWriterWrites(const OdDbObject* object) {
   auto* ent = OdDbEntity::cast(object);
   if (!ent) return true;
-  if (auto* proxy = OdDbProxyEntity::cast(ent)) return !proxy->groups().empty();
+  if (OdDbProxyEntity::cast(ent)) return true;
   const char* name = nullptr;
   return dxfEntityWriter(ent, name) != nullptr;
 }

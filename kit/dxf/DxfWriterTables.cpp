@@ -250,16 +250,7 @@ bool writeXrecord(DxfOutput& out, const OdDbObject* obj) {
         out.integer(c, p->getInt64());
         break;
       case OdResBuf::kHandle: out.handle(c, p->getHandle()); break;
-      case OdResBuf::kBinary: {
-        std::string hex;
-        static constexpr char kDigits[] = "0123456789ABCDEF";
-        for (unsigned char b : p->getBinaryChunk()) {
-          hex.push_back(kDigits[b >> 4]);
-          hex.push_back(kDigits[b & 15]);
-        }
-        out.raw(c, hex);
-        break;
-      }
+      case OdResBuf::kBinary: out.raw(c, DxfOutput::hex(p->getBinaryChunk())); break;
       default: out.text(c, p->getString()); break;
     }
   }

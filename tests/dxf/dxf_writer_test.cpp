@@ -7,6 +7,7 @@
 // group structure and read back the same; numbers read back exactly.
 #include "DxfReader.h"
 #include "DxfWriter.h"
+#include "DwgReader.h"
 #include "OdDbAll.h"
 #include "ScratchDir.h"
 
@@ -38,7 +39,9 @@ Counts countEntities(OdDbDatabase& db) {
     for (auto e = block->newIterator(); !e->done(); e->step()) {
       OdDbEntityPtr ent = e->entity();
       std::string kind = ent->isA()->name().toUtf8();
-      if (auto proxy = OdDbProxyEntity::cast(ent.get())) kind = proxy->originalDxfName().toUtf8();
+      // A proxy kept without its groups (from a DWG file) is written as a proxy entity.
+      if (auto proxy = OdDbProxyEntity::cast(ent.get()))
+        kind = proxy->groups().empty() ? "ACAD_PROXY_ENTITY" : proxy->originalDxfName().toUtf8();
       ++counts[{block->getName().toUtf8(), kind}];
     }
   }
@@ -221,26 +224,38 @@ OdDbDatabasePtr readDxf(std::string_view bytes) {
 }
 
 struct RoundTrip {
-  std::string file;
+  std::string file;  // below the samples folder: dxf/... or dwg/...
   bool binary;
   OdDb::DwgVersion version;  // kDHL_Unknown: the file's own
 };
 
 std::string caseName(const ::testing::TestParamInfo<RoundTrip>& info) {
-  std::string name = info.param.file.substr(0, info.param.file.find('.'));
+  const std::filesystem::path file(info.param.file);
+  std::string name = file.stem().string() + (file.extension() == ".dwg" ? "_dwg" : "");
   name += info.param.binary ? "_to_binary" : "_to_text";
   if (info.param.version != OdDb::kDHL_Unknown) name += std::string("_as_") + odDwgVersionName(info.param.version);
   return name;
 }
 
+// The samples the kit reads: every DXF file, and the DWG files of the
+// releases its DWG reader reads (from 2000 on).
+std::vector<std::string> sampleFiles() {
+  std::vector<std::string> files;
+  for (const char* kind : {"dxf", "dwg"}) {
+    const std::filesystem::path dir = std::filesystem::path(CVN_SAMPLES_DIR) / kind;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      const std::string name = entry.path().filename().string();
+      if (entry.path().extension() == ".dwg" && name < "sample_AC1015") continue;
+      if (entry.path().extension() == "." + std::string(kind)) files.push_back(std::string(kind) + "/" + name);
+    }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
 std::vector<RoundTrip> roundTrips() {
   std::vector<RoundTrip> cases;
-  const std::filesystem::path dir = std::filesystem::path(CVN_SAMPLES_DIR) / "dxf";
-  std::vector<std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(dir))
-    if (entry.path().extension() == ".dxf") files.push_back(entry.path().filename().string());
-  std::sort(files.begin(), files.end());
-  for (const std::string& f : files) {
+  for (const std::string& f : sampleFiles()) {
     cases.push_back({f, false, OdDb::kDHL_Unknown});
     cases.push_back({f, true, OdDb::kDHL_Unknown});
     // Down to the oldest written version and up to the newest: texts change encoding.
@@ -250,13 +265,19 @@ std::vector<RoundTrip> roundTrips() {
   return cases;
 }
 
+OdDbDatabasePtr readSample(const std::string& file) {
+  const std::string bytes = readFile(std::filesystem::path(CVN_SAMPLES_DIR) / file);
+  if (std::filesystem::path(file).extension() == ".dxf") return readDxf(bytes);
+  auto db = odMakeObject<OdDbDatabase>();
+  odReadDwg(*db, bytes, nullptr);
+  return db;
+}
+
 class DxfRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
 
 TEST_P(DxfRoundTrip, KeepsTheDrawing) {
   const RoundTrip& c = GetParam();
-  const std::string bytes = readFile(std::filesystem::path(CVN_SAMPLES_DIR) / "dxf" / c.file);
-  ASSERT_FALSE(bytes.empty());
-  OdDbDatabasePtr first = readDxf(bytes);
+  OdDbDatabasePtr first = readSample(c.file);
   const std::string written = odWriteDxf(*first, DxfWriteOptions{c.version, c.binary});
   ASSERT_EQ(odIsBinaryDxf(written), c.binary);
   OdDbDatabasePtr second;
@@ -326,7 +347,7 @@ class DxfReadByEzdxf : public ::testing::TestWithParam<RoundTrip> {};
 TEST_P(DxfReadByEzdxf, FindsTheSamplesEntities) {
   if (!haveEzdxf()) GTEST_SKIP() << "python3 with ezdxf is not installed";
   const RoundTrip& c = GetParam();
-  const std::filesystem::path source = std::filesystem::path(CVN_SAMPLES_DIR) / "dxf" / c.file;
+  const std::filesystem::path source = std::filesystem::path(CVN_SAMPLES_DIR) / c.file;
   OdDbDatabasePtr db = readDxf(readFile(source));
   cvntest::ScratchDir dir("dxf_ezdxf");
   const std::filesystem::path written = dir / "written.dxf";
@@ -337,14 +358,16 @@ TEST_P(DxfReadByEzdxf, FindsTheSamplesEntities) {
   const std::filesystem::path script = std::filesystem::path(CVN_FIXTURES_DIR) / ".." / "e2e" / "dxf_compare.py";
   const auto [output, status] =
       runCommand(std::string(kPython) + " " + quoted(script) + " " + quoted(written) + " --source " + quoted(source) +
-                 " --expected " + quoted(std::filesystem::path(CVN_SAMPLES_DIR) / "expected-entities.csv") + " --name " + c.file);
+                 " --expected " + quoted(std::filesystem::path(CVN_SAMPLES_DIR) / "expected-entities.csv") + " --name " +
+                 source.filename().string());
   EXPECT_EQ(status, 0) << output;
 }
 
 std::vector<RoundTrip> ezdxfCases() {
   std::vector<RoundTrip> cases;
+  // The DXF samples, which ezdxf reads too (the DWG ones go through the program end to end).
   for (const RoundTrip& r : roundTrips())
-    if (r.version == OdDb::kDHL_Unknown) cases.push_back(r);
+    if (r.version == OdDb::kDHL_Unknown && std::filesystem::path(r.file).extension() == ".dxf") cases.push_back(r);
   return cases;
 }
 

@@ -1,10 +1,13 @@
 """Reads a DXF file written by the converter with ezdxf and compares it with its source.
 
-    python3 dxf_compare.py WRITTEN [--source SOURCE.dxf] [--expected expected-entities.csv --name FILE]
+    python3 dxf_compare.py WRITTEN [--source SOURCE.dxf] [--expected expected-entities.csv --name FILE [--proxies]]
 
 ezdxf's recovering loader and its audit must find no errors in WRITTEN.
 With --expected, every (block, entity kind) count listed for FILE must be
-found in WRITTEN. With --source (a DXF that ezdxf reads too), the counts
+found in WRITTEN. With --proxies, kinds a DWG reader keeps only as proxy entities may
+come back as ACAD_PROXY_ENTITY: per block, the entities missing from the
+listed counts must be made up by as many proxy entities, so that none is
+lost. With --source (a DXF that ezdxf reads too), the counts
 must be equal, and the key fields of hatches (loops, pattern name),
 dimensions (type, block name, measurement points) and splines (degree,
 control points) must match, entity by entity in file order.
@@ -112,6 +115,7 @@ def main():
     ap.add_argument("--source")
     ap.add_argument("--expected")
     ap.add_argument("--name")
+    ap.add_argument("--proxies", action="store_true")
     a = ap.parse_args()
     problems = []
     doc = load(a.written, problems, "written")
@@ -124,10 +128,23 @@ def main():
             rows = [r for r in csv.DictReader(f) if r["file"] == a.name]
         if not rows:
             problems.append(f"no expected counts for {a.name}")
+        short = collections.Counter()
+        listed_proxies = collections.Counter()
         for r in rows:
             k = (r["block"].upper(), r["entity"])
-            if got[k] != int(r["count"]):
+            want = int(r["count"])
+            if r["entity"] == "ACAD_PROXY_ENTITY":
+                listed_proxies[k[0]] += want
+                continue
+            if a.proxies and got[k] < want:
+                short[k[0]] += want - got[k]
+            elif got[k] != want:
                 problems.append(f"block {r['block']}: {r['entity']} expected {r['count']}, written {got[k]}")
+        blocks = {b for b, _ in got} | set(short) | set(listed_proxies)
+        for b in sorted(blocks):
+            proxies = got[(b, "ACAD_PROXY_ENTITY")] - listed_proxies[b]
+            if proxies != short[b]:
+                problems.append(f"block {b}: {short[b]} entities missing from the listed kinds, {proxies} proxy entities in their place")
     if a.source:
         src_problems = []
         src = load(a.source, src_problems, "source")

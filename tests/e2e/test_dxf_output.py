@@ -2,7 +2,10 @@
 
 Every DWG sample the kit reads is converted to DXF; the DXF is read back
 by the program itself and drawn as SVG, which xmllint accepts and which
-holds drawing elements. A DXF input is not written back as DXF. A write
+holds drawing elements. ezdxf, an independent reader, loads and audits
+the DXF without errors and finds in it, block by block, every entity the
+DXF sample of the same release holds (kinds the DWG reader keeps only as
+proxies come back as proxy entities, one for one; see dxf_compare.py). A DXF input is not written back as DXF. A write
 that fails (the output name is taken by a folder) is reported, fails the
 run and leaves no file, not even a partial one.
 """
@@ -15,6 +18,14 @@ import sys
 
 def run(program, args, cwd):
     return subprocess.run([program, *args], cwd=cwd, capture_output=True, text=True, timeout=300)
+
+
+def ezdxf_python():
+    """A Python that has ezdxf: this one, or the system's."""
+    for python in (sys.executable, "/usr/bin/python3"):
+        if python and subprocess.run([python, "-c", "import ezdxf"], capture_output=True).returncode == 0:
+            return python
+    return None
 
 
 def main():
@@ -33,6 +44,11 @@ def main():
         if not cond:
             detail = "" if proc is None else f"\n--- exit {proc.returncode}\n{proc.stdout[-3000:]}\n{proc.stderr[-2000:]}"
             failures.append(what + detail)
+
+    python = ezdxf_python()
+    check(python is not None, "python3 with ezdxf is installed")
+    compare = pathlib.Path(__file__).resolve().parent / "dxf_compare.py"
+    expected = pathlib.Path(a.samples) / "expected-entities.csv"
 
     dwgs = sorted((pathlib.Path(a.samples) / "dwg").glob("sample_AC10*.dwg"))
     # Files before AC1015 are not read by the kit's DWG reader.
@@ -57,6 +73,13 @@ def main():
         head = dxf.read_bytes()[:400].decode("ascii", "replace")
         check(re.search(r"\$ACADVER\s+1\s+" + stem.split("_")[-1], head) is not None,
               f"{stem}: the DXF keeps the drawing's version", p)
+        # An independent reader finds the drawing's entities in it.
+        if python:
+            name = stem + "_ascii.dxf"
+            z = subprocess.run([python, str(compare), str(dxf), "--expected", str(expected), "--name", name, "--proxies"],
+                               capture_output=True, text=True, timeout=300)
+            check(z.returncode == 0, f"{stem}: ezdxf reads the DXF without errors and finds the entities of {name}:\n"
+                  + z.stdout[-3000:] + z.stderr[-2000:])
         # The program reads its own DXF back and draws it.
         svg = work / (stem + "_back.svg")
         q = run(a.program, [str(dxf), str(svg), "-SVG"], work)
