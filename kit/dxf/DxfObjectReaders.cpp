@@ -40,7 +40,7 @@ OdDbObjectPtr readLayout(DxfReaderContext& ctx) {
   auto l = odMakeObject<OdDbLayout>();
   bool inLayout = false;
   double margins[4] = {0, 0, 0, 0}, pw = 0, ph = 0, num = 1, den = 1;
-  OdGePoint2d origin, limMin, limMax;
+  OdGePoint2d origin;
   OdGePoint3d extMin{1e20, 1e20, 1e20}, extMax{-1e20, -1e20, -1e20}, insBase;
   OdGePoint3d lmin, lmax;
   bool haveLimits = false;
