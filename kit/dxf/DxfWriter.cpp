@@ -178,6 +178,14 @@ void DxfOutput::vector(int c, const OdGeVector3d& v) {
   real(c + 20, v.z);
 }
 
+void DxfOutput::normal(const OdGeVector3d& n) {
+  if (!dxfIsPlusZ(n)) vector(210, n);
+}
+
+OdGePoint3d dxfToOcs(const OdGePoint3d& p, const OdGeVector3d& n) {
+  return dxfIsPlusZ(n) ? p : OdGeMatrix3d::worldToPlane(n) * p;
+}
+
 void DxfOutput::kept(int c, std::string_view value) {
   switch (dxfValueKind(c)) {
     case DxfValueKind::kDouble: {

@@ -25,6 +25,12 @@ bool odDxfWriterWrites(const OdDbObject* object);
 
 // ---- parts of the writer ----
 
+// True for the +Z normal, which files leave out.
+inline bool dxfIsPlusZ(const OdGeVector3d& n) { return n.x == 0 && n.y == 0 && n.z > 0; }
+// A point in the object coordinate system of the normal, as files keep
+// points of planar entities; unchanged for +Z.
+OdGePoint3d dxfToOcs(const OdGePoint3d& p, const OdGeVector3d& n);
+
 // Groups out: the code and its value in the text or the binary form, texts
 // encoded as the version needs (UTF-8 from AC1021, ASCII with \U+XXXX
 // escapes before), numbers in the shortest form that reads back the same.
@@ -47,6 +53,8 @@ class DxfOutput {
   void point(int code, const OdGePoint3d& p);
   void point2(int code, const OdGePoint2d& p);
   void vector(int code, const OdGeVector3d& v);
+  // The normal (group 210), left out when it is +Z, the default.
+  void normal(const OdGeVector3d& n);
   // A value kept as text (header variables, proxy groups) in its code's form.
   void kept(int code, std::string_view value);
   // The name of a symbol table record, or `fallback` when the id is not one.

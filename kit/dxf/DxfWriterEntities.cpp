@@ -5,16 +5,6 @@
 #include <algorithm>
 
 namespace {
-bool isZ(const OdGeVector3d& n) { return n.x == 0 && n.y == 0 && n.z > 0; }
-
-OdGePoint3d toOcs(const OdGePoint3d& p, const OdGeVector3d& n) {
-  return isZ(n) ? p : OdGeMatrix3d::worldToPlane(n) * p;
-}
-
-void normal(DxfOutput& out, const OdGeVector3d& n) {
-  if (!isZ(n)) out.vector(210, n);
-}
-
 void thickness(DxfOutput& out, double t) {
   if (t != 0) out.real(39, t);
 }
@@ -25,7 +15,7 @@ void writeLine(DxfOutput& out, const OdDbEntity* ent) {
   thickness(out, e->thickness());
   out.point(10, e->startPoint());
   out.point(11, e->endPoint());
-  normal(out, e->normal());
+  out.normal(e->normal());
 }
 
 void writeRay(DxfOutput& out, const OdDbEntity* ent) {
@@ -47,7 +37,7 @@ void writePoint(DxfOutput& out, const OdDbEntity* ent) {
   out.raw(100, "AcDbPoint");
   out.point(10, e->position());
   thickness(out, e->thickness());
-  normal(out, e->normal());
+  out.normal(e->normal());
   if (e->ecsRotation() != 0) out.angle(50, e->ecsRotation());
 }
 
@@ -55,18 +45,18 @@ void writeCircle(DxfOutput& out, const OdDbEntity* ent) {
   auto* e = OdDbCircle::cast(ent);
   out.raw(100, "AcDbCircle");
   thickness(out, e->thickness());
-  out.point(10, toOcs(e->center(), e->normal()));
+  out.point(10, dxfToOcs(e->center(), e->normal()));
   out.real(40, e->radius());
-  normal(out, e->normal());
+  out.normal(e->normal());
 }
 
 void writeArc(DxfOutput& out, const OdDbEntity* ent) {
   auto* e = OdDbArc::cast(ent);
   out.raw(100, "AcDbCircle");
   thickness(out, e->thickness());
-  out.point(10, toOcs(e->center(), e->normal()));
+  out.point(10, dxfToOcs(e->center(), e->normal()));
   out.real(40, e->radius());
-  normal(out, e->normal());
+  out.normal(e->normal());
   out.raw(100, "AcDbArc");
   out.angle(50, e->startAngle());
   out.angle(51, e->endAngle());
@@ -100,7 +90,7 @@ void writeLwPolyline(DxfOutput& out, const OdDbEntity* ent) {
     }
     if (v.bulge != 0) out.real(42, v.bulge);
   }
-  normal(out, e->normal());
+  out.normal(e->normal());
 }
 
 // The vertex records and SEQEND of a polyline, written after it.
@@ -132,7 +122,7 @@ void write2dPolyline(DxfOutput& out, const OdDbEntity* ent) {
   if (e->defaultStartWidth() != 0) out.real(40, e->defaultStartWidth());
   if (e->defaultEndWidth() != 0) out.real(41, e->defaultEndWidth());
   if (e->curveType() != 0) out.integer(75, e->curveType());
-  normal(out, e->normal());
+  out.normal(e->normal());
 }
 
 void write3dPolyline(DxfOutput& out, const OdDbEntity* ent) {
@@ -203,7 +193,7 @@ void writeFaceRecord(DxfOutput& out, const OdDbEntity* ent) {
 void writeTextPart(DxfOutput& out, const OdDbText* e) {
   out.raw(100, "AcDbText");
   thickness(out, e->thickness());
-  out.point(10, toOcs(e->position(), e->normal()));
+  out.point(10, dxfToOcs(e->position(), e->normal()));
   out.real(40, e->height());
   out.text(1, e->textString());
   if (e->rotation() != 0) out.angle(50, e->rotation());
@@ -213,8 +203,8 @@ void writeTextPart(DxfOutput& out, const OdDbText* e) {
   const int generation = (e->isMirroredInX() ? 2 : 0) | (e->isMirroredInY() ? 4 : 0);
   if (generation) out.integer(71, generation);
   if (e->horizontalMode() != OdDb::kTextLeft) out.integer(72, e->horizontalMode());
-  if (!e->isDefaultAlignment()) out.point(11, toOcs(e->alignmentPoint(), e->normal()));
-  normal(out, e->normal());
+  if (!e->isDefaultAlignment()) out.point(11, dxfToOcs(e->alignmentPoint(), e->normal()));
+  out.normal(e->normal());
 }
 
 void writeText(DxfOutput& out, const OdDbEntity* ent) {
@@ -263,7 +253,7 @@ void writeMText(DxfOutput& out, const OdDbEntity* ent) {
   for (; contents.size() - pos > kChunk; pos += kChunk) out.raw(3, std::string_view(contents).substr(pos, kChunk));
   out.raw(1, std::string_view(contents).substr(pos));
   out.recordName(7, e->textStyle(), "Standard");
-  normal(out, e->normal());
+  out.normal(e->normal());
   out.vector(11, e->direction());
   out.real(42, e->actualWidth());
   out.real(43, e->actualHeight());
@@ -283,7 +273,7 @@ void writeInsert(DxfOutput& out, const OdDbEntity* ent) {
   out.raw(100, "AcDbBlockReference");
   if (!e->attributeList().ids().empty()) out.integer(66, 1);
   out.recordName(2, e->blockTableRecord());
-  out.point(10, toOcs(e->position(), e->normal()));
+  out.point(10, dxfToOcs(e->position(), e->normal()));
   const OdGeScale3d s = e->scaleFactors();
   if (s.sx != 1) out.real(41, s.sx);
   if (s.sy != 1) out.real(42, s.sy);
@@ -295,7 +285,7 @@ void writeInsert(DxfOutput& out, const OdDbEntity* ent) {
     out.real(44, m->columnSpacing());
     out.real(45, m->rowSpacing());
   }
-  normal(out, e->normal());
+  out.normal(e->normal());
 }
 
 template <class T>
@@ -307,11 +297,11 @@ void writeFourPoints(DxfOutput& out, const OdDbEntity* ent, const char* subclass
     n = e->normal();
     thickness(out, e->thickness());
   }
-  for (int i = 0; i < 4; ++i) out.point(10 + i, toOcs(e->getPointAt(i), n));
+  for (int i = 0; i < 4; ++i) out.point(10 + i, dxfToOcs(e->getPointAt(i), n));
   if constexpr (std::is_same_v<T, OdDbFace>) {
     if (e->invisibleEdgeFlags() != 0) out.integer(70, e->invisibleEdgeFlags());
   } else {
-    normal(out, n);
+    out.normal(n);
   }
 }
 

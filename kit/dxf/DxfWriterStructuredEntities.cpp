@@ -9,16 +9,6 @@
 #include <string_view>
 
 namespace {
-bool isZ(const OdGeVector3d& n) { return n.x == 0 && n.y == 0 && n.z > 0; }
-
-OdGePoint3d toOcs(const OdGePoint3d& p, const OdGeVector3d& n) {
-  return isZ(n) ? p : OdGeMatrix3d::worldToPlane(n) * p;
-}
-
-void normal(DxfOutput& out, const OdGeVector3d& n) {
-  if (!isZ(n)) out.vector(210, n);
-}
-
 OdInt64 rgbOf(const OdCmEntityColor& c) {
   return (OdInt64(c.red()) << 16) | (OdInt64(c.green()) << 8) | c.blue();
 }
@@ -43,7 +33,7 @@ OdInt64 count(const T& list) {
 void writeSpline(DxfOutput& out, const OdDbEntity* ent) {
   auto* e = OdDbSpline::cast(ent);
   out.raw(100, "AcDbSpline");
-  if (e->isPlanar() || !isZ(e->normal())) out.vector(210, e->normal());
+  if (e->isPlanar() || !dxfIsPlusZ(e->normal())) out.vector(210, e->normal());
   out.integer(70, e->flags());
   out.integer(71, e->degree());
   out.integer(72, count(e->knots()));
@@ -189,7 +179,7 @@ void dimensionCommon(DxfOutput& out, const OdDbDimension* d, OdInt16 kind, const
   if (out.version >= OdDb::vAC24) out.integer(280, 0);
   out.recordName(2, d->dimBlockId(), "");
   out.point(10, definition);
-  out.point(11, toOcs(d->textPosition(), d->normal()));
+  out.point(11, dxfToOcs(d->textPosition(), d->normal()));
   out.integer(70, OdInt16((d->dimTypeFlags() & ~7) | kind));
   out.integer(71, d->attachment());
   out.integer(72, d->lineSpacingStyle());
@@ -198,12 +188,12 @@ void dimensionCommon(DxfOutput& out, const OdDbDimension* d, OdInt16 kind, const
   if (!d->dimensionText().isEmpty()) out.text(1, d->dimensionText());
   if (d->textRotation() != 0) out.angle(53, d->textRotation());
   if (d->horizontalRotation() != 0) out.angle(51, d->horizontalRotation());
-  normal(out, d->normal());
+  out.normal(d->normal());
   out.recordName(3, d->dimensionStyle());
 }
 
 void blockPosition(DxfOutput& out, const OdDbDimension* d) {
-  out.point(12, toOcs(d->dimBlockPosition(), d->normal()));
+  out.point(12, dxfToOcs(d->dimBlockPosition(), d->normal()));
 }
 
 void writeDimension(DxfOutput& out, const OdDbEntity* ent) {
@@ -446,13 +436,13 @@ void writeShape(DxfOutput& out, const OdDbEntity* ent) {
   auto* e = OdDbShape::cast(ent);
   out.raw(100, "AcDbShape");
   if (e->thickness() != 0) out.real(39, e->thickness());
-  out.point(10, toOcs(e->position(), e->normal()));
+  out.point(10, dxfToOcs(e->position(), e->normal()));
   out.real(40, e->size());
   out.text(2, e->name());
   if (e->rotation() != 0) out.angle(50, e->rotation());
   if (e->widthFactor() != 1) out.real(41, e->widthFactor());
   if (e->oblique() != 0) out.angle(51, e->oblique());
-  normal(out, e->normal());
+  out.normal(e->normal());
 }
 
 void writeTolerance(DxfOutput& out, const OdDbEntity* ent) {
@@ -461,7 +451,7 @@ void writeTolerance(DxfOutput& out, const OdDbEntity* ent) {
   out.recordName(3, e->dimensionStyle());
   out.point(10, e->location());
   out.text(1, e->text());
-  normal(out, e->normal());
+  out.normal(e->normal());
   out.vector(11, e->direction());
 }
 
@@ -472,7 +462,7 @@ void writeTable(DxfOutput& out, const OdDbEntity* ent) {
   out.raw(100, "AcDbBlockReference");
   out.recordName(2, e->blockTableRecord(), "");
   out.point(10, e->position());
-  normal(out, e->normal());
+  out.normal(e->normal());
   out.raw(100, "AcDbTable");
   if (out.version >= OdDb::vAC24) out.integer(280, 0);
   out.ref(342, e->tableStyle());
