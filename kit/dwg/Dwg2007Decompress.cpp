@@ -2,6 +2,7 @@
 
 #include "OdError.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -67,7 +68,10 @@ static_assert(layoutsCoverTheirRuns());
 class Decoder {
  public:
   Decoder(std::string_view src, std::string& out, std::size_t maxOut)
-      : m_src(src), m_out(out), m_base(out.size()), m_max(maxOut) {}
+      : m_src(src), m_out(out), m_base(out.size()), m_max(maxOut) {
+    // Pages decompress to their stated size; room for it up front, within reason.
+    m_out.reserve(m_base + std::min<std::size_t>(maxOut, std::size_t(16) << 20));
+  }
 
   void run() {
     if (m_src.empty()) corrupt("no data");

@@ -1,18 +1,27 @@
 // The Reed-Solomon coding of DWG 2007: data is cut into code words of 255
-// bytes (239 data bytes for the file header and system pages, 251 for data
-// pages, the rest parity), and the words are interleaved byte by byte.
+// bytes and the words are interleaved byte by byte. The file header and the
+// system pages use words of 239 data bytes and 16 parity bytes over the
+// field of polynomial 0x169; data pages use 251 data bytes and 4 parity
+// bytes over the field of polynomial 0x11D. Byte i of a word is the
+// coefficient of x^i; the generator's roots are a^1 .. a^parity.
 #pragma once
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 inline constexpr std::size_t kDwgRsWordSize = 255;
-inline constexpr std::size_t kDwgRsSystemData = 239;
-inline constexpr std::size_t kDwgRsDataData = 251;
 
-// Gathers the first `take` data bytes of `words` interleaved code words of
-// `dataPerWord` data bytes each: byte i of word j sits at j + i * words.
-// The data is taken as correct; the parity bytes are not used. Throws
-// OdError when `coded` is too short or `take` exceeds the data.
-std::string dwgDeinterleave(std::string_view coded, std::size_t words, std::size_t dataPerWord,
-                            std::size_t take);
+enum class DwgRsCode { System, Data };
+
+// Data bytes per word of a code.
+std::size_t dwgRsDataSize(DwgRsCode code);
+
+// Gathers the first `take` data bytes of `words` interleaved code words
+// (byte i of word j sits at j + i * words), correcting each word as far as
+// its parity allows. Throws OdError when `coded` is too short, `take`
+// exceeds the data, or a word has more errors than its parity can correct.
+std::string dwgRsDecode(std::string_view coded, std::size_t words, DwgRsCode code, std::size_t take);
+
+// Interleaves `data` into code words with their parity: the inverse of
+// dwgRsDecode (the words are filled with zeros after the data).
+std::string dwgRsEncode(std::string_view data, DwgRsCode code);

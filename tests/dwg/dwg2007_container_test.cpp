@@ -1,4 +1,4 @@
-// The DWG 2007 container: its LZ77 variant, the Reed-Solomon interleaving,
+// The DWG 2007 container: its LZ77 variant, the Reed-Solomon words,
 // and damaged page maps and section maps. The damage is made by decoding
 // the 2007 sample, changing a field, and writing the maps back as new,
 // uncompressed pages at the end of the file.
@@ -87,26 +87,76 @@ TEST(Dwg2007Decompress, RejectsDamagedStreams) {
 }
 
 // ---------------------------------------------------------------------------
-// Interleaving.
+// Reed-Solomon words.
 
-std::string interleave(const std::string& data, std::size_t dataPerWord) {
-  std::size_t words = std::max<std::size_t>(1, (data.size() + dataPerWord - 1) / dataPerWord);
-  std::string coded(words * kDwgRsWordSize, '\0');
-  for (std::size_t k = 0; k < data.size(); ++k) coded[k / dataPerWord + (k % dataPerWord) * words] = data[k];
-  return coded;
+// Code words as the sample stores them: the file header (system code) and
+// the page of the header variables (data code).
+struct CodedBlock {
+  const char* name;
+  std::size_t address;
+  std::size_t words;
+  DwgRsCode code;
+};
+
+const CodedBlock kCodedBlocks[] = {
+    {"file header", 0x80, 3, DwgRsCode::System},
+    {"page map", 0x480, 6, DwgRsCode::System},
+    {"header variables page", 0xFF700, 4, DwgRsCode::Data},
+};
+
+TEST(Dwg2007ReedSolomon, EncodingTheDecodedDataGivesTheStoredWords) {
+  const std::string file = readSample("sample_AC1021.dwg");
+  ASSERT_FALSE(file.empty());
+  for (const CodedBlock& b : kCodedBlocks) {
+    std::string coded = file.substr(b.address, b.words * kDwgRsWordSize);
+    std::string data = dwgRsDecode(coded, b.words, b.code, b.words * dwgRsDataSize(b.code));
+    EXPECT_EQ(dwgRsEncode(data, b.code), coded) << b.name;
+  }
 }
 
-TEST(Dwg2007ReedSolomon, DeinterleaveGathersEachWord) {
-  std::string data;
-  for (int i = 0; i < 600; ++i) data.push_back(char(i * 7));
-  std::string coded = interleave(data, kDwgRsSystemData);
-  ASSERT_EQ(coded.size(), 3 * kDwgRsWordSize);
-  EXPECT_EQ(coded[1], data[239]);  // word 1 starts at the second byte
-  EXPECT_EQ(dwgDeinterleave(coded, 3, kDwgRsSystemData, data.size()), data);
-  EXPECT_EQ(dwgDeinterleave(coded, 3, kDwgRsSystemData, 10), data.substr(0, 10));
-  EXPECT_THROW(dwgDeinterleave(coded.substr(0, coded.size() - 1), 3, kDwgRsSystemData, 10), OdError);
-  EXPECT_THROW(dwgDeinterleave(coded, 3, kDwgRsSystemData, 3 * kDwgRsSystemData + 1), OdError);
-  EXPECT_THROW(dwgDeinterleave(coded, 0, kDwgRsSystemData, 0), OdError);
+TEST(Dwg2007ReedSolomon, CorrectsWhatTheParityAllowsAndRejectsMore) {
+  const std::string file = readSample("sample_AC1021.dwg");
+  ASSERT_FALSE(file.empty());
+  struct Case {
+    const CodedBlock& block;
+    std::size_t errorsPerWord;
+    bool correctable;
+  };
+  // Beyond its reach, the data code with its 4 parity bytes may well take a
+  // word for another one; the 16 of the system code practically never do.
+  const Case cases[] = {
+      {kCodedBlocks[0], 1, true}, {kCodedBlocks[0], 8, true}, {kCodedBlocks[0], 9, false},
+      {kCodedBlocks[1], 8, true}, {kCodedBlocks[1], 12, false}, {kCodedBlocks[2], 1, true},
+      {kCodedBlocks[2], 2, true},
+  };
+  for (const Case& c : cases) {
+    const CodedBlock& b = c.block;
+    const std::string coded = file.substr(b.address, b.words * kDwgRsWordSize);
+    const std::size_t take = b.words * dwgRsDataSize(b.code);
+    const std::string want = dwgRsDecode(coded, b.words, b.code, take);
+    std::string damaged = coded;
+    // Errors spread over each word, parity bytes included.
+    for (std::size_t w = 0; w < b.words; ++w)
+      for (std::size_t e = 0; e < c.errorsPerWord; ++e) {
+        std::size_t i = (e * 31 + w * 7) % kDwgRsWordSize;
+        damaged[w + i * b.words] = char(damaged[w + i * b.words] ^ (0x5A + e));
+      }
+    std::string context = std::string(b.name) + ", errors per word " + std::to_string(c.errorsPerWord);
+    if (c.correctable) {
+      EXPECT_EQ(dwgRsDecode(damaged, b.words, b.code, take), want) << context;
+    } else {
+      EXPECT_THROW(dwgRsDecode(damaged, b.words, b.code, take), OdError) << context;
+    }
+  }
+}
+
+TEST(Dwg2007ReedSolomon, RejectsShortBlocks) {
+  std::string coded = dwgRsEncode(std::string(300, 'x'), DwgRsCode::System);
+  ASSERT_EQ(coded.size(), 2 * kDwgRsWordSize);
+  EXPECT_EQ(dwgRsDecode(coded, 2, DwgRsCode::System, 300), std::string(300, 'x'));
+  EXPECT_THROW(dwgRsDecode(coded.substr(0, coded.size() - 1), 2, DwgRsCode::System, 10), OdError);
+  EXPECT_THROW(dwgRsDecode(coded, 2, DwgRsCode::System, 2 * 239 + 1), OdError);
+  EXPECT_THROW(dwgRsDecode(coded, 0, DwgRsCode::System, 0), OdError);
 }
 
 // ---------------------------------------------------------------------------
@@ -150,14 +200,15 @@ struct File2007 {
 std::string readSystemPage(const std::string& bytes, std::uint64_t address, std::uint64_t compressed,
                            std::uint64_t size, std::uint64_t factor) {
   std::uint64_t words = (((compressed + 7) & ~std::uint64_t(7)) * factor + 238) / 239;
-  std::string stored = dwgDeinterleave(std::string_view(bytes).substr(address, words * 255), words, 239, compressed);
+  std::string stored = dwgRsDecode(std::string_view(bytes).substr(address, words * 255), words, DwgRsCode::System,
+                                   compressed);
   return compressed < size ? decompress(stored, size) : stored;
 }
 
 File2007 takeApart(const std::string& bytes) {
   File2007 f;
   f.bytes = bytes;
-  std::string block = dwgDeinterleave(std::string_view(bytes).substr(0x80, 0x3D8), 3, 239, 3 * 239);
+  std::string block = dwgRsDecode(std::string_view(bytes).substr(0x80, 0x3D8), 3, DwgRsCode::System, 3 * 239);
   std::int32_t length = 0;
   std::memcpy(&length, block.data() + 0x18, 4);
   f.fields = decompress(block.substr(0x20, std::size_t(length)), 0x110);
@@ -188,10 +239,10 @@ std::string putTogether(File2007 f, const std::function<void(std::string&)>& pat
     s.resize((s.size() + 0x1F) & ~std::size_t(0x1F), '\0');
     return s;
   };
-  std::string secPage = pad(interleave(f.sectionMap, 239));
+  std::string secPage = pad(dwgRsEncode(f.sectionMap, DwgRsCode::System));
   f.pages.push_back({secPage.size(), maxId + 1});
   std::size_t mapLength = (f.pages.size() + 1) * 16;
-  std::size_t mapPageSize = pad(interleave(std::string(mapLength, '\0'), 239)).size();
+  std::size_t mapPageSize = pad(dwgRsEncode(std::string(mapLength, '\0'), DwgRsCode::System)).size();
   f.pages.push_back({mapPageSize, maxId + 2});
   std::string map;
   for (const PageEntry& e : f.pages) {
@@ -202,7 +253,7 @@ std::string putTogether(File2007 f, const std::function<void(std::string&)>& pat
   }
   out += secPage;
   set64(f.fields, kPageMapOffset, out.size() - 0x480);
-  out += pad(interleave(map, 239));
+  out += pad(dwgRsEncode(map, DwgRsCode::System));
   set64(f.fields, kPageMapId, std::uint64_t(maxId + 2));
   set64(f.fields, kPageMapCompressed, map.size());
   set64(f.fields, kPageMapSize, map.size());
@@ -217,7 +268,7 @@ std::string putTogether(File2007 f, const std::function<void(std::string&)>& pat
   std::int32_t length = -std::int32_t(f.fields.size());
   std::memcpy(block.data() + 0x18, &length, 4);
   block += f.fields;
-  std::string coded = interleave(block + std::string(3 * 239 - block.size(), '\0'), 239);
+  std::string coded = dwgRsEncode(block + std::string(3 * 239 - block.size(), '\0'), DwgRsCode::System);
   out.replace(0x80, coded.size(), coded);
   return out;
 }
