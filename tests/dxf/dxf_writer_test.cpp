@@ -6,6 +6,7 @@
 // errors and finds the sample's entities in it; hostile texts keep the
 // group structure and read back the same; numbers read back exactly.
 #include "DxfReader.h"
+#include "DxfTokenizer.h"
 #include "DxfWriter.h"
 #include "DwgReader.h"
 #include "OdDbAll.h"
@@ -448,6 +449,55 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileTexts,
                            return std::string(std::get<0>(info.param).name) + "_" +
                                   odDwgVersionName(std::get<1>(info.param)) + (std::get<2>(info.param) ? "_binary" : "_text");
                          });
+
+// Header variables and groups of unknown kinds read from a binary file
+// are kept as text; they come back with every digit.
+TEST(DxfWriter, BinaryNumbersKeptAsTextReadBackExactly) {
+  auto lines = [](std::initializer_list<const char*> items) {
+    std::string out;
+    for (const char* item : items) out += std::string(item) + "\n";
+    return out;
+  };
+  const std::string text = lines({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1015",
+                                  "9", "$USERR1", "40", "0.30000000000000004", "9", "$USERR2", "40", "1e-7",
+                                  "9", "$UCSORG", "10", "1e-9", "20", "2.000000001", "30", "-3.5",
+                                  "0", "ENDSEC", "0", "SECTION", "2", "ENTITIES",
+                                  "0", "MYENTITY", "5", "1F0", "100", "AcDbEntity", "8", "0", "100", "AcDbMyEntity",
+                                  "40", "123456789.123456789", "41", "5e-324", "90", "2147483647",
+                                  "160", "9007199254740993", "310", "00FF10",
+                                  "0", "ENDSEC", "0", "EOF"});
+  OdDbDatabasePtr first = readDxf(text);
+  // Through a binary file and back to text, twice read.
+  OdDbDatabasePtr viaBinary = readDxf(odWriteDxf(*first, DxfWriteOptions{OdDb::vAC15, true}));
+  OdDbDatabasePtr back = readDxf(odWriteDxf(*viaBinary, DxfWriteOptions{OdDb::vAC15, false}));
+  for (OdDbDatabase* db : {viaBinary.get(), back.get()}) {
+    const auto& vars = db->otherHeaderVars();
+    auto number = [](const std::string& s) {
+      double d = 0;
+      EXPECT_TRUE(dxfParseDouble(s, d)) << s;
+      return d;
+    };
+    ASSERT_TRUE(vars.count("USERR1") && vars.count("USERR2") && vars.count("UCSORG"));
+    EXPECT_EQ(number(vars.at("USERR1")), 0.30000000000000004);
+    EXPECT_EQ(number(vars.at("USERR2")), 1e-7);
+    EXPECT_EQ(number(vars.at("UCSORG")), 1e-9);
+    const auto& rest = db->otherHeaderVarRest("UCSORG");
+    ASSERT_EQ(rest.size(), 2u);
+    EXPECT_EQ(rest[0].first, 20);
+    EXPECT_EQ(number(rest[0].second), 2.000000001);
+    EXPECT_EQ(number(rest[1].second), -3.5);
+
+    auto proxy = odOpen<OdDbProxyEntity>(db->getOdDbObjectId(OdDbHandle(0x1F0)));
+    ASSERT_TRUE(proxy);
+    std::map<int, std::string> groups;
+    for (const OdDbDxfGroup& g : proxy->groups()) groups[g.code] = g.value;
+    EXPECT_EQ(number(groups[40]), 123456789.123456789);
+    EXPECT_EQ(number(groups[41]), 5e-324);
+    EXPECT_EQ(groups[90], "2147483647");
+    EXPECT_EQ(groups[160], "9007199254740993");
+    EXPECT_EQ(groups[310], "00FF10");
+  }
+}
 
 TEST(DxfWriter, WritesTheVersionAsked) {
   OdDbDatabasePtr db = newDrawing();
