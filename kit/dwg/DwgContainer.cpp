@@ -7,7 +7,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -36,22 +35,6 @@ std::string_view slice(std::string_view s, std::uint64_t at, std::uint64_t size,
 
 // ---------------------------------------------------------------------------
 // R13-R2000: a table of section locators after the fixed file header.
-
-// The 16-bit CRC of the format (reflected polynomial 0xA001), continued from `seed`.
-std::uint16_t crc16(std::string_view data, std::uint16_t seed) {
-  static const auto kTable = [] {
-    std::array<std::uint16_t, 256> t{};
-    for (unsigned i = 0; i < 256; ++i) {
-      unsigned c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? (c >> 1) ^ 0xA001 : c >> 1;
-      t[i] = std::uint16_t(c);
-    }
-    return t;
-  }();
-  unsigned c = seed;
-  for (char ch : data) c = (c >> 8) ^ kTable[(c ^ std::uint8_t(ch)) & 0xFF];
-  return std::uint16_t(c);
-}
 
 std::uint16_t le16(std::string_view s, std::size_t at) {
   if (at > s.size() || s.size() - at < 2) corrupt("value outside the file");
@@ -86,7 +69,7 @@ void checkR13(std::string_view file, std::uint32_t count, DwgSections& out) {
   // The file header CRC is xor-ed with a constant of the locator count.
   static constexpr std::uint16_t kCountKey[] = {0xA598, 0x8101, 0x3CC4, 0x8461};
   if (count >= 3 && count <= 6 &&
-      (crc16(file.substr(0, end), 0) ^ kCountKey[count - 3]) != le16(file, end))
+      (dwgCrc16(file.substr(0, end), 0) ^ kCountKey[count - 3]) != le16(file, end))
     out.problems.push_back("file header CRC mismatch");
   if (!sentinelAt(file, end + 2, kLocatorsEnd)) out.problems.push_back("section locators end sentinel damaged");
   // Header variables and classes: sentinel, size, data, CRC of size and data, sentinel.
@@ -102,7 +85,7 @@ void checkR13(std::string_view file, std::uint32_t count, DwgSections& out) {
       out.problems.push_back(std::string(what) + " size larger than the section");
       return;
     }
-    if (crc16(sec.substr(16, 4 + std::size_t(size)), 0xC0C1) != le16(sec, 20 + std::size_t(size)))
+    if (dwgCrc16(sec.substr(16, 4 + std::size_t(size)), 0xC0C1) != le16(sec, 20 + std::size_t(size)))
       out.problems.push_back(std::string(what) + " CRC mismatch");
     if (!sentinelAt(sec, 22 + std::size_t(size), stop)) out.problems.push_back(std::string(what) + " end sentinel damaged");
   };
@@ -121,7 +104,7 @@ void checkR13(std::string_view file, std::uint32_t count, DwgSections& out) {
       out.problems.push_back("object map part " + std::to_string(part) + " size outside the section");
       break;
     }
-    if (crc16(map.substr(at, size), 0xC0C1) != be16(map, at + size))
+    if (dwgCrc16(map.substr(at, size), 0xC0C1) != be16(map, at + size))
       out.problems.push_back("object map part " + std::to_string(part) + " CRC mismatch");
     if (size == 2) break;
     at += size + 2;

@@ -274,6 +274,12 @@ class Builder {
           for (int i = 0; i < 8; ++i) h = (h << 8) | r.RC();
           auto rb = OdResBuf::newRb(1000 + code);
           rb->setHandle(OdDbHandle(h));
+          // A layer is named in extended data; the file keeps its handle.
+          if (code == 3) {
+            const DwgObject* layer = find(h);
+            const auto* l = layer ? std::get_if<DwgLayerData>(&layer->fields) : nullptr;
+            rb->setString(l ? OdString(l->entry.name) : OdString());
+          }
           append(rb);
           break;
         }
@@ -315,6 +321,8 @@ class Builder {
     auto rec = odMakeObject<Record>();
     rec->setName(OdString(e.name));
     if (add(rec.get(), o, id(o.owner)).isNull()) return nullptr;
+    // Text styles of shape files have no name: they are kept, not listed.
+    if (e.name.empty()) return rec;
     if (auto table = odOpen<OdDbSymbolTable>(id(o.owner))) {
       try {
         table->add(rec.get());
@@ -1050,6 +1058,7 @@ class Builder {
           e->setRenderMode(OdDb::RenderMode(d->renderMode));
           for (std::uint64_t l : d->frozenLayers) e->frozenLayers().append(id(l));
           if (d->clipBoundary) e->setNonRectClipEntityId(id(d->clipBoundary));
+          if (m_m.version <= DwgVersion::R14) viewFromExtendedData(*e, o);
           return e;
         }
         break;
@@ -1089,7 +1098,13 @@ class Builder {
       case DwgType::Tolerance:
         if (const auto* d = std::get_if<DwgToleranceData>(&f)) {
           auto e = make<OdDbFcf>(o);
-          e->setText(OdString(d->text));
+          // The lines of a tolerance are kept as DXF writes them, joined by "^J".
+          std::wstring text;
+          for (wchar_t c : d->text) {
+            if (c == L'\n') text += L"^J";
+            else if (c != L'\r') text += c;
+          }
+          e->setText(OdString(text));
           e->setLocation(pt(d->insertion));
           e->setDirection(vec(d->xDir));
           e->setNormal(vec(d->normal));
@@ -1127,6 +1142,14 @@ class Builder {
       case DwgType::EndBlk: return nullptr;
       default: break;
     }
+    if (const auto* d = std::get_if<DwgMeshData>(&f)) {
+      auto e = make<OdDbSubDMesh>(o);
+      e->setSubDLevel(d->level);
+      for (const auto& p : d->vertices) e->vertices().append(pt(p));
+      for (std::int32_t v : d->faces) e->faceList().append(v);
+      for (std::int32_t v : d->edges) e->edgeList().append(v);
+      return e;
+    }
     if (const auto* d = std::get_if<DwgImageData>(&f)) {
       OdSmartPtr<OdDbRasterImage> e;
       if (o.dxfName == "WIPEOUT") e = make<OdDbWipeout>(o);
@@ -1146,6 +1169,48 @@ class Builder {
       return e;
     }
     return proxy(o);
+  }
+
+  // R13-R14 viewports keep their view in the extended data of application
+  // ACAD, after the word "MVIEW": target, direction, twist, view height and
+  // centre, lens, clip distances, view mode, circle sides, then settings not
+  // needed here and the names of the layers frozen in the viewport.
+  void viewFromExtendedData(OdDbViewport& vp, const DwgObject& o) {
+    std::vector<OdResBufPtr> items;
+    for (OdResBufPtr rb = xdata(o); rb; rb = rb->next()) items.push_back(rb);
+    std::size_t at = 0;
+    while (at < items.size() && !(items[at]->restype() == 1001 && items[at]->getString().iCompare(L"ACAD") == 0)) ++at;
+    if (at + 4 >= items.size() || items[at + 1]->getString() != OdString(L"MVIEW")) return;
+    at += 4;  // MVIEW, "{", version
+    auto next = [&](int code) -> const OdResBuf* {
+      if (at >= items.size() || items[at]->restype() != code) return nullptr;
+      return items[at++].get();
+    };
+    const OdResBuf *target = next(1010), *dir = next(1010), *twist = next(1040), *height = next(1040),
+                   *cx = next(1040), *cy = next(1040), *lens = next(1040), *front = next(1040), *back = next(1040),
+                   *mode = next(1070), *sides = next(1070);
+    if (!sides) return;
+    vp.setViewTarget(target->getPoint3d());
+    OdGePoint3d d = dir->getPoint3d();
+    vp.setViewDirection(OdGeVector3d(d.x, d.y, d.z));
+    vp.setTwistAngle(twist->getDouble());
+    vp.setViewHeight(height->getDouble());
+    vp.setViewCenter(OdGePoint2d(cx->getDouble(), cy->getDouble()));
+    vp.setLensLength(lens->getDouble());
+    vp.setFrontClipDistance(front->getDouble());
+    vp.setBackClipDistance(back->getDouble());
+    vp.setStatusFlags(OdInt32(mode->getInt64() & 0x1F));
+    vp.setCircleSides(OdInt16(sides->getInt64()));
+    while (at < items.size() && items[at]->restype() != 1002) ++at;
+    for (++at; at < items.size() && items[at]->restype() == 1003; ++at) {
+      OdDbObjectId layer = layerByName(items[at]->getString());
+      if (!layer.isNull()) vp.frozenLayers().append(layer);
+    }
+  }
+
+  OdDbObjectId layerByName(const OdString& name) {
+    auto table = odOpen<OdDbSymbolTable>(m_db.getLayerTableId());
+    return table ? table->getAt(name) : OdDbObjectId();
   }
 
   OdDbEntityPtr makeHatch(const DwgObject& o, const DwgHatchData& d) {

@@ -1089,6 +1089,28 @@ template <class S> void dwgFields(S& s, DwgMLineStyleData& e) {
     for (auto& el : e.elements) s.H(el.ltype);
 }
 
+// MESH: vertices, the face list (a count of vertices then their indexes,
+// per face), the edges as pairs of vertex indexes and their creases.
+template <class S> void dwgFields(S& s, DwgMeshData& e) {
+  std::int32_t n = 0;
+  s.BS(e.version);
+  s.B(e.blendCrease);
+  s.BL(e.level);
+  s.BL(n);
+  s.count(n, e.vertices, 6);
+  for (auto& p : e.vertices) s.BD3(p);
+  s.BL(n);
+  s.count(n, e.faces, 2);
+  for (auto& f : e.faces) s.BL(f);
+  s.BL(n);
+  if (n < 0 || n > std::numeric_limits<std::int32_t>::max() / 2) throw OdError(eCorruptedFile, OdString("mesh edge count"));
+  s.count(2 * n, e.edges, 2);
+  for (auto& v : e.edges) s.BL(v);
+  s.BL(n);
+  s.count(n, e.creases, 2);
+  for (auto& c : e.creases) s.BD(c);
+}
+
 template <class S> void dwgFields(S& s, DwgXRecordData& e) {
   std::int32_t n = 0;
   s.BL(n);

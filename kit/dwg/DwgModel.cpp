@@ -231,6 +231,7 @@ void readFields(DwgObjectStreams& st, DwgObject& o) {
       if (o.dxfName == "IMAGE" || o.dxfName == "WIPEOUT") dwgFields(s, emplace<DwgImageData>(o));
       else if (o.dxfName == "IMAGEDEF") dwgFields(s, emplace<DwgImageDefData>(o));
       else if (o.dxfName == "SORTENTSTABLE") dwgFields(s, emplace<DwgSortEntsData>(o));
+      else if (o.dxfName == "MESH") dwgFields(s, emplace<DwgMeshData>(o));
       else return;
       break;
   }
@@ -245,6 +246,24 @@ std::uint16_t fixedTypeOfClass(const std::string& dxfName) {
   if (dxfName == "XRECORD") return DwgType::XRecord;
   if (dxfName == "GROUP") return DwgType::Group;
   return 0;
+}
+
+// R13-R2000: each object (its size, then its bytes) is followed by a CRC.
+// A mismatch is noted; the object is still read when it parses.
+void checkObjectCrc(const DwgSections& sections, const DwgMapEntry& entry, DwgModel& model) {
+  if (sections.version > DwgVersion::R2000 || entry.offset >= sections.objects.size()) return;
+  try {
+    std::string_view rest = sections.objects.substr(std::size_t(entry.offset));
+    DwgBitReader head(rest, sections.version, sections.codePage);
+    std::size_t size = head.MS();
+    std::size_t end = head.bytePos() + size;
+    if (end > rest.size() || rest.size() - end < 2) return;  // the object's own reading reports it
+    std::uint16_t stored = std::uint16_t(std::uint8_t(rest[end]) | (std::uint8_t(rest[end + 1]) << 8));
+    if (dwgCrc16(rest.substr(0, end), 0xC0C1) != stored)
+      model.integrity.push_back("object " + std::to_string(entry.handle) + " CRC mismatch");
+  } catch (const OdError&) {
+    // The object's own reading reports it.
+  }
 }
 
 }  // namespace
@@ -274,6 +293,7 @@ DwgModel dwgReadModel(std::string_view file, bool tolerant) {
   std::vector<DwgMapEntry> map = dwgReadObjectMap(sections);
   model.order.reserve(map.size());
   for (const DwgMapEntry& entry : map) {
+    checkObjectCrc(sections, entry, model);
     try {
       DwgObjectStreams st(sections.objects, entry.offset, sections.version, sections.codePage);
       DwgObject o;

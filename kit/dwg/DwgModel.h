@@ -346,6 +346,16 @@ struct DwgMLineStyleData {
   std::vector<DwgMLineStyleElement> elements;
 };
 
+// MESH: subdivision mesh as its control cage.
+struct DwgMeshData {
+  std::int16_t version = 2;
+  bool blendCrease = false;
+  std::int32_t level = 0;
+  std::vector<DwgPoint3> vertices;
+  std::vector<std::int32_t> faces, edges;
+  std::vector<double> creases;
+};
+
 // XRECORD: the data items as stored (group code, then the value in a form
 // that depends on the code); they are decoded when the database is built.
 struct DwgXRecordData {
@@ -391,7 +401,7 @@ using DwgFieldsVariant =
                  DwgAppIdData, DwgDictionaryData, DwgLayoutData, DwgControlData, DwgTableEntry, DwgViewportData, DwgHatchData,
                  DwgToleranceData, DwgLeaderData, DwgImageData, DwgImageDefData,
                  DwgMLineData, DwgMLineStyleData, DwgViewData, DwgXRecordData, DwgGroupData,
-                 DwgSortEntsData>;
+                 DwgSortEntsData, DwgMeshData>;
 
 struct DwgObject {
   std::uint16_t type = 0;

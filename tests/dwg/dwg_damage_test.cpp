@@ -43,6 +43,23 @@ void put32(std::string& s, std::size_t at, std::uint32_t v) {
   if (at + 4 <= s.size()) std::memcpy(s.data() + at, &v, 4);
 }
 
+std::uint32_t get32(const std::string& s, std::size_t at) {
+  std::uint32_t v = 0;
+  if (at + 4 <= s.size()) std::memcpy(&v, s.data() + at, 4);
+  return v;
+}
+
+// R13-R2000: inverts the byte `offset` bytes into the section with locator
+// number `number` (0 header variables, 1 classes, 2 object map); a negative
+// number means the file header checksum after the locators.
+void flipInSection(std::string& s, int number, std::size_t offset) {
+  std::uint32_t count = get32(s, 0x15);
+  std::size_t at = 0x19 + 9 * std::size_t(count) + offset;
+  for (std::uint32_t i = 0; number >= 0 && i < count && i < 16; ++i)
+    if (std::uint8_t(s[0x19 + 9 * i]) == number) at = get32(s, 0x19 + 9 * i + 1) + offset;
+  if (at < s.size()) s[at] = char(~s[at]);
+}
+
 // The 2004+ header block is stored xor-ed; these re-encode it after a change.
 void xorHeader(std::string& s) {
   std::uint32_t seed = 1;
@@ -92,6 +109,14 @@ const DamageCase kCases[] = {
     {"R2000LocatorCountHuge", "sample_AC1015.dwg", [](std::string& s) { put32(s, 0x15, 0x10000000); }},
     {"R2000ObjectMapPointsAtHeader", "sample_AC1015.dwg",
      [](std::string& s) { put32(s, 0x19 + 2 * 9 + 1, 0x19); }},
+    {"R2000FileHeaderCrcFlipped", "sample_AC1015.dwg", [](std::string& s) { flipInSection(s, -1, 0); }},
+    {"R2000HeaderVariablesFlipped", "sample_AC1015.dwg", [](std::string& s) { flipInSection(s, 0, 40); }},
+    {"R2000ClassesFlipped", "sample_AC1015.dwg", [](std::string& s) { flipInSection(s, 1, 60); }},
+    {"R2000ClassesSizeFlipped", "sample_AC1015.dwg", [](std::string& s) { flipInSection(s, 1, 19); }},
+    {"R2000ObjectMapFlipped", "sample_AC1015.dwg", [](std::string& s) { flipInSection(s, 2, 40); }},
+    {"R2000ObjectMapPartSizeFlipped", "sample_AC1015.dwg", [](std::string& s) { flipInSection(s, 2, 0); }},
+    {"R14HeaderVariablesFlipped", "sample_AC1014.dwg", [](std::string& s) { flipInSection(s, 0, 100); }},
+    {"R14ObjectMapFlipped", "sample_AC1014.dwg", [](std::string& s) { flipInSection(s, 2, 2); }},
     {"R2004HeaderGarbled", "sample_AC1018.dwg", [](std::string& s) { s[0x90] = char(s[0x90] ^ 0x55); }},
     {"R2004PageMapOutsideFile", "sample_AC1018.dwg", [](std::string& s) { patchHeader2004(s, 0x54, 0x7FFFFF00); }},
     {"R2004SectionMapIdUnknown", "sample_AC1018.dwg", [](std::string& s) { patchHeader2004(s, 0x5C, 9999); }},

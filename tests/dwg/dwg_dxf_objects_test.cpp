@@ -1,0 +1,258 @@
+// Reads each DWG sample and the DXF of the same drawing and compares, object
+// by object (the two files keep the same handles), what the converter takes
+// from them besides geometry: extended data and the hyperlinks kept in it,
+// application records, groups and draw-order tables, multi-line attributes
+// and leaders.
+#include "DwgReader.h"
+#include "DxfReader.h"
+#include "OdDbBlockTableRecord.h"
+#include "OdDbDatabase.h"
+#include "OdDbDictionary.h"
+#include "OdDbHyperlink.h"
+#include "OdDbLeaders.h"
+#include "OdDbOtherEntities.h"
+#include "OdDbTexts.h"
+#include "OdError.h"
+#include "OdResBuf.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string readAll(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+std::string trim(std::string s) {
+  s.erase(0, s.find_first_not_of(" \t\r"));
+  s.erase(s.find_last_not_of(" \t\r") + 1);
+  return s;
+}
+
+bool near(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)}); }
+
+// One value of a result buffer as text, numbers rounded so that the two
+// formats' ways of storing reals do not matter.
+std::string valueText(const OdResBuf* rb) {
+  char buf[96];
+  switch (OdResBuf::kindOf(rb->restype())) {
+    case OdResBuf::kDouble: std::snprintf(buf, sizeof buf, "%.9g", rb->getDouble() + 0.0); return buf;
+    case OdResBuf::kPoint: {
+      OdGePoint3d p = rb->getPoint3d();
+      std::snprintf(buf, sizeof buf, "%.9g,%.9g,%.9g", p.x + 0.0, p.y + 0.0, p.z + 0.0);
+      return buf;
+    }
+    case OdResBuf::kInt16: case OdResBuf::kInt32: case OdResBuf::kInt64: case OdResBuf::kBool:
+      return std::to_string(rb->getInt64());
+    // The two files were saved apart and some objects got new handles:
+    // references are compared as present or not.
+    case OdResBuf::kHandle: return rb->getHandle().isNull() ? "null" : "set";
+    case OdResBuf::kBinary: {
+      std::string hex;
+      static constexpr char kDigits[] = "0123456789ABCDEF";
+      for (unsigned char c : rb->getBinaryChunk()) {
+        hex.push_back(kDigits[c >> 4]);
+        hex.push_back(kDigits[c & 15]);
+      }
+      return hex;
+    }
+    default: {
+      // Identity of the file itself: its GUIDs and its name differ between
+      // the two files by nature.
+      std::string t = rb->getString().toUtf8();
+      if (t.size() == 38 && t.front() == '{' && t.back() == '}') return "{guid}";
+      if (t.size() > 4 && (t.ends_with(".dwg") || t.ends_with(".dxf"))) return "file name";
+      return t;
+    }
+  }
+}
+
+std::string chainText(const OdResBuf* rb) {
+  std::string s;
+  for (; rb; rb = rb->nextRb()) s += std::to_string(rb->restype()) + "=" + valueText(rb) + "\n";
+  return s;
+}
+
+// A DXF group value as the two readers may spell it: trimmed, numbers by value.
+std::string groupText(const std::string& v) {
+  std::string t = trim(v);
+  double d = 0;
+  auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), d);
+  if (ec == std::errc() && p == t.data() + t.size() && !t.empty()) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.9g", d);
+    return buf;
+  }
+  return t;
+}
+
+struct SampleCase {
+  const char* dwg;
+  const char* dxf;
+};
+
+class DwgDxfObjects : public ::testing::TestWithParam<SampleCase> {
+ protected:
+  void SetUp() override {
+    std::string dir = CVN_SAMPLES_DIR;
+    ASSERT_NO_THROW(odReadDwg(*dwg, readAll(dir + "/dwg/" + GetParam().dwg), nullptr));
+    ASSERT_NO_THROW(odReadDxf(*dxf, readAll(dir + "/dxf/" + GetParam().dxf), nullptr));
+  }
+
+  // Calls f(dxfObject, dwgObject or null) for every object of the DXF.
+  template <class F>
+  void eachObject(F&& f) {
+    std::uint64_t last = std::max(dxf->handseed().value(), dwg->handseed().value());
+    for (std::uint64_t h = 1; h < last; ++h) {
+      OdDbObjectId xid = dxf->getOdDbObjectId(OdDbHandle(h), false);
+      if (xid.isNull()) continue;
+      OdDbObjectPtr x = xid.openObject();
+      if (!x) continue;
+      OdDbObjectId wid = dwg->getOdDbObjectId(OdDbHandle(h), false);
+      OdDbObjectPtr w = wid.isNull() ? OdDbObjectPtr() : wid.openObject();
+      f(*x, w.get());
+    }
+  }
+
+  OdDbDatabasePtr dwg = odMakeObject<OdDbDatabase>();
+  OdDbDatabasePtr dxf = odMakeObject<OdDbDatabase>();
+};
+
+TEST_P(DwgDxfObjects, EntitiesHaveTheExtendedDataAndHyperlinksOfTheDxf) {
+  int withData = 0, compared = 0;
+  eachObject([&](const OdDbObject& x, const OdDbObject* w) {
+    if (!OdDbEntity::cast(&x) || !w || w->isA() != x.isA()) return;
+    ++compared;
+    std::string name = x.objectId().getHandle().ascii().toUtf8();
+    // The data of every application but ACAD, whose data DXF files keep in
+    // part (render materials and true colours of old releases are left out).
+    for (OdResBufPtr rb = x.xData(); rb; rb = rb->next()) {
+      if (rb->restype() != 1001 || rb->getString() == OdString(L"ACAD")) continue;
+      ++withData;
+      OdResBufPtr xd = x.xData(rb->getString()), wd = w->xData(rb->getString());
+      EXPECT_EQ(chainText(wd.get()), chainText(xd.get())) << "entity " << name;
+    }
+    auto* pe = OdDbEntityHyperlinkPE::cast(&x);
+    ASSERT_NE(pe, nullptr);
+    OdDbHyperlinkCollectionPtr a = pe->getHyperlinkCollection(w), b = pe->getHyperlinkCollection(&x);
+    ASSERT_EQ(a->count(), b->count()) << "entity " << name;
+    for (int i = 0; i < a->count(); ++i) {
+      EXPECT_EQ(a->item(i)->name(), b->item(i)->name()) << "entity " << name;
+      EXPECT_EQ(a->item(i)->description(), b->item(i)->description()) << "entity " << name;
+      EXPECT_EQ(a->item(i)->subLocation(), b->item(i)->subLocation()) << "entity " << name;
+    }
+  });
+  EXPECT_GT(compared, 100);
+  EXPECT_GT(withData, 0);
+}
+
+// How many objects of each kind the database holds: XRECORD, GROUP, SORTENTSTABLE.
+std::map<std::string, int> recordCounts(OdDbDatabase& db) {
+  std::map<std::string, int> n;
+  for (std::uint64_t h = 1; h < db.handseed().value(); ++h) {
+    OdDbObjectId id = db.getOdDbObjectId(OdDbHandle(h), false);
+    OdDbObjectPtr o = id.isNull() ? OdDbObjectPtr() : id.openObject();
+    if (OdDbXrecord::cast(o.get())) ++n["XRECORD"];
+    if (auto* p = OdDbProxyObject::cast(o.get())) ++n[p->originalDxfName().toUtf8()];
+  }
+  n.erase("ACDBPLACEHOLDER");
+  return n;
+}
+
+TEST_P(DwgDxfObjects, RecordsGroupsAndDrawOrderEqualTheDxf) {
+  auto counts = recordCounts(*dwg);
+  auto dxfCounts = recordCounts(*dxf);
+  for (const char* kind : {"GROUP", "SORTENTSTABLE"}) EXPECT_EQ(counts[kind], dxfCounts[kind]) << kind;
+  // DXF files leave out a few records of their own (AutoCAD's settings).
+  EXPECT_GE(counts["XRECORD"], dxfCounts["XRECORD"]);
+  EXPECT_GT(dxfCounts["XRECORD"], 0);
+  int records = 0, proxies = 0;
+  eachObject([&](const OdDbObject& x, const OdDbObject* w) {
+    std::string name = x.objectId().getHandle().ascii().toUtf8();
+    if (auto* xr = OdDbXrecord::cast(&x)) {
+      auto* wr = w ? OdDbXrecord::cast(w) : nullptr;
+      if (!wr) return;  // an object the DXF file numbered anew
+      std::string a = chainText(wr->rbChain().get()), b = chainText(xr->rbChain().get());
+      // The DXF reader ends an object's groups at the first code of 1000 or
+      // more, so it keeps nothing of a record whose data start with one.
+      if (b.empty() && a.rfind("10", 0) == 0 && a.size() > 4 && a[4] == '=') return;
+      ++records;
+      EXPECT_EQ(a, b) << "XRECORD " << name;
+    } else if (auto* xp = OdDbProxyObject::cast(&x)) {
+      std::string kind = xp->originalDxfName().toUtf8();
+      if (kind != "GROUP" && kind != "SORTENTSTABLE") return;
+      auto* wp = w ? OdDbProxyObject::cast(w) : nullptr;
+      if (!wp) return;
+      ++proxies;
+      EXPECT_EQ(wp->originalDxfName(), xp->originalDxfName());
+      std::string a, b;
+      for (const auto& g : wp->groups()) a += std::to_string(g.code) + "=" + groupText(g.value) + "\n";
+      for (const auto& g : xp->groups()) b += std::to_string(g.code) + "=" + groupText(g.value) + "\n";
+      EXPECT_EQ(a, b) << kind << " " << name;
+    }
+  });
+  EXPECT_GT(records, 0);
+  EXPECT_GT(proxies, 0);
+}
+
+TEST_P(DwgDxfObjects, AttributesAndLeadersEqualTheDxf) {
+  int attributes = 0, leaders = 0;
+  eachObject([&](const OdDbObject& x, const OdDbObject* w) {
+    std::string name = x.objectId().getHandle().ascii().toUtf8();
+    const OdDbAttributeData* xa = nullptr;
+    const OdDbAttributeData* wa = nullptr;
+    if (auto* a = OdDbAttribute::cast(&x)) {
+      xa = a;
+      wa = w ? OdDbAttribute::cast(w) : nullptr;
+    } else if (auto* d = OdDbAttributeDefinition::cast(&x)) {
+      xa = d;
+      wa = w ? OdDbAttributeDefinition::cast(w) : nullptr;
+    }
+    if (xa) {
+      ++attributes;
+      ASSERT_NE(wa, nullptr) << "attribute " << name;
+      EXPECT_EQ(wa->tag(), xa->tag()) << "attribute " << name;
+      EXPECT_EQ(wa->isMTextAttribute(), xa->isMTextAttribute()) << "attribute " << name;
+      if (xa->isMTextAttribute() && wa->isMTextAttribute()) {
+        auto xm = xa->getMTextAttribute(), wm = wa->getMTextAttribute();
+        EXPECT_EQ(wm->contents(), xm->contents()) << "attribute " << name;
+        EXPECT_TRUE(near(wm->textHeight(), xm->textHeight())) << "attribute " << name;
+        EXPECT_TRUE(wm->location().isEqualTo(xm->location(), OdGeTol(1e-9))) << "attribute " << name;
+        EXPECT_EQ(wm->attachment(), xm->attachment()) << "attribute " << name;
+      }
+    }
+    if (auto* xl = OdDbLeader::cast(&x)) {
+      ++leaders;
+      auto* wl = w ? OdDbLeader::cast(w) : nullptr;
+      ASSERT_NE(wl, nullptr) << "leader " << name;
+      EXPECT_TRUE(near(wl->annoHeight(), xl->annoHeight())) << "leader " << name;
+      EXPECT_TRUE(near(wl->annoWidth(), xl->annoWidth())) << "leader " << name;
+      EXPECT_EQ(wl->hasArrowHead(), xl->hasArrowHead()) << "leader " << name;
+      EXPECT_EQ(wl->annoType(), xl->annoType()) << "leader " << name;
+      EXPECT_EQ(wl->annotationObjId(), wl->database()->getOdDbObjectId(xl->annotationObjId().getHandle(), false))
+          << "leader " << name;
+    }
+  });
+  EXPECT_GT(attributes, 0);
+  EXPECT_GT(leaders, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, DwgDxfObjects,
+                         ::testing::Values(SampleCase{"sample_AC1015.dwg", "sample_AC1015_ascii.dxf"},
+                                           SampleCase{"sample_AC1018.dwg", "sample_AC1018_ascii.dxf"},
+                                           SampleCase{"sample_AC1024.dwg", "sample_AC1024_ascii.dxf"},
+                                           SampleCase{"sample_AC1027.dwg", "sample_AC1027_ascii.dxf"},
+                                           SampleCase{"sample_AC1032.dwg", "sample_AC1032_ascii.dxf"}),
+                         [](const auto& info) { return std::string(info.param.dwg).substr(7, 6); });
+
+}  // namespace
