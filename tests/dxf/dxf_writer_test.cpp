@@ -366,9 +366,10 @@ TEST_P(DxfReadByEzdxf, FindsTheSamplesEntities) {
 
 std::vector<RoundTrip> ezdxfCases() {
   std::vector<RoundTrip> cases;
-  // The DXF samples, which ezdxf reads too (the DWG ones go through the program end to end).
+  // The DXF samples, which ezdxf reads too (the DWG ones go through the program end to end),
+  // in their own version and written down and up to the oldest and newest.
   for (const RoundTrip& r : roundTrips())
-    if (r.version == OdDb::kDHL_Unknown && std::filesystem::path(r.file).extension() == ".dxf") cases.push_back(r);
+    if (std::filesystem::path(r.file).extension() == ".dxf") cases.push_back(r);
   return cases;
 }
 
