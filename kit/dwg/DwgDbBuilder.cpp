@@ -533,6 +533,24 @@ class Builder {
       rec->setBackClipDistance(v->back);
       rec->setViewMode(v->viewMode);
       rec->setRenderMode(OdDb::RenderMode(v->renderMode));
+    } else if (const auto* ds = std::get_if<DwgDimStyleData>(&o.fields)) {
+      auto rec = addRecord<OdDbDimStyleTableRecord>(o, ds->entry);
+      if (!rec) return;
+      for (const DwgDimValue& dv : ds->values) {
+        OdDbDimStyleTableRecord::Value v;
+        v.code = dv.code;
+        switch (dv.kind) {
+          case DwgDimValue::Real: v.real = dv.real; break;
+          case DwgDimValue::Int: v.integer = dv.integer; v.real = dv.integer; break;
+          case DwgDimValue::Text: v.text = OdString(dv.text); break;
+          case DwgDimValue::Handle:
+            if (!dv.handle) continue;
+            v.id = id(dv.handle);
+            break;
+          case DwgDimValue::Color: v.integer = dv.color.index; v.real = dv.color.index; break;
+        }
+        rec->set(v);
+      }
     } else if (o.type == DwgType::Ucs || o.type == DwgType::DimStyle) {
       if (const auto* e = std::get_if<DwgTableEntry>(&o.fields)) {
         if (o.type == DwgType::Ucs) addRecord<OdDbUCSTableRecord>(o, *e);

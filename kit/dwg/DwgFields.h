@@ -1089,6 +1089,64 @@ template <class S> void dwgFields(S& s, DwgMLineStyleData& e) {
     for (auto& el : e.elements) s.H(el.ltype);
 }
 
+// DIMSTYLE of 2000 and later: the variables in the order the file keeps
+// them, each noted with its DXF group code; then the references to the text
+// style, the arrow blocks and (2007+) the linetypes.
+template <class S> void dwgFields(S& s, DwgDimStyleData& e) {
+  dwgFieldsEntry(s, e.entry);
+  auto add = [&](std::int16_t code, DwgDimValue::Kind kind) -> DwgDimValue& {
+    DwgDimValue& v = e.values.emplace_back();
+    v.code = code;
+    v.kind = kind;
+    return v;
+  };
+  auto real = [&](std::int16_t code) { s.BD(add(code, DwgDimValue::Real).real); };
+  auto bit = [&](std::int16_t code) { s.B(add(code, DwgDimValue::Int).integer); };
+  auto shortValue = [&](std::int16_t code) { s.BS(add(code, DwgDimValue::Int).integer); };
+  auto text = [&](std::int16_t code) { s.T(add(code, DwgDimValue::Text).text); };
+  auto color = [&](std::int16_t code) { s.CMC(add(code, DwgDimValue::Color).color); };
+  auto handle = [&](std::int16_t code) { s.H(add(code, DwgDimValue::Handle).handle); };
+  text(3);
+  text(4);
+  for (std::int16_t code : {40, 41, 42, 43, 44, 45, 46, 47, 48}) real(code);
+  if (s.atLeast(DwgVersion::R2007)) {
+    real(49);
+    real(50);
+    shortValue(69);
+    color(70);
+  }
+  for (std::int16_t code : {71, 72, 73, 74, 75, 76}) bit(code);
+  for (std::int16_t code : {77, 78, 79}) shortValue(code);
+  if (s.atLeast(DwgVersion::R2007)) shortValue(90);
+  for (std::int16_t code : {140, 141, 142, 143, 144, 145, 146, 147, 148}) real(code);
+  bit(170);
+  shortValue(171);
+  for (std::int16_t code : {172, 173, 174, 175}) bit(code);
+  for (std::int16_t code : {176, 177, 178}) color(code);
+  for (std::int16_t code : {179, 271, 272, 273, 274, 275, 276, 277, 278, 279, 280}) shortValue(code);
+  bit(281);
+  bit(282);
+  for (std::int16_t code : {283, 284, 285, 286}) shortValue(code);
+  bit(288);
+  shortValue(289);
+  if (s.atLeast(DwgVersion::R2007)) bit(290);
+  if (s.atLeast(DwgVersion::R2010)) {
+    bit(295);
+    real(297);  // alternate sub-unit factor
+    text(298);
+    real(299);  // sub-unit factor
+    text(300);
+  }
+  shortValue(371);
+  shortValue(372);
+  bool unknown = false;
+  s.B(unknown);
+  s.H(e.entry.xrefBlock);
+  for (std::int16_t code : {340, 341, 342, 343, 344}) handle(code);
+  if (s.atLeast(DwgVersion::R2007))
+    for (std::int16_t code : {345, 346, 347}) handle(code);
+}
+
 // MESH: vertices, the face list (a count of vertices then their indexes,
 // per face), the edges as pairs of vertex indexes and their creases.
 template <class S> void dwgFields(S& s, DwgMeshData& e) {

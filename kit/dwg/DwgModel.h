@@ -346,6 +346,22 @@ struct DwgMLineStyleData {
   std::vector<DwgMLineStyleElement> elements;
 };
 
+// DIMSTYLE: its variables by DXF group code, as DXF files list them.
+struct DwgDimValue {
+  enum Kind : std::uint8_t { Real, Int, Text, Handle, Color } kind = Real;
+  std::int16_t code = 0;
+  double real = 0;
+  std::int32_t integer = 0;
+  std::wstring text;
+  std::uint64_t handle = 0;
+  DwgColor color;
+};
+
+struct DwgDimStyleData {
+  DwgTableEntry entry;
+  std::vector<DwgDimValue> values;
+};
+
 // MESH: subdivision mesh as its control cage.
 struct DwgMeshData {
   std::int16_t version = 2;
@@ -401,7 +417,7 @@ using DwgFieldsVariant =
                  DwgAppIdData, DwgDictionaryData, DwgLayoutData, DwgControlData, DwgTableEntry, DwgViewportData, DwgHatchData,
                  DwgToleranceData, DwgLeaderData, DwgImageData, DwgImageDefData,
                  DwgMLineData, DwgMLineStyleData, DwgViewData, DwgXRecordData, DwgGroupData,
-                 DwgSortEntsData, DwgMeshData>;
+                 DwgSortEntsData, DwgMeshData, DwgDimStyleData>;
 
 struct DwgObject {
   std::uint16_t type = 0;
