@@ -20,6 +20,7 @@
 #include "OdDbViewport.h"
 #include "OdResBuf.h"
 
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 
@@ -1134,6 +1135,7 @@ class Builder {
         if (const auto* d = std::get_if<DwgLeaderData>(&f)) {
           auto e = make<OdDbLeader>(o);
           for (const auto& p : d->points) e->vertices().append(pt(p));
+          addHookLine(*e, *d);
           e->setHasArrowHead(d->arrowHead);
           e->setSplined(d->pathType == 1);
           if (d->annotType >= 0 && d->annotType <= 3) e->setAnnoType(OdDbLeader::AnnoType(d->annotType));
@@ -1229,6 +1231,34 @@ class Builder {
   OdDbObjectId layerByName(const OdString& name) {
     auto table = odOpen<OdDbSymbolTable>(m_db.getLayerTableId());
     return table ? table->getAt(name) : OdDbObjectId();
+  }
+
+  // A leader that ends at a text with a slanted last segment gets a short
+  // horizontal hook line before the text, the length of an arrowhead. The
+  // file keeps the leader's own points; DXF files list the hook's point too.
+  void addHookLine(OdDbLeader& e, const DwgLeaderData& d) {
+    if (d.annotType != 0 || !d.annotation || d.points.size() < 2 || d.pathType != 0) return;
+    OdGeVector3d x = vec(d.xDir);
+    if (x.isZeroLength()) return;
+    x = x.normal();
+    const DwgPoint3& a = d.points[d.points.size() - 2];
+    const DwgPoint3& b = d.points.back();
+    OdGeVector3d last(b.x - a.x, b.y - a.y, b.z - a.z);
+    if (last.isZeroLength()) return;
+    // Segments within 15 degrees of the horizontal direction need no hook.
+    if (std::fabs(last.normal().dotProduct(x)) > std::cos(15.0 * 3.14159265358979323846 / 180.0)) return;
+    double size = 0.18, scale = 1.0;
+    if (auto style = odOpen<OdDbDimStyleTableRecord>(id(d.dimStyle))) {
+      size = style->dimasz();
+      scale = style->dimscale();
+    }
+    if (!(scale > 0)) scale = 1.0;
+    double length = size * scale;
+    if (!(length > 0) || !std::isfinite(length)) return;
+    OdGePoint3d end = pt(b);
+    OdGePoint3d hook = end + x * (d.hookOnXDir ? length : -length);
+    e.vertices().insertAt(e.vertices().length() - 1, hook);
+    e.setHasHookLine(true);
   }
 
   OdDbEntityPtr makeHatch(const DwgObject& o, const DwgHatchData& d) {

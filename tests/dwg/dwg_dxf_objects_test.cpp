@@ -238,6 +238,10 @@ TEST_P(DwgDxfObjects, AttributesAndLeadersEqualTheDxf) {
       EXPECT_TRUE(near(wl->annoHeight(), xl->annoHeight())) << "leader " << name;
       EXPECT_TRUE(near(wl->annoWidth(), xl->annoWidth())) << "leader " << name;
       EXPECT_EQ(wl->hasArrowHead(), xl->hasArrowHead()) << "leader " << name;
+      EXPECT_EQ(wl->hasHookLine(), xl->hasHookLine()) << "leader " << name;
+      ASSERT_EQ(wl->vertices().length(), xl->vertices().length()) << "leader " << name;
+      for (unsigned i = 0; i < xl->vertices().length(); ++i)
+        EXPECT_TRUE(wl->vertices()[i].isEqualTo(xl->vertices()[i], OdGeTol(1e-6))) << "leader " << name << " " << i;
       EXPECT_EQ(wl->annoType(), xl->annoType()) << "leader " << name;
       EXPECT_EQ(wl->annotationObjId(), wl->database()->getOdDbObjectId(xl->annotationObjId().getHandle(), false))
           << "leader " << name;
