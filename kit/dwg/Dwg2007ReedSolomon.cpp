@@ -2,8 +2,10 @@
 
 #include "OdError.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -147,20 +149,44 @@ bool correct(const Code& c, Word& w) {
 
 std::size_t dwgRsDataSize(DwgRsCode code) { return kDwgRsWordSize - codeOf(code).parity; }
 
-std::string dwgRsDecode(std::string_view coded, std::size_t words, DwgRsCode code, std::size_t take) {
+std::string dwgRsDecode(std::string_view coded, std::size_t words, DwgRsCode code, std::size_t take,
+                        DwgRsReport* report) {
   const Code c = codeOf(code);
   const std::size_t dataSize = kDwgRsWordSize - c.parity;
   if (words == 0 || words > coded.size() / kDwgRsWordSize || take > words * dataSize)
     throw OdError(eCorruptedFile, OdString("damaged DWG 2007 container: Reed-Solomon block too short"));
+  const std::size_t used = std::min(words, (take + dataSize - 1) / dataSize);
+  // Words whose parity fails, over the whole block; when they are most of
+  // it, the parity was never set and correcting would only damage the data.
+  std::vector<Word> all(words);
+  std::vector<bool> dirty(words, false);
+  std::size_t dirtyCount = 0;
+  std::array<std::uint8_t, kMaxParity> s{};
+  for (std::size_t j = 0; j < words; ++j) {
+    for (std::size_t i = 0; i < kDwgRsWordSize; ++i) all[j][i] = std::uint8_t(coded[j + i * words]);
+    if (!syndromes(c, all[j], s)) {
+      dirty[j] = true;
+      ++dirtyCount;
+    }
+  }
+  DwgRsReport local;
+  local.parityIgnored = dirtyCount * 2 > words;
   std::string out;
   out.reserve(take);
-  Word w;
-  for (std::size_t j = 0; j < words && out.size() < take; ++j) {
-    for (std::size_t i = 0; i < kDwgRsWordSize; ++i) w[i] = std::uint8_t(coded[j + i * words]);
-    if (!correct(c, w))
-      throw OdError(eDwgCRCError, OdString("DWG 2007 Reed-Solomon word beyond correction"));
-    for (std::size_t i = 0; i < dataSize && out.size() < take; ++i) out.push_back(char(w[i]));
+  for (std::size_t j = 0; j < used; ++j) {
+    if (dirty[j] && !local.parityIgnored) {
+      Word fixed = all[j];
+      if (correct(c, fixed)) {
+        all[j] = fixed;
+        ++local.corrected;
+      } else {
+        ++local.uncorrectable;
+      }
+    }
+    std::size_t n = std::min(dataSize, take - out.size());
+    out.append(reinterpret_cast<const char*>(all[j].data()), n);
   }
+  if (report) *report = local;
   return out;
 }
 

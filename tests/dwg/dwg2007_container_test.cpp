@@ -114,12 +114,21 @@ TEST(Dwg2007ReedSolomon, EncodingTheDecodedDataGivesTheStoredWords) {
   }
 }
 
-TEST(Dwg2007ReedSolomon, CorrectsWhatTheParityAllowsAndRejectsMore) {
+// Errors at spread positions of one word, parity bytes included.
+std::string withErrors(std::string coded, const CodedBlock& b, std::size_t word, std::size_t errors) {
+  for (std::size_t e = 0; e < errors; ++e) {
+    std::size_t i = (e * 31 + word * 7) % kDwgRsWordSize;
+    coded[word + i * b.words] = char(coded[word + i * b.words] ^ (0x5A + e));
+  }
+  return coded;
+}
+
+TEST(Dwg2007ReedSolomon, CorrectsWhatTheParityAllowsAndKeepsTheRestAsStored) {
   const std::string file = readSample("sample_AC1021.dwg");
   ASSERT_FALSE(file.empty());
   struct Case {
     const CodedBlock& block;
-    std::size_t errorsPerWord;
+    std::size_t errors;  // in the second word
     bool correctable;
   };
   // Beyond its reach, the data code with its 4 parity bytes may well take a
@@ -133,21 +142,39 @@ TEST(Dwg2007ReedSolomon, CorrectsWhatTheParityAllowsAndRejectsMore) {
     const CodedBlock& b = c.block;
     const std::string coded = file.substr(b.address, b.words * kDwgRsWordSize);
     const std::size_t take = b.words * dwgRsDataSize(b.code);
-    const std::string want = dwgRsDecode(coded, b.words, b.code, take);
-    std::string damaged = coded;
-    // Errors spread over each word, parity bytes included.
-    for (std::size_t w = 0; w < b.words; ++w)
-      for (std::size_t e = 0; e < c.errorsPerWord; ++e) {
-        std::size_t i = (e * 31 + w * 7) % kDwgRsWordSize;
-        damaged[w + i * b.words] = char(damaged[w + i * b.words] ^ (0x5A + e));
-      }
-    std::string context = std::string(b.name) + ", errors per word " + std::to_string(c.errorsPerWord);
+    DwgRsReport report;
+    const std::string want = dwgRsDecode(coded, b.words, b.code, take, &report);
+    EXPECT_EQ(report.corrected + report.uncorrectable, 0u) << b.name;
+    const std::string damaged = withErrors(coded, b, 1, c.errors);
+    std::string context = std::string(b.name) + ", errors " + std::to_string(c.errors);
+    std::string got = dwgRsDecode(damaged, b.words, b.code, take, &report);
+    EXPECT_FALSE(report.parityIgnored) << context;
     if (c.correctable) {
-      EXPECT_EQ(dwgRsDecode(damaged, b.words, b.code, take), want) << context;
+      EXPECT_EQ(got, want) << context;
+      EXPECT_EQ(report.corrected, 1u) << context;
     } else {
-      EXPECT_THROW(dwgRsDecode(damaged, b.words, b.code, take), OdError) << context;
+      EXPECT_EQ(report.uncorrectable, 1u) << context;
+      // The word is taken as stored: its data bytes with their errors.
+      std::string kept = want;
+      const std::size_t dataSize = dwgRsDataSize(b.code);
+      for (std::size_t i = 0; i < dataSize; ++i) kept[dataSize + i] = damaged[1 + i * b.words];
+      EXPECT_NE(kept, want) << context;
+      EXPECT_EQ(got, kept) << context;
     }
   }
+}
+
+TEST(Dwg2007ReedSolomon, ParityLeftUnsetIsIgnored) {
+  const std::string file = readSample("sample_AC1021.dwg");
+  ASSERT_FALSE(file.empty());
+  const CodedBlock& b = kCodedBlocks[1];
+  std::string coded = file.substr(b.address, b.words * kDwgRsWordSize);
+  const std::size_t take = b.words * dwgRsDataSize(b.code);
+  const std::string want = dwgRsDecode(coded, b.words, b.code, take);
+  for (std::size_t i = dwgRsDataSize(b.code) * b.words; i < coded.size(); ++i) coded[i] = '\0';
+  DwgRsReport report;
+  EXPECT_EQ(dwgRsDecode(coded, b.words, b.code, take, &report), want);
+  EXPECT_TRUE(report.parityIgnored);
 }
 
 TEST(Dwg2007ReedSolomon, RejectsShortBlocks) {
@@ -304,6 +331,36 @@ TEST(Dwg2007Container, ReassembledSampleReadsLikeTheOriginal) {
   std::size_t n = objectCount(original);
   EXPECT_GT(n, 500u);
   EXPECT_EQ(objectCount(rebuilt), n);
+}
+
+// Single damaged bytes in the file header, the page map, the section map
+// and data pages are corrected: the sections read as from the intact file.
+TEST(Dwg2007Container, DamagedBytesInPagesAreCorrected) {
+  const std::string original = readSample("sample_AC1021.dwg");
+  ASSERT_FALSE(original.empty());
+  std::string damaged = original;
+  // Byte i of word j of a block of n words sits at j + i * n; each of these
+  // lands in data the reader uses.
+  struct Spot {
+    std::size_t block, words, word, index;
+  };
+  const Spot spots[] = {
+      {0x80, 3, 0, 0x40},      // file header
+      {0x480, 6, 0, 10},       // page map
+      {0xFFB00, 24, 1, 5},     // section map
+      {0xFF700, 4, 2, 10},     // header variables
+      {0xCDC0, 85, 16, 48},    // objects, first page
+      {0xCDC0, 85, 49, 144},   // objects, first page, another word
+  };
+  for (const Spot& p : spots) {
+    std::size_t at = p.block + p.word + p.index * p.words;
+    damaged[at] = char(~damaged[at]);
+  }
+  DwgSections want = dwgReadSections(original), got = dwgReadSections(damaged);
+  EXPECT_EQ(got.header, want.header);
+  EXPECT_EQ(got.classes, want.classes);
+  EXPECT_EQ(got.handles, want.handles);
+  EXPECT_EQ(got.objectsStorage, want.objectsStorage);
 }
 
 struct MapDamage {
