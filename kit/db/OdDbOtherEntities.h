@@ -81,11 +81,15 @@ class OdDbSubDMesh : public OdDbEntity {
   // Edge list: pairs of vertex indices.
   const OdArray<OdInt32>& edgeList() const { return m_edges; }
   OdArray<OdInt32>& edgeList() { return m_edges; }
+  // Crease of each edge, as stored (empty when none were).
+  const OdArray<double>& edgeCreases() const { return m_creases; }
+  OdArray<double>& edgeCreases() { return m_creases; }
   OdResult getGeomExtents(OdGeExtents3d& ext) const override;
 
  private:
   OdArray<OdGePoint3d> m_vertices;
   OdArray<OdInt32> m_faces, m_edges;
+  OdArray<double> m_creases;
   OdInt32 m_level = 0;
 };
 

@@ -488,6 +488,12 @@ OdDbEntityPtr dxfReadMesh(DxfReaderContext& ctx) {
         for (OdInt64 i = 0; i < 2 * n && c.at(90); ++i) e->edgeList().append(ctx.int32(c.take()));
         break;
       }
+      case 95: {
+        OdInt64 n = ctx.integer(g);
+        double d = 0;
+        for (OdInt64 i = 0; i < n && c.real(140, d); ++i) e->edgeCreases().append(d);
+        break;
+      }
       default: break;
     }
   }

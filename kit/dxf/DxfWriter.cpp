@@ -254,7 +254,10 @@ void DxfOutput::entityCommon(const OdDbEntity* ent, bool paperSpace) {
   if (ent->lineWeight() != OdDb::kLnWtByLayer) integer(370, ent->lineWeight());
   if (ent->linetypeScale() != 1.0) real(48, ent->linetypeScale());
   if (ent->visibility() == OdDb::kInvisible) integer(60, 1);
-  if (!ent->transparency().isByLayer()) integer(440, OdInt32(ent->transparency().serializeOut()));
+  // Transparency: by block, or an alpha value; the alpha byte of "by block" is not part of the value.
+  const OdCmTransparency& t = ent->transparency();
+  if (t.isByBlock()) integer(440, 0x01000000);
+  else if (t.isByAlpha()) integer(440, 0x02000000 | t.alpha());
   ref(347, ent->materialId());
   ref(390, ent->plotStyleNameId());
   const std::string& graphics = ent->proxyGraphics();

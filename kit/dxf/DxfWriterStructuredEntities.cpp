@@ -503,7 +503,10 @@ void writeMesh(DxfOutput& out, const OdDbEntity* ent) {
     out.integer(90, e->edgeList()[unsigned(i)]);
     out.integer(90, e->edgeList()[unsigned(i + 1)]);
   }
-  out.integer(95, 0);
+  // One crease per edge: the stored ones, none (0) for edges without.
+  const std::size_t edges = e->edgeList().size() / 2;
+  out.integer(95, OdInt64(edges));
+  for (std::size_t i = 0; i < edges; ++i) out.real(140, i < e->edgeCreases().size() ? e->edgeCreases()[unsigned(i)] : 0.0);
   out.integer(90, 0);
 }
 

@@ -2,7 +2,8 @@
 
     python3 dxf_compare.py WRITTEN [--source SOURCE.dxf] [--expected expected-entities.csv --name FILE [--proxies]]
 
-ezdxf's recovering loader and its audit must find no errors in WRITTEN.
+ezdxf's recovering loader and its audit must find nothing to report or
+repair in WRITTEN.
 With --expected, every (block, entity kind) count listed for FILE must be
 found in WRITTEN. With --proxies, kinds a DWG reader keeps only as proxy entities may
 come back as ACAD_PROXY_ENTITY: per block, the entities missing from the
@@ -35,12 +36,17 @@ def load(path, problems, label):
             doc, auditor = recover.readfile(path)
             for err in auditor.errors:
                 problems.append(f"{label}: ezdxf recover: {err.message}")
+            # What the loader had to repair is a fault of the writer too.
+            for fix in auditor.fixes:
+                problems.append(f"{label}: ezdxf recover repaired: {fix.message}")
     except Exception as exc:  # noqa: BLE001 - any failure to load is the finding
         problems.append(f"{label}: ezdxf cannot read the file: {exc!r}")
         return None
     audit = doc.audit()
     for err in audit.errors:
         problems.append(f"{label}: ezdxf audit: {err.message}")
+    for fix in audit.fixes:
+        problems.append(f"{label}: ezdxf audit repaired: {fix.message}")
     return doc
 
 
