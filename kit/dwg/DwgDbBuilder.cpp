@@ -652,6 +652,10 @@ class Builder {
     else if (c.ltFlags == 2) e.setLinetype(m_db.getLinetypeContinuousId());
     e.setLinetypeScale(c.ltScale);
     e.setColor(colorOf(c.color));
+    // A colour-book colour: its true colour is kept by the DBCOLOR object.
+    if (const DwgObject* book = c.colorBook ? find(c.colorBook) : nullptr)
+      if (const auto* bc = std::get_if<DwgDbColorData>(&book->fields); bc && bc->color.hasRgb)
+        e.setColor(colorOf(bc->color));
     if (c.color.transparency >= 0) {
       OdCmTransparency t;
       unsigned method = unsigned(c.color.transparency) >> 24;
@@ -744,6 +748,11 @@ class Builder {
     if (d.drawDir >= 1 && d.drawDir <= 5) e.setFlowDirection(OdDbMText::FlowDirection(d.drawDir));
     e.setLineSpacingStyle(d.lineSpacingStyle);
     e.setLineSpacingFactor(d.lineSpacing);
+    if (d.background) {
+      e.setBackgroundFlags(d.background);
+      e.setBackgroundScaleFactor(d.backgroundScale);
+      e.setBackgroundFillColor(colorOf(d.backgroundColor));
+    }
   }
 
   void setAttribute(OdDbAttributeData& a, const DwgTextData& d) {

@@ -408,16 +408,13 @@ template <class S> void dwgFields(S& s, DwgMTextData& e) {
 // on a repetition of the frame and the columns. A standalone MTEXT does not
 // need them read; an MTEXT embedded in an attribute is followed by the
 // attribute's own fields.
-template <class S> void dwgFieldsMTextTail(S& s, DwgMTextData&) {
+template <class S> void dwgFieldsMTextTail(S& s, DwgMTextData& e) {
   if (s.atLeast(DwgVersion::R2004)) {
-    std::int32_t background = 0;
-    s.BL(background);
-    if ((background & 1) || (s.atLeast(DwgVersion::R2018) && (background & 0x10))) {
-      double scale = 0;
-      DwgColor color;
+    s.BL(e.background);
+    if ((e.background & 1) || (s.atLeast(DwgVersion::R2018) && (e.background & 0x10))) {
       std::int32_t transparency = 0;
-      s.BD(scale);
-      s.CMC(color);
+      s.BD(e.backgroundScale);
+      s.CMC(e.backgroundColor);
       s.BL(transparency);
     }
   }

@@ -108,7 +108,7 @@ void dwgReadEntityFromMode(DwgObjectStreams& s, DwgObject& o) {
     e.prev = s.ref();
     e.next = s.ref();
   }
-  if (s.atLeast(DwgVersion::R2004) && e.color.bookHandle) s.ref();
+  if (s.atLeast(DwgVersion::R2004) && e.color.bookHandle) e.colorBook = s.ref();
   if (s.atLeast(DwgVersion::R2000)) {
     e.layer = s.ref();
     if (e.ltFlags == 3) e.ltype = s.ref();
@@ -185,6 +185,8 @@ void readFields(DwgObjectStreams& st, DwgObject& o) {
     case DwgType::MText: {
       auto& t = emplace<DwgMTextData>(o);
       dwgFields(s, t);
+      s.H(t.style);  // the style comes first among the references
+      dwgFieldsMTextTail(s, t);
       break;
     }
     case DwgType::Spline: dwgFields(s, emplace<DwgSplineData>(o)); break;
@@ -235,6 +237,7 @@ void readFields(DwgObjectStreams& st, DwgObject& o) {
       else if (o.dxfName == "IMAGEDEF") dwgFields(s, emplace<DwgImageDefData>(o));
       else if (o.dxfName == "SORTENTSTABLE") dwgFields(s, emplace<DwgSortEntsData>(o));
       else if (o.dxfName == "MESH") dwgFields(s, emplace<DwgMeshData>(o));
+      else if (o.dxfName == "DBCOLOR") s.CMC(emplace<DwgDbColorData>(o).color);
       else return;
       break;
   }

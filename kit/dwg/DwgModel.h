@@ -52,6 +52,7 @@ struct DwgEntityCommon {
   bool byLayerLt = true;      // R13-R14
   std::string graphics;       // proxy graphics, when stored
   std::uint64_t layer = 0, ltype = 0, plotStyle = 0, material = 0;
+  std::uint64_t colorBook = 0;       // DBCOLOR object of a colour-book colour (2004+)
   std::uint64_t prev = 0, next = 0;  // R13-R2000 entity chain
 };
 
@@ -68,6 +69,9 @@ struct DwgMTextData {
   std::int16_t attachment = 1, drawDir = 1, lineSpacingStyle = 1;
   std::wstring text;
   std::uint64_t style = 0;
+  std::int32_t background = 0;  // 1 fill, 2 fill with the drawing's background colour, 16 frame
+  double backgroundScale = 1.5;
+  DwgColor backgroundColor;
 };
 
 struct DwgTextData {
@@ -362,6 +366,11 @@ struct DwgDimStyleData {
   std::vector<DwgDimValue> values;
 };
 
+// DBCOLOR: a named colour of a colour book, as entities refer to it.
+struct DwgDbColorData {
+  DwgColor color;
+};
+
 // MESH: subdivision mesh as its control cage.
 struct DwgMeshData {
   std::int16_t version = 2;
@@ -417,7 +426,8 @@ using DwgFieldsVariant =
                  DwgAppIdData, DwgDictionaryData, DwgLayoutData, DwgControlData, DwgTableEntry, DwgViewportData, DwgHatchData,
                  DwgToleranceData, DwgLeaderData, DwgImageData, DwgImageDefData,
                  DwgMLineData, DwgMLineStyleData, DwgViewData, DwgXRecordData, DwgGroupData,
-                 DwgSortEntsData, DwgMeshData, DwgDimStyleData>;
+                 DwgSortEntsData, DwgMeshData, DwgDimStyleData,
+                 DwgDbColorData>;
 
 struct DwgObject {
   std::uint16_t type = 0;

@@ -48,8 +48,8 @@ NOT_DRAWN_FROM_DWG = ("ACAD_TABLE", "MULTILEADER")
 # An output listed here that has become equal fails the run too, so that the
 # list only shrinks. The reasons lie outside the DWG reader or are not done:
 TEXT_STYLE = ("the DXF reader leaves texts without a style group (7) without a style instead of "
-              "Standard, so their font and size differ (and the text order of the PDF); leaders "
-              "draw no hook line from DWG")
+              "Standard, so their font and size differ (and the text order of the PDF); the 2018 "
+              "DXF side also draws fewer entities")
 KNOWN_DIFFERENCES = {}
 for _stem in ("sample_AC1014", "sample_AC1015", "sample_AC1018", "sample_AC1021", "sample_AC1024",
               "sample_AC1027", "sample_AC1032"):
