@@ -194,15 +194,20 @@ class OdDbDatabase : public OdRxObject {
     auto it = m_otherVarCodes.find(name);
     return it == m_otherVarCodes.end() ? 0 : it->second;
   }
-  // The groups after the first of such a variable (y and z of a point), as
-  // code and value text; empty for single-valued variables.
-  using HeaderGroups = std::vector<std::pair<int, std::string>>;
-  const HeaderGroups& otherHeaderVarRest(const std::string& name) const {
-    static const HeaderGroups kNone;
+  // Groups of a DXF file kept as read: code and value text.
+  using KeptGroups = std::vector<std::pair<int, std::string>>;
+  // The groups after the first of such a variable (y and z of a point);
+  // empty for single-valued variables.
+  const KeptGroups& otherHeaderVarRest(const std::string& name) const {
+    static const KeptGroups kNone;
     auto it = m_otherVarRest.find(name);
     return it == m_otherVarRest.end() ? kNone : it->second;
   }
-  void setOtherHeaderVarRest(std::string name, HeaderGroups rest) { m_otherVarRest[std::move(name)] = std::move(rest); }
+  void setOtherHeaderVarRest(std::string name, KeptGroups rest) { m_otherVarRest[std::move(name)] = std::move(rest); }
+  // The ACDSDATA section of a DXF file (the solids' modeler data from the
+  // 2013 format on), every group as read (0 groups included), for writing back.
+  const KeptGroups& acdsData() const { return m_acdsData; }
+  void setAcdsData(KeptGroups groups) { m_acdsData = std::move(groups); }
 
  private:
   void fitViewToDrawing(const OdDbObjectId& viewportId);
@@ -231,5 +236,6 @@ class OdDbDatabase : public OdRxObject {
   bool m_tilemode = true, m_lwdisplay = false, m_psltscale = true, m_fillmode = true, m_mirrtext = false, m_angdir = false;
   std::map<std::string, std::string> m_otherVars;
   std::map<std::string, int> m_otherVarCodes;
-  std::map<std::string, HeaderGroups> m_otherVarRest;
+  std::map<std::string, KeptGroups> m_otherVarRest;
+  KeptGroups m_acdsData;
 };

@@ -93,6 +93,12 @@ class OdDbSubDMesh : public OdDbEntity {
   OdInt32 m_level = 0;
 };
 
+// One stored group: code and value text (binary values as hexadecimal text).
+struct OdDbDxfGroup {
+  OdInt16 code = 0;
+  std::string value;
+};
+
 // Solid kept as its modeler (ACIS) data without interpretation; drawn from
 // its proxy graphics when it has any.
 class OdDbModelerGeometry : public OdDbEntity {
@@ -103,9 +109,14 @@ class OdDbModelerGeometry : public OdDbEntity {
   const std::string& acisData() const { return m_data; }
   void setAcisData(std::string d) { m_data = std::move(d); }
   void appendAcisData(std::string_view chunk) { m_data.append(chunk); }
+  // The groups of its own part as a DXF file held them (from the 2013
+  // format on they name the data kept in the file's ACDSDATA section).
+  const std::vector<OdDbDxfGroup>& dxfGroups() const { return m_groups; }
+  std::vector<OdDbDxfGroup>& dxfGroups() { return m_groups; }
 
  private:
   std::string m_data;
+  std::vector<OdDbDxfGroup> m_groups;
 };
 
 class OdDbRegion : public OdDbModelerGeometry {
@@ -116,12 +127,6 @@ class OdDb3dSolid : public OdDbModelerGeometry {
 };
 class OdDbBody : public OdDbModelerGeometry {
   ODRX_DECLARE_MEMBERS(OdDbBody);
-};
-
-// One stored group: code and value text (binary values as hexadecimal text).
-struct OdDbDxfGroup {
-  OdInt16 code = 0;
-  std::string value;
 };
 
 // An entity of a kind the kit does not know: its DXF name and the groups

@@ -65,7 +65,7 @@ void dxfReadHeaderVariable(DxfReaderContext& ctx, std::string_view name, const s
   } else {
     std::string key(name.substr(name.empty() || name.front() != '$' ? 0 : 1));
     if (v.size() > 1) {
-      OdDbDatabase::HeaderGroups rest;
+      OdDbDatabase::KeptGroups rest;
       for (std::size_t i = 1; i < v.size(); ++i) rest.emplace_back(v[i].code, dxfGroupText(v[i]));
       db.setOtherHeaderVarRest(key, std::move(rest));
     }

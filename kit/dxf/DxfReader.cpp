@@ -17,6 +17,7 @@ class DxfFileReader {
  private:
   void readHeader();
   void skipSection();
+  void keepSection();
   void readTables();
   void readBlocks();
   void readEntities(OdDbBlockTableRecord* block);
@@ -51,11 +52,25 @@ void DxfFileReader::read() {
     else if (name == "BLOCKS") readBlocks();
     else if (name == "ENTITIES") readEntities(nullptr);
     else if (name == "OBJECTS") readObjects();
+    else if (name == "ACDSDATA") keepSection();
     else skipSection();
     // The section reader stops at ENDSEC; go on after it.
     if (!m_ctx.headIs("ENDSEC")) m_ctx.fail(eBadDxfSequence, sectionEndMessage, m_ctx.tokens.position());
     if (!m_ctx.nextHead()) m_ctx.fail(eEndOfFile, "Missing EOF", m_ctx.tokens.position());
   }
+}
+
+// The solids' data section, kept group by group for writing back.
+void DxfFileReader::keepSection() {
+  OdDbDatabase::KeptGroups kept;
+  for (;;) {
+    const bool more = m_ctx.readBody();
+    for (const DxfGroup& g : m_ctx.groups) kept.emplace_back(g.code, dxfGroupText(g));
+    if (!more) expectMore();
+    if (m_ctx.headIs("ENDSEC") || m_ctx.headIs("EOF")) break;
+    kept.emplace_back(0, std::string(m_ctx.head.text));
+  }
+  m_ctx.db.setAcdsData(std::move(kept));
 }
 
 void DxfFileReader::skipSection() {

@@ -504,6 +504,7 @@ template <class T>
 OdDbEntityPtr readModeler(DxfReaderContext& ctx) {
   auto e = odMakeObject<T>();
   for (const DxfGroup& g : body(ctx)) {
+    e->dxfGroups().push_back(OdDbDxfGroup{OdInt16(g.code), dxfGroupText(g)});
     if (g.code == 1) {
       e->appendAcisData(g.text);
       e->appendAcisData("\n");

@@ -459,6 +459,15 @@ std::string odWriteDxf(OdDbDatabase& db, const DxfWriteOptions& options) {
   section(out, "BLOCKS", writeBlocks);
   section(out, "ENTITIES", writeEntities);
   section(out, "OBJECTS", dxfWriteObjects);
+  // The solids' data section as read, when the file keeps the data there too.
+  if (version >= OdDb::vAC27 && db.originalFileVersion() >= OdDb::vAC27 && !db.acdsData().empty()) {
+    section(out, "ACDSDATA", [&db](DxfOutput& o) {
+      for (const auto& [code, value] : db.acdsData()) {
+        if (code == 0) o.raw(0, value);
+        else o.kept(code, value);
+      }
+    });
+  }
   out.raw(0, "EOF");
   return out.take();
 }

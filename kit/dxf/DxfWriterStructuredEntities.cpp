@@ -510,10 +510,19 @@ void writeMesh(DxfOutput& out, const OdDbEntity* ent) {
   out.integer(90, 0);
 }
 
-// The modeler data: one group 1 per line, lines longer than a group holds
-// continued in groups 3.
+// Files from the 2013 format on keep the modeler data in their ACDSDATA
+// section, older ones in the entity.
+bool dataInSection(OdDb::DwgVersion v) { return v >= OdDb::vAC27; }
+
+// The modeler data: the groups as read when the file keeps it the same
+// way as the one read; else one group 1 per line, lines longer than a
+// group holds continued in groups 3.
 void writeModeler(DxfOutput& out, const OdDbEntity* ent) {
   auto* e = OdDbModelerGeometry::cast(ent);
+  if (!e->dxfGroups().empty() && dataInSection(out.version) == dataInSection(out.db.originalFileVersion())) {
+    for (const OdDbDxfGroup& g : e->dxfGroups()) out.kept(g.code, g.value);
+    return;
+  }
   out.raw(100, "AcDbModelerGeometry");
   out.integer(70, 1);
   std::string_view data = e->acisData();

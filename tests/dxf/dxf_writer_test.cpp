@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -224,6 +225,23 @@ OdDbDatabasePtr readDxf(std::string_view bytes) {
   return db;
 }
 
+// Groups kept as text, numbers as numbers (text files pad them, binary ones do not).
+std::vector<std::pair<int, std::string>> groupValues(const OdDbDatabase::KeptGroups& groups) {
+  std::vector<std::pair<int, std::string>> out;
+  for (const auto& [code, value] : groups) {
+    double d = 0;
+    const DxfValueKind kind = dxfValueKind(code);
+    const bool number = code != 0 && kind != DxfValueKind::kString && kind != DxfValueKind::kBinary && kind != DxfValueKind::kHandle;
+    if (number && dxfParseDouble(value, d)) {
+      char buf[40];
+      out.emplace_back(code, std::string(buf, std::to_chars(buf, buf + sizeof buf, d).ptr));
+    } else {
+      out.emplace_back(code, value);
+    }
+  }
+  return out;
+}
+
 struct RoundTrip {
   std::string file;  // below the samples folder: dxf/... or dwg/...
   bool binary;
@@ -299,6 +317,14 @@ TEST_P(DxfRoundTrip, KeepsTheDrawing) {
   }
   EXPECT_EQ(layers(*second), layers(*first));
   EXPECT_EQ(layoutNames(*second), layoutNames(*first));
+
+  // The solids' data section of files from 2013 on comes back as read.
+  if (expectedVersion >= OdDb::vAC27 && first->originalFileVersion() >= OdDb::vAC27) {
+    if (std::filesystem::path(c.file).extension() == ".dxf") {
+      EXPECT_FALSE(first->acdsData().empty());
+    }
+    EXPECT_EQ(groupValues(second->acdsData()), groupValues(first->acdsData()));
+  }
 
   EXPECT_EQ(second->getEXTMIN(), first->getEXTMIN());
   EXPECT_EQ(second->getEXTMAX(), first->getEXTMAX());

@@ -11,7 +11,8 @@ listed counts must be made up by as many proxy entities, so that none is
 lost. With --source (a DXF that ezdxf reads too), the counts
 must be equal, and the key fields of hatches (loops, pattern name),
 dimensions (type, block name, measurement points) and splines (degree,
-control points) must match, entity by entity in file order.
+control points) must match, entity by entity in file order, and so must the modeler data
+of solids and regions between files that keep it in the same form.
 Prints what differs and exits 1 when anything does.
 Used by test_dxf_output.py and by the DXF writer's unit tests.
 """
@@ -102,13 +103,20 @@ def same(a, b):
     return a == b
 
 
-KEYS = {"HATCH": hatch_key, "DIMENSION": dimension_key, "SPLINE": spline_key}
+def modeler_key(e):
+    return {"binary": e.has_binary_data, "data": bytes(e.sab) if e.has_binary_data else "\n".join(e.sat)}
 
 
-def keyed(doc):
+KEYS = {"HATCH": hatch_key, "DIMENSION": dimension_key, "SPLINE": spline_key,
+        "3DSOLID": modeler_key, "REGION": modeler_key, "BODY": modeler_key}
+
+
+def keyed(doc, modeler=True):
     out = collections.defaultdict(list)
     for name, entities in layouts(doc):
         for e in entities:
+            if not modeler and e.dxftype() in ("3DSOLID", "REGION", "BODY"):
+                continue
             f = KEYS.get(e.dxftype())
             if f:
                 out[(name.upper(), e.dxftype())].append(f(e))
@@ -161,7 +169,11 @@ def main():
             for k in sorted(set(want) | set(got)):
                 if want[k] != got[k]:
                     problems.append(f"block {k[0]}: {k[1]} in source {want[k]}, written {got[k]}")
-            a_keys, b_keys = keyed(src), keyed(doc)
+            # Files from 2013 on keep the solids' data (binary) apart from the
+            # entity, older ones as text in it; the kit converts neither form
+            # into the other, so the data is compared between files of one form.
+            same_form = (src.dxfversion >= "AC1027") == (doc.dxfversion >= "AC1027")
+            a_keys, b_keys = keyed(src, same_form), keyed(doc, same_form)
             for k in sorted(a_keys):
                 for i, (x, y) in enumerate(zip(a_keys[k], b_keys.get(k, []))):
                     if not same(x, y):
