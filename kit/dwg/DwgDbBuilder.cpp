@@ -67,6 +67,7 @@ class Builder {
     if (m_m.modelSpace) m_db.setModelSpaceId(id(m_m.modelSpace));
     if (m_m.paperSpace) m_db.setPaperSpaceId(id(m_m.paperSpace));
     if (m_m.hasHeader) setHeader(m_m.header);
+    resolveArrowNames();
     dropBrokenLinks();
     m_db.finishLoading(m_audit);
   }
@@ -179,6 +180,21 @@ class Builder {
       }
       for (std::uint64_t h : inFile) take(h);
       for (std::uint64_t h : ordered) addBlockEntity(m_m.objects.at(h));
+    }
+  }
+
+  // Arrow blocks named by R13-R14 dimension styles, once the blocks are known.
+  void resolveArrowNames() {
+    auto blocks = odOpen<OdDbSymbolTable>(m_db.getBlockTableId());
+    if (!blocks) return;
+    for (const ArrowName& a : m_arrowNames) {
+      auto style = odOpen<OdDbDimStyleTableRecord>(a.style);
+      OdDbDimStyleTableRecord::Value ref;
+      ref.code = a.code;
+      // Built-in arrowheads are named without the underscore of their blocks.
+      ref.id = blocks->getAt(a.name);
+      if (ref.id.isNull()) ref.id = blocks->getAt(OdString(L"_") + a.name);
+      if (style && !ref.id.isNull()) style->set(ref);
     }
   }
 
@@ -551,6 +567,9 @@ class Builder {
           case DwgDimValue::Color: v.integer = dv.color.index; v.real = dv.color.index; break;
         }
         rec->set(v);
+        // R13-R14 name the arrow blocks (5, 6, 7) that later files refer to (342, 343, 344).
+        if (dv.kind == DwgDimValue::Text && dv.code >= 5 && dv.code <= 7 && !dv.text.empty())
+          m_arrowNames.push_back({rec->objectId(), OdInt16(dv.code + 337), OdString(dv.text)});
       }
     } else if (o.type == DwgType::Ucs || o.type == DwgType::DimStyle) {
       if (const auto* e = std::get_if<DwgTableEntry>(&o.fields)) {
@@ -1446,6 +1465,12 @@ class Builder {
   OdDbDatabase& m_db;
   OdDbAuditInfo* m_audit;
   std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> m_children;
+  struct ArrowName {
+    OdDbObjectId style;
+    OdInt16 code;
+    OdString name;
+  };
+  std::vector<ArrowName> m_arrowNames;
 };
 
 }  // namespace

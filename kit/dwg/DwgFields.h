@@ -1086,9 +1086,9 @@ template <class S> void dwgFields(S& s, DwgMLineStyleData& e) {
     for (auto& el : e.elements) s.H(el.ltype);
 }
 
-// DIMSTYLE of 2000 and later: the variables in the order the file keeps
-// them, each noted with its DXF group code; then the references to the text
-// style, the arrow blocks and (2007+) the linetypes.
+// DIMSTYLE: the variables in the order the file keeps them, each noted with
+// its DXF group code; then the references to the text style and (2000+) the
+// arrow blocks and (2007+) the linetypes. R13-R14 name the arrow blocks.
 template <class S> void dwgFields(S& s, DwgDimStyleData& e) {
   dwgFieldsEntry(s, e.entry);
   auto add = [&](std::int16_t code, DwgDimValue::Kind kind) -> DwgDimValue& {
@@ -1103,6 +1103,26 @@ template <class S> void dwgFields(S& s, DwgDimStyleData& e) {
   auto text = [&](std::int16_t code) { s.T(add(code, DwgDimValue::Text).text); };
   auto color = [&](std::int16_t code) { s.CMC(add(code, DwgDimValue::Color).color); };
   auto handle = [&](std::int16_t code) { s.H(add(code, DwgDimValue::Handle).handle); };
+  auto byte = [&](std::int16_t code) { s.RC(add(code, DwgDimValue::Int).integer); };
+  if (s.atMost(DwgVersion::R14)) {
+    for (std::int16_t code : {71, 72, 73, 74, 75, 76, 170, 172, 173, 174, 175}) bit(code);
+    byte(171);
+    byte(78);
+    bit(281);
+    bit(282);
+    byte(283);
+    byte(280);
+    byte(287);
+    bit(288);
+    for (std::int16_t code : {284, 285, 286, 77}) byte(code);
+    for (std::int16_t code : {270, 275, 271, 272, 273, 274}) shortValue(code);
+    for (std::int16_t code : {40, 41, 42, 43, 44, 45, 46, 47, 48, 140, 141, 142, 143, 144, 145, 146, 147}) real(code);
+    for (std::int16_t code : {3, 4, 5, 6, 7}) text(code);
+    for (std::int16_t code : {176, 177, 178}) shortValue(code);
+    s.H(e.entry.xrefBlock);
+    handle(340);
+    return;
+  }
   text(3);
   text(4);
   for (std::int16_t code : {40, 41, 42, 43, 44, 45, 46, 47, 48}) real(code);

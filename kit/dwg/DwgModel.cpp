@@ -212,10 +212,7 @@ void readFields(DwgObjectStreams& st, DwgObject& o) {
     case DwgType::View: dwgFieldsView(s, emplace<DwgViewData>(o), false); break;
     case DwgType::Vport: dwgFieldsView(s, emplace<DwgViewData>(o), true); break;
     case DwgType::Ucs: dwgFieldsEntry(s, emplace<DwgTableEntry>(o)); break;
-    case DwgType::DimStyle:
-      if (st.atLeast(DwgVersion::R2000)) dwgFields(s, emplace<DwgDimStyleData>(o));
-      else dwgFieldsEntry(s, emplace<DwgTableEntry>(o));
-      break;
+    case DwgType::DimStyle: dwgFields(s, emplace<DwgDimStyleData>(o)); break;
     case DwgType::Dictionary: dwgFields(s, emplace<DwgDictionaryData>(o)); break;
     case DwgType::XRecord: dwgFields(s, emplace<DwgXRecordData>(o)); break;
     case DwgType::Group: dwgFields(s, emplace<DwgGroupData>(o)); break;
