@@ -1237,7 +1237,8 @@ class Builder {
     const OdResBuf *target = next(1010), *dir = next(1010), *twist = next(1040), *height = next(1040),
                    *cx = next(1040), *cy = next(1040), *lens = next(1040), *front = next(1040), *back = next(1040),
                    *mode = next(1070), *sides = next(1070);
-    if (!sides) return;
+    for (const OdResBuf* rb : {target, dir, twist, height, cx, cy, lens, front, back, mode, sides})
+      if (!rb) return;
     vp.setViewTarget(target->getPoint3d());
     OdGePoint3d d = dir->getPoint3d();
     vp.setViewDirection(OdGeVector3d(d.x, d.y, d.z));
