@@ -3,6 +3,8 @@
 #include "OdDbDatabase.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 ODRX_DEFINE_MEMBERS(OdDbBlockTableRecord, OdDbSymbolTableRecord, "BLOCK_RECORD")
 ODRX_DEFINE_MEMBERS(OdDbBlockBegin, OdDbEntity, "BLOCK")
@@ -47,16 +49,32 @@ OdDbObjectIteratorPtr OdDbBlockTableRecord::newIterator(bool atBeginning, bool s
 OdResult OdDbBlockTableRecord::getGeomExtents(OdGeExtents3d& ext) const {
   // Nested blocks are followed through the references; a reference back to a
   // block being measured is skipped (a damaged drawing may hold such a ring).
+  // Within one outermost measurement each block is measured once, however
+  // many references reach it: blocks that insert others many times over
+  // would otherwise cost the product of their counts.
   thread_local std::vector<const OdDbBlockTableRecord*> active;
+  thread_local std::unordered_map<const OdDbBlockTableRecord*, OdGeExtents3d> measured;
   ext = OdGeExtents3d();
+  if (const auto it = measured.find(this); it != measured.end()) {
+    ext = it->second;
+    return ext.isValidExtents() ? eOk : eNotApplicable;
+  }
   if (std::find(active.begin(), active.end(), this) != active.end() || active.size() > 64) return eNotApplicable;
-  active.push_back(this);
+  struct Measuring {
+    explicit Measuring(const OdDbBlockTableRecord* block) { active.push_back(block); }
+    ~Measuring() {
+      active.pop_back();
+      if (active.empty()) measured.clear();
+    }
+    Measuring(const Measuring&) = delete;
+    Measuring& operator=(const Measuring&) = delete;
+  } measuring(this);
   for (OdDbObjectId id : m_entities) {
     auto ent = odOpen<OdDbEntity>(id);
     if (!ent) continue;
     OdGeExtents3d e;
     if (ent->getGeomExtents(e) == eOk) ext.addExt(e);
   }
-  active.pop_back();
+  if (active.size() > 1) measured.emplace(this, ext);
   return ext.isValidExtents() ? eOk : eNotApplicable;
 }

@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 OdDbDatabasePtr newDrawing() {
@@ -164,6 +166,42 @@ TEST(Database, BlockExtentsFollowNestedReferences) {
   EXPECT_DOUBLE_EQ(ext.minPoint().x, 10);
   EXPECT_DOUBLE_EQ(ext.maxPoint().x, 12);
   EXPECT_DOUBLE_EQ(ext.maxPoint().y, 2);
+}
+
+TEST(Database, BlockExtentsOfABlockReachedManyTimesAreMeasuredOnce) {
+  // Each of 40 blocks inserts the next one twice, at x 0 and at x 1: 2^40
+  // references if each were measured again. The innermost holds a unit line.
+  auto db = newDrawing();
+  auto table = odOpen<OdDbBlockTable>(db->getBlockTableId());
+  std::vector<OdSmartPtr<OdDbBlockTableRecord>> blocks;
+  for (int i = 0; i < 40; ++i) {
+    blocks.push_back(odMakeObject<OdDbBlockTableRecord>());
+    blocks.back()->setName(OdString(L"B") + OdString(std::to_wstring(i)));
+    table->add(blocks.back().get());
+  }
+  auto line = odMakeObject<OdDbLine>();
+  line->setEndPoint(OdGePoint3d(1, 1, 0));
+  blocks.back()->appendOdDbEntity(line.get());
+  for (std::size_t i = 0; i + 1 < blocks.size(); ++i)
+    for (double x : {0.0, 1.0}) {
+      auto ref = odMakeObject<OdDbBlockReference>();
+      ref->setBlockTableRecord(blocks[i + 1]->objectId());
+      ref->setPosition(OdGePoint3d(x, 0, 0));
+      blocks[i]->appendOdDbEntity(ref.get());
+    }
+  auto ref = odMakeObject<OdDbBlockReference>();
+  ref->setBlockTableRecord(blocks.front()->objectId());
+  ref->setPosition(OdGePoint3d(0, 5, 0));
+  odOpen<OdDbBlockTableRecord>(db->getModelSpaceId())->appendOdDbEntity(ref.get());
+  // Measured twice: the second measurement starts afresh and agrees.
+  for (int pass = 0; pass < 2; ++pass) {
+    OdGeExtents3d ext;
+    ASSERT_EQ(odOpen<OdDbBlockTableRecord>(db->getModelSpaceId())->getGeomExtents(ext), eOk);
+    EXPECT_DOUBLE_EQ(ext.minPoint().x, 0);
+    EXPECT_DOUBLE_EQ(ext.maxPoint().x, 40);  // 39 steps of 1, then the line's 1
+    EXPECT_DOUBLE_EQ(ext.minPoint().y, 5);
+    EXPECT_DOUBLE_EQ(ext.maxPoint().y, 6);
+  }
 }
 
 TEST(HostServices, FindFileRelativeToTheDrawing) {
