@@ -4,6 +4,7 @@
 #include "OdArray.h"
 #include "OdString.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -120,6 +121,11 @@ class Converter {
   int SetZoomExtents() { bZoomExtents = true; return 0; }
   int SetZoomToHeader() { bZoomToHeader = true; return 0; }
   void DisableBlocks() { bBlocks = false; }
+  // Most entities one conversion draws over all its views and passes
+  // (nested ones included); blocks that insert others many times over, drawn
+  // again in every viewport, layout and named view, end there.
+  static constexpr std::size_t kDefaultDrawBudget = 20'000'000;
+  void SetDrawBudget(std::size_t maxEntities) { drawBudget = maxEntities; }
 
   int SetCTBFileName(const OdString& name);
   int SetLayoutName(const OdString& name) { layoutName = name; return 0; }
@@ -247,6 +253,8 @@ class Converter {
   double viewHeight = 0.0;
   bool bReady = false;
   bool bBlocks = true;
+  std::size_t drawBudget = kDefaultDrawBudget;
+  std::size_t drawnEntities = 0;  // drawn by the conversion's passes so far
   std::vector<LayerRecord> layers;
   OdArray<OdString> viewNames;
   OdArray<OdString> layoutNames;

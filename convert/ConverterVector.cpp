@@ -12,6 +12,7 @@
 #include "DRAWSNAP.h"
 #include "DRAWSVG.h"
 #include "ExGsSimpleDevice.h"
+#include "OdGsBaseVectorizeDevice.h"
 #include "OdDbDictionary.h"
 #include "OdDbSymbolTableRecords.h"
 #include "OdGsPalette.h"
@@ -151,6 +152,7 @@ int Converter::Convert() {
   const int savedDpi = dpi;
   const int savedModelSpaceDpi = modelSpaceDpi;
   bViewSizeSet = false;
+  drawnEntities = 0;
 
   const bool dwfInput = inputFormat == FormatCode::kDwf;
   const PassSelection passes = passesOf(spaceMode, dwfInput);
@@ -407,7 +409,11 @@ int Converter::GenerateDrawing(const OdString& /*name*/) {
   pLayoutHelper->onSize(rect);
 
   traceLine("Generate Drawing");
+  // The passes share the conversion's draw budget.
+  auto* base = dynamic_cast<OdGsBaseVectorizeDevice*>(pDevice.get());
+  if (base) base->setDrawBudget(drawBudget - std::min(drawnEntities, drawBudget));
   pLayoutHelper->update();
+  if (base) drawnEntities += base->drawnCount();
 
   pLayoutHelper = nullptr;
   pDwgContext = nullptr;

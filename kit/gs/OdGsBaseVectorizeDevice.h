@@ -5,6 +5,7 @@
 #pragma once
 #include "OdGsDevice.h"
 #include <array>
+#include <cstddef>
 #include <vector>
 
 class OdGsBaseVectorizeDevice : public OdGsDevice {
@@ -38,6 +39,17 @@ class OdGsBaseVectorizeDevice : public OdGsDevice {
   // Renders every view in the order they were added.
   void update(OdGsDCRect* pUpdatedRect = nullptr) override;
 
+  // Most entities all views of this device draw together over its life
+  // (nested ones included). Each paper-space viewport draws model space
+  // again, so a drawing with many viewports must not multiply the budget of
+  // one view. Entities beyond it are not drawn.
+  static constexpr std::size_t kDefaultDrawBudget = 20'000'000;
+  void setDrawBudget(std::size_t maxEntities) { m_drawBudget = maxEntities; }
+  std::size_t drawnCount() const { return m_drawnCount; }
+  bool drawBudgetSpent() const { return m_drawnCount >= m_drawBudget; }
+  // Counts one entity a view draws.
+  void countDrawn() { ++m_drawnCount; }
+
  protected:
   // Replaces the property dictionary (devices with live properties).
   void setProperties(const OdRxDictionaryPtr& props) { m_properties = props; }
@@ -49,5 +61,7 @@ class OdGsBaseVectorizeDevice : public OdGsDevice {
   std::array<ODCOLORREF, 256> m_palette{};
   ODCOLORREF m_background = 0xFFFFFF;
   std::vector<OdGsViewPtr> m_views;
+  std::size_t m_drawBudget = kDefaultDrawBudget;
+  std::size_t m_drawnCount = 0;
 };
 using OdGsBaseVectorizeDevicePtr = OdSmartPtr<OdGsBaseVectorizeDevice>;

@@ -279,6 +279,10 @@ void OdGsBaseVectorizeViewDef::draw(const OdGiDrawable* pDrawable) {
   }
 }
 
+bool OdGsBaseVectorizeViewDef::drawBudgetSpent() const {
+  return m_drawnCount >= m_drawBudget || (m_device && m_device->drawBudgetSpent());
+}
+
 void OdGsBaseVectorizeViewDef::drawBlockRecord(const OdGiDrawable* pDrawable) {
   const auto* btr = OdDbBlockTableRecord::cast(pDrawable);
   // A block met again inside itself (directly or through others) is not
@@ -287,7 +291,7 @@ void OdGsBaseVectorizeViewDef::drawBlockRecord(const OdGiDrawable* pDrawable) {
   if (m_drawableStack.size() >= kMaxBlockNesting) return;
   m_drawableStack.push_back(pDrawable);
   for (const OdDbObjectId& id : btr->entityIds()) {
-    if (regenAbort() || m_drawnCount >= m_drawBudget) break;
+    if (regenAbort() || drawBudgetSpent()) break;
     OdDbObjectPtr obj = id.openObject();
     if (obj) draw(obj.get());
   }
@@ -295,7 +299,7 @@ void OdGsBaseVectorizeViewDef::drawBlockRecord(const OdGiDrawable* pDrawable) {
 }
 
 void OdGsBaseVectorizeViewDef::drawEntity(const OdGiDrawable* pDrawable) {
-  if (m_drawnCount >= m_drawBudget) return;
+  if (drawBudgetSpent()) return;
   const auto* entity = OdDbEntity::cast(pDrawable);
   OdGiSubEntityTraitsData effective;
   OdDbStub* layer = nullptr;
@@ -337,6 +341,7 @@ void OdGsBaseVectorizeViewDef::drawEntity(const OdGiDrawable* pDrawable) {
   m_stage->setLinetypePattern(std::move(pattern), devScale > 0 ? 0.5 / devScale : 0.0);
 
   ++m_drawnCount;
+  if (m_device) m_device->countDrawn();
   try {
     fn(*entity, *this);
   } catch (...) {

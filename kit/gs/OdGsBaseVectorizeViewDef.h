@@ -173,6 +173,8 @@ class OdGsBaseVectorizeViewDef : public OdGsView,
   friend class OdGiTraitsResolver;
   class Traits;
   void drawEntity(const OdGiDrawable* pDrawable);
+  // This view's budget or its device's is spent.
+  bool drawBudgetSpent() const;
   void drawBlockRecord(const OdGiDrawable* pDrawable);
   void rebuildStage();
 

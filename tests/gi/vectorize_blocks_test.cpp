@@ -181,6 +181,34 @@ TEST(DamagedDrawing, BlocksThatMultiplyEndWithinTheDrawingBudget) {
   EXPECT_EQ(view->drawnCount(), 5000u);
 }
 
+TEST(DamagedDrawing, UpdatesOfOneDeviceShareItsDrawingBudget) {
+  DrawingBuilder d;
+  // Each of 40 blocks inserts the next one twice: 2^40 lines if followed.
+  std::vector<OdSmartPtr<OdDbBlockTableRecord>> blocks;
+  for (int i = 0; i < 40; ++i) blocks.push_back(d.block(OdString(L"B") + OdString(std::to_wstring(i))));
+  d.add(line({0, 0, 0}, {1, 0, 0}), blocks.back().get());
+  for (int i = 0; i + 1 < 40; ++i) {
+    d.insert(blocks[std::size_t(i) + 1].get(), {0, 0, 0}, blocks[std::size_t(i)].get());
+    d.insert(blocks[std::size_t(i) + 1].get(), {0, 1, 0}, blocks[std::size_t(i)].get());
+  }
+  d.insert(blocks[0].get(), {10, 10, 0});
+  OdSmartPtr<OdGiContextForDbDatabase> ctx(new OdGiContextForDbDatabase);
+  ctx->setDatabase(d.db.get());
+  OdSmartPtr<OdGsBaseVectorizeDevice> device(new OdGsBaseVectorizeDevice);
+  device->setDrawBudget(3000);
+  OdGsLayoutHelperPtr helper = setupActiveLayoutViews(device.get(), ctx.get());
+  auto view = dynamic_cast<OdGsBaseVectorizeViewDef*>(device->viewAt(0));
+  ASSERT_NE(view, nullptr);
+  helper->onSize(OdGsDCRect(0, 1000, 0, 1000));
+  // The views of a paper layout are updated one after the other, each with
+  // a budget of its own; the device's budget bounds them all together.
+  helper->update();
+  EXPECT_EQ(view->drawnCount(), 3000u);
+  helper->update();
+  EXPECT_EQ(view->drawnCount(), 0u);
+  EXPECT_EQ(device->drawnCount(), 3000u);
+}
+
 TEST(DamagedDrawing, MInsertWithHugeCountsIsCapped) {
   DrawingBuilder d;
   auto blk = d.block("B");

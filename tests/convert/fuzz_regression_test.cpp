@@ -1,0 +1,96 @@
+// Inputs that once made the whole vector road fault or run without end,
+// found by the fuzz target fuzz_convert (tests/fuzz). Each is converted the
+// way the target does (its first byte chooses the space mode and the writer,
+// see FuzzRoad.h) and must end in an output or an OdError, with no more
+// entities drawn over all the conversion's views than its draw budget; the
+// sanitizer build catches undefined behaviour and memory faults on the way.
+#include "ExGsSimpleDevice.h"
+#include "FuzzRoad.h"
+#include "OdError.h"
+#include "ScratchDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+const std::filesystem::path kFolder = std::filesystem::path(CVN_FIXTURES_DIR) / "fuzz" / "convert";
+
+struct Case {
+  const char* file;
+  const char* fault;  // what the input did before the fix
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.file; }
+
+const Case kCases[] = {
+    {"blocks_multiplied_in_every_pass",
+     "blocks inserting others 30 times over, five deep, drawn to a budget of 20 million entities in every "
+     "pass of the all-views mode"},
+};
+
+std::string readInput(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Keeps every device the conversion renders into, to count what they drew.
+class CountingConverter : public Converter {
+ public:
+  std::size_t drawn() const {
+    std::size_t total = 0;
+    for (const auto& d : devices_) total += d->drawnCount();
+    return total;
+  }
+
+ protected:
+  OdSmartPtr<OdGsDevice> CreateDevice() override {
+    ExGsSimpleDevicePtr device = CreateSimpleDevice(1);
+    devices_.push_back(device);
+    return OdSmartPtr<OdGsDevice>(device.get());
+  }
+
+ private:
+  std::vector<ExGsSimpleDevicePtr> devices_;
+};
+
+class ConvertFuzzRegression : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ConvertFuzzRegression, ConvertsOrRejectsWithinTheDrawBudget) {
+  const std::string bytes = readInput(kFolder / GetParam().file);
+  ASSERT_FALSE(bytes.empty()) << GetParam().file;
+  const cvntest::ScratchDir dir("cvn_convert_fuzz");
+  CountingConverter c;
+  try {
+    cvntest::runRoad(c, static_cast<std::uint8_t>(bytes[0]), std::string_view(bytes).substr(1), dir.path());
+  } catch (const OdError&) {
+  }
+  EXPECT_LE(c.drawn(), cvntest::kRoadDrawBudget);
+}
+
+INSTANTIATE_TEST_SUITE_P(Found, ConvertFuzzRegression, ::testing::ValuesIn(kCases),
+                         [](const auto& info) {
+                           std::string name = info.param.file;
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
+
+// Every input in the folder is in the table, so none goes untested.
+TEST(ConvertFuzzRegressionTable, ListsEveryInput) {
+  for (const auto& entry : std::filesystem::directory_iterator(kFolder)) {
+    const std::string name = entry.path().filename().string();
+    const bool listed = std::any_of(std::begin(kCases), std::end(kCases), [&](const Case& c) { return name == c.file; });
+    EXPECT_TRUE(listed) << name;
+  }
+}
+
+}  // namespace
