@@ -3,6 +3,8 @@
 // from them besides geometry: extended data and the hyperlinks kept in it,
 // application records, groups and draw-order tables, multi-line attributes
 // and leaders.
+#include "DwgDbBuilder.h"
+#include "DwgModel.h"
 #include "DwgReader.h"
 #include "DxfReader.h"
 #include "OdDbBlockTableRecord.h"
@@ -250,6 +252,124 @@ TEST_P(DwgDxfObjects, AttributesAndLeadersEqualTheDxf) {
   EXPECT_GT(attributes, 0);
   EXPECT_GT(leaders, 0);
 }
+
+// The samples carry no hyperlink: a line with one, built as a DWG file keeps
+// it (extended data of application PE_URL) and as a DXF file writes it.
+struct HyperlinkCase {
+  const char* name;
+  const char* url;
+  const char* description;
+  const char* subLocation;  // empty: none
+};
+
+// Extended data items as R2000 files store them.
+void eedText(std::string& d, const std::string& s) {
+  d += char(0);
+  d += char(s.size());
+  d += char(30);  // code page
+  d += char(0);
+  d += s;
+}
+void eedBrace(std::string& d, bool close) {
+  d += char(2);
+  d += char(close ? 1 : 0);
+}
+void eedLong(std::string& d, std::int32_t v) {
+  d += char(71);
+  for (int i = 0; i < 4; ++i) d += char(std::uint32_t(v) >> (8 * i));
+}
+
+OdDbHyperlinkCollectionPtr linksOfOnlyLine(OdDbDatabase& db) {
+  auto ms = odOpen<OdDbBlockTableRecord>(db.getModelSpaceId());
+  if (!ms || ms->entityIds().empty()) return OdDbHyperlinkCollectionPtr();
+  OdDbObjectPtr line = ms->entityIds().front().openObject();
+  return OdDbEntityHyperlinkPE::cast(line.get())->getHyperlinkCollection(line.get());
+}
+
+class DwgHyperlink : public ::testing::TestWithParam<HyperlinkCase> {};
+
+TEST_P(DwgHyperlink, EqualsTheDxfReading) {
+  const HyperlinkCase& c = GetParam();
+  const bool sub = *c.subLocation != 0;
+  // DWG: a model-space block, the application and a line with its data.
+  DwgModel m;
+  m.version = DwgVersion::R2000;
+  auto put = [&](DwgObject o) {
+    m.order.push_back(o.handle);
+    m.objects[o.handle] = std::move(o);
+  };
+  DwgObject control;
+  control.type = DwgType::BlockControl;
+  control.handle = 1;
+  control.fields = DwgControlData{{0x1F}, 0x1F, 0};
+  put(control);
+  m.blockControl = 1;
+  DwgObject block;
+  block.type = DwgType::BlockHeader;
+  block.handle = 0x1F;
+  block.owner = 1;
+  block.fields = DwgBlockHeaderData{};
+  std::get<DwgBlockHeaderData>(block.fields).entry.name = L"*Model_Space";
+  block.fieldsRead = true;
+  put(block);
+  m.modelSpace = 0x1F;
+  DwgObject app;
+  app.type = DwgType::AppId;
+  app.handle = 0x30;
+  app.fields = DwgAppIdData{};
+  std::get<DwgAppIdData>(app.fields).entry.name = L"PE_URL";
+  put(app);
+  DwgObject line;
+  line.type = DwgType::Line;
+  line.dxfName = "LINE";
+  line.isEntity = true;
+  line.handle = 0x40;
+  line.ent.entMode = 2;
+  line.fields = DwgLine{{0, 0, 0}, {1, 1, 0}};
+  DwgEed eed;
+  eed.appHandle = 0x30;
+  eedText(eed.data, c.url);
+  eedBrace(eed.data, false);
+  eedText(eed.data, c.description);
+  if (sub) {
+    eedBrace(eed.data, false);
+    eedLong(eed.data, 1);
+    eedBrace(eed.data, true);
+    eedText(eed.data, c.subLocation);
+  }
+  eedBrace(eed.data, true);
+  line.eed.push_back(eed);
+  put(line);
+  auto dwg = odMakeObject<OdDbDatabase>();
+  ASSERT_NO_THROW(dwgBuildDatabase(m, *dwg, nullptr));
+
+  // DXF: the same line.
+  std::string dxf = "0\nSECTION\n2\nENTITIES\n0\nLINE\n5\n40\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n1001\nPE_URL\n1000\n" +
+                    std::string(c.url) + "\n1002\n{\n1000\n" + c.description + "\n";
+  if (sub) dxf += std::string("1002\n{\n1071\n1\n1002\n}\n1000\n") + c.subLocation + "\n";
+  dxf += "1002\n}\n0\nENDSEC\n0\nEOF\n";
+  auto fromDxf = odMakeObject<OdDbDatabase>();
+  ASSERT_NO_THROW(odReadDxf(*fromDxf, dxf, nullptr));
+
+  OdDbHyperlinkCollectionPtr a = linksOfOnlyLine(*dwg), b = linksOfOnlyLine(*fromDxf);
+  ASSERT_TRUE(a) << "no line read from the DWG model";
+  ASSERT_TRUE(b) << "no line read from the DXF";
+  ASSERT_EQ(a->count(), 1);
+  ASSERT_EQ(b->count(), 1);
+  EXPECT_EQ(a->item(0)->name(), b->item(0)->name());
+  EXPECT_EQ(a->item(0)->description(), b->item(0)->description());
+  EXPECT_EQ(a->item(0)->subLocation(), b->item(0)->subLocation());
+  EXPECT_EQ(a->item(0)->name(), OdString(c.url));
+}
+
+const HyperlinkCase kHyperlinks[] = {
+    {"UrlAndDescription", "https://example.org/a", "A place", ""},
+    {"WithSubLocation", "file.dwg", "Drawing", "View1"},
+    {"EmptyDescription", "https://example.org/", "", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DwgHyperlink, ::testing::ValuesIn(kHyperlinks),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Samples, DwgDxfObjects,
                          ::testing::Values(SampleCase{"sample_AC1015.dwg", "sample_AC1015_ascii.dxf"},
