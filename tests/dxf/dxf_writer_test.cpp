@@ -256,15 +256,13 @@ std::string caseName(const ::testing::TestParamInfo<RoundTrip>& info) {
   return name;
 }
 
-// The samples the kit reads: every DXF file, and the DWG files of the
-// releases its DWG reader reads (from 2000 on).
+// The samples: every DXF and DWG file.
 std::vector<std::string> sampleFiles() {
   std::vector<std::string> files;
   for (const char* kind : {"dxf", "dwg"}) {
     const std::filesystem::path dir = std::filesystem::path(CVN_SAMPLES_DIR) / kind;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
       const std::string name = entry.path().filename().string();
-      if (entry.path().extension() == ".dwg" && name < "sample_AC1015") continue;
       if (entry.path().extension() == "." + std::string(kind)) files.push_back(std::string(kind) + "/" + name);
     }
   }

@@ -51,9 +51,11 @@ def main():
     expected = pathlib.Path(a.samples) / "expected-entities.csv"
 
     dwgs = sorted((pathlib.Path(a.samples) / "dwg").glob("sample_AC10*.dwg"))
-    # Files before AC1015 are not read by the kit's DWG reader.
-    dwgs = [d for d in dwgs if d.stem.split("_")[-1] >= "AC1015"]
     check(dwgs, "DWG samples found")
+    # The DXF samples whose entities are listed; a DWG release without one of
+    # its own is compared with the next newer (the samples are one drawing).
+    listed = sorted({r.split(",")[0] for r in expected.read_text().splitlines()[1:] if r.startswith("sample_AC")
+                     and "_ascii.dxf" in r.split(",")[0]})
     for dwg in dwgs:
         stem = dwg.stem
         for old in work.glob(stem + "*"):
@@ -71,11 +73,15 @@ def main():
         if not dxf.is_file():
             continue
         head = dxf.read_bytes()[:400].decode("ascii", "replace")
-        check(re.search(r"\$ACADVER\s+1\s+" + stem.split("_")[-1], head) is not None,
+        # Releases before 2000 are written as 2000 files.
+        version = max(stem.split("_")[-1], "AC1015")
+        check(re.search(r"\$ACADVER\s+1\s+" + version, head) is not None,
               f"{stem}: the DXF keeps the drawing's version", p)
         # An independent reader finds the drawing's entities in it.
-        if python:
-            name = stem + "_ascii.dxf"
+        newer = [n for n in listed if n >= stem + "_ascii.dxf"]
+        check(newer, f"{stem}: a DXF sample lists the entities to find")
+        if python and newer:
+            name = newer[0]
             z = subprocess.run([python, str(compare), str(dxf), "--expected", str(expected), "--name", name, "--proxies"],
                                capture_output=True, text=True, timeout=300)
             check(z.returncode == 0, f"{stem}: ezdxf reads the DXF without errors and finds the entities of {name}:\n"
