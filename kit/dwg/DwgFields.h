@@ -551,7 +551,14 @@ template <class S> void dwgFieldsDimension(S& s, DwgDimensionData& e, std::uint1
       s.BD3(e.p15);
       s.BD3(e.p10);
       break;
-    default:  // radius, diameter
+    case DwgType::DimDiameter:
+      // The diameter keeps its far chord point (DXF 10) after the chord
+      // point (DXF 15), the other way round from the radius.
+      s.BD3(e.p15);
+      s.BD3(e.p10);
+      s.BD(e.leaderLen);
+      break;
+    default:  // radius
       s.BD3(e.p10);
       s.BD3(e.p15);
       s.BD(e.leaderLen);
