@@ -281,6 +281,8 @@ void readTextPart(DxfReaderContext& ctx, T* e, bool attribute, const DxfGroup*& 
   OdGeVector3d n = OdGeVector3d::kZAxis;
   bool haveAlign = false;
   embedded = nullptr;
+  // Without a style group the text is in Standard, as the file format defines.
+  e->setTextStyle(ctx.styleByName("Standard"));
   Body b = body(ctx);
   for (const DxfGroup* it = b.first; it != b.last; ++it) {
     const DxfGroup& g = *it;
@@ -370,6 +372,7 @@ OdDbMTextPtr readMTextGroups(DxfReaderContext& ctx, const DxfGroup* first, const
   double rotation = 0;
   bool haveDir = false, haveRotation = false;
   std::string contents;  // chunks (3) come before the last part (1)
+  e->setTextStyle(ctx.styleByName("Standard"));  // unless a style group follows
   for (const DxfGroup* it = first; it != last; ++it) {
     const DxfGroup& g = *it;
     if (coord(ctx, g, 10, p) || coord(ctx, g, 210, n)) continue;

@@ -245,3 +245,44 @@ TEST(DxfEntities, LightweightPolylineVerticesAndWidth) {
   EXPECT_THROW(p[0]->getBulgeAt(3), OdError);
 }
 }  // namespace
+
+namespace {
+// Texts without a style group (7) are in Standard, the default of the file
+// format; a style group names another.
+struct TextStyleCase {
+  const char* entity;  // the entity's groups after "0"
+  const char* style;   // the style the entity is read with
+};
+
+class DxfTextStyle : public ::testing::TestWithParam<TextStyleCase> {};
+
+OdDbObjectId textStyleOf(const OdDbEntityPtr& e) {
+  if (auto t = OdDbText::cast(e.get())) return t->textStyle();
+  if (auto m = OdDbMText::cast(e.get())) return m->textStyle();
+  return OdDbObjectId();
+}
+
+TEST_P(DxfTextStyle, DefaultIsStandard) {
+  auto db = load(std::string(
+                     "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nSTYLE\n70\n2\n"
+                     "0\nSTYLE\n2\nStandard\n70\n0\n40\n0\n41\n1\n3\narial.ttf\n"
+                     "0\nSTYLE\n2\nNarrow\n70\n0\n40\n0\n41\n0.5\n3\ntxt\n0\nENDTAB\n0\nENDSEC\n"
+                     "0\nSECTION\n2\nENTITIES\n0\n") +
+                 GetParam().entity + "0\nENDSEC\n0\nEOF\n");
+  auto ms = odOpen<OdDbBlockTableRecord>(db->getModelSpaceId());
+  auto it = ms->newIterator();
+  ASSERT_FALSE(it->done());
+  auto e = odOpen<OdDbEntity>(it->objectId());
+  auto style = odOpen<OdDbTextStyleTableRecord>(textStyleOf(e));
+  ASSERT_TRUE(style);
+  EXPECT_EQ(style->getName().toUtf8(), OdString(GetParam().style).toUtf8());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DxfTextStyle,
+    ::testing::Values(TextStyleCase{"TEXT\n8\n0\n10\n0\n20\n0\n40\n2.5\n1\nno style\n", "Standard"},
+                      TextStyleCase{"TEXT\n8\n0\n10\n0\n20\n0\n40\n2.5\n1\nnarrow\n7\nNarrow\n", "Narrow"},
+                      TextStyleCase{"MTEXT\n8\n0\n10\n0\n20\n0\n40\n2.5\n1\nno style\n", "Standard"},
+                      TextStyleCase{"MTEXT\n8\n0\n10\n0\n20\n0\n40\n2.5\n1\nnarrow\n7\nNarrow\n", "Narrow"},
+                      TextStyleCase{"ATTDEF\n8\n0\n10\n0\n20\n0\n40\n2.5\n1\nv\n3\nprompt\n2\nTAG\n70\n0\n", "Standard"}));
+}  // namespace
