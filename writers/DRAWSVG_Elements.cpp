@@ -243,19 +243,19 @@ bool DRAWSVG::OutputFontGroups(const FontGroupList& groups) {
 
 bool DRAWSVG::OutputTexts(const std::vector<TextItem>& texts) {
   for (const TextItem& t : texts) {
-    const double w = bUseWidthFactor ? t.widthFactor : 0.9;
+    // The stretch as written: a factor that prints as 1 (the default, or a
+    // width factor that differs from it only in the last bits) is left out.
+    const std::string stretch = bUseWidthFactor ? svgw::numberText(t.widthFactor / 0.9) : "1";
     const std::string x = svgw::coordText(t.x - minX, precision);
     const std::string y = svgw::coordText(maxY - t.y, precision);
     m_out += "<text x=\"" + x + "\" y=\"" + y + "\" ";
-    if (t.rotation != 0 || w != 0.9) {
+    if (t.rotation != 0 || stretch != "1") {
       m_out += "transform=\"";
       if (t.rotation != 0) m_out += "rotate(" + std::to_string(rotationAngle(t.rotation)) + " " + x + " " + y + ") ";
-      if (t.widthFactor != 0.9) {
+      if (stretch != "1") {
         // Stretches the text about its insertion point.
-        m_out += "translate(" + x + " " + y + ") scale(";
-        svgw::appendNumber(m_out, w / 0.9);
-        m_out += " 1) translate(" + svgw::coordText(-(t.x - minX), precision) + " " +
-                 svgw::coordText(-(maxY - t.y), precision) + ") ";
+        m_out += "translate(" + x + " " + y + ") scale(" + stretch + " 1) translate(" +
+                 svgw::coordText(-(t.x - minX), precision) + " " + svgw::coordText(-(maxY - t.y), precision) + ") ";
       }
       m_out += "\"";
     }

@@ -273,6 +273,44 @@ TEST(SvgElements, FullTurnArcIsDrawnAsTwoHalves) {
   EXPECT_EQ(probe.Out(), "<path stroke=\"black\" fill=\"none\" stroke-width=\"0.3\" d=\"M15,90A 5 5 0 0 0 5 90A 5 5 0 0 0 15 90\" />\n");
 }
 
+// A text is stretched only by a width factor that shows in the written
+// number: one that differs from the default in its last bits (as the same
+// text read from two formats may) gives the same element as the default.
+TEST_F(SvgWriterTest, TextStretchOnlyWhereItShows) {
+  struct StretchCase {
+    bool useWidthFactor;
+    double widthFactor;
+    double rotation;
+    const char* transform;  // the text element's transform, or none
+  };
+  const StretchCase cases[] = {
+      {false, 1.0, 90, "transform=\"rotate(270 10 50) \""},
+      {false, 0.9000000001, 0, nullptr},
+      {true, 0.9, 0, nullptr},
+      {true, 0.9 * (1 + 1e-12), 30, "transform=\"rotate(330 10 50) \""},
+      {true, 1.8, 0, "transform=\"translate(10 50) scale(2 1) translate(-10 -50) \""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.widthFactor);
+    DRAWSVG w;
+    Name(w, (dir / "plan.dxf").string());
+    w.SetUseWidthFactor(c.useWidthFactor);
+    w.BeginView(OdString(L"ModelSpace"), 1);
+    Frame(w, 100);
+    w.SetLayer(OdString(L"T"));
+    TextRecord t = Text(10, 50, L"wide", c.rotation);
+    t.widthFactor = c.widthFactor;
+    w.DrawText(t);
+    ASSERT_EQ(w.OutputDrawing(), 0);
+    const std::string svg = Read(dir / "plan.svg");
+    const std::size_t at = svg.find("<text ");
+    ASSERT_NE(at, std::string::npos) << svg;
+    const std::string element = svg.substr(at, svg.find('>', at) - at);
+    if (c.transform) EXPECT_NE(element.find(c.transform), std::string::npos) << element;
+    else EXPECT_EQ(element.find("transform"), std::string::npos) << element;
+  }
+}
+
 TEST_F(SvgWriterTest, DocumentIsSizedByItsOwnView) {
   DRAWSVG w;
   Name(w, (dir / "plans" / "floor.dxf").string());
