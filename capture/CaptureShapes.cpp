@@ -229,11 +229,16 @@ FontGroup* TRANS_BASE2::SetFont(std::string& fontName, double size) {
   try {
     if (isTxtFont(fontName)) fontName = "arial";
     if (!pFontGroups) return nullptr;
-    if (pCurrentFontGroup && pCurrentFontGroup->fontName == fontName && pCurrentFontGroup->size == size) {
+    // Sizes come out of transformed geometry: texts of one height differ in
+    // the last bits by the path that led to them, and still share a group.
+    const auto sameSize = [size](double other) {
+      return std::abs(other - size) <= 1e-9 * std::max(std::abs(other), std::abs(size));
+    };
+    if (pCurrentFontGroup && pCurrentFontGroup->fontName == fontName && sameSize(pCurrentFontGroup->size)) {
       return pCurrentFontGroup;
     }
     for (auto& group : *pFontGroups) {
-      if (group.fontName == fontName && group.size == size) return &group;
+      if (group.fontName == fontName && sameSize(group.size)) return &group;
     }
     FontGroup group;
     group.fontName = fontName;

@@ -121,8 +121,10 @@ TEST_F(CaptureShapes, FontGroupsByNameAndSizeWithinTheColourGroup) {
   w.DrawText(text(L"b", 2, "Arial"));
   w.DrawText(text(L"c", 3, "Arial"));
   w.DrawText(text(L"d", 2, "TXT"));
+  w.DrawText(text(L"c2", 3 * (1 + 1e-13), "Arial"));  // the same height by another computation
   ASSERT_EQ(group().fontGroups.size(), 3u);
   EXPECT_EQ(group().fontGroups[0].texts.size(), 2u);
+  EXPECT_EQ(group().fontGroups[1].texts.size(), 2u);
   EXPECT_EQ(group().fontGroups[2].fontName, "arial");
   w.SetColorIndex(2);
   w.DrawText(text(L"e", 2, "Arial"));
