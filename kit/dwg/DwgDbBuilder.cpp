@@ -1198,6 +1198,21 @@ class Builder {
       for (std::int32_t v : d->edges) e->edgeList().append(v);
       return e;
     }
+    if (const auto* d = std::get_if<DwgMLeaderData>(&f)) return mleader(o, *d);
+    if (const auto* d = std::get_if<DwgTableData>(&f)) {
+      auto e = make<OdDbTable>(o);
+      e->setBlockTableRecord(id(d->insert.block));
+      e->setPosition(pt(d->insert.position));
+      e->setNormal(vec(d->insert.normal));
+      if (d->gridRead) {
+        e->setDirection(vec(d->direction));
+        for (double h : d->rowHeights) e->rowHeights().append(h);
+        for (double w : d->columnWidths) e->columnWidths().append(w);
+      } else {
+        e->setDirection(OdGeVector3d(std::cos(d->insert.rotation), std::sin(d->insert.rotation), 0));
+      }
+      return e;
+    }
     if (const auto* d = std::get_if<DwgImageData>(&f)) {
       OdSmartPtr<OdDbRasterImage> e;
       if (o.dxfName == "WIPEOUT") e = make<OdDbWipeout>(o);
@@ -1217,6 +1232,67 @@ class Builder {
       return e;
     }
     return proxy(o);
+  }
+
+  OdDbEntityPtr mleader(const DwgObject& o, const DwgMLeaderData& d) {
+    auto e = make<OdDbMLeader>(o);
+    OdDbMLeaderContext& cx = e->context();
+    cx.scale = d.scale;
+    cx.contentBasePoint = pt(d.contentBase);
+    cx.textHeight = d.textHeight;
+    cx.arrowSize = d.arrowSize;
+    cx.landingGap = d.landingGap;
+    cx.hasMText = d.hasText;
+    if (d.hasText) {
+      cx.text = OdString(d.text);
+      cx.textLocation = pt(d.textLocation);
+      cx.textDirection = vec(d.textDirection);
+      cx.textNormal = vec(d.textNormal);
+      cx.textRotation = d.textRotation;
+      cx.textWidth = d.textWidth;
+      cx.textDefinedHeight = d.textHeightDefined;
+      cx.lineSpacingFactor = d.lineSpacing;
+      cx.lineSpacingStyle = d.lineSpacingStyle;
+      cx.textAttachment = d.textAttachment;
+      cx.flowDirection = d.flowDirection;
+      cx.textStyle = id(d.textStyle);
+      cx.textColor = colorOf(d.textColor);
+    }
+    cx.hasBlock = d.hasBlock;
+    if (d.hasBlock) {
+      cx.blockId = id(d.block);
+      cx.blockPosition = pt(d.blockLocation);
+      cx.blockScale = OdGeScale3d(d.blockScale.x, d.blockScale.y, d.blockScale.z);
+      cx.blockRotation = d.blockRotation;
+      cx.blockNormal = vec(d.blockNormal);
+      cx.blockColor = colorOf(d.blockColor);
+    }
+    cx.planeOrigin = pt(d.planeOrigin);
+    cx.planeXDir = vec(d.planeX);
+    cx.planeYDir = vec(d.planeY);
+    for (const auto& r : d.roots) {
+      OdDbMLeaderRoot root;
+      root.connectionPoint = pt(r.connection);
+      root.direction = vec(r.direction);
+      root.doglegLength = r.landing;
+      for (const auto& l : r.lines) {
+        OdDbMLeaderLine line;
+        line.index = l.index;
+        for (const auto& p : l.points) line.points.append(pt(p));
+        root.lines.append(std::move(line));
+      }
+      cx.roots.append(std::move(root));
+    }
+    e->setLeaderStyle(id(d.style));
+    e->setLeaderLineType(OdDbMLeader::LeaderType(std::clamp<int>(d.leaderType, 0, 2)));
+    e->setLeaderLineColor(colorOf(d.lineColor));
+    e->setLeaderLineTypeId(id(d.lineType));
+    e->setLeaderLineWeight(OdDb::LineWeight(d.lineWeight));
+    e->setEnableLanding(d.landing);
+    e->setEnableDogleg(d.dogleg);
+    e->setArrowSymbolId(id(d.arrow));
+    e->setContentType(OdDbMLeader::ContentType(std::clamp<int>(d.contentType, 0, 3)));
+    return e;
   }
 
   // R13-R14 viewports keep their view in the extended data of application

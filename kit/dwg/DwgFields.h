@@ -1173,6 +1173,22 @@ template <class S> void dwgFields(S& s, DwgDimStyleData& e) {
 
 // MESH: vertices, the face list (a count of vertices then their indexes,
 // per face), the edges as pairs of vertex indexes and their creases.
+template <class S> void dwgFields(S& s, DwgTableData& e) {
+  dwgFieldsInsert(s, e.insert, false);
+  if (s.atLeast(DwgVersion::R2010)) return;  // the grid is in the table content from 2010 on
+  std::int16_t flags = 0;
+  std::int32_t rows = 0, columns = 0;
+  s.BS(flags);
+  s.BD3(e.direction);
+  s.BL(columns);
+  s.BL(rows);
+  s.count(columns, e.columnWidths, 2);
+  s.count(rows, e.rowHeights, 2);
+  for (auto& w : e.columnWidths) s.BD(w);
+  for (auto& h : e.rowHeights) s.BD(h);
+  e.gridRead = true;
+}
+
 template <class S> void dwgFields(S& s, DwgMeshData& e) {
   std::int32_t n = 0;
   s.BS(e.version);
@@ -1191,6 +1207,158 @@ template <class S> void dwgFields(S& s, DwgMeshData& e) {
   s.BL(n);
   s.count(n, e.creases, 2);
   for (auto& c : e.creases) s.BD(c);
+}
+
+// A pair of 3D points per break of a leader (start and end), kept only to
+// read past them.
+template <class S> void dwgFieldsBreaks(S& s) {
+  std::int32_t n = 0;
+  s.BL(n);
+  std::vector<DwgPoint3> pairs;
+  if (n < 0 || n > std::numeric_limits<std::int32_t>::max() / 2) throw OdError(eCorruptedFile, OdString("leader break count"));
+  s.count(2 * n, pairs, 6);
+  for (auto& p : pairs) s.BD3(p);
+}
+
+template <class S> void dwgFields(S& s, DwgMLeaderLine& l) {
+  std::int32_t n = 0;
+  s.BL(n);
+  s.count(n, l.points, 6);
+  for (auto& p : l.points) s.BD3(p);
+  s.BL(n);  // breaks: segment index, then its start/end pairs
+  std::vector<std::int32_t> segments;
+  s.count(n, segments, 4);
+  for (auto& seg : segments) {
+    s.BL(seg);
+    dwgFieldsBreaks(s);
+  }
+  s.BL(l.index);
+  if (s.atLeast(DwgVersion::R2010)) {
+    std::int16_t type = 0;
+    DwgColor color;
+    std::uint64_t ltype = 0, arrow = 0;
+    std::int32_t weight = 0, flags = 0;
+    double arrowSize = 0;
+    s.BS(type);
+    s.CMC(color);
+    s.H(ltype);
+    s.BL(weight);
+    s.BD(arrowSize);
+    s.H(arrow);
+    s.BL(flags);
+  }
+}
+
+template <class S> void dwgFields(S& s, DwgMLeaderRoot& r) {
+  bool valid = true, unknown = true;
+  s.B(valid);
+  s.B(unknown);
+  s.BD3(r.connection);
+  s.BD3(r.direction);
+  dwgFieldsBreaks(s);
+  s.BL(r.index);
+  s.BD(r.landing);
+  std::int32_t n = 0;
+  s.BL(n);
+  s.count(n, r.lines, 8);
+  for (auto& l : r.lines) dwgFields(s, l);
+  if (s.atLeast(DwgVersion::R2010)) {
+    std::int16_t attachDir = 0;
+    s.BS(attachDir);
+  }
+}
+
+template <class S> void dwgFields(S& s, DwgMLeaderData& e) {
+  if (s.atLeast(DwgVersion::R2010)) s.BS(e.version);
+  // Context data.
+  std::int32_t n = 0;
+  s.BL(n);
+  s.count(n, e.roots, 16);
+  for (auto& r : e.roots) dwgFields(s, r);
+  std::int16_t leftAttach = 0, rightAttach = 0, alignType = 0, attachType = 0;
+  s.BD(e.scale);
+  s.BD3(e.contentBase);
+  s.BD(e.textHeight);
+  s.BD(e.arrowSize);
+  s.BD(e.landingGap);
+  s.BS(leftAttach);
+  s.BS(rightAttach);
+  s.BS(alignType);
+  s.BS(attachType);
+  s.B(e.hasText);
+  if (e.hasText) {
+    s.T(e.text);
+    s.BD3(e.textNormal);
+    s.H(e.textStyle);
+    s.BD3(e.textLocation);
+    s.BD3(e.textDirection);
+    s.BD(e.textRotation);
+    s.BD(e.textWidth);
+    s.BD(e.textHeightDefined);
+    s.BD(e.lineSpacing);
+    s.BS(e.lineSpacingStyle);
+    s.CMC(e.textColor);
+    s.BS(e.textAttachment);
+    s.BS(e.flowDirection);
+    DwgColor background;
+    double bgScale = 0, columnWidth = 0, gutter = 0;
+    std::int32_t bgTransparency = 0;
+    bool bgFill = false, bgMask = false, autoHeight = false, reversed = false, wordBreak = false, unknown = false;
+    std::int16_t columnType = 0;
+    s.CMC(background);
+    s.BD(bgScale);
+    s.BL(bgTransparency);
+    s.B(bgFill);
+    s.B(bgMask);
+    s.BS(columnType);
+    s.B(autoHeight);
+    s.BD(columnWidth);
+    s.BD(gutter);
+    s.B(reversed);
+    s.BL(n);
+    std::vector<double> sizes;
+    s.count(n, sizes, 2);
+    for (auto& v : sizes) s.BD(v);
+    s.B(wordBreak);
+    s.B(unknown);
+  } else {
+    s.B(e.hasBlock);
+    if (e.hasBlock) {
+      s.H(e.block);
+      s.BD3(e.blockNormal);
+      s.BD3(e.blockLocation);
+      s.BD3(e.blockScale);
+      s.BD(e.blockRotation);
+      s.CMC(e.blockColor);
+      double matrix = 0;
+      for (int i = 0; i < 16; ++i) s.BD(matrix);
+    }
+  }
+  bool normalReversed = false;
+  s.BD3(e.planeOrigin);
+  s.BD3(e.planeX);
+  s.BD3(e.planeY);
+  s.B(normalReversed);
+  std::int16_t topAttach = 0, bottomAttach = 0;
+  if (s.atLeast(DwgVersion::R2010)) {
+    s.BS(topAttach);
+    s.BS(bottomAttach);
+  }
+  // The entity's own fields.
+  std::int32_t overrides = 0;
+  double landingDistance = 0, arrowSize = 0;
+  s.H(e.style);
+  s.BL(overrides);
+  s.BS(e.leaderType);
+  s.CMC(e.lineColor);
+  s.H(e.lineType);
+  s.BL(e.lineWeight);
+  s.B(e.landing);
+  s.B(e.dogleg);
+  s.BD(landingDistance);
+  s.H(e.arrow);
+  s.BD(arrowSize);
+  s.BS(e.contentType);
 }
 
 template <class S> void dwgFields(S& s, DwgXRecordData& e) {

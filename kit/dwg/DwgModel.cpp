@@ -234,6 +234,8 @@ void readFields(DwgObjectStreams& st, DwgObject& o) {
       else if (o.dxfName == "IMAGEDEF") dwgFields(s, emplace<DwgImageDefData>(o));
       else if (o.dxfName == "SORTENTSTABLE") dwgFields(s, emplace<DwgSortEntsData>(o));
       else if (o.dxfName == "MESH") dwgFields(s, emplace<DwgMeshData>(o));
+      else if (o.dxfName == "MULTILEADER") dwgFields(s, emplace<DwgMLeaderData>(o));
+      else if (o.dxfName == "ACAD_TABLE") dwgFields(s, emplace<DwgTableData>(o));
       else if (o.dxfName == "DBCOLOR") s.CMC(emplace<DwgDbColorData>(o).color);
       else return;
       break;

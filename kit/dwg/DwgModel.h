@@ -381,6 +381,52 @@ struct DwgMeshData {
   std::vector<double> creases;
 };
 
+// MULTILEADER: its context data (leader roots with their lines, and the
+// MTEXT or block content), then the entity's own overrides of its style.
+struct DwgMLeaderLine {
+  std::vector<DwgPoint3> points;
+  std::int32_t index = 0;
+};
+
+struct DwgMLeaderRoot {
+  DwgPoint3 connection, direction{1, 0, 0};
+  std::int32_t index = 0;
+  double landing = 0;
+  std::vector<DwgMLeaderLine> lines;
+};
+
+struct DwgMLeaderData {
+  std::int16_t version = 2;
+  std::vector<DwgMLeaderRoot> roots;
+  double scale = 1, textHeight = 0, arrowSize = 0, landingGap = 0;
+  DwgPoint3 contentBase;
+  bool hasText = false, hasBlock = false;
+  std::wstring text;
+  DwgPoint3 textNormal{0, 0, 1}, textLocation, textDirection{1, 0, 0};
+  double textRotation = 0, textWidth = 0, textHeightDefined = 0, lineSpacing = 1;
+  std::int16_t lineSpacingStyle = 1, textAttachment = 1, flowDirection = 1;
+  DwgColor textColor, blockColor;
+  std::uint64_t textStyle = 0, block = 0;
+  DwgPoint3 blockNormal{0, 0, 1}, blockLocation, blockScale{1, 1, 1};
+  double blockRotation = 0;
+  DwgPoint3 planeOrigin, planeX{1, 0, 0}, planeY{0, 1, 0};
+  // The entity's own fields.
+  std::uint64_t style = 0, lineType = 0, arrow = 0;
+  std::int16_t leaderType = 1, contentType = 2;
+  DwgColor lineColor;
+  std::int32_t lineWeight = -2;
+  bool landing = true, dogleg = true;
+};
+
+// ACAD_TABLE: placed like a block reference of its anonymous block; before
+// 2010 the grid sizes follow.
+struct DwgTableData {
+  DwgInsertData insert;
+  DwgPoint3 direction{1, 0, 0};
+  std::vector<double> rowHeights, columnWidths;
+  bool gridRead = false;
+};
+
 // XRECORD: the data items as stored (group code, then the value in a form
 // that depends on the code); they are decoded when the database is built.
 struct DwgXRecordData {
@@ -426,7 +472,7 @@ using DwgFieldsVariant =
                  DwgAppIdData, DwgDictionaryData, DwgLayoutData, DwgControlData, DwgTableEntry, DwgViewportData, DwgHatchData,
                  DwgToleranceData, DwgLeaderData, DwgImageData, DwgImageDefData,
                  DwgMLineData, DwgMLineStyleData, DwgViewData, DwgXRecordData, DwgGroupData,
-                 DwgSortEntsData, DwgMeshData, DwgDimStyleData,
+                 DwgSortEntsData, DwgMeshData, DwgDimStyleData, DwgMLeaderData, DwgTableData,
                  DwgDbColorData>;
 
 struct DwgObject {

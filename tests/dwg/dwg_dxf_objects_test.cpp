@@ -253,6 +253,80 @@ TEST_P(DwgDxfObjects, AttributesAndLeadersEqualTheDxf) {
   EXPECT_GT(leaders, 0);
 }
 
+TEST_P(DwgDxfObjects, MultileadersAndTablesEqualTheDxf) {
+  int mleaders = 0, tables = 0, grids = 0;
+  auto samePoint = [](const OdGePoint3d& a, const OdGePoint3d& b) { return a.isEqualTo(b, OdGeTol(1e-6)); };
+  eachObject([&](const OdDbObject& x, const OdDbObject* w) {
+    std::string name = x.objectId().getHandle().ascii().toUtf8();
+    if (auto* xm = OdDbMLeader::cast(&x)) {
+      ++mleaders;
+      auto* wm = w ? OdDbMLeader::cast(w) : nullptr;
+      ASSERT_NE(wm, nullptr) << "multileader " << name;
+      const OdDbMLeaderContext& xc = xm->context();
+      const OdDbMLeaderContext& wc = wm->context();
+      EXPECT_EQ(wm->contentType(), xm->contentType()) << "multileader " << name;
+      EXPECT_EQ(wm->leaderLineType(), xm->leaderLineType()) << "multileader " << name;
+      EXPECT_EQ(wm->enableLanding(), xm->enableLanding()) << "multileader " << name;
+      EXPECT_EQ(wm->enableDogleg(), xm->enableDogleg()) << "multileader " << name;
+      EXPECT_EQ(wm->arrowSymbolId().isNull(), xm->arrowSymbolId().isNull()) << "multileader " << name;
+      EXPECT_EQ(wm->leaderStyle().isNull(), xm->leaderStyle().isNull()) << "multileader " << name;
+      EXPECT_TRUE(near(wc.scale, xc.scale)) << "multileader " << name;
+      EXPECT_TRUE(near(wc.arrowSize, xc.arrowSize)) << "multileader " << name;
+      EXPECT_TRUE(near(wc.landingGap, xc.landingGap)) << "multileader " << name;
+      EXPECT_TRUE(near(wc.textHeight, xc.textHeight)) << "multileader " << name;
+      EXPECT_EQ(wc.hasMText, xc.hasMText) << "multileader " << name;
+      EXPECT_EQ(wc.text, xc.text) << "multileader " << name;
+      EXPECT_TRUE(samePoint(wc.textLocation, xc.textLocation)) << "multileader " << name;
+      EXPECT_EQ(wc.textAttachment, xc.textAttachment) << "multileader " << name;
+      EXPECT_EQ(wc.hasBlock, xc.hasBlock) << "multileader " << name;
+      EXPECT_TRUE(samePoint(wc.blockPosition, xc.blockPosition)) << "multileader " << name;
+      EXPECT_TRUE(samePoint(wc.planeOrigin, xc.planeOrigin)) << "multileader " << name;
+      ASSERT_EQ(wc.roots.length(), xc.roots.length()) << "multileader " << name;
+      for (unsigned r = 0; r < xc.roots.length(); ++r) {
+        const OdDbMLeaderRoot& xr = xc.roots[r];
+        const OdDbMLeaderRoot& wr = wc.roots[r];
+        EXPECT_TRUE(samePoint(wr.connectionPoint, xr.connectionPoint)) << "multileader " << name << " root " << r;
+        EXPECT_TRUE(wr.direction.isEqualTo(xr.direction, OdGeTol(1e-6))) << "multileader " << name << " root " << r;
+        EXPECT_TRUE(near(wr.doglegLength, xr.doglegLength)) << "multileader " << name << " root " << r;
+        ASSERT_EQ(wr.lines.length(), xr.lines.length()) << "multileader " << name << " root " << r;
+        for (unsigned l = 0; l < xr.lines.length(); ++l) {
+          ASSERT_EQ(wr.lines[l].points.length(), xr.lines[l].points.length()) << "multileader " << name;
+          for (unsigned i = 0; i < xr.lines[l].points.length(); ++i)
+            EXPECT_TRUE(samePoint(wr.lines[l].points[i], xr.lines[l].points[i]))
+                << "multileader " << name << " root " << r << " line " << l << " point " << i;
+        }
+      }
+    }
+    if (auto* xt = OdDbTable::cast(&x)) {
+      ++tables;
+      auto* wt = w ? OdDbTable::cast(w) : nullptr;
+      ASSERT_NE(wt, nullptr) << "table " << name;
+      EXPECT_TRUE(samePoint(wt->position(), xt->position())) << "table " << name;
+      // The table draws from its anonymous block: the same block as the DXF's.
+      ASSERT_FALSE(wt->blockTableRecord().isNull()) << "table " << name;
+      OdDbObjectPtr wb = wt->blockTableRecord().openObject(), xb = xt->blockTableRecord().openObject();
+      ASSERT_TRUE(wb && xb) << "table " << name;
+      EXPECT_EQ(OdDbBlockTableRecord::cast(wb.get())->getName(), OdDbBlockTableRecord::cast(xb.get())->getName())
+          << "table " << name;
+      // The grid is read before 2010 only; from 2010 on the DXF's cell data
+      // repeats group 11, so its direction is not the table's either.
+      if (wt->numRows() == 0 && wt->numColumns() == 0) return;
+      ++grids;
+      EXPECT_TRUE(wt->direction().isEqualTo(xt->direction(), OdGeTol(1e-9))) << "table " << name;
+      ASSERT_EQ(wt->numRows(), xt->numRows()) << "table " << name;
+      ASSERT_EQ(wt->numColumns(), xt->numColumns()) << "table " << name;
+      for (unsigned i = 0; i < xt->numRows(); ++i) EXPECT_TRUE(near(wt->rowHeights()[i], xt->rowHeights()[i])) << "table " << name;
+      for (unsigned i = 0; i < xt->numColumns(); ++i)
+        EXPECT_TRUE(near(wt->columnWidths()[i], xt->columnWidths()[i])) << "table " << name;
+    }
+  });
+  EXPECT_GT(mleaders, 0);
+  EXPECT_GT(tables, 0);
+  if (std::string(GetParam().dwg) < "sample_AC1021") {
+    EXPECT_GT(grids, 0);
+  }
+}
+
 // The samples carry no hyperlink: a line with one, built as a DWG file keeps
 // it (extended data of application PE_URL) and as a DXF file writes it.
 struct HyperlinkCase {
