@@ -42,7 +42,7 @@ NOT_READ_YET = "DWG 2007 files are not read yet"
 # DXF side is compared without them (a copy of the DXF with these entities
 # left out), and the run says so. Remove a kind here when the DWG reader
 # draws it, and the comparison covers it again.
-NOT_DRAWN_FROM_DWG = ("ACAD_TABLE", "MULTILEADER")
+NOT_DRAWN_FROM_DWG = ()
 
 # Outputs known to differ, with the reason; every other output must be equal.
 # An output listed here that has become equal fails the run too, so that the
