@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -158,6 +159,39 @@ TEST(DwgDamageRecovery, DamagedObjectIsReportedAndSkipped) {
   ASSERT_NO_THROW(odReadDwg(*db, bytes, &audit));
   EXPECT_GE(audit.numErrors(), 1);
   EXPECT_GT(db->numObjects(), 500u);
+}
+
+// Multileaders and tables hold nested counts (leader roots, their lines,
+// the lines' points and breaks; table rows and columns): damage inside one
+// of them rejects that object only, whatever its counts then say.
+TEST(DwgDamageRecovery, DamagedMultileaderOrTableIsSkipped) {
+  const std::string bytes = readSample("sample_AC1015.dwg");
+  ASSERT_FALSE(bytes.empty());
+  DwgSections sections = dwgReadSections(bytes);
+  std::vector<DwgMapEntry> map = dwgReadObjectMap(sections);
+  DwgModel model = dwgReadModel(bytes, true);
+  for (const char* kind : {"MULTILEADER", "ACAD_TABLE"}) {
+    auto entry = std::find_if(map.begin(), map.end(), [&](const DwgMapEntry& m) {
+      auto it = model.objects.find(m.handle);
+      return it != model.objects.end() && it->second.dxfName == kind;
+    });
+    ASSERT_NE(entry, map.end()) << kind;
+    for (std::size_t at = 4; at < 200; at += 5) {
+      for (bool fill : {false, true}) {
+        std::string damaged = bytes;
+        std::size_t pos = std::size_t(entry->offset) + at;
+        if (fill) {
+          for (std::size_t k = pos; k < pos + 6 && k < damaged.size(); ++k) damaged[k] = char(0xFF);
+        } else if (pos < damaged.size()) {
+          damaged[pos] = char(~damaged[pos]);
+        }
+        auto db = odMakeObject<OdDbDatabase>();
+        OdDbAuditInfo audit;
+        ASSERT_NO_THROW(odReadDwg(*db, damaged, &audit)) << kind << " byte " << at;
+        EXPECT_GT(db->numObjects(), 500u) << kind << " byte " << at;
+      }
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DwgDamage, ::testing::ValuesIn(kCases),
