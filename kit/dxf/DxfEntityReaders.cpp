@@ -375,6 +375,10 @@ OdDbMTextPtr readMTextGroups(DxfReaderContext& ctx, const DxfGroup* first, const
   e->setTextStyle(ctx.styleByName("Standard"));  // unless a style group follows
   for (const DxfGroup* it = first; it != last; ++it) {
     const DxfGroup& g = *it;
+    // An embedded object (the column layout of newer files) follows: its
+    // groups reuse the codes of the text's own (10 there is a direction, 40 a
+    // column height) and must not replace them.
+    if (g.code == 101) break;
     if (coord(ctx, g, 10, p) || coord(ctx, g, 210, n)) continue;
     if (coord(ctx, g, 11, dir)) {
       haveDir = true;

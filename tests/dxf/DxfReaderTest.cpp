@@ -286,3 +286,23 @@ INSTANTIATE_TEST_SUITE_P(
                       TextStyleCase{"MTEXT\n8\n0\n10\n0\n20\n0\n40\n2.5\n1\nnarrow\n7\nNarrow\n", "Narrow"},
                       TextStyleCase{"ATTDEF\n8\n0\n10\n0\n20\n0\n40\n2.5\n1\nv\n3\nprompt\n2\nTAG\n70\n0\n", "Standard"}));
 }  // namespace
+
+namespace {
+TEST(DxfTexts, MTextEmbeddedObjectKeepsTheTextsOwnValues) {
+  // As 2018 files write an MTEXT: after the text's own groups, an embedded
+  // object whose 10 is a direction, 11 the location and 40 a column height.
+  auto db = load(
+      "0\nSECTION\n2\nENTITIES\n0\nMTEXT\n100\nAcDbEntity\n8\n0\n100\nAcDbMText\n10\n183.5\n20\n5.2\n30\n0\n"
+      "40\n1.0\n41\n15.7\n46\n0\n71\n1\n72\n5\n1\ntwo\\Plines\n73\n1\n44\n1.0\n101\nEmbedded Object\n70\n1\n"
+      "10\n1.0\n20\n0\n30\n0\n11\n183.5\n21\n5.2\n31\n0\n40\n15.7\n41\n0\n42\n13.5\n43\n2.9\n71\n2\n72\n1\n"
+      "44\n15.7\n45\n110.2\n73\n0\n74\n0\n46\n0\n0\nENDSEC\n0\nEOF\n");
+  auto mt = modelSpace<OdDbMText>(*db);
+  ASSERT_EQ(mt.size(), 1u);
+  EXPECT_DOUBLE_EQ(mt[0]->location().x, 183.5);
+  EXPECT_DOUBLE_EQ(mt[0]->location().y, 5.2);
+  EXPECT_DOUBLE_EQ(mt[0]->textHeight(), 1.0);
+  EXPECT_DOUBLE_EQ(mt[0]->width(), 15.7);
+  EXPECT_EQ(mt[0]->attachment(), OdDbMText::kTopLeft);
+  EXPECT_EQ(mt[0]->contents().toUtf8(), OdString(L"two\\Plines").toUtf8());
+}
+}  // namespace
