@@ -349,6 +349,8 @@ void readAttributePart(DxfReaderContext& ctx, T* e) {
   }
   if (embedded) {
     OdDbMTextPtr mt = readMTextGroups(ctx, embedded, b.last);
+    // The multi-line text is in the attribute's style unless it names its own.
+    if (std::none_of(embedded, b.last, [](const DxfGroup& g) { return g.code == 7; })) mt->setTextStyle(e->textStyle());
     e->setMTextAttribute(mt);
   }
 }

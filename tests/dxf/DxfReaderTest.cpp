@@ -256,7 +256,10 @@ struct TextStyleCase {
 
 class DxfTextStyle : public ::testing::TestWithParam<TextStyleCase> {};
 
+// The style the entity's text is drawn in: a multi-line attribute's is that
+// of its own multi-line text.
 OdDbObjectId textStyleOf(const OdDbEntityPtr& e) {
+  if (auto a = OdDbAttributeDefinition::cast(e.get()); a && a->isMTextAttribute()) return a->getMTextAttribute()->textStyle();
   if (auto t = OdDbText::cast(e.get())) return t->textStyle();
   if (auto m = OdDbMText::cast(e.get())) return m->textStyle();
   return OdDbObjectId();
@@ -284,7 +287,12 @@ INSTANTIATE_TEST_SUITE_P(
                       TextStyleCase{"TEXT\n8\n0\n10\n0\n20\n0\n40\n2.5\n1\nnarrow\n7\nNarrow\n", "Narrow"},
                       TextStyleCase{"MTEXT\n8\n0\n10\n0\n20\n0\n40\n2.5\n1\nno style\n", "Standard"},
                       TextStyleCase{"MTEXT\n8\n0\n10\n0\n20\n0\n40\n2.5\n1\nnarrow\n7\nNarrow\n", "Narrow"},
-                      TextStyleCase{"ATTDEF\n8\n0\n10\n0\n20\n0\n40\n2.5\n1\nv\n3\nprompt\n2\nTAG\n70\n0\n", "Standard"}));
+                      TextStyleCase{"ATTDEF\n8\n0\n10\n0\n20\n0\n40\n2.5\n1\nv\n3\nprompt\n2\nTAG\n70\n0\n", "Standard"},
+                      // A multi-line attribute: its text takes the attribute's style.
+                      TextStyleCase{"ATTDEF\n8\n0\n10\n0\n20\n0\n40\n2.5\n1\n\n7\nNarrow\n3\nprompt\n2\nTAG\n70\n0\n"
+                                    "101\nEmbedded Object\n10\n0\n20\n0\n40\n2.5\n1\nline one\\Pline two\n", "Narrow"},
+                      TextStyleCase{"ATTDEF\n8\n0\n10\n0\n20\n0\n40\n2.5\n1\n\n3\nprompt\n2\nTAG\n70\n0\n"
+                                    "101\nEmbedded Object\n10\n0\n20\n0\n40\n2.5\n1\nline one\\Pline two\n", "Standard"}));
 }  // namespace
 
 namespace {
