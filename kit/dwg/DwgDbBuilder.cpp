@@ -1206,6 +1206,7 @@ class Builder {
       e->setNormal(vec(d->insert.normal));
       if (d->gridRead) {
         e->setDirection(vec(d->direction));
+        e->setTableStyle(id(d->style));
         for (double h : d->rowHeights) e->rowHeights().append(h);
         for (double w : d->columnWidths) e->columnWidths().append(w);
       } else {

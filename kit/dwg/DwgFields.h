@@ -1186,6 +1186,7 @@ template <class S> void dwgFields(S& s, DwgTableData& e) {
   s.count(rows, e.rowHeights, 2);
   for (auto& w : e.columnWidths) s.BD(w);
   for (auto& h : e.rowHeights) s.BD(h);
+  s.H(e.style);  // the first reference after those of the block reference
   e.gridRead = true;
 }
 

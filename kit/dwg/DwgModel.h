@@ -424,6 +424,7 @@ struct DwgTableData {
   DwgInsertData insert;
   DwgPoint3 direction{1, 0, 0};
   std::vector<double> rowHeights, columnWidths;
+  std::uint64_t style = 0;
   bool gridRead = false;
 };
 

@@ -312,6 +312,7 @@ TEST_P(DwgDxfObjects, MultileadersAndTablesEqualTheDxf) {
       // repeats group 11, so its direction is not the table's either.
       if (wt->numRows() == 0 && wt->numColumns() == 0) return;
       ++grids;
+      EXPECT_EQ(wt->tableStyle().getHandle().ascii(), xt->tableStyle().getHandle().ascii()) << "table " << name;
       EXPECT_TRUE(wt->direction().isEqualTo(xt->direction(), OdGeTol(1e-9))) << "table " << name;
       ASSERT_EQ(wt->numRows(), xt->numRows()) << "table " << name;
       ASSERT_EQ(wt->numColumns(), xt->numColumns()) << "table " << name;
