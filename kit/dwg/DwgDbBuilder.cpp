@@ -779,6 +779,7 @@ class Builder {
       // A multi-line attribute: its text is an MTEXT of its own.
       auto mt = odMakeObject<OdDbMText>();
       setMText(*mt, *d.mtext);
+      mt->setTextStyle(id(d.style));  // in the attribute's style
       a.setMTextAttribute(mt);
     }
     a.setTag(OdString(d.tag));
