@@ -101,7 +101,12 @@ OdDbObjectPtr readXrecord(DxfReaderContext& ctx) {
   auto x = odMakeObject<OdDbXrecord>();
   OdResBufPtr head, tail;
   bool started = false;
-  for (const DxfGroup& g : body(ctx)) {
+  // An xrecord's data may hold groups of any code, 1000 and over too: only
+  // the application data (from 1001 on) ends it.
+  const DxfGroup* first = body(ctx).first;
+  const DxfGroup* end = ctx.groups.data() + ctx.groups.size();
+  const DxfGroup* last = std::find_if(first, end, [](const DxfGroup& g) { return g.code == 1001; });
+  for (const DxfGroup& g : Body{first, last}) {
     if (!started) {
       // The cloning flag (280) comes first, the data after it.
       if (g.code == 100) continue;

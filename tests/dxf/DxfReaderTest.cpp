@@ -314,3 +314,54 @@ TEST(DxfTexts, MTextEmbeddedObjectKeepsTheTextsOwnValues) {
   EXPECT_EQ(mt[0]->contents().toUtf8(), OdString(L"two\\Plines").toUtf8());
 }
 }  // namespace
+
+namespace {
+// An xrecord's data: any group codes, those of 1000 and over too, up to the
+// application data (1001) that follows it.
+struct XrecordCase {
+  const char* data;      // groups after the record's cloning flag
+  const char* expected;  // "code=value" of each item read, space separated
+};
+
+class DxfXrecord : public ::testing::TestWithParam<XrecordCase> {};
+
+std::string describe(OdResBufPtr rb) {
+  std::string out;
+  for (; rb; rb = rb->next()) {
+    if (!out.empty()) out += ' ';
+    out += std::to_string(rb->restype()) + '=';
+    switch (OdResBuf::kindOf(rb->restype())) {
+      case OdResBuf::kInt16: case OdResBuf::kInt32: case OdResBuf::kInt64: case OdResBuf::kBool:
+        out += std::to_string(rb->getInt64());
+        break;
+      case OdResBuf::kDouble: out += std::to_string(int(rb->getDouble())); break;
+      case OdResBuf::kPoint: {
+        OdGePoint3d p = rb->getPoint3d();
+        out += std::to_string(int(p.x)) + ',' + std::to_string(int(p.y)) + ',' + std::to_string(int(p.z));
+        break;
+      }
+      default: out += rb->getString().toUtf8(); break;
+    }
+  }
+  return out;
+}
+
+TEST_P(DxfXrecord, DataOfAnyCode) {
+  auto db = load(std::string(
+                     "0\nSECTION\n2\nOBJECTS\n0\nDICTIONARY\n5\nC\n330\n0\n100\nAcDbDictionary\n3\nMY_DATA\n350\n1A\n"
+                     "0\nXRECORD\n5\n1A\n330\nC\n100\nAcDbXrecord\n280\n1\n") +
+                 GetParam().data + "0\nENDSEC\n0\nEOF\n");
+  auto nod = odOpen<OdDbDictionary>(db->getNamedObjectsDictionaryId());
+  ASSERT_TRUE(nod);
+  auto x = odOpen<OdDbXrecord>(nod->getAt(OdString(L"MY_DATA")));
+  ASSERT_TRUE(x);
+  EXPECT_EQ(describe(x->rbChain()), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Objects, DxfXrecord,
+    ::testing::Values(XrecordCase{"1\nname\n70\n3\n", "1=name 70=3"},
+                      XrecordCase{"1070\n2\n1071\n70000\n1000\nnote\n", "1070=2 1071=70000 1000=note"},
+                      XrecordCase{"1010\n1\n1020\n2\n1030\n3\n1040\n4.5\n", "1010=1,2,3 1040=4"},
+                      XrecordCase{"90\n5\n1071\n7\n1001\nACAD\n1000\nxdata\n", "90=5 1071=7"}));
+}  // namespace
