@@ -26,8 +26,8 @@ import e2e_common
 
 # (DWG sample, DXF sample of the same drawing)
 CASES = [
-    # R14 files keep table names in upper case: ids made of layer names are
-    # compared without regard to case for it.
+    # R14 files keep table names in upper case: ids made of layer names and
+    # classes made of block names are compared without regard to case for it.
     ("sample_AC1014.dwg", "sample_AC1015_ascii.dxf"),
     ("sample_AC1015.dwg", "sample_AC1015_ascii.dxf"),
     ("sample_AC1018.dwg", "sample_AC1018_ascii.dxf"),
@@ -46,18 +46,14 @@ NOT_DRAWN_FROM_DWG = ()
 
 # Outputs known to differ, with the reason; every other output must be equal.
 # An output listed here that has become equal fails the run too, so that the
-# list only shrinks. The reasons lie outside the DWG reader or are not done:
-TEXT_STYLE = ("the DXF reader leaves texts without a style group (7) without a style instead of "
-              "Standard, so their font and size differ (and the text order of the PDF); the 2018 "
-              "DXF side also draws fewer entities")
+# list only shrinks.
+SPLINE_FIT = ("the 2013 and 2018 DWG files keep one spline (handle 434) as two fit points with end "
+              "tangents, which the DWG reader takes as fit data and the drawing joins straight; the "
+              "DXF files give its four control points, drawn as the curve")
 KNOWN_DIFFERENCES = {}
-for _stem in ("sample_AC1014", "sample_AC1015", "sample_AC1018", "sample_AC1021", "sample_AC1024",
-              "sample_AC1027", "sample_AC1032"):
-    for _name in ("SVG drawing.svg", "SVG drawing__ModelSpace.svg", "SVG drawing__View01.svg",
-                  "PDF drawing.pdf"):
-        KNOWN_DIFFERENCES[(_stem, _name)] = TEXT_STYLE
-KNOWN_DIFFERENCES[("sample_AC1032", "SVG drawing__PaperSpace.svg")] = (
-    "the 2018 DXF side draws the viewport frames in another true colour than the 420 group gives")
+for _stem in ("sample_AC1027", "sample_AC1032"):
+    for _name in ("SVG drawing.svg", "SVG drawing__ModelSpace.svg"):
+        KNOWN_DIFFERENCES[(_stem, _name)] = SPLINE_FIT
 
 NUMBER = re.compile(r"[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?")
 # Differences listed per file before the rest is only counted.
@@ -105,7 +101,7 @@ def compare_svg(dwg_file, dxf_file, tag, failures, ignore_case=False):
         keys = sorted(set(x.attrib) | set(y.attrib))
         for k in keys:
             a, b = x.get(k), y.get(k)
-            if ignore_case and k == "id" and a and b:
+            if ignore_case and k in ("id", "class") and a and b:
                 a, b = a.upper(), b.upper()
             if not values_equal(a, b):
                 diffs.append(f"{element_path(here)}: {k}={str(x.get(k))[:160]!r} against {str(y.get(k))[:160]!r}")
