@@ -1277,6 +1277,7 @@ class Builder {
       root.connectionPoint = pt(r.connection);
       root.direction = vec(r.direction);
       root.doglegLength = r.landing;
+      root.hasDogleg = r.hasDogleg;
       for (const auto& l : r.lines) {
         OdDbMLeaderLine line;
         line.index = l.index;

@@ -1251,9 +1251,9 @@ template <class S> void dwgFields(S& s, DwgMLeaderLine& l) {
 }
 
 template <class S> void dwgFields(S& s, DwgMLeaderRoot& r) {
-  bool valid = true, unknown = true;
+  bool valid = true;
   s.B(valid);
-  s.B(unknown);
+  s.B(r.hasDogleg);
   s.BD3(r.connection);
   s.BD3(r.direction);
   dwgFieldsBreaks(s);

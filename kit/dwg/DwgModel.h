@@ -390,6 +390,7 @@ struct DwgMLeaderLine {
 
 struct DwgMLeaderRoot {
   DwgPoint3 connection, direction{1, 0, 0};
+  bool hasDogleg = true;
   std::int32_t index = 0;
   double landing = 0;
   std::vector<DwgMLeaderLine> lines;

@@ -278,6 +278,9 @@ TEST_P(DwgDxfObjects, MultileadersAndTablesEqualTheDxf) {
       EXPECT_EQ(wc.text, xc.text) << "multileader " << name;
       EXPECT_TRUE(samePoint(wc.textLocation, xc.textLocation)) << "multileader " << name;
       EXPECT_EQ(wc.textAttachment, xc.textAttachment) << "multileader " << name;
+      EXPECT_TRUE(near(wc.textWidth, xc.textWidth)) << "multileader " << name;
+      EXPECT_EQ(wc.textColor.color(), xc.textColor.color()) << "multileader " << name;
+      EXPECT_EQ(wm->leaderLineColor().color(), xm->leaderLineColor().color()) << "multileader " << name;
       EXPECT_EQ(wc.hasBlock, xc.hasBlock) << "multileader " << name;
       EXPECT_TRUE(samePoint(wc.blockPosition, xc.blockPosition)) << "multileader " << name;
       EXPECT_TRUE(samePoint(wc.planeOrigin, xc.planeOrigin)) << "multileader " << name;
@@ -288,6 +291,7 @@ TEST_P(DwgDxfObjects, MultileadersAndTablesEqualTheDxf) {
         EXPECT_TRUE(samePoint(wr.connectionPoint, xr.connectionPoint)) << "multileader " << name << " root " << r;
         EXPECT_TRUE(wr.direction.isEqualTo(xr.direction, OdGeTol(1e-6))) << "multileader " << name << " root " << r;
         EXPECT_TRUE(near(wr.doglegLength, xr.doglegLength)) << "multileader " << name << " root " << r;
+        EXPECT_EQ(wr.hasDogleg, xr.hasDogleg) << "multileader " << name << " root " << r;
         ASSERT_EQ(wr.lines.length(), xr.lines.length()) << "multileader " << name << " root " << r;
         for (unsigned l = 0; l < xr.lines.length(); ++l) {
           ASSERT_EQ(wr.lines[l].points.length(), xr.lines[l].points.length()) << "multileader " << name;
