@@ -43,15 +43,19 @@ std::string trim(std::string s) {
 
 bool near(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)}); }
 
+// A real as compared: rounding noise about zero (a DXF file may keep fewer
+// of its digits than the DWG) is zero.
+double settled(double v) { return std::fabs(v) < 1e-9 ? 0.0 : v + 0.0; }
+
 // One value of a result buffer as text, numbers rounded so that the two
 // formats' ways of storing reals do not matter.
 std::string valueText(const OdResBuf* rb) {
   char buf[96];
   switch (OdResBuf::kindOf(rb->restype())) {
-    case OdResBuf::kDouble: std::snprintf(buf, sizeof buf, "%.9g", rb->getDouble() + 0.0); return buf;
+    case OdResBuf::kDouble: std::snprintf(buf, sizeof buf, "%.9g", settled(rb->getDouble())); return buf;
     case OdResBuf::kPoint: {
       OdGePoint3d p = rb->getPoint3d();
-      std::snprintf(buf, sizeof buf, "%.9g,%.9g,%.9g", p.x + 0.0, p.y + 0.0, p.z + 0.0);
+      std::snprintf(buf, sizeof buf, "%.9g,%.9g,%.9g", settled(p.x), settled(p.y), settled(p.z));
       return buf;
     }
     case OdResBuf::kInt16: case OdResBuf::kInt32: case OdResBuf::kInt64: case OdResBuf::kBool:
