@@ -316,12 +316,15 @@ TEST_P(DwgDxfObjects, MultileadersAndTablesEqualTheDxf) {
       ASSERT_TRUE(wb && xb) << "table " << name;
       EXPECT_EQ(OdDbBlockTableRecord::cast(wb.get())->getName(), OdDbBlockTableRecord::cast(xb.get())->getName())
           << "table " << name;
-      // The grid is read before 2010 only; from 2010 on the DXF's cell data
-      // repeats group 11, so its direction is not the table's either.
+      // The grid is read before 2010 only. From 2007 on the DXF's cell data
+      // repeats group 11 after the table's own, so its direction is not the
+      // table's there.
       if (wt->numRows() == 0 && wt->numColumns() == 0) return;
       ++grids;
       EXPECT_EQ(wt->tableStyle().getHandle().ascii(), xt->tableStyle().getHandle().ascii()) << "table " << name;
-      EXPECT_TRUE(wt->direction().isEqualTo(xt->direction(), OdGeTol(1e-9))) << "table " << name;
+      if (std::string(GetParam().dwg) < "sample_AC1021") {
+        EXPECT_TRUE(wt->direction().isEqualTo(xt->direction(), OdGeTol(1e-9))) << "table " << name;
+      }
       ASSERT_EQ(wt->numRows(), xt->numRows()) << "table " << name;
       ASSERT_EQ(wt->numColumns(), xt->numColumns()) << "table " << name;
       for (unsigned i = 0; i < xt->numRows(); ++i) EXPECT_TRUE(near(wt->rowHeights()[i], xt->rowHeights()[i])) << "table " << name;
@@ -331,7 +334,7 @@ TEST_P(DwgDxfObjects, MultileadersAndTablesEqualTheDxf) {
   });
   EXPECT_GT(mleaders, 0);
   EXPECT_GT(tables, 0);
-  if (std::string(GetParam().dwg) < "sample_AC1021") {
+  if (std::string(GetParam().dwg) < "sample_AC1024") {
     EXPECT_GT(grids, 0);
   }
 }
@@ -457,6 +460,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DwgHyperlink, ::testing::ValuesIn(kHyperlinks),
 INSTANTIATE_TEST_SUITE_P(Samples, DwgDxfObjects,
                          ::testing::Values(SampleCase{"sample_AC1015.dwg", "sample_AC1015_ascii.dxf"},
                                            SampleCase{"sample_AC1018.dwg", "sample_AC1018_ascii.dxf"},
+                                           SampleCase{"sample_AC1021.dwg", "sample_AC1021_ascii.dxf"},
                                            SampleCase{"sample_AC1024.dwg", "sample_AC1024_ascii.dxf"},
                                            SampleCase{"sample_AC1027.dwg", "sample_AC1027_ascii.dxf"},
                                            SampleCase{"sample_AC1032.dwg", "sample_AC1032_ascii.dxf"}),
