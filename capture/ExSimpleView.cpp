@@ -115,7 +115,7 @@ DrawableFacts ExSimpleView::gatherFacts(const OdGiDrawable* pDrawable, bool grou
 }
 
 void ExSimpleView::draw(const OdGiDrawable* pDrawable) {
-  if (!pDrawable) return;
+  if (!pDrawable || drawBudgetSpent()) return;
   DrawableFacts facts;
   try {
     facts = gatherFacts(pDrawable, filter.bGroupBlocks);
@@ -124,6 +124,7 @@ void ExSimpleView::draw(const OdGiDrawable* pDrawable) {
     OdString what = valueText(pDrawable->isA());
     if (const OdDbObject* object = OdDbObject::cast(pDrawable)) what += OdString(L" ") + object->handle().ascii();
     printValue("Error opening the layer or block of entity " + what.toUtf8(), error.description());
+    countPassedOver();
     return;
   }
   DrawDecision decision = filter.begin(facts);
@@ -131,6 +132,8 @@ void ExSimpleView::draw(const OdGiDrawable* pDrawable) {
     if (decision.draw) {
       ThinPolylineScope thin(*this, decision.drawThin);
       OdGsBaseVectorizeViewDef::draw(pDrawable);
+    } else {
+      countPassedOver();
     }
   } catch (...) {
     filter.end(decision);

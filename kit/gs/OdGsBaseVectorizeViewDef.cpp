@@ -283,6 +283,11 @@ bool OdGsBaseVectorizeViewDef::drawBudgetSpent() const {
   return m_drawnCount >= m_drawBudget || (m_device && m_device->drawBudgetSpent());
 }
 
+void OdGsBaseVectorizeViewDef::countPassedOver() {
+  ++m_drawnCount;
+  if (m_device) m_device->countDrawn();
+}
+
 void OdGsBaseVectorizeViewDef::drawBlockRecord(const OdGiDrawable* pDrawable) {
   const auto* btr = OdDbBlockTableRecord::cast(pDrawable);
   // A block met again inside itself (directly or through others) is not

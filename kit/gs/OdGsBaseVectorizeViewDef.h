@@ -168,13 +168,17 @@ class OdGsBaseVectorizeViewDef : public OdGsView,
   // endless drawing. Entities beyond the budget are not drawn.
   static constexpr std::size_t kDefaultDrawBudget = 20'000'000;
   void setDrawBudget(std::size_t maxEntities) { m_drawBudget = maxEntities; }
+  // This view's budget or its device's is spent.
+  bool drawBudgetSpent() const;
+  // Counts an entity a derived view passed over without drawing it (a layer
+  // that cannot be opened, a filtered entity): inside blocks that multiply it
+  // costs as much as one drawn.
+  void countPassedOver();
 
  private:
   friend class OdGiTraitsResolver;
   class Traits;
   void drawEntity(const OdGiDrawable* pDrawable);
-  // This view's budget or its device's is spent.
-  bool drawBudgetSpent() const;
   void drawBlockRecord(const OdGiDrawable* pDrawable);
   void rebuildStage();
 

@@ -35,6 +35,9 @@ const Case kCases[] = {
     {"blocks_multiplied_in_every_pass",
      "blocks inserting others 30 times over, five deep, drawn to a budget of 20 million entities in every "
      "pass of the all-views mode"},
+    {"blocks_multiplied_with_entities_passed_over",
+     "the same blocks, damaged: entities whose layer cannot be opened were passed over without counting "
+     "against the draw budget, so each of the budget's references cost the whole block again"},
 };
 
 std::string readInput(const std::filesystem::path& path) {
