@@ -18,6 +18,7 @@
 #include "OdDbSymbolTableRecords.h"
 #include "OdDbTexts.h"
 #include "OdDbViewport.h"
+#include "OdGeNurbCurve3d.h"
 #include "OdResBuf.h"
 
 #include <cmath>
@@ -32,6 +33,20 @@ OdGePoint2d pt2(const DwgPoint2& p) { return {p.x, p.y}; }
 OdGeVector3d vec(const DwgPoint3& p) { return {p.x, p.y, p.z}; }
 
 // Line weights are stored as an index into the standard weights.
+// Splines made by fit points keep only their fit data in files of 2013 and
+// later; the control points and knots, which DXF files list beside the fit
+// data, are those of the cubic through the fit points with the stored end
+// tangents as its derivatives.
+void addControlData(OdDbSpline& e) {
+  if (e.numFitPoints() < 2) return;
+  const std::vector<OdGePoint3d> fit(e.fitPoints().begin(), e.fitPoints().end());
+  const OdGeNurbCurve3d c =
+      OdGeNurbCurve3d::fromFitPoints(fit, e.degree(), e.startTangent(), e.endTangent(), true);
+  if (!c.isValid() || c.degree() != e.degree()) return;
+  for (double k : c.knots()) e.knots().append(k);
+  for (const OdGePoint3d& p : c.controlPoints()) e.controlPoints().append(p);
+}
+
 OdDb::LineWeight lineWeightOf(int code) {
   static constexpr int kWeights[] = {0,  5,  9,  13, 15, 18,  20,  25,  30,  35,  40,  50,
                                      53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
@@ -1075,6 +1090,7 @@ class Builder {
           e->setFitTolerance(d->fitTol);
           e->setStartTangent(vec(d->startTan));
           e->setEndTangent(vec(d->endTan));
+          if (d->ctrl.empty()) addControlData(*e);
           return e;
         }
         break;

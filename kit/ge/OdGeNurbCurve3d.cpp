@@ -137,7 +137,8 @@ std::vector<double> basis(const std::vector<double>& U, std::size_t k, std::size
 }  // namespace
 
 OdGeNurbCurve3d OdGeNurbCurve3d::fromFitPoints(const std::vector<OdGePoint3d>& fitIn, int degree,
-                                               const OdGeVector3d& startTangent, const OdGeVector3d& endTangent) {
+                                               const OdGeVector3d& startTangent, const OdGeVector3d& endTangent,
+                                               bool tangentsAsDerivatives) {
   // Drop repeated points: they make the chord-length parameters collapse.
   std::vector<OdGePoint3d> fit;
   for (const OdGePoint3d& q : fitIn)
@@ -197,14 +198,14 @@ OdGeNurbCurve3d OdGeNurbCurve3d::fromFitPoints(const std::vector<OdGePoint3d>& f
       double f = double(p) / (U[p + 1] - U[0]);
       A[row][0] = -f;
       A[row][1] = f;
-      B[row++] = startTangent.normal() * total;
+      B[row++] = tangentsAsDerivatives ? startTangent : startTangent.normal() * total;
     }
   }
   if (tanE) {
     double f = double(p) / (U[n + p] - U[n - 1]);
     A[row][n - 2] = -f;
     A[row][n - 1] = f;
-    B[row++] = endTangent.normal() * total;
+    B[row++] = tangentsAsDerivatives ? endTangent : endTangent.normal() * total;
   }
   if (!solve(A, B)) return polyline();
   std::vector<OdGePoint3d> ctrl(n);

@@ -14,10 +14,14 @@ class OdGeNurbCurve3d {
   OdGeNurbCurve3d(int degree, std::vector<double> knots, std::vector<OdGePoint3d> controlPoints,
                   std::vector<double> weights = {});
   // Cubic (or lower when there are few points) curve through the fit points,
-  // chord-length parameters, optional end tangents (zero vectors: free ends).
+  // chord-length parameters in [0, 1], optional end tangents (zero vectors:
+  // free ends). Tangents give the end directions, with the length of the
+  // fit polygon as their magnitude, unless `tangentsAsDerivatives` says they
+  // are the curve's derivatives as stored (DWG files keep them so).
   static OdGeNurbCurve3d fromFitPoints(const std::vector<OdGePoint3d>& fitPoints, int degree = 3,
                                        const OdGeVector3d& startTangent = OdGeVector3d(),
-                                       const OdGeVector3d& endTangent = OdGeVector3d());
+                                       const OdGeVector3d& endTangent = OdGeVector3d(),
+                                       bool tangentsAsDerivatives = false);
 
   bool isValid() const { return m_valid; }
   int degree() const { return m_degree; }

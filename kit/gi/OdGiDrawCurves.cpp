@@ -2,6 +2,7 @@
 #include "OdDbCurves.h"
 #include "OdDbDatabase.h"
 #include "OdDbFaces.h"
+#include "OdGeNurbCurve3d.h"
 #include "OdGiDrawFunctions.h"
 
 #include <cmath>
@@ -83,7 +84,20 @@ void odGiDrawSpline(const OdDbEntity& e, OdGiWorldDraw& wd) {
     wd.geometry().nurbsProc(c);
     return;
   }
-  // Without usable control data: through the fit points, else the control polygon.
+  // Without usable control data: the curve through the fit points, else the
+  // control polygon.
+  if (sp.numFitPoints() >= 2) {
+    const std::vector<OdGePoint3d> fit(sp.fitPoints().begin(), sp.fitPoints().end());
+    const OdGeNurbCurve3d fitted = OdGeNurbCurve3d::fromFitPoints(fit, sp.degree(), sp.startTangent(), sp.endTangent());
+    OdGiNurbsCurve f;
+    f.degree = fitted.degree();
+    f.controlPoints = fitted.controlPoints();
+    f.knots = fitted.knots();
+    if (fitted.isValid() && f.isValid()) {
+      wd.geometry().nurbsProc(f);
+      return;
+    }
+  }
   const OdArray<OdGePoint3d>& pts = sp.hasFitData() ? sp.fitPoints() : sp.controlPoints();
   if (pts.size() >= 2) wd.geometry().polylineProc(OdInt32(pts.size()), pts.getPtr(), nullptr, nullptr, -1);
 }

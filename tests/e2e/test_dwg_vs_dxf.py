@@ -47,13 +47,7 @@ NOT_DRAWN_FROM_DWG = ()
 # Outputs known to differ, with the reason; every other output must be equal.
 # An output listed here that has become equal fails the run too, so that the
 # list only shrinks.
-SPLINE_FIT = ("the 2013 and 2018 DWG files keep one spline (handle 434) as two fit points with end "
-              "tangents, which the DWG reader takes as fit data and the drawing joins straight; the "
-              "DXF files give its four control points, drawn as the curve")
 KNOWN_DIFFERENCES = {}
-for _stem in ("sample_AC1027", "sample_AC1032"):
-    for _name in ("SVG drawing.svg", "SVG drawing__ModelSpace.svg"):
-        KNOWN_DIFFERENCES[(_stem, _name)] = SPLINE_FIT
 
 NUMBER = re.compile(r"[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?")
 # Differences listed per file before the rest is only counted.

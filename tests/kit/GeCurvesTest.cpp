@@ -98,3 +98,25 @@ TEST(GeNurbCurve, SamplingIsCapped) {
   EXPECT_TRUE(c.evalPoint(4999).isEqualTo(ctrl.back()));
 }
 }  // namespace
+
+// Two fit points with end tangents: the cubic Bezier whose inner control
+// points are a third of the tangents away from the ends. Tangents taken as
+// the stored derivatives keep their length; otherwise the length of the fit
+// polygon gives it.
+TEST(GeNurbCurve, FitTangentsAsDirectionsOrAsDerivatives) {
+  const std::vector<OdGePoint3d> fit{{0, 0, 0}, {3, 0, 0}};
+  const OdGeVector3d ts(6, 6, 0), te(0, -3, 0);
+  struct Case {
+    bool derivatives;
+    OdGePoint3d p1, p2;
+  };
+  const double d = 3 / std::sqrt(2.0);
+  for (const Case& k : {Case{true, {2, 2, 0}, {3, 1, 0}}, Case{false, {d / 3 * 1, d / 3 * 1, 0}, {3, 1, 0}}}) {
+    const OdGeNurbCurve3d c = OdGeNurbCurve3d::fromFitPoints(fit, 3, ts, te, k.derivatives);
+    ASSERT_TRUE(c.isValid());
+    EXPECT_EQ(c.knots(), (std::vector<double>{0, 0, 0, 0, 1, 1, 1, 1}));
+    ASSERT_EQ(c.controlPoints().size(), 4u);
+    EXPECT_TRUE(c.controlPoints()[1].isEqualTo(k.p1, OdGeTol(1e-12))) << k.derivatives;
+    EXPECT_TRUE(c.controlPoints()[2].isEqualTo(k.p2, OdGeTol(1e-12))) << k.derivatives;
+  }
+}
