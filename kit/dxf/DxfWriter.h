@@ -5,6 +5,7 @@
 #pragma once
 #include "OdDbAll.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,6 +89,30 @@ DxfEntityWriter dxfEntityWriter(const OdDbEntity* ent, const char*& dxfName);
 // The writers of the kinds with counted or nested structures, images,
 // viewports and solids (DxfWriterStructuredEntities.cpp).
 DxfEntityWriter dxfStructuredEntityWriter(const OdDbEntity* ent, const char*& dxfName);
+
+// One row of a table of entity writers: the kind, its DXF name, its writer.
+struct DxfEntityWriterEntry {
+  const OdRxClass* (*cls)();
+  const char* dxfName;
+  DxfEntityWriter write;
+};
+template <class T>
+const OdRxClass* dxfClassOf() {
+  return T::desc();
+}
+// The writer of the first row whose kind the entity is of (derived kinds
+// are listed before their bases); null when none is.
+template <std::size_t N>
+DxfEntityWriter dxfFindEntityWriter(const DxfEntityWriterEntry (&table)[N], const OdDbEntity* ent,
+                                    const char*& dxfName) {
+  for (const DxfEntityWriterEntry& e : table) {
+    if (ent->isKindOf(e.cls())) {
+      dxfName = e.dxfName;
+      return e.write;
+    }
+  }
+  return nullptr;
+}
 // Writes the whole entity (common part, own part, extended data, and the
 // vertex or attribute records that follow it). False when not written.
 bool dxfWriteEntity(DxfOutput& out, const OdDbEntity* ent, bool paperSpace);

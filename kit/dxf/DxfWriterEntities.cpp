@@ -309,44 +309,33 @@ void writeSolid(DxfOutput& out, const OdDbEntity* ent) { writeFourPoints<OdDbSol
 void writeTrace(DxfOutput& out, const OdDbEntity* ent) { writeFourPoints<OdDbTrace>(out, ent, "AcDbTrace"); }
 void writeFace(DxfOutput& out, const OdDbEntity* ent) { writeFourPoints<OdDbFace>(out, ent, "AcDbFace"); }
 
-struct Entry {
-  const OdRxClass* (*cls)();
-  const char* dxfName;
-  DxfEntityWriter write;
-};
-
-template <class T>
-const OdRxClass* classOf() {
-  return T::desc();
-}
-
 // Derived kinds come before their bases (attributes before TEXT).
-constexpr Entry kWriters[] = {
-    {classOf<OdDbLine>, "LINE", writeLine},
-    {classOf<OdDbRay>, "RAY", writeRay},
-    {classOf<OdDbXline>, "XLINE", writeXline},
-    {classOf<OdDbPoint>, "POINT", writePoint},
-    {classOf<OdDbCircle>, "CIRCLE", writeCircle},
-    {classOf<OdDbArc>, "ARC", writeArc},
-    {classOf<OdDbEllipse>, "ELLIPSE", writeEllipse},
-    {classOf<OdDbPolyline>, "LWPOLYLINE", writeLwPolyline},
-    {classOf<OdDb2dPolyline>, "POLYLINE", write2dPolyline},
-    {classOf<OdDb3dPolyline>, "POLYLINE", write3dPolyline},
-    {classOf<OdDbPolygonMesh>, "POLYLINE", writePolygonMesh},
-    {classOf<OdDbPolyFaceMesh>, "POLYLINE", writePolyFaceMesh},
-    {classOf<OdDb2dVertex>, "VERTEX", write2dVertex},
-    {classOf<OdDb3dPolylineVertex>, "VERTEX", write3dVertex},
-    {classOf<OdDbPolygonMeshVertex>, "VERTEX", writeMeshVertex},
-    {classOf<OdDbPolyFaceMeshVertex>, "VERTEX", writePFaceVertex},
-    {classOf<OdDbFaceRecord>, "VERTEX", writeFaceRecord},
-    {classOf<OdDbAttributeDefinition>, "ATTDEF", writeAttDef},
-    {classOf<OdDbAttribute>, "ATTRIB", writeAttrib},
-    {classOf<OdDbText>, "TEXT", writeText},
-    {classOf<OdDbMText>, "MTEXT", writeMText},
-    {classOf<OdDbBlockReference>, "INSERT", writeInsert},
-    {classOf<OdDbSolid>, "SOLID", writeSolid},
-    {classOf<OdDbTrace>, "TRACE", writeTrace},
-    {classOf<OdDbFace>, "3DFACE", writeFace},
+constexpr DxfEntityWriterEntry kWriters[] = {
+    {dxfClassOf<OdDbLine>, "LINE", writeLine},
+    {dxfClassOf<OdDbRay>, "RAY", writeRay},
+    {dxfClassOf<OdDbXline>, "XLINE", writeXline},
+    {dxfClassOf<OdDbPoint>, "POINT", writePoint},
+    {dxfClassOf<OdDbCircle>, "CIRCLE", writeCircle},
+    {dxfClassOf<OdDbArc>, "ARC", writeArc},
+    {dxfClassOf<OdDbEllipse>, "ELLIPSE", writeEllipse},
+    {dxfClassOf<OdDbPolyline>, "LWPOLYLINE", writeLwPolyline},
+    {dxfClassOf<OdDb2dPolyline>, "POLYLINE", write2dPolyline},
+    {dxfClassOf<OdDb3dPolyline>, "POLYLINE", write3dPolyline},
+    {dxfClassOf<OdDbPolygonMesh>, "POLYLINE", writePolygonMesh},
+    {dxfClassOf<OdDbPolyFaceMesh>, "POLYLINE", writePolyFaceMesh},
+    {dxfClassOf<OdDb2dVertex>, "VERTEX", write2dVertex},
+    {dxfClassOf<OdDb3dPolylineVertex>, "VERTEX", write3dVertex},
+    {dxfClassOf<OdDbPolygonMeshVertex>, "VERTEX", writeMeshVertex},
+    {dxfClassOf<OdDbPolyFaceMeshVertex>, "VERTEX", writePFaceVertex},
+    {dxfClassOf<OdDbFaceRecord>, "VERTEX", writeFaceRecord},
+    {dxfClassOf<OdDbAttributeDefinition>, "ATTDEF", writeAttDef},
+    {dxfClassOf<OdDbAttribute>, "ATTRIB", writeAttrib},
+    {dxfClassOf<OdDbText>, "TEXT", writeText},
+    {dxfClassOf<OdDbMText>, "MTEXT", writeMText},
+    {dxfClassOf<OdDbBlockReference>, "INSERT", writeInsert},
+    {dxfClassOf<OdDbSolid>, "SOLID", writeSolid},
+    {dxfClassOf<OdDbTrace>, "TRACE", writeTrace},
+    {dxfClassOf<OdDbFace>, "3DFACE", writeFace},
 };
 
 // An entity of a kind the kit does not know and kept without its groups
@@ -381,12 +370,7 @@ bool writeProxy(DxfOutput& out, const OdDbProxyEntity* e, bool paperSpace) {
 }  // namespace
 
 DxfEntityWriter dxfEntityWriter(const OdDbEntity* ent, const char*& dxfName) {
-  for (const Entry& e : kWriters) {
-    if (ent->isKindOf(e.cls())) {
-      dxfName = e.dxfName;
-      return e.write;
-    }
-  }
+  if (DxfEntityWriter write = dxfFindEntityWriter(kWriters, ent, dxfName)) return write;
   return dxfStructuredEntityWriter(ent, dxfName);
 }
 

@@ -537,46 +537,29 @@ void writeModeler(DxfOutput& out, const OdDbEntity* ent) {
   if (OdDb3dSolid::cast(ent) && out.version >= OdDb::vAC18) out.raw(100, "AcDb3dSolid");
 }
 
-struct Entry {
-  const OdRxClass* (*cls)();
-  const char* dxfName;
-  DxfEntityWriter write;
-};
-
-template <class T>
-const OdRxClass* classOf() {
-  return T::desc();
-}
-
 // Derived kinds come before their bases (wipeouts before images, arc
 // length dimensions before dimensions).
-constexpr Entry kWriters[] = {
-    {classOf<OdDbSpline>, "SPLINE", writeSpline},
-    {classOf<OdDbHatch>, "HATCH", writeHatch},
-    {classOf<OdDbArcDimension>, "ARC_DIMENSION", writeArcDimension},
-    {classOf<OdDbDimension>, "DIMENSION", writeDimension},
-    {classOf<OdDbLeader>, "LEADER", writeLeader},
-    {classOf<OdDbMLeader>, "MULTILEADER", writeMLeader},
-    {classOf<OdDbViewport>, "VIEWPORT", writeViewport},
-    {classOf<OdDbWipeout>, "WIPEOUT", writeWipeout},
-    {classOf<OdDbRasterImage>, "IMAGE", writeImage},
-    {classOf<OdDbMline>, "MLINE", writeMline},
-    {classOf<OdDbShape>, "SHAPE", writeShape},
-    {classOf<OdDbFcf>, "TOLERANCE", writeTolerance},
-    {classOf<OdDbTable>, "ACAD_TABLE", writeTable},
-    {classOf<OdDbSubDMesh>, "MESH", writeMesh},
-    {classOf<OdDbRegion>, "REGION", writeModeler},
-    {classOf<OdDb3dSolid>, "3DSOLID", writeModeler},
-    {classOf<OdDbBody>, "BODY", writeModeler},
+constexpr DxfEntityWriterEntry kWriters[] = {
+    {dxfClassOf<OdDbSpline>, "SPLINE", writeSpline},
+    {dxfClassOf<OdDbHatch>, "HATCH", writeHatch},
+    {dxfClassOf<OdDbArcDimension>, "ARC_DIMENSION", writeArcDimension},
+    {dxfClassOf<OdDbDimension>, "DIMENSION", writeDimension},
+    {dxfClassOf<OdDbLeader>, "LEADER", writeLeader},
+    {dxfClassOf<OdDbMLeader>, "MULTILEADER", writeMLeader},
+    {dxfClassOf<OdDbViewport>, "VIEWPORT", writeViewport},
+    {dxfClassOf<OdDbWipeout>, "WIPEOUT", writeWipeout},
+    {dxfClassOf<OdDbRasterImage>, "IMAGE", writeImage},
+    {dxfClassOf<OdDbMline>, "MLINE", writeMline},
+    {dxfClassOf<OdDbShape>, "SHAPE", writeShape},
+    {dxfClassOf<OdDbFcf>, "TOLERANCE", writeTolerance},
+    {dxfClassOf<OdDbTable>, "ACAD_TABLE", writeTable},
+    {dxfClassOf<OdDbSubDMesh>, "MESH", writeMesh},
+    {dxfClassOf<OdDbRegion>, "REGION", writeModeler},
+    {dxfClassOf<OdDb3dSolid>, "3DSOLID", writeModeler},
+    {dxfClassOf<OdDbBody>, "BODY", writeModeler},
 };
 }  // namespace
 
 DxfEntityWriter dxfStructuredEntityWriter(const OdDbEntity* ent, const char*& dxfName) {
-  for (const Entry& e : kWriters) {
-    if (ent->isKindOf(e.cls())) {
-      dxfName = e.dxfName;
-      return e.write;
-    }
-  }
-  return nullptr;
+  return dxfFindEntityWriter(kWriters, ent, dxfName);
 }

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ReadFile.h"
+
 #include <fstream>
 #include <map>
 #include <vector>
@@ -19,13 +21,6 @@
 #include <string>
 
 namespace {
-
-std::string readAll(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 std::string upper(OdString s) { return s.makeUpper().toUtf8(); }
 
@@ -72,9 +67,9 @@ class DwgDatabase : public ::testing::TestWithParam<SampleCase> {
  protected:
   void SetUp() override {
     std::string dir = CVN_SAMPLES_DIR;
-    ASSERT_NO_THROW(odReadDwg(*m.dwg, readAll(dir + "/dwg/" + GetParam().dwg), nullptr));
+    ASSERT_NO_THROW(odReadDwg(*m.dwg, cvntest::readFile(dir + "/dwg/" + GetParam().dwg), nullptr));
     try {
-      odReadDxf(*m.dxf, readAll(dir + "/dxf/" + GetParam().dxf), nullptr);
+      odReadDxf(*m.dxf, cvntest::readFile(dir + "/dxf/" + GetParam().dxf), nullptr);
     } catch (const OdError& e) {
       GTEST_SKIP() << "DXF reading failed: " << e.what();
     }

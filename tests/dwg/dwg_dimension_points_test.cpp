@@ -9,18 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include "ReadFile.h"
+
 #include <fstream>
 #include <sstream>
 #include <string>
 
 namespace {
-
-std::string readAll(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 void expectNear(const OdGePoint3d& a, const OdGePoint3d& b, const std::string& what) {
   EXPECT_NEAR(a.x, b.x, 1e-9) << what;
@@ -34,9 +29,9 @@ TEST_P(DwgDimensionPoints, RadialAndDiametricPointsEqualTheDxf) {
   const std::string version = GetParam();
   OdDbDatabasePtr dwg = odMakeObject<OdDbDatabase>();
   OdDbDatabasePtr dxf = odMakeObject<OdDbDatabase>();
-  ASSERT_NO_THROW(odReadDwg(*dwg, readAll(std::string(CVN_SAMPLES_DIR) + "/dwg/sample_" + version + ".dwg"), nullptr));
+  ASSERT_NO_THROW(odReadDwg(*dwg, cvntest::readFile(std::string(CVN_SAMPLES_DIR) + "/dwg/sample_" + version + ".dwg"), nullptr));
   ASSERT_NO_THROW(
-      odReadDxf(*dxf, readAll(std::string(CVN_SAMPLES_DIR) + "/dxf/sample_" + version + "_ascii.dxf"), nullptr));
+      odReadDxf(*dxf, cvntest::readFile(std::string(CVN_SAMPLES_DIR) + "/dxf/sample_" + version + "_ascii.dxf"), nullptr));
   int radial = 0, diametric = 0;
   for (std::uint64_t h = 1; h < dxf->handseed().value(); ++h) {
     OdDbObjectId xid = dxf->getOdDbObjectId(OdDbHandle(h), false);

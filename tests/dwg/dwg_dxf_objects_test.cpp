@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ReadFile.h"
+
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -27,13 +29,6 @@
 #include <string>
 
 namespace {
-
-std::string readAll(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 std::string trim(std::string s) {
   s.erase(0, s.find_first_not_of(" \t\r"));
@@ -111,8 +106,8 @@ class DwgDxfObjects : public ::testing::TestWithParam<SampleCase> {
  protected:
   void SetUp() override {
     std::string dir = CVN_SAMPLES_DIR;
-    ASSERT_NO_THROW(odReadDwg(*dwg, readAll(dir + "/dwg/" + GetParam().dwg), nullptr));
-    ASSERT_NO_THROW(odReadDxf(*dxf, readAll(dir + "/dxf/" + GetParam().dxf), nullptr));
+    ASSERT_NO_THROW(odReadDwg(*dwg, cvntest::readFile(dir + "/dwg/" + GetParam().dwg), nullptr));
+    ASSERT_NO_THROW(odReadDxf(*dxf, cvntest::readFile(dir + "/dxf/" + GetParam().dxf), nullptr));
   }
 
   // Calls f(dxfObject, dwgObject or null) for every object of the DXF.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ReadFile.h"
+
 #include <algorithm>
 #include <cwctype>
 #include <fstream>
@@ -13,13 +15,6 @@
 #include <string>
 
 namespace {
-
-std::string readAll(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 std::string upper(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
@@ -81,7 +76,7 @@ struct SampleCase {
 class DwgSample : public ::testing::TestWithParam<SampleCase> {};
 
 TEST_P(DwgSample, EntityCountsPerBlockEqualTheDxf) {
-  std::string file = readAll(std::string(CVN_SAMPLES_DIR) + "/dwg/" + GetParam().dwg);
+  std::string file = cvntest::readFile(std::string(CVN_SAMPLES_DIR) + "/dwg/" + GetParam().dwg);
   ASSERT_FALSE(file.empty());
   DwgModel m = dwgReadModel(file, true);
   EXPECT_EQ(m.damaged, 0u);

@@ -6,21 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include "ReadFile.h"
+
 #include <fstream>
 
 namespace {
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 OdDbDatabasePtr load(const std::string& bytes) {
   auto db = odMakeObject<OdDbDatabase>();
   odReadDxf(*db, bytes, nullptr);
   return db;
 }
-OdDbDatabasePtr loadSample(const std::string& name) { return load(readFile(std::string(CVN_SAMPLES_DIR) + "/dxf/" + name)); }
-OdDbDatabasePtr loadFixture(const std::string& name) { return load(readFile(std::string(CVN_FIXTURES_DIR) + "/dxf/" + name)); }
+OdDbDatabasePtr loadSample(const std::string& name) { return load(cvntest::readFile(std::string(CVN_SAMPLES_DIR) + "/dxf/" + name)); }
+OdDbDatabasePtr loadFixture(const std::string& name) { return load(cvntest::readFile(std::string(CVN_FIXTURES_DIR) + "/dxf/" + name)); }
 
 // The entities of model space of one class, in drawing order.
 template <class T>

@@ -5,22 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include "ReadFile.h"
+
 #include <fstream>
 #include <map>
 #include <sstream>
 
 namespace {
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 using Counts = std::map<std::pair<std::string, std::string>, int>;
 
 // expected-entities.csv: file,"block",ENTITY,count
 std::map<std::string, Counts> expectedCounts() {
   std::map<std::string, Counts> all;
-  std::istringstream csv(readFile(std::string(CVN_SAMPLES_DIR) + "/expected-entities.csv"));
+  std::istringstream csv(cvntest::readFile(std::string(CVN_SAMPLES_DIR) + "/expected-entities.csv"));
   std::string line;
   std::getline(csv, line);
   while (std::getline(csv, line)) {
@@ -55,7 +52,7 @@ class SampleCounts : public ::testing::TestWithParam<std::string> {};
 TEST_P(SampleCounts, EqualTheIndependentList) {
   static const auto expected = expectedCounts();
   const std::string file = GetParam();
-  std::string bytes = readFile(std::string(CVN_SAMPLES_DIR) + "/dxf/" + file);
+  std::string bytes = cvntest::readFile(std::string(CVN_SAMPLES_DIR) + "/dxf/" + file);
   ASSERT_FALSE(bytes.empty());
   OdDbDatabase db;
   ASSERT_NO_THROW(odReadDxf(db, bytes, nullptr));

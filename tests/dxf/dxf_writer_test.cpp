@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ReadFile.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -25,11 +27,6 @@
 #include <sstream>
 
 namespace {
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 using Counts = std::map<std::pair<std::string, std::string>, int>;
 
 // Entities per block and kind, every kind.
@@ -283,7 +280,7 @@ std::vector<RoundTrip> roundTrips() {
 }
 
 OdDbDatabasePtr readSample(const std::string& file) {
-  const std::string bytes = readFile(std::filesystem::path(CVN_SAMPLES_DIR) / file);
+  const std::string bytes = cvntest::readFile(std::filesystem::path(CVN_SAMPLES_DIR) / file);
   if (std::filesystem::path(file).extension() == ".dxf") return readDxf(bytes);
   auto db = odMakeObject<OdDbDatabase>();
   odReadDwg(*db, bytes, nullptr);
@@ -373,7 +370,7 @@ TEST_P(DxfReadByEzdxf, FindsTheSamplesEntities) {
   if (!haveEzdxf()) GTEST_SKIP() << "python3 with ezdxf is not installed";
   const RoundTrip& c = GetParam();
   const std::filesystem::path source = std::filesystem::path(CVN_SAMPLES_DIR) / c.file;
-  OdDbDatabasePtr db = readDxf(readFile(source));
+  OdDbDatabasePtr db = readDxf(cvntest::readFile(source));
   cvntest::ScratchDir dir("dxf_ezdxf");
   const std::filesystem::path written = dir / "written.dxf";
   {

@@ -9,15 +9,12 @@ proxies come back as proxy entities, one for one; see dxf_compare.py). A DXF inp
 that fails (the output name is taken by a folder) is reported, fails the
 run and leaves no file, not even a partial one.
 """
-import argparse
 import pathlib
 import re
 import subprocess
 import sys
 
-
-def run(program, args, cwd):
-    return subprocess.run([program, *args], cwd=cwd, capture_output=True, text=True, timeout=300)
+import e2e_common
 
 
 def ezdxf_python():
@@ -29,21 +26,11 @@ def ezdxf_python():
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--program", required=True)
-    ap.add_argument("--samples", required=True)
-    ap.add_argument("--workdir", required=True)
-    ap.add_argument("--source", required=True)
-    a = ap.parse_args()
-    a.program = str(pathlib.Path(a.program).resolve())
+    a = e2e_common.arguments()
     work = pathlib.Path(a.workdir)
     work.mkdir(parents=True, exist_ok=True)
-    failures = []
-
-    def check(cond, what, proc=None):
-        if not cond:
-            detail = "" if proc is None else f"\n--- exit {proc.returncode}\n{proc.stdout[-3000:]}\n{proc.stderr[-2000:]}"
-            failures.append(what + detail)
+    failures = e2e_common.Failures()
+    check = failures.check
 
     python = ezdxf_python()
     check(python is not None, "python3 with ezdxf is installed")
@@ -61,7 +48,7 @@ def main():
         for old in work.glob(stem + "*"):
             old.unlink()
         # The output name's extension is replaced by .dxf.
-        p = run(a.program, [str(dwg), str(work / (stem + ".svg")), "-F=DXF"], work)
+        p = e2e_common.run(a.program, [str(dwg), str(work / (stem + ".svg")), "-F=DXF"], work)
         dxf = work / (stem + ".dxf")
         if p.returncode == 1 and "not read yet" in p.stdout:
             # A DWG release the kit's reader does not read yet: nothing to write back.
@@ -88,7 +75,7 @@ def main():
                   + z.stdout[-3000:] + z.stderr[-2000:])
         # The program reads its own DXF back and draws it.
         svg = work / (stem + "_back.svg")
-        q = run(a.program, [str(dxf), str(svg), "-SVG"], work)
+        q = e2e_common.run(a.program, [str(dxf), str(svg), "-SVG"], work)
         check(q.returncode == 0, f"{stem}: the written DXF is read back and drawn", q)
         svgs = sorted(work.glob(stem + "_back*.svg"))
         check(svgs, f"{stem}: the DXF drawn as SVG gives a file", q)
@@ -103,7 +90,7 @@ def main():
     sample = pathlib.Path(a.samples) / "dxf" / "sample_AC1032_ascii.dxf"
     same = work / "same.dxf"
     same.unlink(missing_ok=True)
-    p = run(a.program, [str(sample), str(same), "-F=DXF"], work)
+    p = e2e_common.run(a.program, [str(sample), str(same), "-F=DXF"], work)
     check("Input and Output Formats must differ" in p.stdout, "DXF to DXF is refused", p)
     check(not same.exists(), "DXF to DXF writes no file", p)
 
@@ -111,7 +98,7 @@ def main():
     if dwgs:
         blocked = work / "blocked.dxf"
         blocked.mkdir(exist_ok=True)
-        p = run(a.program, [str(dwgs[-1]), str(work / "blocked.svg"), "-F=DXF"], work)
+        p = e2e_common.run(a.program, [str(dwgs[-1]), str(work / "blocked.svg"), "-F=DXF"], work)
         check("Error  : " in p.stdout, "a failed DXF write is reported", p)
         check(p.returncode != 0, "a failed DXF write fails the run", p)
         check(blocked.is_dir() and not any(blocked.iterdir()), "a failed DXF write leaves the folder as it was", p)
@@ -119,13 +106,11 @@ def main():
 
     # DWG output cannot be written by the kit: a clear failure and no file.
     if dwgs:
-        p = run(a.program, [str(sample), str(work / "back.dwg"), "-F=DWG"], work)
+        p = e2e_common.run(a.program, [str(sample), str(work / "back.dwg"), "-F=DWG"], work)
         check("Error  : " in p.stdout, "DWG output reports that it cannot be written", p)
         check(not list(work.glob("back.dwg*")), "failed DWG output leaves no file", p)
 
-    for f in failures:
-        print("FAIL:", f)
-    return 1 if failures else 0
+    return failures.report(f"{len(dwgs)} DWG samples written as DXF")
 
 
 if __name__ == "__main__":
