@@ -440,11 +440,14 @@ OdDbEntityPtr dxfReadTable(DxfReaderContext& ctx) {
   OdGePoint3d p;
   OdGeVector3d n = OdGeVector3d::kZAxis, d = OdGeVector3d::kXAxis;
   std::string_view blockName;
-  bool inTable = false;
+  bool inTable = false, inCells = false;
   for (const DxfGroup& g : body(ctx)) {
     if (g.code == 100) inTable = g.text == "AcDbTable";
     if (!inTable && g.code == 2) blockName = g.text;
-    if (coord(ctx, g, 10, p) || coord(ctx, g, 210, n) || coord(ctx, g, 11, d)) continue;
+    // The table's own direction comes before its rows and columns; the cell
+    // data that follow use group 11 for their own vectors.
+    if (g.code == 141 || g.code == 142 || g.code == 171) inCells = true;
+    if (coord(ctx, g, 10, p) || coord(ctx, g, 210, n) || (!inCells && coord(ctx, g, 11, d))) continue;
     switch (g.code) {
       case 342: e->setTableStyle(ctx.ref(g)); break;
       case 141: e->rowHeights().append(ctx.real(g)); break;

@@ -311,15 +311,11 @@ TEST_P(DwgDxfObjects, MultileadersAndTablesEqualTheDxf) {
       ASSERT_TRUE(wb && xb) << "table " << name;
       EXPECT_EQ(OdDbBlockTableRecord::cast(wb.get())->getName(), OdDbBlockTableRecord::cast(xb.get())->getName())
           << "table " << name;
-      // The grid is read before 2010 only. From 2007 on the DXF's cell data
-      // repeats group 11 after the table's own, so its direction is not the
-      // table's there.
+      EXPECT_TRUE(wt->direction().isEqualTo(xt->direction(), OdGeTol(1e-9))) << "table " << name;
+      // The grid is read before 2010 only.
       if (wt->numRows() == 0 && wt->numColumns() == 0) return;
       ++grids;
       EXPECT_EQ(wt->tableStyle().getHandle().ascii(), xt->tableStyle().getHandle().ascii()) << "table " << name;
-      if (std::string(GetParam().dwg) < "sample_AC1021") {
-        EXPECT_TRUE(wt->direction().isEqualTo(xt->direction(), OdGeTol(1e-9))) << "table " << name;
-      }
       ASSERT_EQ(wt->numRows(), xt->numRows()) << "table " << name;
       ASSERT_EQ(wt->numColumns(), xt->numColumns()) << "table " << name;
       for (unsigned i = 0; i < xt->numRows(); ++i) EXPECT_TRUE(near(wt->rowHeights()[i], xt->rowHeights()[i])) << "table " << name;
