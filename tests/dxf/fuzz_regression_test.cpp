@@ -2,6 +2,7 @@
 // tests/fuzz. Each must now end in a database or an OdError, in the strict
 // read and in the recovering read; the sanitizer build catches undefined
 // behaviour and memory faults on the way.
+#include "FuzzDxfRead.h"
 #include "DxfReader.h"
 #include "OdDbAll.h"
 #include "OdDbAuditInfo.h"
@@ -42,17 +43,7 @@ class DxfFuzzRegression : public ::testing::TestWithParam<Case> {};
 TEST_P(DxfFuzzRegression, ReadsOrRejects) {
   const std::string bytes = readInput(kFolder / GetParam().file);
   ASSERT_FALSE(bytes.empty()) << GetParam().file;
-  try {
-    auto db = odMakeObject<OdDbDatabase>();
-    odReadDxf(*db, bytes, nullptr);
-  } catch (const OdError&) {
-  }
-  try {
-    auto db = odMakeObject<OdDbDatabase>();
-    OdDbAuditInfo audit;
-    odReadDxf(*db, bytes, &audit);
-  } catch (const OdError&) {
-  }
+  cvntest::readDxfBothWays(bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Found, DxfFuzzRegression, ::testing::ValuesIn(kCases),
