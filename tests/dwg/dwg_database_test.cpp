@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "ReadFile.h"
+#include "dwg_sample_pairs.h"
 
 #include <fstream>
 #include <map>
@@ -58,18 +59,12 @@ struct Loaded {
   OdDbDatabasePtr dxf = odMakeObject<OdDbDatabase>();
 };
 
-struct SampleCase {
-  const char* dwg;
-  const char* dxf;
-};
-
-class DwgDatabase : public ::testing::TestWithParam<SampleCase> {
+class DwgDatabase : public ::testing::TestWithParam<cvntest::DwgDxfPair> {
  protected:
   void SetUp() override {
-    std::string dir = CVN_SAMPLES_DIR;
-    ASSERT_NO_THROW(odReadDwg(*m.dwg, cvntest::readFile(dir + "/dwg/" + GetParam().dwg), nullptr));
+    ASSERT_NO_THROW(odReadDwg(*m.dwg, cvntest::readFile(cvntest::samplePath("dwg", GetParam().dwg)), nullptr));
     try {
-      odReadDxf(*m.dxf, cvntest::readFile(dir + "/dxf/" + GetParam().dxf), nullptr);
+      odReadDxf(*m.dxf, cvntest::readFile(cvntest::samplePath("dxf", GetParam().dxf)), nullptr);
     } catch (const OdError& e) {
       GTEST_SKIP() << "DXF reading failed: " << e.what();
     }
@@ -177,13 +172,7 @@ TEST_P(DwgDatabase, HeaderValuesEqualTheDxf) {
   EXPECT_EQ(m.dwg->getCLAYER().getHandle(), m.dxf->getCLAYER().getHandle());
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, DwgDatabase,
-                         ::testing::Values(SampleCase{"sample_AC1015.dwg", "sample_AC1015_ascii.dxf"},
-                                           SampleCase{"sample_AC1018.dwg", "sample_AC1018_ascii.dxf"},
-                                           SampleCase{"sample_AC1021.dwg", "sample_AC1021_ascii.dxf"},
-                                           SampleCase{"sample_AC1024.dwg", "sample_AC1024_ascii.dxf"},
-                                           SampleCase{"sample_AC1027.dwg", "sample_AC1027_ascii.dxf"},
-                                           SampleCase{"sample_AC1032.dwg", "sample_AC1032_ascii.dxf"}),
-                         [](const auto& info) { return std::string(info.param.dwg).substr(7, 6); });
+INSTANTIATE_TEST_SUITE_P(Samples, DwgDatabase, ::testing::ValuesIn(cvntest::kDwgDxfPairs),
+                         cvntest::dwgDxfPairName);
 
 }  // namespace

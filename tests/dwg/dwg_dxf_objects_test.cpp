@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "ReadFile.h"
+#include "dwg_sample_pairs.h"
 
 #include <charconv>
 #include <cmath>
@@ -97,17 +98,11 @@ std::string groupText(const std::string& v) {
   return t;
 }
 
-struct SampleCase {
-  const char* dwg;
-  const char* dxf;
-};
-
-class DwgDxfObjects : public ::testing::TestWithParam<SampleCase> {
+class DwgDxfObjects : public ::testing::TestWithParam<cvntest::DwgDxfPair> {
  protected:
   void SetUp() override {
-    std::string dir = CVN_SAMPLES_DIR;
-    ASSERT_NO_THROW(odReadDwg(*dwg, cvntest::readFile(dir + "/dwg/" + GetParam().dwg), nullptr));
-    ASSERT_NO_THROW(odReadDxf(*dxf, cvntest::readFile(dir + "/dxf/" + GetParam().dxf), nullptr));
+    ASSERT_NO_THROW(odReadDwg(*dwg, cvntest::readFile(cvntest::samplePath("dwg", GetParam().dwg)), nullptr));
+    ASSERT_NO_THROW(odReadDxf(*dxf, cvntest::readFile(cvntest::samplePath("dxf", GetParam().dxf)), nullptr));
   }
 
   // Calls f(dxfObject, dwgObject or null) for every object of the DXF.
@@ -448,13 +443,7 @@ const HyperlinkCase kHyperlinks[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, DwgHyperlink, ::testing::ValuesIn(kHyperlinks),
                          [](const auto& info) { return std::string(info.param.name); });
 
-INSTANTIATE_TEST_SUITE_P(Samples, DwgDxfObjects,
-                         ::testing::Values(SampleCase{"sample_AC1015.dwg", "sample_AC1015_ascii.dxf"},
-                                           SampleCase{"sample_AC1018.dwg", "sample_AC1018_ascii.dxf"},
-                                           SampleCase{"sample_AC1021.dwg", "sample_AC1021_ascii.dxf"},
-                                           SampleCase{"sample_AC1024.dwg", "sample_AC1024_ascii.dxf"},
-                                           SampleCase{"sample_AC1027.dwg", "sample_AC1027_ascii.dxf"},
-                                           SampleCase{"sample_AC1032.dwg", "sample_AC1032_ascii.dxf"}),
-                         [](const auto& info) { return std::string(info.param.dwg).substr(7, 6); });
+INSTANTIATE_TEST_SUITE_P(Samples, DwgDxfObjects, ::testing::ValuesIn(cvntest::kDwgDxfPairs),
+                         cvntest::dwgDxfPairName);
 
 }  // namespace

@@ -157,9 +157,8 @@ TEST(BlockReference, AttributesAreDrawnAfterTheContents) {
 
 namespace {
 
-TEST(DamagedDrawing, BlocksThatMultiplyEndWithinTheDrawingBudget) {
-  DrawingBuilder d;
-  // Each of 40 blocks inserts the next one twice: 2^40 lines if followed.
+// Each of 40 blocks inserts the next one twice: 2^40 lines if followed.
+void insertMultiplyingBlocks(DrawingBuilder& d) {
   std::vector<OdSmartPtr<OdDbBlockTableRecord>> blocks;
   for (int i = 0; i < 40; ++i) blocks.push_back(d.block(OdString(L"B") + OdString(std::to_wstring(i))));
   d.add(line({0, 0, 0}, {1, 0, 0}), blocks.back().get());
@@ -168,6 +167,11 @@ TEST(DamagedDrawing, BlocksThatMultiplyEndWithinTheDrawingBudget) {
     d.insert(blocks[std::size_t(i) + 1].get(), {0, 1, 0}, blocks[std::size_t(i)].get());
   }
   d.insert(blocks[0].get(), {10, 10, 0});
+}
+
+TEST(DamagedDrawing, BlocksThatMultiplyEndWithinTheDrawingBudget) {
+  DrawingBuilder d;
+  insertMultiplyingBlocks(d);
   OdSmartPtr<OdGiContextForDbDatabase> ctx(new OdGiContextForDbDatabase);
   ctx->setDatabase(d.db.get());
   // A device that keeps no record: only the ending matters here.
@@ -183,15 +187,7 @@ TEST(DamagedDrawing, BlocksThatMultiplyEndWithinTheDrawingBudget) {
 
 TEST(DamagedDrawing, UpdatesOfOneDeviceShareItsDrawingBudget) {
   DrawingBuilder d;
-  // Each of 40 blocks inserts the next one twice: 2^40 lines if followed.
-  std::vector<OdSmartPtr<OdDbBlockTableRecord>> blocks;
-  for (int i = 0; i < 40; ++i) blocks.push_back(d.block(OdString(L"B") + OdString(std::to_wstring(i))));
-  d.add(line({0, 0, 0}, {1, 0, 0}), blocks.back().get());
-  for (int i = 0; i + 1 < 40; ++i) {
-    d.insert(blocks[std::size_t(i) + 1].get(), {0, 0, 0}, blocks[std::size_t(i)].get());
-    d.insert(blocks[std::size_t(i) + 1].get(), {0, 1, 0}, blocks[std::size_t(i)].get());
-  }
-  d.insert(blocks[0].get(), {10, 10, 0});
+  insertMultiplyingBlocks(d);
   OdSmartPtr<OdGiContextForDbDatabase> ctx(new OdGiContextForDbDatabase);
   ctx->setDatabase(d.db.get());
   OdSmartPtr<OdGsBaseVectorizeDevice> device(new OdGsBaseVectorizeDevice);
