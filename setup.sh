@@ -36,7 +36,7 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$(nproc)"
 
 # Smoke check: one real conversion.
-sample=../shared/samples/dxf/sample_AC1015_ascii.dxf
+sample=tests/data/samples/dxf/sample_AC1015_ascii.dxf
 if [ -x build/cvn2017 ] && [ -f "$sample" ]; then
   out=$(mktemp -d)
   build/cvn2017 "$sample" "$out/sample.svg" -SVG -Q

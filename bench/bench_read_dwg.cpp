@@ -1,6 +1,6 @@
 // Times reading each sample DWG into a drawing database, beside reading the
 // same drawing from DXF. Usage: bench_read_dwg [samples-dir]
-// (default: $CVN_SAMPLES_DIR, else the shared samples next to the sources).
+// (default: $CVN_SAMPLES_DIR, else the repository's own samples).
 #include "DwgReader.h"
 #include "DxfReader.h"
 #include "OdDbDatabase.h"
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   fs::path dir;
   if (argc > 1) dir = argv[1];
   else if (const char* env = std::getenv("CVN_SAMPLES_DIR")) dir = env;
-  else dir = fs::path(__FILE__).parent_path() / ".." / ".." / "shared" / "samples";
+  else dir = fs::path(__FILE__).parent_path() / ".." / "tests" / "data" / "samples";
 
   // Every DWG sample, each beside the DXF of the same version when there is one.
   std::vector<fs::path> samples;

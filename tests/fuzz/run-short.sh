@@ -28,7 +28,7 @@ fi
 # Seeds are made once, and again whenever the seed script changes.
 seeds=$build/fuzz-seeds
 if [ ! -f "$seeds.made" ] || [ tests/fuzz/make-seeds.py -nt "$seeds.made" ]; then
-  samples=${CVN_SAMPLES_DIR:-$root/../shared/samples}
+  samples=${CVN_SAMPLES_DIR:-$root/tests/data/samples}
   rm -rf "$seeds"
   mkdir -p "$seeds"/{dxf,dwg,ctb,convert}
   if command -v python3 >/dev/null; then
