@@ -2,7 +2,7 @@
 // time `wc -l` takes for the same file in the same run; prints MB/s, peak
 // memory and both ratios.
 // Usage: bench_read_dxf FILE.dxf
-// Make the file with: python3 ../shared/bench/make-big-dxf.py 200000 big.dxf
+// Make the file with: /usr/bin/python3 bench/make-big-dxf.py 200000 big.dxf
 #include "OdDbBlockTableRecord.h"
 #include "OdDbHostAppServices.h"
 #include "OdError.h"

@@ -2,7 +2,7 @@
 // run: reads the DXF file (from memory, so disk speed does not count),
 // then vectorizes model space, zoomed to its extents, into a device that
 // only counts primitives. Usage: bench_vectorize DRAWING.dxf [repeats]
-// (make the drawing with ../shared/bench/make-big-dxf.py 200000 big.dxf).
+// (make the drawing with bench/make-big-dxf.py 200000 big.dxf).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

@@ -7,14 +7,14 @@
 # Usage: bench/svg_bench.sh PROGRAM [WORKDIR]
 #   PROGRAM  the built cvn2017
 #   WORKDIR  where the drawing and the output go (default: a new temporary folder)
-# The drawing is made by the shared make-big-dxf.py (Debian's python3-ezdxf);
+# The drawing is made by bench/make-big-dxf.py (Debian's python3-ezdxf);
 # BENCH_MAKER names another copy of it, BENCH_ENTITIES another count.
 set -eu
 program=$(realpath "$1")
 work=${2:-$(mktemp -d)}
 mkdir -p "$work"
 here=$(cd "$(dirname "$0")" && pwd)
-maker=${BENCH_MAKER:-$here/../../shared/bench/make-big-dxf.py}
+maker=${BENCH_MAKER:-$here/make-big-dxf.py}
 count=${BENCH_ENTITIES:-200000}
 drawing=$work/big$count.dxf
 if [ ! -f "$drawing" ]; then

@@ -4,6 +4,7 @@ import argparse
 import pathlib
 import shutil
 import subprocess
+import sys
 
 
 def arguments():
@@ -33,6 +34,15 @@ def run(program, args, cwd=None, timeout=300, env=None):
     output as text; undecodable bytes are replaced, never fatal."""
     return subprocess.run([str(program), *map(str, args)], cwd=cwd, capture_output=True, text=True,
                           errors="replace", timeout=timeout, env=env)
+
+
+def ezdxf_python():
+    """A Python that has ezdxf (Debian's python3-ezdxf): this one, or the
+    system's; None when neither has it."""
+    for python in (sys.executable, "/usr/bin/python3"):
+        if python and subprocess.run([python, "-c", "import ezdxf"], capture_output=True).returncode == 0:
+            return python
+    return None
 
 
 class Failures(list):

@@ -17,14 +17,6 @@ import sys
 import e2e_common
 
 
-def ezdxf_python():
-    """A Python that has ezdxf: this one, or the system's."""
-    for python in (sys.executable, "/usr/bin/python3"):
-        if python and subprocess.run([python, "-c", "import ezdxf"], capture_output=True).returncode == 0:
-            return python
-    return None
-
-
 def main():
     a = e2e_common.arguments()
     work = pathlib.Path(a.workdir)
@@ -32,7 +24,7 @@ def main():
     failures = e2e_common.Failures()
     check = failures.check
 
-    python = ezdxf_python()
+    python = e2e_common.ezdxf_python()
     check(python is not None, "python3 with ezdxf is installed")
     compare = pathlib.Path(__file__).resolve().parent / "dxf_compare.py"
     expected = pathlib.Path(a.samples) / "expected-entities.csv"
