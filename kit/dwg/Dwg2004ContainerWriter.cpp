@@ -85,9 +85,10 @@ class PageWriter {
   }
 
   // A system page: a 20-byte header (type, sizes, method, checksum of the
-  // header then the compressed data) and the compressed data.
+  // header then the encoded data) and the data as one literal run, so that
+  // the page map's size follows from its number of entries.
   void addSystemPage(std::uint32_t type, std::string_view data) {
-    const std::string comp = dwgCompress2004(data);
+    const std::string comp = dwgStoreLiteral2004(data);
     const std::uint64_t address = m_file.size();
     std::uint32_t head[5] = {type, std::uint32_t(data.size()), std::uint32_t(comp.size()), kCompressed, 0};
     head[4] = dwgPageChecksum(comp, dwgPageChecksum(le32s(head, 5), 0));
@@ -100,7 +101,7 @@ class PageWriter {
 
   // The page size a system page of `dataSize` bytes will take.
   static std::uint32_t systemPageSize(std::size_t dataSize) {
-    return std::uint32_t(roundUp32(20 + dwgCompress2004(std::string(dataSize, '\x01')).size()));
+    return std::uint32_t(roundUp32(20 + dwgStoreLiteral2004(std::string(dataSize, '\0')).size()));
   }
 
  private:

@@ -248,18 +248,82 @@ TEST(DwgContainerWriter, ObjectMapAndPagesLocateEveryObject) {
   }
 }
 
-// Literal runs of every length class decode to the input; 1 to 3 bytes
-// cannot be expressed and are refused.
+// Compressed pages decode to their input with the reader's decompressor:
+// literal runs of every length class, back references of every form (one-
+// and two-byte offsets, short and long lengths, overlapping copies, the
+// farthest distance), the literal runs an opcode carries, and real drawing
+// data. Repetitive data must come out smaller, drawing data by half. 1 to 3 bytes cannot be
+// expressed and are refused.
 TEST(DwgContainerWriter, PageCompressionDecodesToItsInput) {
   std::mt19937 random(3);
-  for (std::size_t n : {0, 4, 5, 18, 19, 20, 273, 274, 275, 529, 530, 4096, 0x7400}) {
-    std::string data(n, '\0');
-    for (char& c : data) c = char(random());
-    std::string out;
-    dwgDecompress2004(dwgCompress2004(data), out, 0x7400);
-    EXPECT_EQ(out, data) << n << " bytes";
+  auto noise = [&](std::size_t n) {
+    std::string s(n, '\0');
+    for (char& c : s) c = char(random());
+    return s;
+  };
+  // Earlier pieces copied again at random distances, with literal gaps of
+  // 0 to 24 bytes between the copies.
+  auto copies = [&](std::size_t n, std::size_t maxLength) {
+    std::string s = noise(64);
+    while (s.size() < n) {
+      s += noise(random() % 25);
+      std::size_t len = 3 + random() % maxLength, from = random() % s.size();
+      for (std::size_t i = 0; i < len && s.size() < n; ++i) s.push_back(s[from + i]);
+    }
+    s.resize(n);
+    return s;
+  };
+  // A block repeated at exactly the farthest distance and one beyond it.
+  auto far = [&](std::size_t gap) {
+    std::string head = noise(300);
+    return head + noise(gap - head.size()) + head;
+  };
+  std::string objects;
+  {
+    DwgSections s = dwgReadSections(cvntest::readFile(samplePath("sample_AC1018.dwg")));
+    objects.assign(s.objects.substr(0, std::min<std::size_t>(s.objects.size(), 6 * 0x7400)));
   }
-  for (std::size_t n : {1, 2, 3}) EXPECT_THROW(dwgCompress2004(std::string(n, 'x')), OdError) << n << " bytes";
+  ASSERT_FALSE(objects.empty()) << "missing sample";
+  struct Case {
+    const char* what;
+    std::string data;
+    bool repetitive;
+  };
+  std::vector<Case> cases;
+  for (std::size_t n : {0, 4, 5, 18, 19, 20, 273, 274, 275, 529, 530, 4096, 0x7400})
+    cases.push_back({"noise", noise(n), false});
+  cases.push_back({"zeros", std::string(0x7400, '\0'), true});
+  cases.push_back({"short copies", copies(0x7400, 12), false});
+  cases.push_back({"long copies", copies(0x7400, 700), true});
+  cases.push_back({"text", [] {
+                     std::string t;
+                     while (t.size() < 5000) t += "AcDbEntity LINE 0 " + std::to_string(t.size() % 97) + "\n";
+                     return t;
+                   }(), true});
+  cases.push_back({"farthest distance", far(0x4000), false});
+  cases.push_back({"beyond the farthest distance", far(0x4001), false});
+  for (std::size_t at = 0; at < objects.size(); at += 0x7400)
+    cases.push_back({"objects of a sample", objects.substr(at, 0x7400), false});
+  std::size_t objectsPacked = 0;
+  for (const Case& c : cases) {
+    const std::string packed = dwgCompress2004(c.data);
+    std::string out;
+    ASSERT_NO_THROW(dwgDecompress2004(packed, out, 0x7400)) << c.what << ", " << c.data.size() << " bytes";
+    EXPECT_EQ(out, c.data) << c.what << ", " << c.data.size() << " bytes";
+    if (c.repetitive) {
+      EXPECT_LT(packed.size(), c.data.size() * 3 / 4) << c.what;
+    }
+    if (std::string_view(c.what) == "objects of a sample") objectsPacked += packed.size();
+    std::string literal;
+    dwgDecompress2004(dwgStoreLiteral2004(c.data), literal, 0x7400);
+    EXPECT_EQ(literal, c.data) << c.what << " as one literal run";
+  }
+  // Drawing data compress to well under half their size.
+  EXPECT_LT(objectsPacked, objects.size() / 2);
+  for (std::size_t n : {1, 2, 3}) {
+    EXPECT_THROW(dwgCompress2004(std::string(n, 'x')), OdError) << n << " bytes";
+    EXPECT_THROW(dwgStoreLiteral2004(std::string(n, 'x')), OdError) << n << " bytes";
+  }
 }
 
 // Input that cannot make a valid file is refused with OdError, never written.
