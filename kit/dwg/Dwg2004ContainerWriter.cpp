@@ -224,6 +224,7 @@ std::string write2004(const DwgWriteSections& s) {
   classes.append(8, '\0');  // files close the classes with eight zero bytes
   sections.push_back({"AcDb:Classes", 3, std::move(classes), {}});
   ByteSink objects;
+  objects.reserve(4 + objectBytes(s));
   objects.u32(0x0DCA);  // the marker the objects section starts with
   std::vector<MapEntry> map;
   map.reserve(s.objects.size());
@@ -237,6 +238,9 @@ std::string write2004(const DwgWriteSections& s) {
   sections.push_back({"AcDb:AcDbObjects", 7, std::move(objects.str()), {}});
 
   PageWriter w;
+  std::size_t total = 0;
+  for (const Section& sec : sections) total += sec.data.size();
+  w.file().reserve(total + total / 8 + 4096);
   for (Section& sec : sections) writeSection(w, sec);
 
   MapPlacement m;

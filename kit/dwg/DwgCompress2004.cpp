@@ -16,7 +16,9 @@ constexpr std::size_t kMaxDistance = 0x4000;
 constexpr std::size_t kShortMaxOffset = 0x3FF;  // one-byte-offset form
 constexpr std::size_t kShortMaxLength = 14;
 constexpr int kChainDepth = 32;
-constexpr unsigned kHashBits = 15;
+// Small tables: a page is at most 0x7400 bytes, and tables this size stay in
+// the allocator's heap instead of fresh memory mappings for every page.
+constexpr unsigned kHashBits = 14;
 
 // A literal length as the decompressor reads it: n - 3 in one byte when that
 // fits below 0x10, otherwise a zero byte, then zero bytes adding 0xFF each
@@ -87,14 +89,14 @@ class MatchFinder {
     if (pos + kMinMatch > m_size) return;
     unsigned h = hash3(m_data + pos);
     m_prev[pos] = m_head[h];
-    m_head[h] = std::int64_t(pos);
+    m_head[h] = std::int32_t(pos);
   }
 
   Match longest(std::size_t pos) const {
     Match best;
     if (pos + kMinMatch > m_size) return best;
     const std::size_t limit = m_size - pos;
-    std::int64_t cand = m_head[hash3(m_data + pos)];
+    std::int32_t cand = m_head[hash3(m_data + pos)];
     for (int depth = 0; cand >= 0 && depth < kChainDepth; ++depth, cand = m_prev[std::size_t(cand)]) {
       std::size_t c = std::size_t(cand);
       if (pos - c > kMaxDistance) break;
@@ -110,7 +112,7 @@ class MatchFinder {
  private:
   const unsigned char* m_data;
   std::size_t m_size;
-  std::vector<std::int64_t> m_head, m_prev;
+  std::vector<std::int32_t> m_head, m_prev;
 };
 
 }  // namespace
@@ -143,6 +145,8 @@ std::string dwgStoreLiteral2004(std::string_view data) {
 std::string dwgCompress2004(std::string_view data) {
   std::string out;
   if (!startEncoding(data, out)) return out;
+  // Positions are kept in 32 bits; pages are far smaller.
+  if (data.size() > 0x7FFFFFFF) throw OdError(eInvalidInput, OdString("DWG page too large to compress"));
   out.reserve(data.size() / 2 + 16);
   MatchFinder finder(data);
   // A match is written once the literal run after it is known, since its

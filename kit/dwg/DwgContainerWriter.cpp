@@ -133,28 +133,29 @@ std::string emptyPreview() {
 std::string writeR2000(const DwgWriteSections& s) {
   std::array<Locator, kLocatorCount> loc{};
   const std::size_t headerSize = 0x19 + 9 * kLocatorCount + 2 + 16;
-  std::string body;  // everything after the file header
+  // The file header is written last, over this placeholder, once the
+  // locators are known.
+  std::string file(headerSize, '\0');
+  file.reserve(headerSize + s.header.size() + s.classes.size() + objectBytes(s) + 6 * s.objects.size() + 4096);
   auto place = [&](int number, const std::string& bytes) {
-    loc[std::size_t(number)] = {std::uint32_t(headerSize + body.size()), std::uint32_t(bytes.size())};
-    body += bytes;
+    loc[std::size_t(number)] = {std::uint32_t(file.size()), std::uint32_t(bytes.size())};
+    file += bytes;
   };
   place(kHeaderVars, framedSection(kDwgHeaderStart, kDwgHeaderEnd, s.header, s.version));
   place(kClasses, framedSection(kDwgClassesStart, kDwgClassesEnd, s.classes, s.version));
-  const std::uint64_t objectsStart = headerSize + body.size();
-  ByteSink objects;
-  objects.u32(0x0DCA);  // the marker objects start with
+  const std::uint64_t objectsStart = file.size();
+  file += std::string_view("\xCA\x0D\0\0", 4);  // the marker objects start with
   std::vector<MapEntry> map;
   map.reserve(s.objects.size());
   for (const DwgObjectRecord& o : s.objects) {
-    map.push_back({o.handle, objectsStart + objects.size()});
-    objects.bytes(o.bytes);
+    map.push_back({o.handle, file.size()});
+    file += o.bytes;
   }
-  body += objects.str();
-  if (headerSize + body.size() + (std::uint64_t(1) << 20) > 0xFFFFFFFF)
+  if (file.size() + (std::uint64_t(1) << 20) > 0xFFFFFFFF)
     throw OdError(eInvalidInput, OdString("cannot write DWG: an R2000 file is limited to 4 GB"));
   place(kObjectMap, objectMap(std::move(map)));
   place(kFreeSpace, objectFreeSpace(s, objectsStart));
-  const std::uint32_t secondAt = std::uint32_t(headerSize + body.size());
+  const std::uint32_t secondAt = std::uint32_t(file.size());
   const std::string tmpl = templateSection(s);
   const std::string aux = auxHeader(s);
   // The second header lists the template and auxiliary header placed after
@@ -170,15 +171,15 @@ std::string writeR2000(const DwgWriteSections& s) {
     }
     second = std::move(next);
   }
-  body += second;
-  if (headerSize + body.size() != loc[kTemplate].address)
+  file += second;
+  if (file.size() != loc[kTemplate].address)
     throw OdError(eInvalidInput, OdString("cannot write DWG: second header size does not settle"));
-  body += tmpl;
-  body += aux;
-  const std::uint32_t previewAt = std::uint32_t(headerSize + body.size());
-  body += emptyPreview();
-  std::string file = fileHeaderR2000(s, loc, previewAt);
-  file += body;
+  file += tmpl;
+  file += aux;
+  const std::uint32_t previewAt = std::uint32_t(file.size());
+  file += emptyPreview();
+  const std::string header = fileHeaderR2000(s, loc, previewAt);
+  file.replace(0, headerSize, header);
   return file;
 }
 

@@ -83,6 +83,12 @@ std::uint64_t handSeedOf(const DwgWriteSections& s) {
   return top + 1;
 }
 
+std::size_t objectBytes(const DwgWriteSections& s) {
+  std::size_t total = 0;
+  for (const DwgObjectRecord& o : s.objects) total += o.bytes.size();
+  return total;
+}
+
 std::string framedSection(const DwgSentinel& start, const DwgSentinel& end, std::string_view data, DwgVersion v) {
   ByteSink out;
   out.bytes(std::string_view(reinterpret_cast<const char*>(start), 16));

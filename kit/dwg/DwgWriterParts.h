@@ -21,6 +21,7 @@ class ByteSink {
   void u64(std::uint64_t v) { u32(std::uint32_t(v)); u32(std::uint32_t(v >> 32)); }
   void bytes(std::string_view b) { m_out.append(b); }
   void zeros(std::size_t n) { m_out.append(n, '\0'); }
+  void reserve(std::size_t n) { m_out.reserve(n); }
   std::size_t size() const { return m_out.size(); }
   std::string& str() { return m_out; }
   // Writes a 32-bit value over four bytes already written at `at`.
@@ -40,6 +41,8 @@ struct MapEntry {
 void validate(const DwgWriteSections& s);
 // $HANDSEED as written: the given seed, or one above the largest handle.
 std::uint64_t handSeedOf(const DwgWriteSections& s);
+// The bytes of all objects together.
+std::size_t objectBytes(const DwgWriteSections& s);
 
 // The start sentinel, the size (from 2010 on also its high word), the data,
 // the CRC of size and data, and the end sentinel.
