@@ -42,6 +42,12 @@ struct Section {
   std::uint32_t id;
   std::string data;
   std::vector<PageRef> pages;
+  // Kept uncompressed in one page padded to a multiple of 0x80 bytes, as
+  // files keep their summary and preview.
+  bool stored = false;
+  std::uint32_t pageLimit() const {
+    return stored ? std::uint32_t(std::max<std::size_t>(0x80, (data.size() + 0x7F) & ~std::size_t(0x7F))) : kMaxPageData;
+  }
 };
 
 struct PageEntry {
@@ -62,11 +68,25 @@ class PageWriter {
 
   std::uint32_t nextId() const { return std::uint32_t(m_pages.size() + 1); }
   std::uint64_t address() const { return m_file.size(); }
+  // Where the page with this id starts.
+  std::uint64_t address(std::uint32_t id) const {
+    std::uint64_t at = kFileHeaderSize;
+    for (std::size_t i = 0; i + 1 < id && i < m_pages.size(); ++i) at += m_pages[i].size;
+    return at;
+  }
   const std::vector<PageEntry>& pages() const { return m_pages; }
   std::string& file() { return m_file; }
 
-  PageRef addDataPage(std::uint32_t sectionId, std::string_view chunk, std::uint64_t start) {
-    const std::string comp = dwgCompress2004(chunk);
+  // A data page; `storedSize` > 0 keeps the chunk uncompressed, padded to
+  // that size.
+  PageRef addDataPage(std::uint32_t sectionId, std::string_view chunk, std::uint64_t start, std::size_t storedSize) {
+    std::string comp;
+    if (storedSize > 0) {
+      comp.assign(chunk);
+      comp.resize(storedSize, '\0');
+    } else {
+      comp = dwgCompress2004(chunk);
+    }
     const std::uint64_t address = m_file.size();
     const std::uint32_t pageSize = std::uint32_t(roundUp32(32 + comp.size()));
     const std::uint32_t dataChecksum = dwgPageChecksum(comp, 0);
@@ -114,11 +134,15 @@ class PageWriter {
 // before it.
 void writeSection(PageWriter& w, Section& sec) {
   const std::size_t n = sec.data.size();
+  if (sec.stored) {
+    sec.pages.push_back(w.addDataPage(sec.id, sec.data, 0, sec.pageLimit()));
+    return;
+  }
   for (std::size_t at = 0; at < n;) {
     std::size_t len = std::min<std::size_t>(kMaxPageData, n - at);
     std::size_t rest = n - at - len;
     if (rest > 0 && rest < 4) len -= 4;
-    sec.pages.push_back(w.addDataPage(sec.id, std::string_view(sec.data).substr(at, len), at));
+    sec.pages.push_back(w.addDataPage(sec.id, std::string_view(sec.data).substr(at, len), at, 0));
     at += len;
   }
 }
@@ -131,22 +155,23 @@ std::string sectionMap(const std::vector<Section>& sections) {
   out.u32(kMaxPageData);
   out.u32(0);
   out.u32(count);
-  auto describe = [&](std::uint64_t size, std::uint32_t pageCount, std::uint32_t id, std::string_view name) {
+  auto describe = [&](std::uint64_t size, std::uint32_t pageCount, std::uint32_t pageLimit, bool stored,
+                      std::uint32_t id, std::string_view name) {
     out.u64(size);
     out.u32(pageCount);
-    out.u32(kMaxPageData);
+    out.u32(pageLimit);
     out.u32(1);
-    out.u32(kCompressed);
+    out.u32(stored ? 1 : kCompressed);
     out.u32(id);
     out.u32(0);  // not encrypted
     char field[64] = {};
     std::memcpy(field, name.data(), std::min<std::size_t>(name.size(), 63));
     out.bytes(std::string_view(field, 64));
   };
-  describe(0, 0, 0, "");
+  describe(0, 0, kMaxPageData, false, 0, "");
   // Files list the sections from the highest number down.
   for (auto it = sections.rbegin(); it != sections.rend(); ++it) {
-    describe(it->data.size(), std::uint32_t(it->pages.size()), it->id, it->name);
+    describe(it->data.size(), std::uint32_t(it->pages.size()), it->pageLimit(), it->stored, it->id, it->name);
     for (const PageRef& p : it->pages) {
       out.u32(p.id);
       out.u32(p.dataSize);
@@ -157,20 +182,23 @@ std::string sectionMap(const std::vector<Section>& sections) {
 }
 
 // The first 0x80 bytes: signature, versions, code page and fixed values.
-void writeFileHeaderStart(std::string& file, const DwgWriteSections& s) {
+// The preview and summary addresses point at their data, past the page
+// header.
+void writeFileHeaderStart(std::string& file, const DwgWriteSections& s, std::uint32_t previewAt,
+                          std::uint32_t summaryAt) {
   ByteSink out;
   out.bytes(dwgVersionSignature(s.version));
   out.zeros(5);
   out.u8(unsigned(s.maintenance));
   out.u8(3);
-  out.u32(0);  // no preview
+  out.u32(previewAt);
   out.u8(versionCode(s.version));
   out.u8(unsigned(s.maintenance));
   out.u16(unsigned(s.codePage));
   out.zeros(3);
   out.u32(0);  // no security
   out.u32(0);
-  out.u32(0);  // no summary info
+  out.u32(summaryAt);
   out.u32(0);  // no VBA project
   out.u32(0x80);
   out.zeros(0x80 - out.size());
@@ -218,6 +246,9 @@ std::string encryptedHeader(const MapPlacement& m) {
 
 std::string write2004(const DwgWriteSections& s) {
   std::vector<Section> sections;
+  // The summary and preview come first, as in files of these versions.
+  sections.push_back({"AcDb:SummaryInfo", 8, summaryInfo(s), {}, true});
+  sections.push_back({"AcDb:Preview", 9, emptyPreview(), {}, true});
   sections.push_back({"AcDb:Header", 1, framedSection(kDwgHeaderStart, kDwgHeaderEnd, s.header, s.version), {}});
   sections.push_back({"AcDb:AuxHeader", 2, auxHeader(s), {}});
   std::string classes = framedSection(kDwgClassesStart, kDwgClassesEnd, s.classes, s.version);
@@ -265,7 +296,10 @@ std::string write2004(const DwgWriteSections& s) {
 
   std::string& file = w.file();
   const std::string block = encryptedHeader(m);
-  writeFileHeaderStart(file, s);
+  auto dataAddress = [&](const Section& sec) {
+    return std::uint32_t(w.address(sec.pages.front().id) + 32);
+  };
+  writeFileHeaderStart(file, s, dataAddress(sections[1]), dataAddress(sections[0]));
   std::memcpy(file.data() + 0x80, block.data(), kEncryptedSize);
   std::memcpy(file.data() + 0x80 + kEncryptedSize, kHeaderTail, sizeof kHeaderTail);
   file += block;  // the copy at the end of the file

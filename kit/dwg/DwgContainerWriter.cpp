@@ -116,16 +116,6 @@ std::string secondHeader(const DwgWriteSections& s, const std::array<Locator, kL
   return std::move(out.str());
 }
 
-// A preview area holding no image.
-std::string emptyPreview() {
-  ByteSink out;
-  out.bytes(std::string_view(reinterpret_cast<const char*>(kDwgPreviewStart), 16));
-  out.u32(1);
-  out.u8(0);
-  out.bytes(std::string_view(reinterpret_cast<const char*>(kDwgPreviewEnd), 16));
-  return std::move(out.str());
-}
-
 // R2000: the file header with its section locators, the header variables,
 // the classes, the objects at the file offsets the object map lists, then
 // the object map, object free space, second header, template, auxiliary

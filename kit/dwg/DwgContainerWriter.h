@@ -1,8 +1,9 @@
 // Writing the layers of a DWG file below the objects: given the bit-coded
 // header variables, classes and objects, the container writer frames them
 // (sentinels, sizes, CRCs), builds the object map and the small sections a
-// reader expects (object free space, template, auxiliary header, second
-// header, empty preview), and lays them out either as an R2000 file (AC1015)
+// reader expects (object free space, template, auxiliary header, an empty
+// preview; the second header of R2000, the drawing summary of 2004 on), and
+// lays them out either as an R2000 file (AC1015)
 // or in the paged, checksummed container of 2004 and later (AC1018, AC1024,
 // AC1027, AC1032).
 #pragma once

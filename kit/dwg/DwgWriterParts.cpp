@@ -217,4 +217,33 @@ std::string templateSection(const DwgWriteSections& s) {
   return std::move(out.str());
 }
 
+std::string emptyPreview() {
+  ByteSink out;
+  out.bytes(std::string_view(reinterpret_cast<const char*>(kDwgPreviewStart), 16));
+  out.u32(1);  // the bytes up to the end sentinel: the image count alone
+  out.u8(0);
+  out.bytes(std::string_view(reinterpret_cast<const char*>(kDwgPreviewEnd), 16));
+  return std::move(out.str());
+}
+
+std::string summaryInfo(const DwgWriteSections& s) {
+  ByteSink out;
+  // Title, subject, author, keywords, comments, last saved by, revision and
+  // hyperlink base: each a length counting its terminating zero, then the
+  // characters (UTF-16 from 2007 on).
+  for (int i = 0; i < 8; ++i) {
+    out.u16(1);
+    if (s.version >= DwgVersion::R2007) out.u16(0);
+    else out.u8(0);
+  }
+  out.u32(0);  // total editing time
+  out.u32(0);
+  out.u32(s.created.day); out.u32(s.created.msec);
+  out.u32(s.updated.day); out.u32(s.updated.msec);
+  out.u16(0);  // no custom properties
+  out.u32(0);
+  out.u32(0);
+  return std::move(out.str());
+}
+
 }  // namespace dwgwrite

@@ -54,6 +54,10 @@ std::string objectMap(std::vector<MapEntry> entries);
 std::string auxHeader(const DwgWriteSections& s);
 std::string objectFreeSpace(const DwgWriteSections& s, std::uint64_t objectsOffset);
 std::string templateSection(const DwgWriteSections& s);
+// A preview area holding no image.
+std::string emptyPreview();
+// The drawing properties of 2004+ files: empty texts, the dates.
+std::string summaryInfo(const DwgWriteSections& s);
 // The version number the auxiliary and file headers record (AC1015 = 23).
 unsigned versionCode(DwgVersion v);
 
