@@ -3,9 +3,8 @@
 // (sentinels, sizes, CRCs), builds the object map and the small sections a
 // reader expects (object free space, template, auxiliary header, an empty
 // preview; the second header of R2000, the drawing summary of 2004 on), and
-// lays them out either as an R2000 file (AC1015)
-// or in the paged, checksummed container of 2004 and later (AC1018, AC1024,
-// AC1027, AC1032).
+// lays them out either as an R2000 file (AC1015) or in the paged,
+// checksummed container of 2004 and later (AC1018, AC1024, AC1027, AC1032).
 #pragma once
 #include "DwgBitReader.h"
 
