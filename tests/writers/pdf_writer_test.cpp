@@ -167,7 +167,9 @@ TEST_F(PdfWriterTest, FailedSaveLeavesNoFileAndFails) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(w.OutputDrawing(), 1);
   std::string printed = testing::internal::GetCapturedStdout();
-  EXPECT_NE(printed.find("error_no=1017"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("cannot create " + (dir / "missing" / "plan.pdf").string() + ": No such file or directory"),
+            std::string::npos)
+      << printed;
   EXPECT_FALSE(fs::exists(dir / "missing"));
   EXPECT_EQ(listing(), "");
 }
