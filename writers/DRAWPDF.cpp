@@ -3,6 +3,8 @@
 #include "DRAWPDF.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cmath>
 #include <random>
 
@@ -96,6 +98,7 @@ int DRAWPDF::OutputDrawing() {
   FinishCapture();
   OutputFileCommit output(toUtf8(outputFileName));
   int result = 1;
+  int saveErrno = 0;
   try {
     if (!output.open()) {
       printLine("Error saving PDF File, Check that PDF file is not in use");
@@ -107,7 +110,10 @@ int DRAWPDF::OutputDrawing() {
       ApplyProtection(doc);
       WriteDocument(doc);
       traceLine("Save PDF File");
-      doc.check(HPDF_SaveToFile(doc.get(), output.temporaryName().c_str()), "SaveToFile");
+      errno = 0;
+      const HPDF_STATUS saved = HPDF_SaveToFile(doc.get(), output.temporaryName().c_str());
+      saveErrno = errno;
+      doc.check(saved, "SaveToFile");
       if (output.commit()) {
         result = 0;
       } else {
@@ -116,11 +122,13 @@ int DRAWPDF::OutputDrawing() {
       }
     }
   } catch (const PdfError& e) {
-    if (e.errorNo() == HPDF_FILE_IO_ERROR || e.errorNo() == HPDF_FILE_OPEN_ERROR) {
-      printLine("Error saving PDF File, Check that PDF file is not in use");
-    }
+    const bool fileError = isPdfFileError(e.errorNo(), e.detailNo());
+    if (fileError) printLine("Error saving PDF File, Check that PDF file is not in use");
     printLine(e.codeText());
-    printLine(std::string("PDF File Not Written: ") + output.outputName() + ": " + e.words());
+    std::string words = e.words();
+    if (fileError && saveErrno != 0 && words.find('(') == std::string::npos)
+      words += std::string(" (") + std::strerror(saveErrno) + ")";
+    printLine(std::string("PDF File Not Written: ") + output.outputName() + ": " + words);
   } catch (const std::exception& e) {
     printValue("Error writing PDF File", output.outputName() + ": " + e.what());
   }

@@ -12,9 +12,20 @@ std::string describe(unsigned long errorNo, unsigned long detailNo) {
 
 // Highest detail number taken for a system error number.
 constexpr unsigned long kMaxErrno = 200;
+// The range of libHaru's own error numbers.
+constexpr unsigned long kFirstLibraryError = 0x1001;
+constexpr unsigned long kLastLibraryError = 0x10FF;
 }  // namespace
 
+bool isPdfFileError(unsigned long errorNo, unsigned long detailNo) {
+  auto isFile = [](unsigned long n) { return n == HPDF_FILE_OPEN_ERROR || n == HPDF_FILE_IO_ERROR; };
+  return isFile(errorNo) || isFile(detailNo);
+}
+
 std::string pdfErrorWords(unsigned long errorNo, unsigned long detailNo) {
+  // An error passed on from a lower step carries the cause as its detail.
+  if (detailNo >= kFirstLibraryError && detailNo <= kLastLibraryError && detailNo != errorNo)
+    return pdfErrorWords(detailNo, 0);
   std::string words;
   switch (errorNo) {
     case HPDF_FILE_OPEN_ERROR: words = "the file could not be opened"; break;
@@ -45,6 +56,7 @@ std::string pdfErrorWords(unsigned long errorNo, unsigned long detailNo) {
     case HPDF_REAL_OUT_OF_RANGE: words = "a number is out of range"; break;
     case HPDF_STRING_OUT_OF_RANGE: words = "a text is too long"; break;
     case HPDF_PAGE_OUT_OF_RANGE: words = "too many pages"; break;
+    case HPDF_ZLIB_ERROR: words = "compressing a stream failed"; break;
     default: {
       char text[48];
       std::snprintf(text, sizeof text, "PDF library error %04lX", errorNo);
@@ -52,7 +64,7 @@ std::string pdfErrorWords(unsigned long errorNo, unsigned long detailNo) {
     }
   }
   // For file errors the library passes the system's error number.
-  if ((errorNo == HPDF_FILE_OPEN_ERROR || errorNo == HPDF_FILE_IO_ERROR) && detailNo > 0 && detailNo < kMaxErrno)
+  if (isPdfFileError(errorNo, 0) && detailNo > 0 && detailNo < kMaxErrno)
     words += std::string(" (") + std::strerror(static_cast<int>(detailNo)) + ")";
   return words;
 }

@@ -26,6 +26,8 @@ class PdfError : public std::runtime_error {
   unsigned long detailNo_;
 };
 
+// True when the error, or the error it passes on, is a file error.
+bool isPdfFileError(unsigned long errorNo, unsigned long detailNo);
 // A libHaru error number and its detail in words.
 std::string pdfErrorWords(unsigned long errorNo, unsigned long detailNo);
 
