@@ -63,11 +63,9 @@ class DwgDatabase : public ::testing::TestWithParam<cvntest::DwgDxfPair> {
  protected:
   void SetUp() override {
     ASSERT_NO_THROW(odReadDwg(*m.dwg, cvntest::readFile(cvntest::samplePath("dwg", GetParam().dwg)), nullptr));
-    try {
-      odReadDxf(*m.dxf, cvntest::readFile(cvntest::samplePath("dxf", GetParam().dxf)), nullptr);
-    } catch (const OdError& e) {
-      GTEST_SKIP() << "DXF reading failed: " << e.what();
-    }
+    // The DXF of the same drawing is what the DWG is compared with: a DXF
+    // that cannot be read fails every comparison.
+    ASSERT_NO_THROW(odReadDxf(*m.dxf, cvntest::readFile(cvntest::samplePath("dxf", GetParam().dxf)), nullptr));
   }
   Loaded m;
 };

@@ -35,6 +35,15 @@ def run(program, args, cwd=None, timeout=300, env=None):
                           errors="replace", timeout=timeout, env=env)
 
 
+def require_tool(name, failures):
+    """The tool's path; a missing tool is recorded as a failure (setup.sh
+    installs every tool the tests use), never passed over."""
+    path = shutil.which(name)
+    if not path:
+        failures.fail(f"{name} is not installed (setup.sh installs it)")
+    return path
+
+
 class Failures(list):
     """The failures of one script, each a line with the run's output behind it."""
 

@@ -5,7 +5,6 @@ written. The SVG road writes the same set of files, each well-formed XML.
 # ctest-label: slow
 import pathlib
 import re
-import shutil
 import subprocess
 import sys
 
@@ -17,12 +16,14 @@ PAGE_FILE = re.compile(r'fileName:"([^"]*)"')
 def main():
     a = e2e_common.arguments()
     work = e2e_common.fresh_folder(a.workdir)
-    xmllint = shutil.which("xmllint")
     samples = sorted((pathlib.Path(a.samples) / "dxf").glob("*.dxf"))
     if not samples:
         print("FAIL: no DXF samples found")
         return 1
     failures = e2e_common.Failures()
+    xmllint = e2e_common.require_tool("xmllint", failures)
+    if not xmllint:
+        return failures.report("convert modes")
 
     for sample in samples:
         for mode in range(11):
@@ -53,11 +54,10 @@ def main():
             svgs = sorted(f.name for f in svg_dir.glob("*.svg"))
             if svgs != [n[:-3] + ".svg" for n in expected]:
                 failures.append(f"{tag}: SVG files {svgs}, script pages {expected}")
-            if xmllint:
-                for f in svgs:
-                    x = subprocess.run([xmllint, "--noout", str(svg_dir / f)], capture_output=True, text=True)
-                    if x.returncode != 0:
-                        failures.append(f"{tag}: {f} is not well-formed: {x.stderr[:500]}")
+            for f in svgs:
+                x = subprocess.run([xmllint, "--noout", str(svg_dir / f)], capture_output=True, text=True)
+                if x.returncode != 0:
+                    failures.append(f"{tag}: {f} is not well-formed: {x.stderr[:500]}")
 
     return failures.report(f"{len(samples)} samples x 11 modes")
 

@@ -50,10 +50,6 @@ def main():
         # The output name's extension is replaced by .dxf.
         p = e2e_common.run(a.program, [str(dwg), str(work / (stem + ".svg")), "-F=DXF"], work)
         dxf = work / (stem + ".dxf")
-        if p.returncode == 1 and "not read yet" in p.stdout:
-            # A DWG release the kit's reader does not read yet: nothing to write back.
-            check(not dxf.exists(), f"{stem}: an unread drawing writes no DXF", p)
-            continue
         check(p.returncode == 0, f"{stem}: DWG to DXF ends with exit code 0", p)
         check(dxf.is_file(), f"{stem}: the DXF file is written", p)
         check(not list(work.glob(stem + "*.part")), f"{stem}: no temporary file is left", p)

@@ -9,7 +9,6 @@ were checked by eye once.
 # ctest-label: slow
 import pathlib
 import re
-import shutil
 import struct
 import subprocess
 import sys
@@ -134,11 +133,11 @@ def check_svg(path, rsvg, xmllint, failures, render_to=None):
 def main():
     a = e2e_common.arguments()
     work = e2e_common.fresh_folder(a.workdir)
-    xmllint = shutil.which("xmllint")
-    rsvg = shutil.which("rsvg-convert")
-    if not rsvg:
-        print("FAIL: rsvg-convert is not installed")
-        return 1
+    tools = e2e_common.Failures()
+    xmllint = e2e_common.require_tool("xmllint", tools)
+    rsvg = e2e_common.require_tool("rsvg-convert", tools)
+    if tools:
+        return tools.report("SVG samples")
     samples = sorted((pathlib.Path(a.samples) / "dxf").glob("*.dxf"))
     if not samples:
         print("FAIL: no DXF samples found")
