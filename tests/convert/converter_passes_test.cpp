@@ -85,9 +85,13 @@ class NoDeviceConverter : public RecordingConverter {
 const std::string kSample = std::string(CVN_SAMPLES_DIR) + "/dxf/sample_AC1015_ascii.dxf";
 const std::string kFixtures = std::string(CVN_FIXTURES_DIR) + "/convert";
 
-// Runs one conversion the way the entry does and returns its result.
-int convert(Converter& c, const std::string& input, int mode, int format = 1016) {
+// Runs one conversion the way the entry does and returns its result; the
+// layout and view names are set as the entry sets them, when not empty.
+int convert(Converter& c, const std::string& input, int mode, int format = 1016, const char* layout = "",
+            const char* view = "") {
   if (c.ReadInputFile(OdString(input)) != 0) return -1001;
+  if (*layout) c.SetLayoutName(OdString(layout));
+  if (*view) c.SetViewName(OdString(view));
   const cvntest::ScratchDir out("cvn_passes");
   c.SetOutputName(OdString((out / "plan.svg").string()));
   c.SetOutputFormat(format);
@@ -192,6 +196,13 @@ TEST_P(ViewSetupFailureTest, FailsTheRun) {
   NoDeviceConverter c(rec, false);
   EXPECT_LT(convert(c, kSample, GetParam().mode), 0);
   EXPECT_EQ(rec.views, GetParam().views);
+  // The page list names the views that were captured, also after a failure.
+  ASSERT_EQ(rec.pages.size(), rec.views.size());
+  for (std::size_t i = 0; i < rec.views.size(); ++i) {
+    if (rec.views[i].second == 3) {
+      EXPECT_EQ(rec.pages[i].first, rec.views[i].first);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ViewSetupFailureTest,
@@ -200,6 +211,51 @@ INSTANTIATE_TEST_SUITE_P(Modes, ViewSetupFailureTest,
                          [](const ::testing::TestParamInfo<SetupFailureCase>& info) {
                            return "Mode" + std::to_string(info.param.mode);
                          });
+
+// The single pass renders the layout or named view it is given; -FIRST
+// (mode 10) overrides both and says so.
+struct SinglePassCase {
+  const char* name;
+  const char* input;
+  int mode;
+  const char* layout;
+  const char* view;
+  ViewList views;
+  std::vector<std::string> printed;     // lines that must be printed
+  std::vector<std::string> notPrinted;  // lines that must not
+};
+
+class SinglePassTest : public ::testing::TestWithParam<SinglePassCase> {};
+
+TEST_P(SinglePassTest, RendersTheNamedView) {
+  const SinglePassCase& c = GetParam();
+  Recording rec;
+  RecordingConverter conv(rec, false);
+  testing::internal::CaptureStdout();
+  const int result = convert(conv, c.input[0] ? kFixtures + "/" + c.input : kSample, c.mode, 1016, c.layout, c.view);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(result, 0) << out;
+  EXPECT_EQ(rec.views, c.views);
+  for (const std::string& line : c.printed) EXPECT_NE(out.find(line + "\n"), std::string::npos) << line << "\n" << out;
+  for (const std::string& line : c.notPrinted) EXPECT_EQ(out.find(line), std::string::npos) << line << "\n" << out;
+}
+
+const char kLayoutNotice[] = "Use of -first overrides Layout Name set using -layout";
+const char kViewNotice[] = "Use of -first overrides View Name set using -view";
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SinglePassTest,
+    ::testing::Values(
+        SinglePassCase{"Layout", "", 0, "MyLayout", "", {{"MyLayout", 2}}, {}, {kLayoutNotice}},
+        SinglePassCase{"NamedView", "", 0, "", "view_custom", {{"view_custom", 1}}, {}, {kViewNotice}},
+        SinglePassCase{"LayoutBeforeView", "", 1, "Layout2", "view_custom", {{"Layout2", 2}}, {}, {}},
+        SinglePassCase{"FirstOverLayout", "", 10, "MyLayout", "*FIRSTLAYOUT*", {{"Layout1", 2}},
+                       {kLayoutNotice, kViewNotice}, {}},
+        // The layouts pass prints every layout it walks, and names the ones it renders.
+        SinglePassCase{"LayoutsPassLines", "", 6, "", "", {kLayout1, kLayout2, kMyLayout},
+                       {"View Name: Model", "View Name: Layout1", "Layout Name: Layout1", "Layout Name: MyLayout"},
+                       {"Layout Name: Model"}}),
+    [](const ::testing::TestParamInfo<SinglePassCase>& info) { return std::string(info.param.name); });
 
 TEST(ConvertFailures, UnservedFormatIsRefused) {
   Recording rec;
