@@ -32,18 +32,6 @@ constexpr double kOutputMargin = 18.0;
 // Smallest output side that still leaves a rectangle inside the margins.
 constexpr std::int64_t kMinOutputSide = 64;
 
-bool acceptLayout(const OdString& name, bool dwfInput) {
-  if (name.iCompare(L"Model") == 0 || name.iCompare(L"OLE") == 0) return false;
-  if (dwfInput && (name.iCompare(L"Layout1") == 0 || name.iCompare(L"Layout2") == 0)) return false;
-  return true;
-}
-
-bool acceptNamedView(const OdString& name, bool dwfInput) {
-  if (name.left(3) == OdString(L"OLE")) return false;
-  if (dwfInput && name.iCompare(L"INITIAL") == 0) return false;
-  return true;
-}
-
 // Which passes a space mode runs, in their fixed order.
 struct PassSelection {
   bool lastSaved = false, model = false, paper = false, named = false, layouts = false;
