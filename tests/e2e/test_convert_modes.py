@@ -59,7 +59,28 @@ def main():
                 if x.returncode != 0:
                     failures.append(f"{tag}: {f} is not well-formed: {x.stderr[:500]}")
 
-    return failures.report(f"{len(samples)} samples x 11 modes")
+    # The file set of each mode, named, for a drawing with a named view and
+    # three layouts: the first view keeps the plain name unless it is a
+    # layout or a named view, the others carry their kind and counter.
+    layouts = ["__Layout01", "__Layout02", "__Layout03"]
+    expected_sets = {
+        0: [""], 1: [""], 2: [""], 10: [""],
+        3: ["", "__ModelSpace", "__PaperSpace", "__View01", *layouts],
+        4: ["", *layouts], 5: ["", "__View01"], 6: layouts, 7: ["__View01"],
+        8: ["", "__PaperSpace", "__View01", *layouts], 9: ["", *layouts],
+    }
+    named_sample = pathlib.Path(a.samples) / "dxf" / "sample_AC1015_ascii.dxf"
+    for mode, suffixes in expected_sets.items():
+        for ext, option in ((".svg", "-SVG"), (".js", "-JS")):
+            folder = e2e_common.fresh_folder(work / f"set_m{mode}{ext}")
+            p = e2e_common.run(a.program, [str(named_sample), str(folder / ("plan" + ext)), option, f"-SP={mode}"],
+                               folder)
+            got = sorted(f.name for f in folder.iterdir())
+            want = sorted("plan" + s + ext for s in suffixes)
+            failures.check(p.returncode == 0 and got == want,
+                           f"mode {mode} {option}: files {got}, expected {want}", p)
+
+    return failures.report(f"{len(samples)} samples x 11 modes, and the named file sets")
 
 
 if __name__ == "__main__":
