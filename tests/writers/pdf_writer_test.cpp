@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <regex>
 #include <sstream>
 
@@ -159,6 +160,38 @@ TEST_F(PdfWriterTest, FillsUseEvenOddAndArcsKeepTheDocumentValid) {
   EXPECT_EQ(plain.find("\nf\n"), std::string::npos);
   EXPECT_EQ(plain.find("nan"), std::string::npos);
   EXPECT_EQ(run("pdftoppm -r 10 -png " + quoted(pdf) + " " + quoted(dir / "page")).status, 0);
+}
+
+// The width factor stretches a text along its own direction only: the text
+// matrix of each text holds the factor as the ratio of its direction's length
+// to its height's, whatever the rotation.
+TEST_F(PdfWriterTest, WidthFactorStretchesTextAlongItsDirection) {
+  DRAWPDF w;
+  fs::path pdf = name(w, "stretch.dwg");
+  w.BeginView(L"ModelSpace", 1);
+  w.AddSegment(false, 0, 0, 200, 100);
+  struct Case {
+    double factor, rotation;
+  };
+  const Case cases[] = {{1.0, 0}, {2.0, 0}, {0.5, 90}, {0.75, 30}};
+  double y = 10;
+  for (const Case& c : cases) {
+    TextRecord t = text(10, y, L"Wide", 5, c.rotation);
+    t.widthFactor = c.factor;
+    w.DrawText(t);
+    y += 20;
+  }
+  ASSERT_EQ(w.OutputDrawing(), 0);
+  expectValid(pdf);
+  const std::string plain = content(pdf);
+  std::regex tm(R"(([-0-9.]+) ([-0-9.]+) ([-0-9.]+) ([-0-9.]+) [-0-9.]+ [-0-9.]+ Tm)");
+  std::vector<double> ratios;
+  for (std::sregex_iterator it(plain.begin(), plain.end(), tm), end; it != end; ++it) {
+    const double a = std::stod((*it)[1]), b = std::stod((*it)[2]), c = std::stod((*it)[3]), d = std::stod((*it)[4]);
+    ratios.push_back(std::hypot(a, b) / std::hypot(c, d));
+  }
+  ASSERT_EQ(ratios.size(), std::size(cases)) << plain;
+  for (std::size_t i = 0; i < ratios.size(); ++i) EXPECT_NEAR(ratios[i], cases[i].factor, 0.01) << i;
 }
 
 // A grey rendering of the first page: width, height and one byte a pixel.
