@@ -124,7 +124,11 @@ def check_sample(program, workdir, sample):
             if space != "model" or suffix != ".png":
                 continue
             share, cells = drawn_share_and_cells(image, background, tolerance)
-            if not (0.0005 < share < 0.5 and cells >= 6):
+            # The model space of every sample covers about 2 % of the picture
+            # and 16 (R12) to 22 of its 64 cells; the bounds leave room for
+            # font and antialiasing differences, not for an empty, blackened
+            # or shrunken picture.
+            if not (0.01 < share < 0.04 and 13 <= cells <= 28):
                 problems.append(f"{out.name}: the drawing is not shown (share {share:.4f}, cells {cells})")
     return problems
 
