@@ -2,6 +2,7 @@
 // or an allocation beyond what the file could justify. Each case takes a
 // sample and damages it in one way.
 #include "DwgContainer.h"
+#include "ReadFile.h"
 #include "DwgModel.h"
 #include "DwgReader.h"
 #include "DwgObjectStream.h"
@@ -21,12 +22,7 @@
 
 namespace {
 
-std::string readSample(const char* name) {
-  std::ifstream f(std::string(CVN_SAMPLES_DIR) + "/dwg/" + name, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+std::string readSample(const char* name) { return cvntest::readFile(std::string(CVN_SAMPLES_DIR) + "/dwg/" + name); }
 
 // Reads the damaged bytes; true when the reader gave a drawing, false when it
 // threw OdError. Anything else fails the test.

@@ -2,6 +2,7 @@
 // fixture captures a little geometry, writes the files and checks them with a
 // real XML parser (xmllint) and for the elements and path data they hold.
 #include <gtest/gtest.h>
+#include "ReadFile.h"
 
 #include "ScratchDir.h"
 
@@ -32,12 +33,7 @@ class SvgWriterTest : public ::testing::Test {
     w.SetOutputFileName(out);
   }
 
-  static std::string Read(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  static std::string Read(const fs::path& file) { return cvntest::readFile(file); }
 
   // Well-formed XML by a real parser.
   // xmllint is a test dependency setup installs; without it nothing is
