@@ -3,11 +3,14 @@
 // page list of a one-file-per-view writer, and the results of failures.
 #include "Converter.h"
 #include "ScratchDir.h"
+#include "ExGsSimpleDevice.h"
 #include "OdGsDevice.h"
+#include "OdGsPalette.h"
 #include "TRANS_BASE2.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -256,6 +259,54 @@ INSTANTIATE_TEST_SUITE_P(
                        {"View Name: Model", "View Name: Layout1", "Layout Name: Layout1", "Layout Name: MyLayout"},
                        {"Layout Name: Model"}}),
     [](const ::testing::TestParamInfo<SinglePassCase>& info) { return std::string(info.param.name); });
+
+// The background option chooses the palette and the backgrounds a view is
+// drawn with: black gives the dark palette on black; white, or the default in
+// model space, the light palette on white; otherwise the light palette on
+// grey, with white behind the palette.
+class KeptDeviceConverter : public RecordingConverter {
+ public:
+  using RecordingConverter::RecordingConverter;
+  std::vector<ExGsSimpleDevicePtr> devices;
+
+ protected:
+  OdSmartPtr<OdGsDevice> CreateDevice() override {
+    ExGsSimpleDevicePtr device = CreateSimpleDevice(1);
+    devices.push_back(device);
+    return OdSmartPtr<OdGsDevice>(device.get());
+  }
+};
+
+TEST(GenerateDrawing, BackgroundChoosesPaletteAndColours) {
+  struct Case {
+    int background, mode;
+    bool dark;
+    ODCOLORREF deviceBackground, paletteBackground;
+  };
+  const ODCOLORREF black = ODRGB(0, 0, 0), white = ODRGB(255, 255, 255), grey = ODRGB(168, 168, 168);
+  const Case cases[] = {
+      {0, 1, true, black, black},  {0, 2, true, black, black},   {1, 1, false, white, white},
+      {1, 2, false, white, white}, {-1, 1, false, white, white}, {-1, 2, false, grey, white},
+      {2, 1, false, grey, white},
+  };
+  for (const Case& c : cases) {
+    Recording rec;
+    KeptDeviceConverter conv(rec, false);
+    conv.SetBackground(c.background);
+    ASSERT_EQ(convert(conv, kSample, c.mode), 0);
+    ASSERT_FALSE(conv.devices.empty());
+    const ExGsSimpleDevicePtr& device = conv.devices.back();
+    int count = 0;
+    const ODCOLORREF* palette = device->getLogicalPalette(count);
+    const ODCOLORREF* expected = c.dark ? odcmAcadDarkPalette() : odcmAcadLightPalette();
+    ASSERT_GE(count, 256);
+    EXPECT_TRUE(std::equal(palette, palette + 256, expected)) << c.background << " mode " << c.mode;
+    EXPECT_EQ(device->getBackgroundColor(), c.deviceBackground) << c.background << " mode " << c.mode;
+    ASSERT_NE(device->userGiContext(), nullptr);
+    EXPECT_EQ(device->userGiContext()->paletteBackground(), c.paletteBackground)
+        << c.background << " mode " << c.mode;
+  }
+}
 
 TEST(ConvertFailures, UnservedFormatIsRefused) {
   Recording rec;
