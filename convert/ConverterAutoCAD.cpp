@@ -1,6 +1,6 @@
 // Writing the drawing back as DWG or DXF. DXF is written by the kit's DXF
-// writer into a temporary file beside the output, which is renamed when it
-// is complete, so that a failure never leaves a half-written file. The kit
+// writer and saved through the shared output-file commit (a temporary file
+// beside the output, renamed when complete). The kit
 // has no DWG writer: that route ends with a clear failure and no file.
 #include "Converter.h"
 
@@ -11,55 +11,23 @@
 #include <map>
 #include <string>
 #include "MyServices.h"
-
-#include <filesystem>
-#include <system_error>
+#include "OutputFileCommit.h"
 
 namespace {
+// The output name with the extension of the kind written. Only the last path
+// component loses its extension ("dir.x/out" stays in "dir.x"); a component
+// whose only '.' is its first character (".out") is kept whole.
 OdString AutoCADOutputName(const OdString& outputFile, bool dxf) {
   OdString name = outputFile;
-  const int dot = name.reverseFind(L'.');
-  if (dot > 0) name = name.left(dot);
+  const std::wstring& text = name.wide();
+  const std::size_t separator = text.find_last_of(L"/\\");
+  const std::size_t start = separator == std::wstring::npos ? 0 : separator + 1;
+  const std::size_t dot = text.rfind(L'.');
+  if (dot != std::wstring::npos && dot > start) name = OdString(text.substr(0, dot));
   name += dxf ? L".dxf" : L".dwg";
   return name;
 }
 
-std::filesystem::path toPath(const OdString& name) { return std::filesystem::path(std::wstring(name.c_str())); }
-
-// Removes the temporary file unless it was handed over to its final name.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(std::filesystem::path path) : m_path(std::move(path)) {}
-  ~TemporaryFile() {
-    std::error_code ec;
-    if (!m_kept) std::filesystem::remove(m_path, ec);
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  const std::filesystem::path& path() const { return m_path; }
-  void keep() { m_kept = true; }
-
- private:
-  std::filesystem::path m_path;
-  bool m_kept = false;
-};
-
-void writeFileWhole(const OdString& name, const std::string& bytes) {
-  const std::filesystem::path target = toPath(name);
-  TemporaryFile temp(target.parent_path() / (target.filename().native() + ".part"));
-  {
-    OdStreamBufPtr file = svcs.createFile(OdString(temp.path().wstring().c_str()), Oda::kFileWrite,
-                                          Oda::kShareDenyReadWrite, Oda::kCreateAlways);
-    if (file.isNull()) throw OdError(eCantOpenFile, OdString(L"Cannot create ") + name);
-    file->putBytes(bytes.data(), bytes.size());
-  }  // the stream is closed here
-  std::error_code ec;
-  if (std::filesystem::file_size(temp.path(), ec) != bytes.size() || ec)
-    throw OdError(eWriteError, OdString(L"Cannot write ") + name);
-  std::filesystem::rename(temp.path(), target, ec);
-  if (ec) throw OdError(eWriteError, OdString(L"Cannot replace ") + name);
-  temp.keep();
-}
 // Entities of kinds the DXF writer does not write yet, counted by kind, so
 // that the run says what the written file leaves out.
 std::map<std::string, int> entitiesLeftOut(OdDbDatabase& db) {
@@ -95,7 +63,8 @@ int Converter::WriteAutoCADFile(int kind, int fileVersion) {
     // Version 0 keeps the version the drawing was read in.
     DxfWriteOptions options;
     options.version = OdDb::DwgVersion(fileVersion);
-    writeFileWhole(name, odWriteDxf(*pDb, options));
+    if (std::string error; !writeOutputFile(name.toUtf8(), odWriteDxf(*pDb, options), error))
+      throw OdError(eWriteError, OdString(error));
     for (const auto& [kindName, count] : entitiesLeftOut(*pDb))
       printLine("Warning: " + std::to_string(count) + " " + kindName + " entities are not written to DXF");
   } catch (const OdError& e) {

@@ -1,12 +1,8 @@
 // The raster route: one view rendered by the kit's bitmap device, copied
 // into an image bitmap, optionally trimmed and reduced, and saved as JPEG,
-// PNG or GIF. The file is written under a temporary name in the output's
-// folder and renamed over the output only when it is complete.
+// PNG or GIF. The file is written under a temporary name beside the output
+// and renamed over it only when it is complete.
 #include "Converter.h"
-
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
@@ -20,6 +16,7 @@
 #include "CommonRoutines.h"
 #include "DriverGlobals.h"
 #include "MyServices.h"
+#include "OutputFileCommit.h"
 #include "OdGiRasterImage.h"
 #include "OdGsBitmapDevice.h"
 #include "OdGsPalette.h"
@@ -76,47 +73,6 @@ OdGsDevicePtr LoadBitmapDevice(MyServices& /*services*/) {
   auto* bitmapModule = dynamic_cast<OdGsBitmapModule*>(module.get());
   return bitmapModule ? bitmapModule->createDevice() : OdGsDevicePtr();
 }
-
-// A temporary file beside the output, removed unless it was renamed.
-class TemporaryOutput {
- public:
-  explicit TemporaryOutput(const std::filesystem::path& target) {
-    std::filesystem::path dir = target.parent_path();
-    if (dir.empty()) dir = ".";
-    std::string pattern = (dir / ".qvxXXXXXX").string();
-    const int fd = mkstemp(pattern.data());
-    if (fd >= 0) {
-      // mkstemp makes the file private; the output gets the usual mode.
-      const mode_t mask = umask(0);
-      umask(mask);
-      fchmod(fd, 0666 & ~mask);
-      close(fd);
-      m_path = pattern;
-    }
-  }
-  ~TemporaryOutput() {
-    if (!m_path.empty()) {
-      std::error_code ec;
-      std::filesystem::remove(m_path, ec);
-    }
-  }
-  TemporaryOutput(const TemporaryOutput&) = delete;
-  TemporaryOutput& operator=(const TemporaryOutput&) = delete;
-
-  bool valid() const { return !m_path.empty(); }
-  const std::filesystem::path& path() const { return m_path; }
-  // Moves the finished file over the target; false when that failed.
-  bool commit(const std::filesystem::path& target) {
-    std::error_code ec;
-    std::filesystem::rename(m_path, target, ec);
-    if (ec) return false;
-    m_path.clear();
-    return true;
-  }
-
- private:
-  std::filesystem::path m_path;
-};
 
 }  // namespace
 
@@ -281,19 +237,22 @@ int Converter::ConvertRasterUsingGfl(const OdGiRasterImage& image, ODCOLORREF re
   bitmap->Ydpi = 300;
   printValue("Output File Name", outputFile);
 
-  const std::filesystem::path target(outputFile.toUtf8());
-  TemporaryOutput temp(target);
-  if (!temp.valid()) {
-    printValue("Error: Cannot create a file in the output folder of ", outputFile);
+  OutputFileCommit output(outputFile.toUtf8());
+  if (!output.open()) {
+    printLine("Output File Open Error");
+    printLine(output.error());
     return -2000 - GFL_ERROR_FILE_CREATE;
   }
-  const GFL_ERROR saved = gflSaveBitmap(temp.path().c_str(), bitmap.get(), &saveParams);
+  errno = 0;
+  const GFL_ERROR saved = gflSaveBitmap(output.temporaryName().c_str(), bitmap.get(), &saveParams);
   if (saved != GFL_NO_ERROR) {
+    output.writeFailed(errno);
     printValue("Error: ", gflGetErrorString(saved));
+    printLine(output.error());
     return -2000 - saved;
   }
-  if (!temp.commit(target)) {
-    printValue("Error: Cannot write the output file ", outputFile);
+  if (!output.commit()) {
+    printLine(output.error());
     return -2000 - GFL_ERROR_FILE_WRITE;
   }
   traceLine("Free bitmap");

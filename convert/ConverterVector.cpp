@@ -32,18 +32,6 @@ constexpr double kOutputMargin = 18.0;
 // Smallest output side that still leaves a rectangle inside the margins.
 constexpr std::int64_t kMinOutputSide = 64;
 
-bool acceptLayout(const OdString& name, bool dwfInput) {
-  if (name.iCompare(L"Model") == 0 || name.iCompare(L"OLE") == 0) return false;
-  if (dwfInput && (name.iCompare(L"Layout1") == 0 || name.iCompare(L"Layout2") == 0)) return false;
-  return true;
-}
-
-bool acceptNamedView(const OdString& name, bool dwfInput) {
-  if (name.left(3) == OdString(L"OLE")) return false;
-  if (dwfInput && name.iCompare(L"INITIAL") == 0) return false;
-  return true;
-}
-
 // Which passes a space mode runs, in their fixed order.
 struct PassSelection {
   bool lastSaved = false, model = false, paper = false, named = false, layouts = false;
@@ -204,69 +192,79 @@ int Converter::Convert() {
       return r;
     };
 
-    if (passes.lastSaved) {
-      bViewSizeSet = false;
-      SetLastSavedView();
-      // Model space as saved is sized like the model-space pass.
-      const bool tileMode = pDb->getTILEMODE();
-      if (tileMode && savedModelSpaceDpi != 0) SetDpi(savedModelSpaceDpi);
-      result = render(OdString(L"Last Saved View"), kViewLastSaved, false);
-      SetDpi(savedDpi);
-      if (result < 0) return result;
-    }
-    if (passes.model) {
-      restoreSize();
-      SetModelSpace();
-      if (savedModelSpaceDpi != 0) SetDpi(savedModelSpaceDpi);
-      resetUnits();
-      result = render(OdString(L"ModelSpace"), kViewModelSpace, false);
-      SetDpi(savedDpi);
-      bZoomToHeader = savedZoomToHeader;
-      if (result < 0) return result;
-    }
-    if (passes.paper) {
-      restoreSize();
-      SetPaperSpace();
-      bZoomExtents = savedZoomExtents;
-      resetUnits();
-      result = render(OdString(L"PaperSpace"), kViewPaperSpace, false);
-      bZoomExtents = false;
-      if (result < 0) return result;
-    }
-    if (passes.named) {
-      SetModelSpace();
-      if (savedModelSpaceDpi != 0) SetDpi(savedModelSpaceDpi);
-      for (const OdString& name : NamedViewsInOrder()) {
+    // The passes in their fixed order; a failed view ends them, and the
+    // page list below is still made from the views that were captured.
+    auto runPasses = [&]() {
+      // The output name is set (and traced) again before the passes that
+      // render a whole space; the writer already holds its own file name.
+      const OdString outputName = outputFile;
+      if (passes.lastSaved) {
         bViewSizeSet = false;
-        viewName = name;
-        restoreSize();
-        bZoomExtents = false;
-        if (!acceptNamedView(name, dwfInput)) continue;
-        resetUnits();
-        result = render(name, kViewNamed, false);
-        if (result < 0) {
-          SetDpi(savedDpi);
-          return result;
-        }
+        SetOutputName(outputName);
+        SetLastSavedView();
+        // Model space as saved is sized like the model-space pass.
+        const bool tileMode = pDb->getTILEMODE();
+        if (tileMode && savedModelSpaceDpi != 0) SetDpi(savedModelSpaceDpi);
+        result = render(OdString(L"Last Saved View"), kViewLastSaved, false);
+        SetDpi(savedDpi);
+        if (result < 0) return;
       }
-      SetDpi(savedDpi);
-    }
-    if (passes.layouts) {
-      for (const OdString& name : layoutNamesSorted) {
-        bViewSizeSet = false;
+      if (passes.model) {
+        restoreSize();
+        SetModelSpace();
+        if (savedModelSpaceDpi != 0) SetDpi(savedModelSpaceDpi);
+        resetUnits();
+        result = render(OdString(L"ModelSpace"), kViewModelSpace, false);
+        SetDpi(savedDpi);
+        bZoomToHeader = savedZoomToHeader;
+        if (result < 0) return;
+      }
+      if (passes.paper) {
+        SetOutputName(outputName);
+        restoreSize();
         SetPaperSpace();
-        SetLayoutName(name);
-        restoreSize();
-        bZoomExtents = false;
-        std::cout << "View Name: " << name.toUtf8() << std::endl;
-        if (!acceptLayout(name, dwfInput)) continue;
-        printValue("Layout Name", name);
+        bZoomExtents = savedZoomExtents;
         resetUnits();
-        result = render(name, kViewLayout, true);
-        if (result < 0) return result;
+        result = render(OdString(L"PaperSpace"), kViewPaperSpace, false);
+        bZoomExtents = false;
+        if (result < 0) return;
       }
-      bZoomExtents = savedZoomExtents;
-    }
+      if (passes.named) {
+        SetModelSpace();
+        if (savedModelSpaceDpi != 0) SetDpi(savedModelSpaceDpi);
+        for (const OdString& name : NamedViewsInOrder()) {
+          bViewSizeSet = false;
+          viewName = name;
+          restoreSize();
+          bZoomExtents = false;
+          if (!acceptNamedView(name, dwfInput)) continue;
+          resetUnits();
+          result = render(name, kViewNamed, false);
+          if (result < 0) {
+            SetDpi(savedDpi);
+            return;
+          }
+        }
+        SetDpi(savedDpi);
+      }
+      if (passes.layouts) {
+        for (const OdString& name : layoutNamesSorted) {
+          bViewSizeSet = false;
+          SetPaperSpace();
+          SetLayoutName(name);
+          restoreSize();
+          bZoomExtents = false;
+          std::cout << "View Name: " << name.toUtf8() << std::endl;
+          if (!acceptLayout(name, dwfInput)) continue;
+          printValue("Layout Name", name);
+          resetUnits();
+          result = render(name, kViewLayout, true);
+          if (result < 0) return;
+        }
+        bZoomExtents = savedZoomExtents;
+      }
+    };
+    runPasses();
   } else {
     if (!pageList && writer.GetPageCount() == 0) writer.AddPage(OdString(L"Default View"), outputFile);
     if (!layoutName.isEmpty()) {

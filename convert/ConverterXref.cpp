@@ -4,10 +4,11 @@
 // bound into the drawing, the shallowest first, so that the drawing holds
 // their content as ordinary blocks.
 //
-// Referenced files are only ever read. A file is accepted only inside the
-// input drawing's folder, a reference search folder, or the folder of the
-// drawing that refers to it, so that a path written in a drawing cannot
-// pull any other file of the machine into the output.
+// Referenced files are only ever read. A relative path is resolved against
+// the folder of the drawing that refers to it ("..", too), an absolute path
+// is taken as it stands, and a file not found there is looked for in the
+// search folders, as CAD programs do. A reference is a self-reference only
+// when its file is the input drawing itself.
 #include "Converter.h"
 
 #include "CommonRoutines.h"
@@ -39,18 +40,6 @@ fs::path toFsPath(const OdString& name) {
   return fs::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
-fs::path canonicalOf(const fs::path& p) {
-  std::error_code ec;
-  fs::path c = fs::weakly_canonical(p.empty() ? fs::path(".") : p, ec);
-  return ec ? fs::path() : c;
-}
-
-bool isInside(const fs::path& file, const fs::path& folder) {
-  if (file.empty() || folder.empty()) return false;
-  auto [f, d] = std::mismatch(file.begin(), file.end(), folder.begin(), folder.end());
-  return d == folder.end() || (std::next(d) == folder.end() && d->empty());
-}
-
 bool sameFile(const OdString& a, const OdString& b) {
   std::error_code ec;
   const bool same = fs::equivalent(toFsPath(a), toFsPath(b), ec);
@@ -62,26 +51,19 @@ bool sameFile(const OdString& a, const OdString& b) {
 // of drawings referring to each other ends at the first repetition.
 class XrefExaminer {
  public:
-  XrefExaminer(const OdString& inputFile, const OdString& inputName) : m_inputFile(inputFile), m_inputName(inputName) {
-    m_folders.push_back(canonicalOf(toFsPath(inputFile).parent_path()));
-    for (const OdString& folder : svcs.XrefPaths().Paths()) m_folders.push_back(canonicalOf(toFsPath(folder)));
-  }
-
-  // True when the file may be read as a reference: inside the input
-  // drawing's folder, a search folder or the folder of a drawing on the chain.
-  bool IsAllowed(const OdString& found) const {
-    const fs::path file = canonicalOf(toFsPath(found));
-    const auto inside = [&](const fs::path& folder) { return isInside(file, folder); };
-    return std::any_of(m_folders.begin(), m_folders.end(), inside) ||
-           std::any_of(m_chain.begin(), m_chain.end(), [&](const Link& l) { return inside(l.folder); });
-  }
+  explicit XrefExaminer(const OdString& inputFile) : m_inputFile(inputFile) {}
 
   // True when the file is the input drawing itself.
   bool IsInput(const OdString& found) const { return sameFile(found, m_inputFile); }
 
-  void Examine(int depth, const OdString& blockName, const OdString& path, const OdString& parent) {
+  void Examine(int depth, const OdString& blockName, const OdString& path) {
+    // Only a reference whose file is the input drawing is a self-reference;
+    // a block that merely shares the drawing's name is another drawing.
+    if (IsInput(path)) {
+      printValue("XRef to the drawing itself skipped", blockName);
+      return;
+    }
     traceValue("\nExamineXref", path);
-    if (blockName.iCompare(parent) == 0 || blockName.iCompare(m_inputName) == 0 || IsInput(path)) return;
     if (IsOnChain(blockName, path)) {
       printValue("Circular XRef skipped", blockName);
       return;
@@ -95,8 +77,8 @@ class XrefExaminer {
     traceValue("Open XRef", path);
     OdDbDatabasePtr drawing;
     if (OpenDrawing(path, drawing) != 0) return;
-    m_chain.push_back({blockName, path, canonicalOf(toFsPath(path).parent_path())});
-    WalkNested(depth, blockName, drawing);
+    m_chain.push_back({blockName, path});
+    WalkNested(depth, drawing);
     m_chain.pop_back();
   }
 
@@ -104,7 +86,6 @@ class XrefExaminer {
   struct Link {
     OdString name;
     OdString file;
-    fs::path folder;
   };
 
   bool IsOnChain(const OdString& blockName, const OdString& path) const {
@@ -113,35 +94,32 @@ class XrefExaminer {
     });
   }
 
-  void WalkNested(int depth, const OdString& blockName, const OdDbDatabasePtr& drawing) {
+  void WalkNested(int depth, const OdDbDatabasePtr& drawing) {
     OdDbBlockTablePtr blocks = drawing->getBlockTableId().safeOpenObject(OdDb::kForWrite);
     for (OdDbSymbolTableIteratorPtr it = blocks->newIterator(true, true); !it->done(); it->step()) {
       OdDbBlockTableRecordPtr block = it->getRecord(OdDb::kForWrite);
       if (block.isNull() || !block->isFromExternalReference() || block->isErased() ||
           block->xrefStatus() != OdDb::kXrfResolved)
         continue;
-      // A reference back to the referring drawing is left out; the
-      // references after it are still examined.
-      if (block->getName().iCompare(m_chain.size() > 1 ? m_chain[m_chain.size() - 2].name : m_inputName) == 0)
-        continue;
       const OdString nestedPath = block->pathName();
       traceValue("Checking XRef Name ", nestedPath);
       if (nestedPath.isEmpty()) continue;
       const OdString found = svcs.FindSearchFile(nestedPath, drawing.get(), 0);
       traceValue("Modified XRef Name ", found);
-      if (found.isEmpty()) continue;
-      if (!IsAllowed(found)) {
-        printValue("XRef outside the drawing and search folders", nestedPath);
+      if (found.isEmpty()) {
+        printValue("XRef not found", nestedPath);
         continue;
       }
+      // A reference back to the referring drawing is left out; the
+      // references after it are still examined.
+      const OdString& referrer = m_chain.size() > 1 ? m_chain[m_chain.size() - 2].file : m_inputFile;
+      if (sameFile(found, referrer)) continue;
       block->setPathName(found);
-      Examine(depth + 1, block->getName(), found, blockName);
+      Examine(depth + 1, block->getName(), found);
     }
   }
 
   OdString m_inputFile;
-  OdString m_inputName;
-  std::vector<fs::path> m_folders;
   std::vector<Link> m_chain;
   int m_examinations = 0;
 };
@@ -199,7 +177,7 @@ int Converter::PreprocessFile(OdDbDatabasePtr db) {
   traceValue("XRef Path", xrefPath);
 
   const OdString input = inputFile.isEmpty() ? db->getFilename() : inputFile;
-  XrefExaminer examiner(input, getBaseName(input));
+  XrefExaminer examiner(input);
   for (OdDbSymbolTableIteratorPtr it = blocks->newIterator(true, true); !it->done(); it->step()) {
     OdDbBlockTableRecordPtr block = it->getRecord(OdDb::kForWrite);
     if (block.isNull() || !block->isFromExternalReference()) continue;
@@ -213,14 +191,10 @@ int Converter::PreprocessFile(OdDbDatabasePtr db) {
       printValue("XRef not found", path);
       continue;
     }
-    if (!examiner.IsAllowed(found)) {
-      printValue("XRef outside the drawing and search folders", path);
-      continue;
-    }
     block->setPathName(found);
     const OdString resolved = svcs.FindSearchFile(block->pathName(), db.get(), 0);
     traceValue("Old Block Path", block->pathName());
-    examiner.Examine(1, block->getName(), resolved, getBaseName(input));
+    examiner.Examine(1, block->getName(), resolved);
   }
 
   int maxDepth = 0;

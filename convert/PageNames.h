@@ -21,3 +21,10 @@ struct PageFile {
 // named view, and for a layout unless the script writer writes DWF input.
 std::vector<PageFile> ViewPageFiles(const std::vector<ViewFileEntry>& views, const OdString& baseName,
                                     int writerFormat, int sourceFormat);
+
+// Whether the multi-view passes render a layout: never the model layout or
+// "OLE" (any case), and for DWF input not "Layout1" or "Layout2" either.
+bool acceptLayout(const OdString& name, bool dwfInput);
+// Whether the named-view pass renders a view: never one whose name begins
+// with "OLE" (exact case), and for DWF input not "INITIAL" (any case).
+bool acceptNamedView(const OdString& name, bool dwfInput);

@@ -2,26 +2,20 @@
 // protection, one page and outline entry per view, saving.
 #include "DRAWPDF.h"
 
-#include <unistd.h>
-
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cmath>
-#include <filesystem>
 #include <random>
-#include <system_error>
 
 #include "ConsoleTrace.h"
+#include "OutputFileCommit.h"
 #include "PdfDocument.h"
 #include "PdfFontLookup.h"
 #include "SnapText.h"
 #include "TextRoutines.h"
 
 namespace {
-
-// A name beside the target that no other writer uses at the same time.
-std::string temporaryNameFor(const std::string& target) {
-  return target + ".part" + std::to_string(::getpid());
-}
 
 // A title as the UTF-8 encoder takes it: characters beyond the basic plane,
 // which it cannot map, replaced; never empty.
@@ -102,37 +96,43 @@ void DRAWPDF::SetPdfMasterPassword(const OdString& password) { masterPassword_ =
 
 int DRAWPDF::OutputDrawing() {
   FinishCapture();
-  std::string target = toUtf8(outputFileName);
-  std::string temporary = temporaryNameFor(target);
+  OutputFileCommit output(toUtf8(outputFileName));
   int result = 1;
+  int saveErrno = 0;
   try {
-    PdfDocument doc;
-    doc.check(HPDF_SetCompressionMode(doc.get(), HPDF_COMP_ALL), "SetCompressionMode");
-    InitPdfDocument(doc);
-    ApplyProtection(doc);
-    WriteDocument(doc);
-    traceLine("Save PDF File");
-    doc.check(HPDF_SaveToFile(doc.get(), temporary.c_str()), "SaveToFile");
-    std::error_code ec;
-    std::filesystem::rename(temporary, target, ec);
-    if (ec) {
-      printValue("Error saving PDF File", ec.message());
+    if (!output.open()) {
+      printLine("Error saving PDF File, Check that PDF file is not in use");
+      printLine(output.error());
     } else {
-      result = 0;
+      PdfDocument doc;
+      doc.check(HPDF_SetCompressionMode(doc.get(), HPDF_COMP_ALL), "SetCompressionMode");
+      InitPdfDocument(doc);
+      ApplyProtection(doc);
+      WriteDocument(doc);
+      traceLine("Save PDF File");
+      errno = 0;
+      const HPDF_STATUS saved = HPDF_SaveToFile(doc.get(), output.temporaryName().c_str());
+      saveErrno = errno;
+      doc.check(saved, "SaveToFile");
+      if (output.commit()) {
+        result = 0;
+      } else {
+        printLine("Error saving PDF File");
+        printLine(output.error());
+      }
     }
   } catch (const PdfError& e) {
-    if (e.errorNo() == HPDF_FILE_IO_ERROR || e.errorNo() == HPDF_FILE_OPEN_ERROR) {
-      printLine("Error saving PDF File, Check that PDF file is not in use");
-    }
+    const bool fileError = isPdfFileError(e.errorNo(), e.detailNo());
+    if (fileError) printLine("Error saving PDF File, Check that PDF file is not in use");
     printLine(e.codeText());
-    printLine(std::string("PDF File Not Written: ") + e.what());
+    std::string words = e.words();
+    if (fileError && saveErrno != 0 && words.find('(') == std::string::npos)
+      words += std::string(" (") + std::strerror(saveErrno) + ")";
+    printLine(std::string("PDF File Not Written: ") + output.outputName() + ": " + words);
   } catch (const std::exception& e) {
-    printValue("Error writing PDF File", e.what());
+    printValue("Error writing PDF File", output.outputName() + ": " + e.what());
   }
-  if (result != 0) {
-    std::error_code ec;
-    std::filesystem::remove(temporary, ec);
-  }
+  output.discard();
   pdfPage = nullptr;
   pdfFont = nullptr;
   rootOutline = nullptr;

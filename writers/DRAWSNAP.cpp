@@ -3,15 +3,14 @@
 // width variables and the drawing function.
 #include "DRAWSNAP.h"
 
-#include <unistd.h>
-
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
-#include <filesystem>
+#include <cstring>
 #include <locale>
-#include <system_error>
 
 #include "ConsoleTrace.h"
+#include "OutputFileCommit.h"
 #include "StringRoutines.h"
 #include "TextRoutines.h"
 
@@ -109,32 +108,38 @@ int DRAWSNAP::OutputDrawing() {
   OdString base = withoutExtension(outputFileName);
   int layouts = 0;
   int namedViews = 0;
+  // Every file of the run is renamed into place only once all are written.
+  OutputFileSet files;
   for (std::size_t i = 0; i < views.size(); ++i) {
     currentView = views[i];
     OdString fileName = ViewFileName(base, i, currentView, layouts, namedViews);
     outputFileName = fileName;
-    std::string target = toUtf8(fileName);
-    std::string temporary = target + ".part" + std::to_string(::getpid());
-    if (OpenFile(temporary, false, true) != 0) {
+    OutputFileCommit* output = files.add(toUtf8(fileName));
+    if (output == nullptr || OpenFile(output->temporaryName(), false, true) != 0) {
       printLine("Output File Open Error");
       printLine("File May Be In Use By Another Program");
+      printLine(output ? "cannot open " + toUtf8(fileName) + ": " + std::strerror(errno) : files.error());
       return 1;
     }
     GetStream().imbue(std::locale::classic());
     WritePageHeader();
     WriteBody(i);
     GetStream().flush();
-    bool written = GetStream().good();
+    const bool written = GetStream().good();
+    const int writeErrno = errno;
     CloseFile();
-    std::error_code ec;
-    if (written) std::filesystem::rename(temporary, target, ec);
-    if (!written || ec) {
-      printValue("Error writing script file", target);
-      std::filesystem::remove(temporary, ec);
+    if (!written) {
+      output->writeFailed(writeErrno);
+      printValue("Error writing script file", toUtf8(fileName));
+      printLine(output->error());
       return 1;
     }
     outStream = nullptr;
     ResetFile();
+  }
+  if (!files.commitAll()) {
+    printValue("Error writing script file", files.error());
+    return 1;
   }
   GarbageCollection();
   return 0;

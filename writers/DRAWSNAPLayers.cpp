@@ -80,7 +80,7 @@ void DRAWSNAP::OutputLayers(const LayerList& layers) {
           OutputFontGroups(group.fontGroups);
         }
         out() << "\n).attr({fill:\"" << color << "\", \"stroke-width\" : lvjs_MinWidth, stroke:\"" << color
-              << "\", \"fill-opacity\":\"1\", \"fill-rule\":\"evenodd\", class: \"layer_" << id << "\"})";
+              << "\", \"fill-opacity\":\"1\", class: \"layer_" << id << "\"})";
       }
       if (strokes) {
         if (fills || texts) out() << ",\n";

@@ -1,10 +1,10 @@
 #include "DRAWSVG.h"
 
 #include <algorithm>
-#include <chrono>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <deque>
-#include <filesystem>
 #include <iostream>
 #include <unordered_map>
 #include <utility>
@@ -190,6 +190,8 @@ int DRAWSVG::OutputDrawing() {
   int namedViews = 0;
   bool firstView = true;
   int result = 0;
+  // Every file of the run is renamed into place only once all are written.
+  OutputFileSet files;
   for (ViewRecord& view : views) {
     const OdString fileName = ViewFileName(base, view.kind, firstView, layouts, namedViews);
     traceValue("Open Output File", fileName);
@@ -200,12 +202,17 @@ int DRAWSVG::OutputDrawing() {
       if (owner == &view || (owner == nullptr && firstView)) fileLinks.push_back(&allLinks[i]);
     }
     firstView = false;
-    if (WriteViewFile(view, fileName) != 0) {
+    if (WriteViewFile(view, fileName, files) != 0) {
       result = 1;
       break;
     }
     ResetFile();
   }
+  if (result == 0 && !files.commitAll()) {
+    std::cout << "Output File Write Error" << std::endl << files.error() << std::endl;
+    result = 1;
+  }
+  if (result != 0) files.discardAll();
   fileLinks.clear();
   writingView = nullptr;
   links = std::move(allLinks);
@@ -213,15 +220,11 @@ int DRAWSVG::OutputDrawing() {
   return result;
 }
 
-int DRAWSVG::WriteViewFile(ViewRecord& view, const OdString& name) {
-  namespace fs = std::filesystem;
-  const std::string target = name.toUtf8();
-  // Beside the target, so that the rename stays on one file system; the clock
-  // keeps two runs on the same target apart.
-  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  const std::string temporary = target + "." + std::to_string(stamp) + ".tmp";
-  if (OpenFile(temporary, false, true) != 0) {
+int DRAWSVG::WriteViewFile(ViewRecord& view, const OdString& name, OutputFileSet& files) {
+  OutputFileCommit* output = files.add(name.toUtf8());
+  if (output == nullptr || OpenFile(output->temporaryName(), false, true) != 0) {
     std::cout << "Output File Open Error" << std::endl << "File May Be In Use By Another Program" << std::endl;
+    std::cout << (output ? "cannot open " + name.toUtf8() + ": " + std::strerror(errno) : files.error()) << std::endl;
     return 1;
   }
   PrepareFile();
@@ -229,15 +232,15 @@ int DRAWSVG::WriteViewFile(ViewRecord& view, const OdString& name) {
   fileIds.clear();
   WriteDocument(view);
   FlushOut(true);
+  GetStream().flush();
   const bool written = GetStream().good();
+  const int writeErrno = errno;
   traceLine("  Close File");
   CloseFile();
   traceLine("Done With SVG Trailer");
-  std::error_code ec;
-  if (written) fs::rename(fs::path(temporary), fs::path(target), ec);
-  if (!written || ec) {
-    fs::remove(fs::path(temporary), ec);
-    std::cout << "Output File Write Error" << std::endl;
+  if (!written) {
+    output->writeFailed(writeErrno);
+    std::cout << "Output File Write Error" << std::endl << output->error() << std::endl;
     return 1;
   }
   return 0;

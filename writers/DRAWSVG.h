@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CaptureRecords.h"
+#include "OutputFileCommit.h"
 #include "SvgIds.h"
 #include "TRANS_BASE2.h"
 
@@ -108,8 +109,8 @@ class DRAWSVG : public TRANS_BASE2 {
   int blockCounter = 0;
 
  private:
-  // Writes one file through a temporary name beside it; 0 on success.
-  int WriteViewFile(ViewRecord& view, const OdString& name);
+  // Writes one file to its temporary name in the run's file set; 0 on success.
+  int WriteViewFile(ViewRecord& view, const OdString& name, OutputFileSet& files);
   bool ViewHasCapture(const ViewRecord& view) const;
 
   // The view each link of `links` was recorded in (same order as `links`).

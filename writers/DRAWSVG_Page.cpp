@@ -1,11 +1,10 @@
 // The SVG writer's companion page (an HTML page with the SVG document beside a
 // checkbox per layer), further page files and the small members around them.
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 
 #include "ConsoleTrace.h"
 #include "DRAWSVG.h"
+#include "OutputFileCommit.h"
 #include "SvgText.h"
 
 namespace {
@@ -30,9 +29,7 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
 }  // namespace
 
 void DRAWSVG::WriteHtmlPage() {
-  namespace fs = std::filesystem;
   const std::string pageName = CutExtension(outputFileName).toUtf8() + ".htm";
-  const std::string temporary = pageName + ".tmp";
   // The layer ids are ASCII letters, digits and "_", safe in scripts and
   // attributes alike; the base name is escaped for each place it goes.
   const std::string title = svgw::xmlText(outputBaseName.wide());
@@ -74,26 +71,8 @@ void DRAWSVG::WriteHtmlPage() {
        "type=\"image/svg+xml\" width=\"900\" data=\"" + source + "\"/>\n    </object>\n   </td>\n  </table>\n";
   p += " </body>\n</HTML>\n";
 
-  std::error_code ec;
-  {
-    std::ofstream page(fs::path(temporary), std::ios::out | std::ios::trunc);
-    if (!page) {
-      printValue("Companion Page Open Error", pageName);
-      return;
-    }
-    page.write(p.data(), static_cast<std::streamsize>(p.size()));
-    page.close();
-    if (!page) {
-      fs::remove(fs::path(temporary), ec);
-      printValue("Companion Page Write Error", pageName);
-      return;
-    }
-  }
-  fs::rename(fs::path(temporary), fs::path(pageName), ec);
-  if (ec) {
-    fs::remove(fs::path(temporary), ec);
-    printValue("Companion Page Write Error", pageName);
-  }
+  std::string error;
+  if (!writeOutputFile(pageName, p, error)) printValue("Companion Page Write Error", error);
 }
 
 int DRAWSVG::StartPage() {

@@ -17,11 +17,19 @@ class PdfError : public std::runtime_error {
   unsigned long detailNo() const { return detailNo_; }
   // "ERROR: error_no=1016, detail_no=2" (the error number in hexadecimal).
   std::string codeText() const;
+  // The error in words ("the file could not be written (No space left on
+  // device)").
+  std::string words() const;
 
  private:
   unsigned long errorNo_;
   unsigned long detailNo_;
 };
+
+// True when the error, or the error it passes on, is a file error.
+bool isPdfFileError(unsigned long errorNo, unsigned long detailNo);
+// A libHaru error number and its detail in words.
+std::string pdfErrorWords(unsigned long errorNo, unsigned long detailNo);
 
 class PdfDocument {
  public:

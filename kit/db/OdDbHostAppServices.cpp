@@ -148,15 +148,17 @@ OdDbDatabasePtr OdDbHostAppServices::createDatabase(bool defaultObjects, OdDb::M
 OdString OdDbHostAppServices::findFile(const OdString& fileName, OdDbDatabase* db, OdDb::FindFileHint) {
   if (fileName.isEmpty()) return OdString();
   std::filesystem::path given = toPath(fileName);
+  // A relative name belongs to the drawing that names it: it is resolved
+  // against that drawing's folder ("..", too) before the current folder.
+  const bool hasDrawingFolder = db && !db->getFilename().isEmpty();
+  const std::filesystem::path folder = hasDrawingFolder ? toPath(db->getFilename()).parent_path() : std::filesystem::path();
+  if (hasDrawingFolder && given.is_relative()) {
+    std::filesystem::path p = folder / given;
+    if (isRegularFile(p)) return fromPath(p);
+  }
   if (isRegularFile(given)) return fileName;
-  // Relative to the folder of the drawing being read: first the name as
-  // given below that folder, then its bare file name.
-  if (db && !db->getFilename().isEmpty()) {
-    std::filesystem::path folder = toPath(db->getFilename()).parent_path();
-    if (given.is_relative()) {
-      std::filesystem::path p = folder / given;
-      if (isRegularFile(p)) return fromPath(p);
-    }
+  // Last, the bare file name in the drawing's folder.
+  if (hasDrawingFolder) {
     std::filesystem::path p = folder / given.filename();
     if (isRegularFile(p)) return fromPath(p);
   }

@@ -64,7 +64,7 @@ void odGiDrawHatch(const OdDbEntity& e, OdGiWorldDraw& wd) {
   std::vector<Segment> segments;
   if (hatch.patternLines().isEmpty() || !patternSegments(active, hatch.patternLines(), segments)) {
     if (!hatch.patternLines().isEmpty())
-      std::cerr << "Hatch " << hatch.patternName().toUtf8() << " " << hatch.handle().ascii().toUtf8()
+      std::cout << "Hatch " << hatch.patternName().toUtf8() << " " << hatch.handle().ascii().toUtf8()
                 << ": pattern too dense, drawn as its boundary" << std::endl;
     drawBoundary(active, toWorld, wd);
     return;

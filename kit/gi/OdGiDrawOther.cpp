@@ -120,7 +120,8 @@ void odGiDrawModelerGeometry(const OdDbEntity& e, OdGiWorldDraw& wd) {
   // Regions, solids and bodies need a solid modeler to be drawn; the kit has none.
   static OdStaticRxObject<OdGiContext> defaults;
   OdGiContext* ctx = wd.context() ? wd.context() : &defaults;
+  // A notice line on the standard output, which a log file takes over.
   const std::string kind = e.isA()->nameA();
   if (ctx->fontCache().firstNotice("modeler:" + kind))
-    std::cerr << kind << " entities are not drawn: they need a solid modeler" << std::endl;
+    std::cout << kind << " entities are not drawn: they need a solid modeler" << std::endl;
 }

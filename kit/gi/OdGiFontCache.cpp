@@ -215,7 +215,7 @@ OdGiTrueTypeFontPtr OdGiFontCache::load(const std::string& family, bool bold, bo
   if (replaced && !requested.empty() &&
       std::none_of(m_substitutions.begin(), m_substitutions.end(), [&](const auto& s) { return s.first == requested; })) {
     m_substitutions.emplace_back(requested, font->m_family);
-    std::cerr << "Font " << requested << " replaced by " << font->m_family << std::endl;
+    std::cout << "Font " << requested << " replaced by " << font->m_family << std::endl;
   }
   return font;
 }

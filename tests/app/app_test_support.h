@@ -2,6 +2,7 @@
 // arguments, capture standard output, read golden files.
 #pragma once
 #include "ConsoleTrace.h"
+#include "ReadFile.h"
 #include "Params.h"
 
 #include <fstream>
@@ -35,9 +36,6 @@ class CaptureStdout {
   std::streambuf* saved_;
 };
 
-inline std::string readFixture(const std::string& name) {
-  std::ifstream in(kAppFixtures + name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+inline std::string readFixture(const std::string& name) { return cvntest::readFile(kAppFixtures + name); }
 
 inline std::string narrow(const OdString& s) { return s.toUtf8(); }

@@ -23,18 +23,11 @@ TEST(CommandHelp, PrintedTableMatchesGolden) {
   EXPECT_NE(text.find("\nAU[TOTRIM]         *R   Trim Whitespace from Raster Image\n"), std::string::npos);
 }
 
+// The one check of the history's text against its golden copy.
 TEST(CommandHelp, HistoryMatchesGolden) {
   CaptureStdout out;
   PrintProgramHistory();
-  const std::string text = out.text();
-  EXPECT_EQ(text, readFixture("history.txt"));
-  EXPECT_EQ(std::ranges::count(text, '\n'), 205);
-  EXPECT_TRUE(text.starts_with("                         Program History\n"
-                               "1.08      Fixed vectorization bug introduced by undocumented\n"
-                               "9/7/11    change in toolkit\n"
-                               "1.00      Initial Release of Corvane 2011\n"
-                               "5/9/11    Includes Support for AutoCAD 2011\n"));
-  EXPECT_TRUE(text.ends_with("2.03      Various minor fixes\n3/23/05  \n"));
+  EXPECT_EQ(out.text(), readFixture("history.txt"));
 }
 
 }  // namespace

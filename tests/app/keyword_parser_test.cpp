@@ -1,4 +1,5 @@
 #include "app_test_support.h"
+#include "CommandHelp.h"
 
 #include <gtest/gtest.h>
 
@@ -185,11 +186,19 @@ TEST(KeywordParser, VerboseInAnyCase) {
   EXPECT_FALSE(bTraceVerbose);
 }
 
+// The keyword prints the history (its text is checked against the golden
+// copy once, in the help table's tests) and the later keywords still count.
 TEST(KeywordParser, HistoryPrintsAndTheRunGoesOn) {
+  std::string history;
+  {
+    CaptureStdout out;
+    PrintProgramHistory();
+    history = out.text();
+  }
   PARAMS p;
   CaptureStdout out;
   parseArgs(p, {"in.dwg", "-HIS", "-F=PDF"});
-  EXPECT_EQ(out.text(), readFixture("history.txt"));
+  EXPECT_EQ(out.text(), history);
   EXPECT_EQ(p.GetFormatCode(), 1007);
 }
 

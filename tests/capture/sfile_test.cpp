@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "ReadFile.h"
 
 #include "ScratchDir.h"
 
@@ -39,9 +40,7 @@ TEST_F(SfileTest, OpenForWritingEmptiesAnExistingFileAndFailsInAMissingFolder) {
   EXPECT_EQ(file.OpenFile(path("out.txt"), false, true), 0);
   file.GetStream() << "new";
   file.CloseFile();
-  std::ifstream in(path("out.txt"));
-  std::string content((std::istreambuf_iterator<char>(in)), {});
-  EXPECT_EQ(content, "new");
+  EXPECT_EQ(cvntest::readFile(path("out.txt")), "new");
   EXPECT_EQ(file.OpenFile(path("missing/out.txt"), false, true), 1);
   EXPECT_FALSE(file.IsOpen());
 }
@@ -54,9 +53,7 @@ TEST_F(SfileTest, OpeningASecondFileClosesTheFirstAndCloseTwiceIsHarmless) {
   file.GetStream() << "second";
   file.CloseFile();
   file.CloseFile();
-  std::ifstream a(path("a.txt"));
-  std::string content((std::istreambuf_iterator<char>(a)), {});
-  EXPECT_EQ(content, "first");
+  EXPECT_EQ(cvntest::readFile(path("a.txt")), "first");
 }
 
 TEST_F(SfileTest, ReadingAMissingFileFails) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ReadFile.h"
 #include "ScratchDir.h"
 
 #include <filesystem>
@@ -24,10 +25,7 @@ class FileRoutinesTest : public ::testing::Test {
   static void write(const std::string& name, const std::string& content) {
     std::ofstream(name, std::ios::binary) << content;
   }
-  static std::string read(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
+  static std::string read(const std::string& name) { return cvntest::readFile(name); }
   cvntest::ScratchDir scratch_{"cvn_test"};
   fs::path dir_;
 };

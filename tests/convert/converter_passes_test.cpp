@@ -3,11 +3,14 @@
 // page list of a one-file-per-view writer, and the results of failures.
 #include "Converter.h"
 #include "ScratchDir.h"
+#include "ExGsSimpleDevice.h"
 #include "OdGsDevice.h"
+#include "OdGsPalette.h"
 #include "TRANS_BASE2.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -85,9 +88,13 @@ class NoDeviceConverter : public RecordingConverter {
 const std::string kSample = std::string(CVN_SAMPLES_DIR) + "/dxf/sample_AC1015_ascii.dxf";
 const std::string kFixtures = std::string(CVN_FIXTURES_DIR) + "/convert";
 
-// Runs one conversion the way the entry does and returns its result.
-int convert(Converter& c, const std::string& input, int mode, int format = 1016) {
+// Runs one conversion the way the entry does and returns its result; the
+// layout and view names are set as the entry sets them, when not empty.
+int convert(Converter& c, const std::string& input, int mode, int format = 1016, const char* layout = "",
+            const char* view = "") {
   if (c.ReadInputFile(OdString(input)) != 0) return -1001;
+  if (*layout) c.SetLayoutName(OdString(layout));
+  if (*view) c.SetViewName(OdString(view));
   const cvntest::ScratchDir out("cvn_passes");
   c.SetOutputName(OdString((out / "plan.svg").string()));
   c.SetOutputFormat(format);
@@ -192,6 +199,13 @@ TEST_P(ViewSetupFailureTest, FailsTheRun) {
   NoDeviceConverter c(rec, false);
   EXPECT_LT(convert(c, kSample, GetParam().mode), 0);
   EXPECT_EQ(rec.views, GetParam().views);
+  // The page list names the views that were captured, also after a failure.
+  ASSERT_EQ(rec.pages.size(), rec.views.size());
+  for (std::size_t i = 0; i < rec.views.size(); ++i) {
+    if (rec.views[i].second == 3) {
+      EXPECT_EQ(rec.pages[i].first, rec.views[i].first);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ViewSetupFailureTest,
@@ -200,6 +214,99 @@ INSTANTIATE_TEST_SUITE_P(Modes, ViewSetupFailureTest,
                          [](const ::testing::TestParamInfo<SetupFailureCase>& info) {
                            return "Mode" + std::to_string(info.param.mode);
                          });
+
+// The single pass renders the layout or named view it is given; -FIRST
+// (mode 10) overrides both and says so.
+struct SinglePassCase {
+  const char* name;
+  const char* input;
+  int mode;
+  const char* layout;
+  const char* view;
+  ViewList views;
+  std::vector<std::string> printed;     // lines that must be printed
+  std::vector<std::string> notPrinted;  // lines that must not
+};
+
+class SinglePassTest : public ::testing::TestWithParam<SinglePassCase> {};
+
+TEST_P(SinglePassTest, RendersTheNamedView) {
+  const SinglePassCase& c = GetParam();
+  Recording rec;
+  RecordingConverter conv(rec, false);
+  testing::internal::CaptureStdout();
+  const int result = convert(conv, c.input[0] ? kFixtures + "/" + c.input : kSample, c.mode, 1016, c.layout, c.view);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(result, 0) << out;
+  EXPECT_EQ(rec.views, c.views);
+  for (const std::string& line : c.printed) EXPECT_NE(out.find(line + "\n"), std::string::npos) << line << "\n" << out;
+  for (const std::string& line : c.notPrinted) EXPECT_EQ(out.find(line), std::string::npos) << line << "\n" << out;
+}
+
+const char kLayoutNotice[] = "Use of -first overrides Layout Name set using -layout";
+const char kViewNotice[] = "Use of -first overrides View Name set using -view";
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SinglePassTest,
+    ::testing::Values(
+        SinglePassCase{"Layout", "", 0, "MyLayout", "", {{"MyLayout", 2}}, {}, {kLayoutNotice}},
+        SinglePassCase{"NamedView", "", 0, "", "view_custom", {{"view_custom", 1}}, {}, {kViewNotice}},
+        SinglePassCase{"LayoutBeforeView", "", 1, "Layout2", "view_custom", {{"Layout2", 2}}, {}, {}},
+        SinglePassCase{"FirstOverLayout", "", 10, "MyLayout", "*FIRSTLAYOUT*", {{"Layout1", 2}},
+                       {kLayoutNotice, kViewNotice}, {}},
+        // The layouts pass prints every layout it walks, and names the ones it renders.
+        SinglePassCase{"LayoutsPassLines", "", 6, "", "", {kLayout1, kLayout2, kMyLayout},
+                       {"View Name: Model", "View Name: Layout1", "Layout Name: Layout1", "Layout Name: MyLayout"},
+                       {"Layout Name: Model"}}),
+    [](const ::testing::TestParamInfo<SinglePassCase>& info) { return std::string(info.param.name); });
+
+// The background option chooses the palette and the backgrounds a view is
+// drawn with: black gives the dark palette on black; white, or the default in
+// model space, the light palette on white; otherwise the light palette on
+// grey, with white behind the palette.
+class KeptDeviceConverter : public RecordingConverter {
+ public:
+  using RecordingConverter::RecordingConverter;
+  std::vector<ExGsSimpleDevicePtr> devices;
+
+ protected:
+  OdSmartPtr<OdGsDevice> CreateDevice() override {
+    ExGsSimpleDevicePtr device = CreateSimpleDevice(1);
+    devices.push_back(device);
+    return OdSmartPtr<OdGsDevice>(device.get());
+  }
+};
+
+TEST(GenerateDrawing, BackgroundChoosesPaletteAndColours) {
+  struct Case {
+    int background, mode;
+    bool dark;
+    ODCOLORREF deviceBackground, paletteBackground;
+  };
+  const ODCOLORREF black = ODRGB(0, 0, 0), white = ODRGB(255, 255, 255), grey = ODRGB(168, 168, 168);
+  const Case cases[] = {
+      {0, 1, true, black, black},  {0, 2, true, black, black},   {1, 1, false, white, white},
+      {1, 2, false, white, white}, {-1, 1, false, white, white}, {-1, 2, false, grey, white},
+      {2, 1, false, grey, white},
+  };
+  for (const Case& c : cases) {
+    Recording rec;
+    KeptDeviceConverter conv(rec, false);
+    conv.SetBackground(c.background);
+    ASSERT_EQ(convert(conv, kSample, c.mode), 0);
+    ASSERT_FALSE(conv.devices.empty());
+    const ExGsSimpleDevicePtr& device = conv.devices.back();
+    int count = 0;
+    const ODCOLORREF* palette = device->getLogicalPalette(count);
+    const ODCOLORREF* expected = c.dark ? odcmAcadDarkPalette() : odcmAcadLightPalette();
+    ASSERT_GE(count, 256);
+    EXPECT_TRUE(std::equal(palette, palette + 256, expected)) << c.background << " mode " << c.mode;
+    EXPECT_EQ(device->getBackgroundColor(), c.deviceBackground) << c.background << " mode " << c.mode;
+    ASSERT_NE(device->userGiContext(), nullptr);
+    EXPECT_EQ(device->userGiContext()->paletteBackground(), c.paletteBackground)
+        << c.background << " mode " << c.mode;
+  }
+}
 
 TEST(ConvertFailures, UnservedFormatIsRefused) {
   Recording rec;

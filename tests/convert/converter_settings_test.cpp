@@ -2,6 +2,7 @@
 // size of a view, extension stripping, input kinds, log redirection and
 // repeated release.
 #include "Converter.h"
+#include "ReadFile.h"
 #include "OdError.h"
 #include "ScratchDir.h"
 
@@ -198,10 +199,7 @@ TEST(ConverterLog, LogTakesOutputUntilRelease) {
     c.Release();
     EXPECT_EQ(std::cout.rdbuf(), console);
   }
-  std::ifstream in(log);
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_EQ(text.str(), "into the log\n");
+  EXPECT_EQ(cvntest::readFile(log), "into the log\n");
 }
 
 }  // namespace

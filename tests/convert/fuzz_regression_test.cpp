@@ -5,17 +5,14 @@
 // entities drawn over all the conversion's views than its draw budget; the
 // sanitizer build catches undefined behaviour and memory faults on the way.
 #include "ExGsSimpleDevice.h"
+#include "FuzzRegression.h"
 #include "FuzzRoad.h"
 #include "OdError.h"
 #include "ScratchDir.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,14 +21,7 @@ namespace {
 
 const std::filesystem::path kFolder = std::filesystem::path(CVN_FIXTURES_DIR) / "fuzz" / "convert";
 
-struct Case {
-  const char* file;
-  const char* fault;  // what the input did before the fix
-};
-
-void PrintTo(const Case& c, std::ostream* os) { *os << c.file; }
-
-const Case kCases[] = {
+const cvntest::FuzzCase kCases[] = {
     {"blocks_multiplied_in_every_pass",
      "blocks inserting others 30 times over, five deep, drawn to a budget of 20 million entities in every "
      "pass of the all-views mode"},
@@ -39,11 +29,6 @@ const Case kCases[] = {
      "the same blocks, damaged: entities whose layer cannot be opened were passed over without counting "
      "against the draw budget, so each of the budget's references cost the whole block again"},
 };
-
-std::string readInput(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Keeps every device the conversion renders into, to count what they drew.
 class CountingConverter : public Converter {
@@ -65,11 +50,11 @@ class CountingConverter : public Converter {
   std::vector<ExGsSimpleDevicePtr> devices_;
 };
 
-class ConvertFuzzRegression : public ::testing::TestWithParam<Case> {};
+class ConvertFuzzRegression : public ::testing::TestWithParam<cvntest::FuzzCase> {};
 
 TEST_P(ConvertFuzzRegression, ConvertsOrRejectsWithinTheDrawBudget) {
-  const std::string bytes = readInput(kFolder / GetParam().file);
-  ASSERT_FALSE(bytes.empty()) << GetParam().file;
+  const std::string bytes = cvntest::readFuzzInput(kFolder, GetParam());
+  if (bytes.empty()) return;
   const cvntest::ScratchDir dir("cvn_convert_fuzz");
   CountingConverter c;
   try {
@@ -79,21 +64,9 @@ TEST_P(ConvertFuzzRegression, ConvertsOrRejectsWithinTheDrawBudget) {
   EXPECT_LE(c.drawn(), cvntest::kRoadDrawBudget);
 }
 
-INSTANTIATE_TEST_SUITE_P(Found, ConvertFuzzRegression, ::testing::ValuesIn(kCases),
-                         [](const auto& info) {
-                           std::string name = info.param.file;
-                           for (char& c : name)
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Found, ConvertFuzzRegression, ::testing::ValuesIn(kCases), cvntest::fuzzCaseName);
 
 // Every input in the folder is in the table, so none goes untested.
-TEST(ConvertFuzzRegressionTable, ListsEveryInput) {
-  for (const auto& entry : std::filesystem::directory_iterator(kFolder)) {
-    const std::string name = entry.path().filename().string();
-    const bool listed = std::any_of(std::begin(kCases), std::end(kCases), [&](const Case& c) { return name == c.file; });
-    EXPECT_TRUE(listed) << name;
-  }
-}
+TEST(ConvertFuzzRegressionTable, ListsEveryInput) { cvntest::expectEveryInputListed(kFolder, kCases); }
 
 }  // namespace

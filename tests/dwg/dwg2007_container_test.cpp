@@ -3,6 +3,7 @@
 // the 2007 sample, changing a field, and writing the maps back as new,
 // uncompressed pages at the end of the file.
 #include "Dwg2007Decompress.h"
+#include "ReadFile.h"
 #include "Dwg2007ReedSolomon.h"
 #include "DwgContainer.h"
 #include "DwgModel.h"
@@ -20,12 +21,7 @@
 
 namespace {
 
-std::string readSample(const char* name) {
-  std::ifstream f(std::string(CVN_SAMPLES_DIR) + "/dwg/" + name, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+std::string readSample(const char* name) { return cvntest::readFile(std::string(CVN_SAMPLES_DIR) + "/dwg/" + name); }
 
 std::string decompress(const std::string& src, std::size_t limit) {
   std::string out;

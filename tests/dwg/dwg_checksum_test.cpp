@@ -3,6 +3,7 @@
 // object; the drawing is still read when its data parse, with or without an
 // audit object (some writers leave checksums wrong).
 #include "DwgContainer.h"
+#include "ReadFile.h"
 #include "DwgReader.h"
 #include "OdDbAuditInfo.h"
 #include "OdDbDatabase.h"
@@ -18,12 +19,7 @@
 
 namespace {
 
-std::string readSample(const char* name) {
-  std::ifstream f(std::string(CVN_SAMPLES_DIR) + "/dwg/" + name, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+std::string readSample(const char* name) { return cvntest::readFile(std::string(CVN_SAMPLES_DIR) + "/dwg/" + name); }
 
 std::uint32_t le32(const std::string& s, std::size_t at) {
   return std::uint32_t(std::uint8_t(s.at(at))) | (std::uint32_t(std::uint8_t(s.at(at + 1))) << 8) |

@@ -2,6 +2,7 @@
 // or an allocation beyond what the file could justify. Each case takes a
 // sample and damages it in one way.
 #include "DwgContainer.h"
+#include "ReadFile.h"
 #include "DwgModel.h"
 #include "DwgReader.h"
 #include "DwgObjectStream.h"
@@ -21,12 +22,7 @@
 
 namespace {
 
-std::string readSample(const char* name) {
-  std::ifstream f(std::string(CVN_SAMPLES_DIR) + "/dwg/" + name, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+std::string readSample(const char* name) { return cvntest::readFile(std::string(CVN_SAMPLES_DIR) + "/dwg/" + name); }
 
 // Reads the damaged bytes; true when the reader gave a drawing, false when it
 // threw OdError. Anything else fails the test.
@@ -86,10 +82,15 @@ void patchPageMap(std::string& s, std::size_t field, std::uint32_t value) {
   put32(s, std::size_t(address) + 0x100 + field, value);
 }
 
+// What a damaged file must give: a clear rejection, or either outcome where
+// the reader may recover what is left.
+enum class Outcome { Rejects, Either };
+
 struct DamageCase {
   const char* name;
   const char* sample;
   std::function<void(std::string&)> damage;
+  Outcome outcome = Outcome::Either;
 };
 
 class DwgDamage : public ::testing::TestWithParam<DamageCase> {};
@@ -98,13 +99,16 @@ TEST_P(DwgDamage, GivesOdErrorOrADrawing) {
   std::string bytes = readSample(GetParam().sample);
   ASSERT_FALSE(bytes.empty());
   GetParam().damage(bytes);
-  readsOrRejects(bytes);
+  const bool read = readsOrRejects(bytes);
+  if (GetParam().outcome == Outcome::Rejects) {
+    EXPECT_FALSE(read) << "a drawing was made of " << GetParam().name;
+  }
 }
 
 const DamageCase kCases[] = {
-    {"EmptyFile", "sample_AC1015.dwg", [](std::string& s) { s.clear(); }},
-    {"SignatureOnly", "sample_AC1015.dwg", [](std::string& s) { s.resize(6); }},
-    {"UnknownVersion", "sample_AC1015.dwg", [](std::string& s) { s[5] = '9'; }},
+    {"EmptyFile", "sample_AC1015.dwg", [](std::string& s) { s.clear(); }, Outcome::Rejects},
+    {"SignatureOnly", "sample_AC1015.dwg", [](std::string& s) { s.resize(6); }, Outcome::Rejects},
+    {"UnknownVersion", "sample_AC1015.dwg", [](std::string& s) { s[5] = '9'; }, Outcome::Rejects},
     {"R2000LocatorPastEnd", "sample_AC1015.dwg", [](std::string& s) { put32(s, 0x19 + 1, 0x7FFFFFF0); }},
     {"R2000LocatorHugeSize", "sample_AC1015.dwg", [](std::string& s) { put32(s, 0x19 + 5, 0xFFFFFFFF); }},
     {"R2000LocatorCountHuge", "sample_AC1015.dwg", [](std::string& s) { put32(s, 0x15, 0x10000000); }},

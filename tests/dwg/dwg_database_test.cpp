@@ -1,6 +1,7 @@
 // Reads each sample DWG into a drawing database and compares it with the
 // database read from the DXF of the same drawing.
 #include "DwgReader.h"
+#include "ExpectedEntities.h"
 #include "DxfReader.h"
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
@@ -63,11 +64,9 @@ class DwgDatabase : public ::testing::TestWithParam<cvntest::DwgDxfPair> {
  protected:
   void SetUp() override {
     ASSERT_NO_THROW(odReadDwg(*m.dwg, cvntest::readFile(cvntest::samplePath("dwg", GetParam().dwg)), nullptr));
-    try {
-      odReadDxf(*m.dxf, cvntest::readFile(cvntest::samplePath("dxf", GetParam().dxf)), nullptr);
-    } catch (const OdError& e) {
-      GTEST_SKIP() << "DXF reading failed: " << e.what();
-    }
+    // The DXF of the same drawing is what the DWG is compared with: a DXF
+    // that cannot be read fails every comparison.
+    ASSERT_NO_THROW(odReadDxf(*m.dxf, cvntest::readFile(cvntest::samplePath("dxf", GetParam().dxf)), nullptr));
   }
   Loaded m;
 };
@@ -75,15 +74,8 @@ class DwgDatabase : public ::testing::TestWithParam<cvntest::DwgDxfPair> {
 // The expected counts are those of the DXF of the same drawing.
 TEST_P(DwgDatabase, BlocksHoldTheEntitiesOfTheDxf) {
   std::map<std::string, int> want;
-  std::ifstream f(std::string(CVN_SAMPLES_DIR) + "/expected-entities.csv");
-  std::string line, prefix = std::string(GetParam().dxf) + ",";
-  while (std::getline(f, line)) {
-    if (line.rfind(prefix, 0) != 0) continue;
-    std::size_t q1 = line.find('"'), q2 = line.find('"', q1 + 1);
-    std::size_t c1 = line.find(',', q2 + 1), c2 = line.find(',', c1 + 1);
-    want[upper(OdString(line.substr(q1 + 1, q2 - q1 - 1))) + " " + line.substr(c1 + 1, c2 - c1 - 1)] =
-        std::stoi(line.substr(c2 + 1));
-  }
+  for (const auto& [key, n] : cvntest::expectedEntityCounts(GetParam().dxf))
+    want[upper(OdString(key.first)) + " " + key.second] = n;
   ASSERT_FALSE(want.empty());
   auto got = blockCounts(*m.dwg);
   std::string diff;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ExpectedEntities.h"
 #include "ReadFile.h"
 
 #include <algorithm>
@@ -26,15 +27,7 @@ using Counts = std::map<std::pair<std::string, std::string>, int>;
 // Entities per block and type from the expected-counts table.
 Counts expectedCounts(const std::string& dxfFile) {
   Counts counts;
-  std::ifstream f(std::string(CVN_SAMPLES_DIR) + "/expected-entities.csv");
-  std::string line;
-  while (std::getline(f, line)) {
-    if (line.rfind(dxfFile + ",", 0) != 0) continue;
-    std::size_t q1 = line.find('"'), q2 = line.find('"', q1 + 1);
-    std::size_t c1 = line.find(',', q2 + 1), c2 = line.find(',', c1 + 1);
-    counts[{upper(line.substr(q1 + 1, q2 - q1 - 1)), line.substr(c1 + 1, c2 - c1 - 1)}] =
-        std::stoi(line.substr(c2 + 1));
-  }
+  for (const auto& [key, n] : cvntest::expectedEntityCounts(dxfFile)) counts[{upper(key.first), key.second}] = n;
   return counts;
 }
 

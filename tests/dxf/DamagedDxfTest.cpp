@@ -2,6 +2,7 @@
 // names the problem and its place, and the recovering read keeps what came
 // before the damage.
 #include "DxfReader.h"
+#include "ReadFile.h"
 #include "OdDbAll.h"
 
 #include <gtest/gtest.h>
@@ -9,10 +10,7 @@
 #include <fstream>
 
 namespace {
-std::string readSample(const std::string& name) {
-  std::ifstream in(std::string(CVN_SAMPLES_DIR) + "/dxf/" + name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string readSample(const std::string& name) { return cvntest::readFile(std::string(CVN_SAMPLES_DIR) + "/dxf/" + name); }
 
 // Reads and returns the error text; fails the test when no OdError comes.
 std::string errorOf(const std::string& bytes) {

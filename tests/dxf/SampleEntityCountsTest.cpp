@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ExpectedEntities.h"
 #include "ReadFile.h"
 
 #include <fstream>
@@ -14,22 +15,7 @@
 namespace {
 using Counts = std::map<std::pair<std::string, std::string>, int>;
 
-// expected-entities.csv: file,"block",ENTITY,count
-std::map<std::string, Counts> expectedCounts() {
-  std::map<std::string, Counts> all;
-  std::istringstream csv(cvntest::readFile(std::string(CVN_SAMPLES_DIR) + "/expected-entities.csv"));
-  std::string line;
-  std::getline(csv, line);
-  while (std::getline(csv, line)) {
-    std::size_t q1 = line.find(",\""), q2 = line.find("\",", q1 + 2);
-    if (q1 == std::string::npos || q2 == std::string::npos) continue;
-    std::string file = line.substr(0, q1), block = line.substr(q1 + 2, q2 - q1 - 2);
-    std::string rest = line.substr(q2 + 2);
-    std::size_t c = rest.rfind(',');
-    all[file][{block, rest.substr(0, c)}] = std::stoi(rest.substr(c + 1));
-  }
-  return all;
-}
+std::map<std::string, Counts> expectedCounts() { return cvntest::expectedEntityCounts(); }
 
 std::string kindName(const OdDbEntity* ent) {
   if (auto proxy = OdDbProxyEntity::cast(ent)) return proxy->originalDxfName().toUtf8();

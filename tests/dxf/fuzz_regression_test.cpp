@@ -3,65 +3,38 @@
 // read and in the recovering read; the sanitizer build catches undefined
 // behaviour and memory faults on the way.
 #include "FuzzDxfRead.h"
+#include "FuzzRegression.h"
 #include "DxfReader.h"
 #include "OdDbAll.h"
 #include "OdDbAuditInfo.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
 
 const std::filesystem::path kFolder = std::filesystem::path(CVN_FIXTURES_DIR) / "fuzz" / "dxf";
 
-struct Case {
-  const char* file;
-  const char* fault;  // what the input did before the fix
-};
-
-void PrintTo(const Case& c, std::ostream* os) { *os << c.file; }
-
-const Case kCases[] = {
+const cvntest::FuzzCase kCases[] = {
     {"layer_lineweight_out_of_range.dxf", "a layer's line weight -1700 loaded as a LineWeight (undefined value)"},
     {"integer_group_as_huge_real.dxf", "an integer group written as the real 1e120 converted to a 64-bit integer"},
     {"view_render_mode_out_of_range.dxf", "a viewport record's render mode 50 loaded as a RenderMode (undefined value)"},
 };
 
-std::string readInput(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-class DxfFuzzRegression : public ::testing::TestWithParam<Case> {};
+class DxfFuzzRegression : public ::testing::TestWithParam<cvntest::FuzzCase> {};
 
 TEST_P(DxfFuzzRegression, ReadsOrRejects) {
-  const std::string bytes = readInput(kFolder / GetParam().file);
-  ASSERT_FALSE(bytes.empty()) << GetParam().file;
+  const std::string bytes = cvntest::readFuzzInput(kFolder, GetParam());
+  if (bytes.empty()) return;
   cvntest::readDxfBothWays(bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Found, DxfFuzzRegression, ::testing::ValuesIn(kCases),
-                         [](const auto& info) {
-                           std::string name = info.param.file;
-                           for (char& c : name)
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Found, DxfFuzzRegression, ::testing::ValuesIn(kCases), cvntest::fuzzCaseName);
 
 // Every input in the folder is in the table, so none goes untested.
-TEST(DxfFuzzRegressionTable, ListsEveryInput) {
-  for (const auto& entry : std::filesystem::directory_iterator(kFolder)) {
-    const std::string name = entry.path().filename().string();
-    const bool listed = std::any_of(std::begin(kCases), std::end(kCases), [&](const Case& c) { return name == c.file; });
-    EXPECT_TRUE(listed) << name;
-  }
-}
+TEST(DxfFuzzRegressionTable, ListsEveryInput) { cvntest::expectEveryInputListed(kFolder, kCases); }
 
 // Line weights that are not a standard weight nor ByLayer/ByBlock/Default
 // read as Default, on layers and entities alike.

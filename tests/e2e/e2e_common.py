@@ -45,6 +45,15 @@ def ezdxf_python():
     return None
 
 
+def require_tool(name, failures):
+    """The tool's path; a missing tool is recorded as a failure (setup.sh
+    installs every tool the tests use), never passed over."""
+    path = shutil.which(name)
+    if not path:
+        failures.fail(f"{name} is not installed (setup.sh installs it)")
+    return path
+
+
 class Failures(list):
     """The failures of one script, each a line with the run's output behind it."""
 

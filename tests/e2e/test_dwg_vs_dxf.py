@@ -11,8 +11,7 @@ its own, is held against the 2000 DXF). The outputs must be the same:
   pdftotext extracts it, and pages that pdftoppm renders to the same pixels,
   within a small share of pixels that may differ by antialiasing.
 
-A DWG release that the reader does not read yet is skipped with a message
-while the program says so.
+Every pair is compared: a DWG the reader cannot read fails the test.
 """
 # ctest-label: slow
 import pathlib
@@ -36,7 +35,6 @@ CASES = [
     ("sample_AC1027.dwg", "sample_AC1027_ascii.dxf"),
     ("sample_AC1032.dwg", "sample_AC1032_ascii.dxf"),
 ]
-NOT_READ_YET = "DWG 2007 files are not read yet"
 
 # Entity kinds the DWG reader keeps as proxies without drawing them yet: the
 # DXF side is compared without them (a copy of the DXF with these entities
@@ -202,7 +200,7 @@ def main():
     work = e2e_common.fresh_folder(a.workdir)
     samples = pathlib.Path(a.samples)
     failures = e2e_common.Failures()
-    compared = skipped = 0
+    compared = 0
     for dwg_name, dxf_name in CASES:
         dwg, dxf = samples / "dwg" / dwg_name, samples / "dxf" / dxf_name
         if not failures.check(dwg.is_file() and dxf.is_file(), f"{dwg_name}: sample files present"):
@@ -217,10 +215,6 @@ def main():
         for fmt in ("SVG", "PDF"):
             tag = f"{stem} {fmt}"
             pd = convert(a.program, dwg, work / stem / fmt / "dwg", fmt)
-            if pd.returncode != 0 and NOT_READ_YET in pd.stdout + pd.stderr:
-                print(f"SKIP {tag}: the program says '{NOT_READ_YET}'")
-                skipped += 1
-                continue
             px = convert(a.program, dxf, work / stem / fmt / "dxf", fmt)
             if not failures.check(pd.returncode == 0, f"{tag}: DWG conversion ends with exit code 0", pd):
                 continue
@@ -247,7 +241,7 @@ def main():
                 else:
                     failures.extend(found)
             compared += 1
-    return failures.report(f"DWG against DXF: {compared} conversions compared, {skipped} skipped")
+    return failures.report(f"DWG against DXF: {compared} conversions compared")
 
 
 if __name__ == "__main__":

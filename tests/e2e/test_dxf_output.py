@@ -42,10 +42,6 @@ def main():
         # The output name's extension is replaced by .dxf.
         p = e2e_common.run(a.program, [str(dwg), str(work / (stem + ".svg")), "-F=DXF"], work)
         dxf = work / (stem + ".dxf")
-        if p.returncode == 1 and "not read yet" in p.stdout:
-            # A DWG release the kit's reader does not read yet: nothing to write back.
-            check(not dxf.exists(), f"{stem}: an unread drawing writes no DXF", p)
-            continue
         check(p.returncode == 0, f"{stem}: DWG to DXF ends with exit code 0", p)
         check(dxf.is_file(), f"{stem}: the DXF file is written", p)
         check(not list(work.glob(stem + "*.part")), f"{stem}: no temporary file is left", p)
@@ -95,6 +91,26 @@ def main():
         check(p.returncode != 0, "a failed DXF write fails the run", p)
         check(blocked.is_dir() and not any(blocked.iterdir()), "a failed DXF write leaves the folder as it was", p)
         check(not list(work.glob("blocked.dxf?*")), "a failed DXF write leaves no partial file", p)
+
+    # Output names: the extension of the last path component is replaced (a
+    # dot in a folder name stays), a name without one gets ".dxf", and a name
+    # whose only dot is its first character is kept whole.
+    if dwgs:
+        dwg = pathlib.Path(a.samples) / "dwg" / "sample_AC1015.dwg"
+        names = e2e_common.fresh_folder(work / "names")
+        (names / "dir.x").mkdir()
+        for given, written in (("noext", "noext.dxf"), (".hidden", ".hidden.dxf"), ("plan.svg", "plan.dxf"),
+                               ("dir.x/out", "dir.x/out.dxf"), ("dir.x/out.v2.svg", "dir.x/out.v2.dxf")):
+            p = e2e_common.run(a.program, [str(dwg), given, "-F=DXF"], names)
+            got = sorted(str(f.relative_to(names)) for f in names.rglob("*") if f.is_file())
+            check(p.returncode == 0 and got == [written], f"output {given!r}: files {got}, expected {written}", p)
+            for f in names.rglob("*"):
+                if f.is_file():
+                    f.unlink()
+        # DWG input is not written back as DWG.
+        p = e2e_common.run(a.program, [str(dwg), "again.dwg", "-F=DWG"], names)
+        check("Input and Output Formats must differ" in p.stdout and p.returncode != 0, "DWG to DWG is refused", p)
+        check(not [f for f in names.rglob("*") if f.is_file()], "DWG to DWG writes no file", p)
 
     # DWG output cannot be written by the kit: a clear failure and no file.
     if dwgs:

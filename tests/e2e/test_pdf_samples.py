@@ -16,6 +16,10 @@ import sys
 import e2e_common
 
 
+# Lowest and highest share of drawn pixels on the first page at 10 dpi.
+FIRST_PAGE_SHARE = (0.03, 0.15)
+
+
 def run(args, cwd=None):
     return subprocess.run(args, cwd=cwd, capture_output=True, text=True, errors="replace", timeout=300)
 
@@ -63,6 +67,12 @@ def check_document(pdf, stem, tag, failures):
     shares = [drawn_share(p) for p in sorted(pdf.parent.glob(f"{pdf.stem}_page*.pgm"))]
     if len(shares) != pages:
         failures.append(f"{tag}: {len(shares)} pages rendered of {pages}")
+    # The first page shows the drawing's model space (the last saved view):
+    # at this small resolution its line work, texts and frames cover about
+    # 6 % (10 % for the R12 drawing) of the page; the bounds leave room for
+    # font and antialiasing differences, not for an empty or blackened page.
+    if shares and not FIRST_PAGE_SHARE[0] <= shares[0] <= FIRST_PAGE_SHARE[1]:
+        failures.append(f"{tag}: the first page's drawn share {shares[0]:.4f} is outside {FIRST_PAGE_SHARE}")
     if not any(s > 0 for s in shares):
         failures.append(f"{tag}: no page shows anything")
 

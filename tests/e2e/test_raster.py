@@ -9,6 +9,8 @@ the run with exit code 2.
 # ctest-label: slow
 import concurrent.futures
 import pathlib
+import resource
+import signal
 import subprocess
 import sys
 
@@ -122,7 +124,11 @@ def check_sample(program, workdir, sample):
             if space != "model" or suffix != ".png":
                 continue
             share, cells = drawn_share_and_cells(image, background, tolerance)
-            if not (0.0005 < share < 0.5 and cells >= 6):
+            # The model space of every sample covers about 2 % of the picture
+            # and 16 (R12) to 22 of its 64 cells; the bounds leave room for
+            # font and antialiasing differences, not for an empty, blackened
+            # or shrunken picture.
+            if not (0.01 < share < 0.04 and 13 <= cells <= 28):
                 problems.append(f"{out.name}: the drawing is not shown (share {share:.4f}, cells {cells})")
     return problems
 
@@ -163,22 +169,24 @@ def check_options(program, workdir, sample):
         if not decode(out).is_grey():
             problems.append(f"grey {suffix}: coloured pixels in a grey image")
 
-    # A save that cannot happen fails the run and keeps the previous output.
-    locked = workdir / "locked"
-    locked.mkdir(exist_ok=True)
-    target = locked / "keep.png"
+    # A save that cannot happen fails the run and keeps the previous output:
+    # a file-size limit makes the write fail as a full disk does, for root too.
+    target = workdir / "keep.png"
     target.write_bytes(b"previous")
-    locked.chmod(0o555)
-    try:
-        result = convert(program, workdir, sample, target, ["-MODEL"])
-        if subprocess.run(["id", "-u"], capture_output=True, text=True).stdout.strip() != "0":
-            if result.returncode != 2:
-                problems.append(f"unwritable folder: exit {result.returncode}, expected 2")
-            if target.read_bytes() != b"previous":
-                problems.append("unwritable folder: the previous output was changed")
-    finally:
-        locked.chmod(0o755)
-    leftovers = [p.name for p in workdir.rglob(".qvx*")]
+
+    def limited():
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (4096, 4096))
+
+    result = subprocess.run([program, str(sample), str(target), "-PNG", "-Q", "-MODEL"], cwd=workdir,
+                            capture_output=True, text=True, errors="replace", timeout=300, preexec_fn=limited)
+    if result.returncode != 2:
+        problems.append(f"failed save: exit {result.returncode}, expected 2")
+    if "cannot write " + str(target) not in result.stdout:
+        problems.append(f"failed save: no message naming the file\n{result.stdout[-600:]}")
+    if target.read_bytes() != b"previous":
+        problems.append("failed save: the previous output was changed")
+    leftovers = [p.name for p in workdir.rglob(".*.part")]
     if leftovers:
         problems.append(f"temporary files left behind: {leftovers}")
     return problems

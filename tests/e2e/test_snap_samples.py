@@ -81,6 +81,9 @@ def main():
     work = e2e_common.fresh_folder(a.workdir)
     samples = sorted(pathlib.Path(a.samples, "dxf").glob("*.dxf"))
     failures = e2e_common.Failures()
+    if not samples:
+        failures.fail(f"no DXF samples in {a.samples}")
+        return failures.report("0 samples")
 
     def convert(sample, mode):
         found = []

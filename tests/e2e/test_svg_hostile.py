@@ -7,7 +7,6 @@ unique and valid ids, and a rendering by rsvg-convert.
 """
 import pathlib
 import re
-import shutil
 import subprocess
 import sys
 import xml.etree.ElementTree as ET
@@ -35,7 +34,7 @@ def main():
         print(f"FAIL: {out.name} not written; files: {sorted(f.name for f in work.iterdir())}")
         return 1
 
-    xmllint = shutil.which("xmllint")
+    xmllint = e2e_common.require_tool("xmllint", failures)
     if xmllint:
         r = subprocess.run([xmllint, "--noout", str(out)], capture_output=True, text=True)
         if r.returncode != 0:

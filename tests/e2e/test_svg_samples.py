@@ -9,7 +9,6 @@ were checked by eye once.
 # ctest-label: slow
 import pathlib
 import re
-import shutil
 import struct
 import subprocess
 import sys
@@ -27,12 +26,13 @@ SCRIPT_SCHEME = re.compile(r"^\s*(javascript|vbscript|data)\s*:", re.IGNORECASE)
 # and number of the 8 x 8 cells of the picture that hold drawn pixels, each as
 # (lowest, highest). The renderings were checked by eye: the line work,
 # circles, texts and frames of the drawing spread over the page (share about
-# 0.007 to 0.009, 22 to 24 cells, with hairline strokes); the bounds leave room
-# for more entity kinds drawn.
+# 0.006 to 0.009, 22 to 24 of the 64 cells, with hairline strokes; the
+# drawing's shape leaves the other cells empty); the bounds leave room for
+# font and antialiasing differences and a few more entity kinds drawn.
 MODEL_THRESHOLDS = {
-    "sample_AC1015_ascii": ((0.002, 0.2), (12, 64)),
-    "sample_AC1018_binary": ((0.002, 0.2), (12, 64)),
-    "sample_AC1032_ascii": ((0.002, 0.2), (12, 64)),
+    "sample_AC1015_ascii": ((0.004, 0.015), (20, 28)),
+    "sample_AC1018_binary": ((0.004, 0.015), (20, 28)),
+    "sample_AC1032_ascii": ((0.004, 0.015), (20, 28)),
 }
 
 
@@ -134,11 +134,11 @@ def check_svg(path, rsvg, xmllint, failures, render_to=None):
 def main():
     a = e2e_common.arguments()
     work = e2e_common.fresh_folder(a.workdir)
-    xmllint = shutil.which("xmllint")
-    rsvg = shutil.which("rsvg-convert")
-    if not rsvg:
-        print("FAIL: rsvg-convert is not installed")
-        return 1
+    tools = e2e_common.Failures()
+    xmllint = e2e_common.require_tool("xmllint", tools)
+    rsvg = e2e_common.require_tool("rsvg-convert", tools)
+    if tools:
+        return tools.report("SVG samples")
     samples = sorted((pathlib.Path(a.samples) / "dxf").glob("*.dxf"))
     if not samples:
         print("FAIL: no DXF samples found")

@@ -65,7 +65,7 @@ def main():
     shutil.rmtree(work, ignore_errors=True)
     drawings = work / "drawings"
     shutil.copytree(pathlib.Path(a.source) / "tests" / "fixtures" / "xref", drawings)
-    # A drawing outside every allowed folder, and a host whose reference names it.
+    # A drawing in a folder of its own, named by an absolute path: read as it stands.
     outside = work / "elsewhere"
     outside.mkdir()
     (outside / "secret.dxf").write_text(simple_dxf([], [("SECRET", 0.0, 77.0)]))
@@ -74,6 +74,18 @@ def main():
     # A reference to a file that holds no drawing at all.
     (drawings / "junk.dxf").write_bytes(bytes(range(256)) * 4)
     (drawings / "junk_host.dxf").write_text(simple_dxf([("JUNK", "junk.dxf")], [("0", 0.0, 5.0)]))
+    # A relative path with "..", resolved against the referring drawing's folder.
+    (drawings / "shared").mkdir()
+    (drawings / "shared" / "base.dxf").write_text(simple_dxf([], [("BASE", 0.0, 15.0)]))
+    (drawings / "sub").mkdir()
+    (drawings / "sub" / "rel_host.dxf").write_text(simple_dxf([("BASE", "../shared/base.dxf")], [("0", 0.0, 5.0)]))
+    # A block named like the input drawing whose file is another drawing is
+    # bound; a reference to the input file itself is skipped with a message.
+    (drawings / "other.dxf").write_text(simple_dxf([], [("OTHER", 0.0, 20.0)]))
+    (drawings / "plan.dxf").write_text(simple_dxf([("PLAN", "other.dxf"), ("SELF", "plan.dxf")], [("0", 0.0, 5.0)]))
+    # A nested reference that is not found is reported too.
+    (drawings / "nest.dxf").write_text(simple_dxf([("GONE", "gone.dxf")], [("NESTED", 0.0, 10.0)]))
+    (drawings / "nest_host.dxf").write_text(simple_dxf([("NEST", "nest.dxf")], [("0", 0.0, 5.0)]))
     cwd = work / "run"
     cwd.mkdir()
     out = work / "out"
@@ -109,8 +121,15 @@ def main():
         ("junk_host.dxf", "junk.svg", [], "Layer_0", {"Layer_0": [1.0]},
          ["Error reading DWG file: " + str(drawings / "junk.dxf"), "Corvane 2017 Finished Successfully"],
          ["Bind Successful"]),
-        ("reach_out.dxf", "reach.svg", [], "Layer_0", {"Layer_0": [1.0], "Layer_NEXT_0_DOORS": [2.6]},
-         ["XRef outside the drawing and search folders: " + str(outside / "secret.dxf")], ["Error"]),
+        ("reach_out.dxf", "reach.svg", [], "Layer_0",
+         {"Layer_0": [1.0], "Layer_NEXT_0_DOORS": [2.6], "Layer_SECRET_0_SECRET": [15.4]},
+         ["Corvane 2017 Finished Successfully"], ["Error", "XRef not found"]),
+        ("sub/rel_host.dxf", "rel.svg", [], "Layer_0", {"Layer_0": [1.0], "Layer_BASE_0_BASE": [3.0]},
+         ["Corvane 2017 Finished Successfully"], ["Error", "XRef not found"]),
+        ("plan.dxf", "plan.svg", [], "Layer_0", {"Layer_0": [1.0], "Layer_PLAN_0_OTHER": [4.0]},
+         ["XRef to the drawing itself skipped: SELF"], ["Error", "XRef not found"]),
+        ("nest_host.dxf", "nest.svg", [], "Layer_0", {"Layer_0": [1.0], "Layer_NEST_0_NESTED": [2.0]},
+         ["XRef not found: gone.dxf"], ["Error"]),
     ]
 
     before = snapshot(drawings)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets in build-fuzz (clang, ASan+UBSan) and runs each
 # one for a short bounded time on its seed corpus and the regression inputs.
-# Exits non-zero only when a target finds a crash, a hang or an
-# out-of-memory; a missing clang or a failed build is reported and skipped.
+# Exits non-zero when clang is missing, the fuzz build fails, or a target
+# finds a crash, a hang or an out-of-memory. Every log stays inside the build
+# folder, so nothing is left in the checkout.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
@@ -10,19 +11,22 @@ build=${CVN_FUZZ_BUILD:-$root/build-fuzz}
 seconds=${CVN_FUZZ_SECONDS:-14}
 
 if ! command -v clang >/dev/null || ! command -v clang++ >/dev/null; then
-  echo "fuzz: clang is not installed; the fuzz targets are skipped"
-  exit 0
+  echo "fuzz: FAILED: clang is not installed (setup.sh installs it)"
+  exit 1
 fi
 
+mkdir -p "$build"
 if ! CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCVN_FUZZ=ON -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS="-O1 -g1" \
-      -DCVN_SANITIZE=ON -DCVN_BUILD_BENCH=OFF >"$build.configure.log" 2>&1; then
-  echo "fuzz: NOTE: configuring the fuzz build failed (see $build.configure.log); fuzzing skipped"
-  exit 0
+      -DCVN_SANITIZE=ON -DCVN_BUILD_BENCH=OFF >"$build/fuzz-configure.log" 2>&1; then
+  echo "fuzz: FAILED: configuring the fuzz build failed (see $build/fuzz-configure.log)"
+  tail -20 "$build/fuzz-configure.log"
+  exit 1
 fi
 targets=(fuzz_dxf fuzz_dwg fuzz_ctb fuzz_convert)
 if ! cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" >"$build/fuzz-build.log" 2>&1; then
-  echo "fuzz: NOTE: building the fuzz targets failed (see $build/fuzz-build.log); fuzzing skipped"
-  exit 0
+  echo "fuzz: FAILED: building the fuzz targets failed (see $build/fuzz-build.log)"
+  grep -E "error|Error" "$build/fuzz-build.log" | head -20
+  exit 1
 fi
 
 # Seeds are made once, and again whenever the seed script changes.

@@ -2,6 +2,7 @@
 // included, draws primitives (solids without a modeler and underlays
 // excepted), and drawing them all stays finite.
 #include "complex_world_draw.h"
+#include "ReadFile.h"
 
 #include "DxfReader.h"
 #include "OdDbDatabase.h"
@@ -18,12 +19,7 @@
 
 namespace {
 
-std::string readBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string readBytes(const std::filesystem::path& path) { return cvntest::readFile(path); }
 
 TEST(ComplexSamples, EveryEntityKindDrawsPrimitives) {
   const std::filesystem::path dir = std::filesystem::path(CVN_SAMPLES_DIR) / "dxf";

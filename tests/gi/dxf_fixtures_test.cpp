@@ -3,6 +3,7 @@
 // (10x, 10y)); and every basic entity kind of the AC1032 sample reaching
 // the device.
 #include "RecordingDevice.h"
+#include "ReadFile.h"
 
 #include "DxfReader.h"
 #include "OdAbstractViewPE.h"
@@ -17,12 +18,7 @@
 
 namespace {
 
-std::string readBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string readBytes(const std::string& path) { return cvntest::readFile(path); }
 
 OdSmartPtr<OdDbDatabase> readDrawing(const std::string& path) {
   OdSmartPtr<OdDbDatabase> db(new OdDbDatabase);

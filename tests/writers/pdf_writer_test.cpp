@@ -2,7 +2,10 @@
 // poppler's tools.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <regex>
+#include <sstream>
 
 #include "DRAWPDF.h"
 #include "PdfFontLookup.h"
@@ -27,7 +30,9 @@ class PdfWriterTest : public ScratchTest {
  protected:
   void SetUp() override {
     ScratchTest::SetUp();
-    if (!toolAvailable("qpdf") || !toolAvailable("pdfinfo")) GTEST_SKIP() << "qpdf or poppler-utils missing";
+    // Setup installs both; without them nothing here would be checked.
+    ASSERT_TRUE(toolAvailable("qpdf") && toolAvailable("pdfinfo") && toolAvailable("pdftoppm"))
+        << "qpdf or poppler-utils missing";
   }
   // Names the output as the driver does ("name.dwg" becomes "name.pdf").
   fs::path name(DRAWPDF& w, const std::string& file) {
@@ -132,7 +137,7 @@ TEST_F(PdfWriterTest, TextsAreEmbeddedAndExtractableAsUnicode) {
   EXPECT_EQ(words.find("\\u"), std::string::npos) << words;
 }
 
-TEST_F(PdfWriterTest, FillsUseEvenOddAndFullArcsAreDrawn) {
+TEST_F(PdfWriterTest, FillsUseEvenOddAndArcsKeepTheDocumentValid) {
   DRAWPDF w;
   fs::path pdf = name(w, "shapes.dwg");
   w.BeginView(L"ModelSpace", 1);
@@ -154,8 +159,106 @@ TEST_F(PdfWriterTest, FillsUseEvenOddAndFullArcsAreDrawn) {
   EXPECT_NE(plain.find("f*"), std::string::npos);
   EXPECT_EQ(plain.find("\nf\n"), std::string::npos);
   EXPECT_EQ(plain.find("nan"), std::string::npos);
-  EXPECT_GE(std::count(plain.begin(), plain.end(), 'S'), 2);
   EXPECT_EQ(run("pdftoppm -r 10 -png " + quoted(pdf) + " " + quoted(dir / "page")).status, 0);
+}
+
+// The width factor stretches a text along its own direction only: the text
+// matrix of each text holds the factor as the ratio of its direction's length
+// to its height's, whatever the rotation.
+TEST_F(PdfWriterTest, WidthFactorStretchesTextAlongItsDirection) {
+  DRAWPDF w;
+  fs::path pdf = name(w, "stretch.dwg");
+  w.BeginView(L"ModelSpace", 1);
+  w.AddSegment(false, 0, 0, 200, 100);
+  struct Case {
+    double factor, rotation;
+  };
+  const Case cases[] = {{1.0, 0}, {2.0, 0}, {0.5, 90}, {0.75, 30}};
+  double y = 10;
+  for (const Case& c : cases) {
+    TextRecord t = text(10, y, L"Wide", 5, c.rotation);
+    t.widthFactor = c.factor;
+    w.DrawText(t);
+    y += 20;
+  }
+  ASSERT_EQ(w.OutputDrawing(), 0);
+  expectValid(pdf);
+  const std::string plain = content(pdf);
+  std::regex tm(R"(([-0-9.]+) ([-0-9.]+) ([-0-9.]+) ([-0-9.]+) [-0-9.]+ [-0-9.]+ Tm)");
+  std::vector<double> ratios;
+  for (std::sregex_iterator it(plain.begin(), plain.end(), tm), end; it != end; ++it) {
+    const double a = std::stod((*it)[1]), b = std::stod((*it)[2]), c = std::stod((*it)[3]), d = std::stod((*it)[4]);
+    ratios.push_back(std::hypot(a, b) / std::hypot(c, d));
+  }
+  ASSERT_EQ(ratios.size(), std::size(cases)) << plain;
+  for (std::size_t i = 0; i < ratios.size(); ++i) EXPECT_NEAR(ratios[i], cases[i].factor, 0.01) << i;
+}
+
+// A grey rendering of the first page: width, height and one byte a pixel.
+struct GreyPage {
+  int width = 0, height = 0;
+  std::string pixels;
+  // Not background: lines are drawn in their colour, antialiased.
+  bool dark(int x, int y) const { return static_cast<unsigned char>(pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]) < 250; }
+  // Any dark pixel within r pixels of (x, y).
+  bool darkNear(int x, int y, int r) const {
+    for (int j = std::max(0, y - r); j <= std::min(height - 1, y + r); ++j)
+      for (int i = std::max(0, x - r); i <= std::min(width - 1, x + r); ++i)
+        if (dark(i, j)) return true;
+    return false;
+  }
+};
+
+GreyPage renderGrey(const fs::path& pdf, const fs::path& stem) {
+  GreyPage page;
+  if (run("pdftoppm -r 72 -gray -singlefile " + quoted(pdf) + " " + quoted(stem)).status != 0) return page;
+  std::string data = readFile(stem.string() + ".pgm");
+  std::istringstream in(data);
+  std::string magic;
+  int maxValue = 0;
+  in >> magic >> page.width >> page.height >> maxValue;
+  in.get();
+  if (magic != "P5" || maxValue != 255) return GreyPage{};
+  page.pixels = data.substr(std::size_t(in.tellg()));
+  if (page.pixels.size() < std::size_t(page.width) * std::size_t(page.height)) return GreyPage{};
+  return page;
+}
+
+// Full turns are drawn as whole rings: a rendering of a full-turn arc and a
+// circle shows dark pixels at all four compass points of each ring and none
+// at the centre; a zero sweep draws nothing.
+TEST_F(PdfWriterTest, FullTurnArcsAndCirclesAreWholeRingsOnThePage) {
+  DRAWPDF w;
+  fs::path pdf = name(w, "rings.dwg");
+  w.BeginView(L"ModelSpace", 1);
+  w.DrawArc(100, 100, 80, 0, 360);  // a full turn
+  w.DrawArc(100, 100, 40, 90, 90);  // no sweep: nothing
+  w.DrawCircle(0, 300, 100, 80);
+  ASSERT_EQ(w.OutputDrawing(), 0);
+  expectValid(pdf);
+  const GreyPage page = renderGrey(pdf, dir / "rings");
+  ASSERT_GT(page.width, 0) << "the page could not be rendered";
+
+  int x0 = page.width, y0 = page.height, x1 = -1, y1 = -1;
+  for (int y = 0; y < page.height; ++y)
+    for (int x = 0; x < page.width; ++x)
+      if (page.dark(x, y)) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+  ASSERT_GE(x1, 0) << "nothing drawn";
+  const double w2 = x1 - x0, h2 = y1 - y0;
+  EXPECT_NEAR(w2 / h2, 360.0 / 160.0, 0.15) << w2 << " x " << h2;
+  const double unit = w2 / 360.0;
+  const int tolerance = std::max(2, int(unit * 3));
+  for (double cx : {100.0, 300.0}) {
+    const int px = x0 + int((cx - 20) * unit), py = y0 + int(80 * unit);
+    const int r = int(80 * unit);
+    EXPECT_TRUE(page.darkNear(px + r, py, tolerance)) << "east of ring at " << cx;
+    EXPECT_TRUE(page.darkNear(px - r, py, tolerance)) << "west of ring at " << cx;
+    EXPECT_TRUE(page.darkNear(px, py - r, tolerance)) << "north of ring at " << cx;
+    EXPECT_TRUE(page.darkNear(px, py + r, tolerance)) << "south of ring at " << cx;
+    EXPECT_FALSE(page.darkNear(px, py, tolerance)) << "centre of ring at " << cx;
+  }
+  // The zero-sweep arc (radius 40 about the first centre) left no mark.
+  EXPECT_FALSE(page.darkNear(x0 + int(80 * unit), y0 + int(40 * unit), tolerance));
 }
 
 TEST_F(PdfWriterTest, FailedSaveLeavesNoFileAndFails) {
@@ -167,7 +270,9 @@ TEST_F(PdfWriterTest, FailedSaveLeavesNoFileAndFails) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(w.OutputDrawing(), 1);
   std::string printed = testing::internal::GetCapturedStdout();
-  EXPECT_NE(printed.find("error_no=1017"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("cannot create " + (dir / "missing" / "plan.pdf").string() + ": No such file or directory"),
+            std::string::npos)
+      << printed;
   EXPECT_FALSE(fs::exists(dir / "missing"));
   EXPECT_EQ(listing(), "");
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include "ReadFile.h"
 #include <unistd.h>
 
 #include <cstdio>
@@ -37,12 +38,7 @@ inline CommandResult run(const std::string& command) {
 
 inline std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 
-inline std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using cvntest::readFile;
 
 inline bool toolAvailable(const std::string& tool) { return run("command -v " + tool).status == 0; }
 

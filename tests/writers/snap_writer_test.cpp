@@ -24,6 +24,12 @@ TextRecord text(double x, double y, const std::wstring& value, double height = 5
 
 class SnapWriterTest : public ScratchTest {
  protected:
+  // Node and jsdom are test dependencies that setup installs: without them
+  // no script could be checked, so every test here fails instead.
+  void SetUp() override {
+    ScratchTest::SetUp();
+    ASSERT_TRUE(nodeCheckerAvailable()) << "node with jsdom not installed (setup.sh; npm ci in tests/js)";
+  }
   // Names the output as the driver does ("name.dwg" becomes "name.js").
   fs::path name(DRAWSNAP& w, const fs::path& file) {
     OdString n(file.string());
@@ -33,18 +39,13 @@ class SnapWriterTest : public ScratchTest {
   }
   // Loads the script in the node checker and answers its JSON summary.
   std::string load(const fs::path& script) {
-    if (!nodeCheckerAvailable()) return "";
     CommandResult r = checkScript(script);
     EXPECT_EQ(r.status, 0) << r.output << "\n--- script ---\n" << readFile(script);
     return r.output;
   }
-  void requireNode() {
-    if (!nodeCheckerAvailable()) GTEST_SKIP() << "node with jsdom not installed (npm ci in tests/js)";
-  }
 };
 
 TEST_F(SnapWriterTest, DrawingWithEveryKindOfElementLoadsAndDraws) {
-  requireNode();
   DRAWSNAP w;
   fs::path script = name(w, dir / "plan.dwg");
   w.BeginView(L"ModelSpace", 1);
@@ -76,7 +77,6 @@ TEST_F(SnapWriterTest, DrawingWithEveryKindOfElementLoadsAndDraws) {
 // Layer names and texts from strangers: quotes, backslashes, markup,
 // non-ASCII letters, emoji and names that clash once made identifiers.
 TEST_F(SnapWriterTest, HostileNamesAndTextsStillLoadAndDraw) {
-  requireNode();
   fs::path fixture = fs::path(CVN_FIXTURES_DIR) / "snap" / "hostile_names.txt";
   std::ifstream in(fixture);
   ASSERT_TRUE(in) << fixture;
@@ -118,7 +118,6 @@ TEST_F(SnapWriterTest, HostileNamesAndTextsStillLoadAndDraw) {
 }
 
 TEST_F(SnapWriterTest, ColourGroupWithOnlyATinyCircleStaysValid) {
-  requireNode();
   DRAWSNAP w;
   fs::path script = name(w, dir / "dots.dwg");
   w.BeginView(L"ModelSpace", 1);
@@ -135,7 +134,6 @@ TEST_F(SnapWriterTest, ColourGroupWithOnlyATinyCircleStaysValid) {
 }
 
 TEST_F(SnapWriterTest, EllipsesCarryTheirRotation) {
-  requireNode();
   DRAWSNAP w;
   fs::path script = name(w, dir / "ellipse.dwg");
   w.BeginView(L"ModelSpace", 1);
@@ -215,12 +213,10 @@ TEST_F(SnapWriterTest, FileNamesPerView) {
   std::string empty = readFile(dir / "plans.v2" / "caf\u00e9__View01.js");
   EXPECT_NE(empty.find("Empty View"), std::string::npos);
   EXPECT_EQ(layout.find("Empty View"), std::string::npos);
-  if (nodeCheckerAvailable()) {
-    for (const std::string& f : files) {
-      std::string summary = load(dir / "plans.v2" / f);
-      // Every file lists the layers of all views in its table.
-      EXPECT_NE(summary.find("\"layer_Walls_A_\""), std::string::npos) << f << summary;
-    }
+  for (const std::string& f : files) {
+    std::string summary = load(dir / "plans.v2" / f);
+    // Every file lists the layers of all views in its table.
+    EXPECT_NE(summary.find("\"layer_Walls_A_\""), std::string::npos) << f << summary;
   }
 }
 

@@ -2,6 +2,7 @@
 // fixture captures a little geometry, writes the files and checks them with a
 // real XML parser (xmllint) and for the elements and path data they hold.
 #include <gtest/gtest.h>
+#include "ReadFile.h"
 
 #include "ScratchDir.h"
 
@@ -32,17 +33,15 @@ class SvgWriterTest : public ::testing::Test {
     w.SetOutputFileName(out);
   }
 
-  static std::string Read(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  static std::string Read(const fs::path& file) { return cvntest::readFile(file); }
 
   // Well-formed XML by a real parser.
+  // xmllint is a test dependency setup installs; without it nothing is
+  // checked, so the check fails.
   static bool WellFormed(const fs::path& file) {
     static const bool available = std::system("xmllint --version >/dev/null 2>&1") == 0;
-    if (!available) return true;
+    EXPECT_TRUE(available) << "xmllint (libxml2-utils) is not installed";
+    if (!available) return false;
     const std::string command = "xmllint --noout '" + file.string() + "' 2>/dev/null";
     return std::system(command.c_str()) == 0;
   }
@@ -511,7 +510,7 @@ TEST_F(SvgWriterTest, CompanionPageHasACheckboxPerLayer) {
   }
   // A browser-like parser finds one checkbox per layer group of the document
   // plus "All Off" and "All On", and the embedded document's name.
-  if (std::system("python3 -c 'import html.parser' >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
+  ASSERT_EQ(std::system("python3 -c 'import html.parser' >/dev/null 2>&1"), 0) << "python3 is not installed";
   const fs::path checker = dir / "check_page.py";
   std::ofstream(checker) << R"(import sys, html.parser, xml.etree.ElementTree as ET
 class P(html.parser.HTMLParser):
