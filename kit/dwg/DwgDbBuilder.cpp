@@ -15,15 +15,18 @@
 #include "OdDbRasterImage.h"
 #include "OdDbOtherEntities.h"
 #include "OdDbPolylines.h"
+#include "OdDbReadValues.h"
 #include "OdDbSymbolTableRecords.h"
 #include "OdDbTexts.h"
 #include "OdDbViewport.h"
 #include "OdGeNurbCurve3d.h"
+#include "OdGeOcs.h"
 #include "OdResBuf.h"
 
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -31,6 +34,8 @@ OdGePoint3d pt(const DwgPoint3& p) { return {p.x, p.y, p.z}; }
 OdGePoint3d pt(const DwgPoint2& p, double z) { return {p.x, p.y, z}; }
 OdGePoint2d pt2(const DwgPoint2& p) { return {p.x, p.y}; }
 OdGeVector3d vec(const DwgPoint3& p) { return {p.x, p.y, p.z}; }
+// Normals as the drawing uses them: zero or non-finite ones are the z axis.
+OdGeVector3d normalOf(const DwgPoint3& p) { return odGeCleanNormal(vec(p)); }
 
 // Line weights are stored as an index into the standard weights.
 // Splines made by fit points keep only their fit data in files of 2013 and
@@ -71,12 +76,21 @@ class Builder {
     m_db.setACADVER(OdString(dwgVersionSignature(m_m.version)));
     m_db.setOriginalFileVersion(odDwgVersionFromName(dwgVersionSignature(m_m.version)));
     m_db.setDWGCODEPAGE(OdString(dwgCodePageName(m_m.codePage)));
-    // Children (vertices, attributes, their end markers) by parent, in file order.
-    for (std::uint64_t h : m_m.order) {
-      const DwgObject& o = m_m.objects.at(h);
-      if (o.isEntity && o.ent.entMode == 0) m_children[o.owner].push_back(h);
+    // Objects in file order, those with a repeated handle among them.
+    auto dup = m_m.duplicates.begin();
+    std::uint64_t last = 0;
+    for (std::size_t i = 0; i <= m_m.order.size(); ++i) {
+      for (; dup != m_m.duplicates.end() && dup->before <= i; ++dup) m_inFile.push_back(&dup->object);
+      if (i == m_m.order.size()) break;
+      m_inFile.push_back(&m_m.objects.at(m_m.order[i]));
+      last = std::max(last, m_m.order[i]);
     }
-    for (std::uint64_t h : m_m.order) addTableOrObject(m_m.objects.at(h));
+    // New handles (for repeated ones) come after every handle of the file.
+    if (last < (std::uint64_t(1) << 48)) m_db.setHandseed(OdDbHandle(last + 1));
+    // Children (vertices, attributes, their end markers) by parent, in file order.
+    for (const DwgObject* o : m_inFile)
+      if (o->isEntity && o->ent.entMode == 0) m_children[o->owner].push_back(o);
+    for (const DwgObject* o : m_inFile) addTableOrObject(*o);
     addEntitiesInDrawingOrder();
     numberViewports();
     if (m_m.modelSpace) m_db.setModelSpaceId(id(m_m.modelSpace));
@@ -85,6 +99,11 @@ class Builder {
     resolveArrowNames();
     dropBrokenLinks();
     m_db.finishLoading(m_audit);
+    // The ByBlock and Continuous linetypes are known once loading has made
+    // sure that they exist.
+    for (const auto& [eid, byBlock] : m_namedLinetypes)
+      if (auto e = odOpen<OdDbEntity>(eid))
+        e->setLinetype(byBlock ? m_db.getLinetypeByBlockId() : m_db.getLinetypeContinuousId());
   }
 
   void setHeader(const DwgHeaderVars& h) {
@@ -161,27 +180,28 @@ class Builder {
   // entities (2004+), or the chain from its first entity (R13-R2000). Those
   // the list misses follow in file order.
   void addEntitiesInDrawingOrder() {
-    std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> members;
+    std::unordered_map<std::uint64_t, std::vector<const DwgObject*>> members;
     std::vector<std::uint64_t> blocks;
-    for (std::uint64_t h : m_m.order) {
-      const DwgObject& o = m_m.objects.at(h);
-      if (!o.isEntity || !isBlockEntity(o) || o.type == DwgType::Block || o.type == DwgType::EndBlk) continue;
-      auto& list = members[blockOf(o)];
-      if (list.empty()) blocks.push_back(blockOf(o));
-      list.push_back(h);
+    for (const DwgObject* o : m_inFile) {
+      if (!o->isEntity || !isBlockEntity(*o) || o->type == DwgType::Block || o->type == DwgType::EndBlk) continue;
+      auto& list = members[blockOf(*o)];
+      if (list.empty()) blocks.push_back(blockOf(*o));
+      list.push_back(o);
     }
     for (std::uint64_t block : blocks) {
-      const std::vector<std::uint64_t>& inFile = members[block];
-      std::unordered_map<std::uint64_t, bool> pending;
-      for (std::uint64_t h : inFile) pending[h] = true;
-      std::vector<std::uint64_t> ordered;
-      auto take = [&](std::uint64_t h) {
-        auto it = pending.find(h);
+      const std::vector<const DwgObject*>& inFile = members[block];
+      std::unordered_map<const DwgObject*, bool> pending;
+      for (const DwgObject* o : inFile) pending[o] = true;
+      std::vector<const DwgObject*> ordered;
+      auto takeObject = [&](const DwgObject* o) {
+        auto it = pending.find(o);
         if (it == pending.end() || !it->second) return false;
         it->second = false;
-        ordered.push_back(h);
+        ordered.push_back(o);
         return true;
       };
+      // The lists name entities by handle: a repeated handle names the first.
+      auto take = [&](std::uint64_t h) { return takeObject(find(h)); };
       const DwgObject* header = find(block);
       const auto* b = header ? std::get_if<DwgBlockHeaderData>(&header->fields) : nullptr;
       if (b && !b->owned.empty()) {
@@ -193,8 +213,8 @@ class Builder {
           h = e->ent.next;
         }
       }
-      for (std::uint64_t h : inFile) take(h);
-      for (std::uint64_t h : ordered) addBlockEntity(m_m.objects.at(h));
+      for (const DwgObject* o : inFile) takeObject(o);
+      for (const DwgObject* o : ordered) addBlockEntity(*o);
     }
   }
 
@@ -237,18 +257,21 @@ class Builder {
     if (m_audit) m_audit->reportError(OdString(what), OdDbHandle(h).ascii(), OdString(L"invalid"), OdString(L"skipped"));
   }
 
+  // Adds the database object made of `o`; an object of the file becomes
+  // one database object at most, even when damage names it twice.
   OdDbObjectId add(OdDbObject* obj, const DwgObject& o, OdDbObjectId owner) {
-    OdDbObjectId existing = m_db.getOdDbObjectId(OdDbHandle(o.handle), false);
-    if (existing.isValid()) {
-      report("Handle used twice", o.handle);
+    if (!m_added.insert(&o).second) {
+      report("Object used twice", o.handle);
       return OdDbObjectId();
     }
-    OdDbObjectId oid = m_db.addOdDbObject(obj, owner, OdDbHandle(o.handle));
+    OdDbObjectId oid = odDbAddReadObject(m_db, obj, owner, OdDbHandle(o.handle), m_audit);
     if (o.xdict) obj->setExtensionDictionary(id(o.xdict));
     for (std::uint64_t r : o.reactors) obj->addReactor(id(r));
     if (!o.eed.empty()) {
       if (OdResBufPtr x = xdata(o)) obj->setXData(x.get());
     }
+    if (o.isEntity && (o.ent.ltFlags == 1 || o.ent.ltFlags == 2) && !oid.isNull())
+      m_namedLinetypes.emplace_back(oid, o.ent.ltFlags == 1);
     return oid;
   }
 
@@ -681,9 +704,8 @@ class Builder {
   void setCommon(OdDbEntity& e, const DwgObject& o) {
     const DwgEntityCommon& c = o.ent;
     if (c.layer) e.setLayer(id(c.layer));
+    // ByBlock (1) and Continuous (2) are set once loading ends (see run).
     if (c.ltFlags == 3 || (o.ent.ltype && m_m.version <= DwgVersion::R14)) e.setLinetype(id(c.ltype));
-    else if (c.ltFlags == 1) e.setLinetype(m_db.getLinetypeByBlockId());
-    else if (c.ltFlags == 2) e.setLinetype(m_db.getLinetypeContinuousId());
     e.setLinetypeScale(c.ltScale);
     e.setColor(colorOf(c.color));
     // A colour-book colour: its true colour is kept by the DBCOLOR object.
@@ -728,8 +750,8 @@ class Builder {
     else if (auto* pm = OdDbPolygonMesh::cast(&parent)) list = &pm->vertexList();
     else if (auto* pf = OdDbPolyFaceMesh::cast(&parent)) list = &pf->vertexList();
     else if (auto* ref = OdDbBlockReference::cast(&parent)) list = &ref->attributeList();
-    for (std::uint64_t h : it->second) {
-      const DwgObject& c = m_m.objects.at(h);
+    for (const DwgObject* cp : it->second) {
+      const DwgObject& c = *cp;
       OdDbEntityPtr child = makeEntity(c);
       if (!child) continue;
       OdDbObjectId cid = add(child.get(), c, parent.objectId());
@@ -753,33 +775,40 @@ class Builder {
     return e;
   }
 
+  // Points of texts are kept in the text's object coordinates.
   void setText(OdDbText& t, const DwgTextData& d) {
-    t.setPosition(pt(d.insertion, d.elevation));
-    t.setAlignmentPoint(pt(d.alignment, d.elevation));
+    const OdGeVector3d n = normalOf(d.normal);
+    t.setNormal(n);
+    t.setPosition(odGeOcsToWorld(pt(d.insertion, d.elevation), n));
     t.setTextString(OdString(d.text));
     t.setHeight(d.height);
     t.setRotation(d.rotation);
     t.setWidthFactor(d.widthFactor);
     t.setOblique(d.oblique);
     t.setTextStyle(id(d.style));
-    t.setHorizontalMode(OdDb::TextHorzMode(d.hAlign));
-    t.setVerticalMode(OdDb::TextVertMode(d.vAlign));
+    t.setHorizontalMode(odDbTextHorzMode(d.hAlign));
+    t.setVerticalMode(odDbTextVertMode(d.vAlign));
+    // Left-aligned texts on the base line keep no alignment point: it is the position.
+    t.setAlignmentPoint(t.isDefaultAlignment() ? t.position() : odGeOcsToWorld(pt(d.alignment, d.elevation), n));
+    t.mirrorInX(d.generation & 2);
+    t.mirrorInY(d.generation & 4);
     t.setThickness(d.thickness);
-    t.setNormal(vec(d.normal));
   }
 
   void setMText(OdDbMText& e, const DwgMTextData& d) {
+    const OdGeVector3d n = normalOf(d.normal);
     e.setLocation(pt(d.insertion));
-    e.setDirection(vec(d.xDir));
-    e.setNormal(vec(d.normal));
+    e.setNormal(n);
+    // Without a usable direction the text runs along the x axis of its plane.
+    e.setDirection(odGeTextDirection(vec(d.xDir), n));
     e.setContents(OdString(d.text));
     e.setTextHeight(d.height);
     e.setWidth(d.rectWidth);
     e.setHeight(d.rectHeight);
     e.setActualWidth(d.extWidth);
     e.setActualHeight(d.extHeight);
-    if (d.attachment >= 1 && d.attachment <= 9) e.setAttachment(OdDbMText::AttachmentPoint(d.attachment));
-    if (d.drawDir >= 1 && d.drawDir <= 5) e.setFlowDirection(OdDbMText::FlowDirection(d.drawDir));
+    e.setAttachment(odDbMTextAttachment(d.attachment));
+    e.setFlowDirection(odDbMTextFlow(d.drawDir));
     e.setLineSpacingStyle(d.lineSpacingStyle);
     e.setLineSpacingFactor(d.lineSpacing);
     if (d.background) {
@@ -812,29 +841,29 @@ class Builder {
           e->setStartPoint(pt(d->start));
           e->setEndPoint(pt(d->end));
           e->setThickness(d->thickness);
-          e->setNormal(vec(d->normal));
+          e->setNormal(normalOf(d->normal));
           return e;
         }
         break;
       case DwgType::Circle:
         if (const auto* d = std::get_if<DwgCircle>(&f)) {
           auto e = make<OdDbCircle>(o);
-          e->setCenter(pt(d->center));
+          e->setNormal(normalOf(d->normal));
+          e->setCenter(odGeOcsToWorld(pt(d->center), e->normal()));
           e->setRadius(d->radius);
           e->setThickness(d->thickness);
-          e->setNormal(vec(d->normal));
           return e;
         }
         break;
       case DwgType::Arc:
         if (const auto* d = std::get_if<DwgCircle>(&f)) {
           auto e = make<OdDbArc>(o);
-          e->setCenter(pt(d->center));
+          e->setNormal(normalOf(d->normal));
+          e->setCenter(odGeOcsToWorld(pt(d->center), e->normal()));
           e->setRadius(d->radius);
           e->setStartAngle(d->startAngle);
           e->setEndAngle(d->endAngle);
           e->setThickness(d->thickness);
-          e->setNormal(vec(d->normal));
           return e;
         }
         break;
@@ -843,7 +872,7 @@ class Builder {
           auto e = make<OdDbPoint>(o);
           e->setPosition(pt(d->pos));
           e->setThickness(d->thickness);
-          e->setNormal(vec(d->normal));
+          e->setNormal(normalOf(d->normal));
           e->setEcsRotation(d->xAngle);
           return e;
         }
@@ -853,7 +882,7 @@ class Builder {
           auto e = make<OdDbEllipse>(o);
           e->setCenter(pt(d->center));
           e->setMajorAxis(vec(d->major));
-          e->setNormal(vec(d->normal));
+          e->setNormal(normalOf(d->normal));
           e->setRadiusRatio(d->ratio);
           e->setStartParam(d->start);
           e->setEndParam(d->end);
@@ -864,7 +893,7 @@ class Builder {
         if (const auto* d = std::get_if<DwgRay>(&f)) {
           auto e = make<OdDbRay>(o);
           e->setBasePoint(pt(d->base));
-          e->setUnitDir(vec(d->dir));
+          e->setUnitDir(odGeCleanDirection(vec(d->dir), OdGeVector3d::kXAxis));
           return e;
         }
         break;
@@ -872,7 +901,7 @@ class Builder {
         if (const auto* d = std::get_if<DwgRay>(&f)) {
           auto e = make<OdDbXline>(o);
           e->setBasePoint(pt(d->base));
-          e->setUnitDir(vec(d->dir));
+          e->setUnitDir(odGeCleanDirection(vec(d->dir), OdGeVector3d::kXAxis));
           return e;
         }
         break;
@@ -914,8 +943,8 @@ class Builder {
           OdSmartPtr<OdDbBlockReference> e;
           if (o.type == DwgType::MInsert) {
             auto mi = make<OdDbMInsertBlock>(o);
-            mi->setColumns(OdUInt16(d->columns));
-            mi->setRows(OdUInt16(d->rows));
+            mi->setColumns(OdUInt16(std::max<std::int16_t>(d->columns, 1)));
+            mi->setRows(OdUInt16(std::max<std::int16_t>(d->rows, 1)));
             mi->setColumnSpacing(d->colSpacing);
             mi->setRowSpacing(d->rowSpacing);
             e = mi;
@@ -923,10 +952,10 @@ class Builder {
             e = make<OdDbBlockReference>(o);
           }
           e->setBlockTableRecord(id(d->block));
-          e->setPosition(pt(d->position));
+          e->setNormal(normalOf(d->normal));
+          e->setPosition(odGeOcsToWorld(pt(d->position), e->normal()));
           e->setScaleFactors(OdGeScale3d(d->scale.x, d->scale.y, d->scale.z));
           e->setRotation(d->rotation);
-          e->setNormal(vec(d->normal));
           return e;
         }
         break;
@@ -982,7 +1011,7 @@ class Builder {
           e->setDefaultEndWidth(d->endWidth);
           e->setThickness(d->thickness);
           e->setElevation(d->elevation);
-          e->setNormal(vec(d->normal));
+          e->setNormal(normalOf(d->normal));
           return e;
         }
         break;
@@ -1028,7 +1057,7 @@ class Builder {
           e->setPlinegen(d->flags & 256);
           e->setElevation(d->elevation);
           e->setThickness(d->thickness);
-          e->setNormal(vec(d->normal));
+          e->setNormal(normalOf(d->normal));
           return e;
         }
         break;
@@ -1037,29 +1066,33 @@ class Builder {
       case DwgType::Face3d:
         if (const auto* d = std::get_if<DwgFace>(&f)) {
           OdSmartPtr<OdDbFourPointEntity> e;
+          // Solids and traces keep their corners in object coordinates.
+          const OdGeVector3d n = normalOf(d->normal);
+          const bool ocs = o.type != DwgType::Face3d;
           if (o.type == DwgType::Solid) {
             auto s = make<OdDbSolid>(o);
             s->setThickness(d->thickness);
-            s->setNormal(vec(d->normal));
+            s->setNormal(n);
             e = s;
           } else if (o.type == DwgType::Trace) {
             auto s = make<OdDbTrace>(o);
             s->setThickness(d->thickness);
-            s->setNormal(vec(d->normal));
+            s->setNormal(n);
             e = s;
           } else {
             auto s = make<OdDbFace>(o);
             s->setInvisibleEdgeFlags(d->invisible);
             e = s;
           }
-          for (int i = 0; i < 4; ++i) e->setPointAt(i, pt(d->c[i]));
+          for (int i = 0; i < 4; ++i) e->setPointAt(i, ocs ? odGeOcsToWorld(pt(d->c[i]), n) : pt(d->c[i]));
           return e;
         }
         break;
       case DwgType::Shape:
         if (const auto* d = std::get_if<DwgShapeData>(&f)) {
           auto e = make<OdDbShape>(o);
-          e->setPosition(pt(d->insertion));
+          e->setNormal(normalOf(d->normal));
+          e->setPosition(odGeOcsToWorld(pt(d->insertion), e->normal()));
           e->setSize(d->scale);
           e->setRotation(d->rotation);
           e->setWidthFactor(d->widthFactor);
@@ -1067,7 +1100,6 @@ class Builder {
           e->setThickness(d->thickness);
           e->setShapeNumber(d->number);
           e->setStyleId(id(d->style));
-          e->setNormal(vec(d->normal));
           return e;
         }
         break;
@@ -1079,7 +1111,7 @@ class Builder {
           if (d->periodic) flags |= OdDbSpline::kPeriodic;
           if (d->rational || d->weighted) flags |= OdDbSpline::kRational;
           e->setFlags(flags);
-          e->setDegree(d->degree);
+          e->setDegree(odDbSplineDegree(d->degree));
           for (double k : d->knots) e->knots().append(k);
           for (const auto& p : d->ctrl) e->controlPoints().append(pt(p));
           if (d->weighted)
@@ -1110,7 +1142,7 @@ class Builder {
           e->setWidth(d->width);
           e->setHeight(d->height);
           e->setViewTarget(pt(d->target));
-          e->setViewDirection(vec(d->direction));
+          e->setViewDirection(vec(d->direction).isZeroLength() ? OdGeVector3d::kZAxis : vec(d->direction));
           e->setTwistAngle(d->twist);
           e->setViewHeight(d->viewHeight);
           e->setLensLength(d->lens);
@@ -1119,7 +1151,7 @@ class Builder {
           e->setViewCenter(pt2(d->viewCenter));
           e->setCircleSides(d->circleSides);
           e->setStatusFlags(d->status);
-          e->setRenderMode(OdDb::RenderMode(d->renderMode));
+          e->setRenderMode(odDbRenderMode(d->renderMode));
           for (std::uint64_t l : d->frozenLayers) e->frozenLayers().append(id(l));
           if (d->clipBoundary) e->setNonRectClipEntityId(id(d->clipBoundary));
           if (m_m.version <= DwgVersion::R14) viewFromExtendedData(*e, o);
@@ -1134,11 +1166,11 @@ class Builder {
           auto e = make<OdDbMline>(o);
           e->setStyle(id(d->style));
           e->setScale(d->scale);
-          if (d->justification <= 2) e->setJustification(OdDbMline::Justification(d->justification));
+          e->setJustification(odDbMlineJustification(d->justification));
           e->setFlags(d->openClosed);
           e->setNumElements(d->lines);
           e->setStartPoint(pt(d->base));
-          e->setNormal(vec(d->normal));
+          e->setNormal(normalOf(d->normal));
           for (const DwgMLineVertex& v : d->vertices) {
             OdDbMlineVertex mv;
             mv.position = pt(v.pos);
@@ -1171,7 +1203,7 @@ class Builder {
           e->setText(OdString(text));
           e->setLocation(pt(d->insertion));
           e->setDirection(vec(d->xDir));
-          e->setNormal(vec(d->normal));
+          e->setNormal(normalOf(d->normal));
           e->setDimensionStyle(id(d->dimStyle));
           return e;
         }
@@ -1183,7 +1215,7 @@ class Builder {
           addHookLine(*e, *d);
           e->setHasArrowHead(d->arrowHead);
           e->setSplined(d->pathType == 1);
-          if (d->annotType >= 0 && d->annotType <= 3) e->setAnnoType(OdDbLeader::AnnoType(d->annotType));
+          e->setAnnoType(odDbLeaderAnnoType(d->annotType));
           if (d->annotation) e->setAnnotationObjId(id(d->annotation));
           e->setDimensionStyle(id(d->dimStyle));
           double boxHeight = d->boxHeight, boxWidth = d->boxWidth;
@@ -1197,7 +1229,7 @@ class Builder {
           }
           e->setAnnoHeight(boxHeight);
           e->setAnnoWidth(boxWidth);
-          e->setNormal(vec(d->normal));
+          e->setNormal(normalOf(d->normal));
           e->setHorizontalDirection(vec(d->xDir));
           e->setAnnotationOffset(vec(d->offset));
           return e;
@@ -1220,7 +1252,7 @@ class Builder {
       auto e = make<OdDbTable>(o);
       e->setBlockTableRecord(id(d->insert.block));
       e->setPosition(pt(d->insert.position));
-      e->setNormal(vec(d->insert.normal));
+      e->setNormal(normalOf(d->insert.normal));
       if (d->gridRead) {
         e->setDirection(vec(d->direction));
         e->setTableStyle(id(d->style));
@@ -1244,9 +1276,9 @@ class Builder {
       e->setClipped(d->clipping);
       e->setClipBoundaryType(OdDbRasterImage::ClipBoundaryType(d->clipType == 1 ? 1 : 2));
       for (const auto& p : d->clip) e->clipBoundary().append(pt2(p));
-      e->setBrightness(OdInt8(d->brightness));
-      e->setContrast(OdInt8(d->contrast));
-      e->setFade(OdInt8(d->fade));
+      e->setBrightness(odDbImagePercent(d->brightness));
+      e->setContrast(odDbImagePercent(d->contrast));
+      e->setFade(odDbImagePercent(d->fade));
       return e;
     }
     return proxy(o);
@@ -1303,14 +1335,14 @@ class Builder {
       cx.roots.append(std::move(root));
     }
     e->setLeaderStyle(id(d.style));
-    e->setLeaderLineType(OdDbMLeader::LeaderType(std::clamp<int>(d.leaderType, 0, 2)));
+    e->setLeaderLineType(odDbMLeaderType(d.leaderType));
     e->setLeaderLineColor(colorOf(d.lineColor));
     e->setLeaderLineTypeId(id(d.lineType));
     e->setLeaderLineWeight(OdDb::LineWeight(d.lineWeight));
     e->setEnableLanding(d.landing);
     e->setEnableDogleg(d.dogleg);
     e->setArrowSymbolId(id(d.arrow));
-    e->setContentType(OdDbMLeader::ContentType(std::clamp<int>(d.contentType, 0, 3)));
+    e->setContentType(odDbMLeaderContent(d.contentType));
     return e;
   }
 
@@ -1389,12 +1421,12 @@ class Builder {
     auto e = make<OdDbHatch>(o);
     auto v2 = [](const DwgPoint2& p) { return OdGeVector2d(p.x, p.y); };
     e->setElevation(d.elevation);
-    e->setNormal(vec(d.normal));
+    e->setNormal(normalOf(d.normal));
     e->setPatternName(OdString(d.name));
     e->setSolidFill(d.solid);
     e->setAssociative(d.associative);
-    e->setHatchStyle(OdDbHatch::HatchStyle(d.style));
-    if (d.patternType >= 0 && d.patternType <= 2) e->setPatternType(OdDbHatch::HatchPatternType(d.patternType));
+    e->setHatchStyle(odDbHatchStyle(d.style));
+    e->setPatternType(odDbHatchPatternType(d.patternType));
     e->setPatternAngle(d.angle);
     e->setPatternScale(d.scale);
     e->setPatternDouble(d.isDouble);
@@ -1437,7 +1469,7 @@ class Builder {
             edge.startAngle = g.start;
             edge.endAngle = g.end;
           } else {
-            edge.degree = g.degree;
+            edge.degree = odDbSplineDegree(g.degree);
             edge.rational = g.rational;
             edge.periodic = g.periodic;
             for (double k : g.knots) edge.knots.append(k);
@@ -1542,8 +1574,10 @@ class Builder {
     // Bit 0 of the stored flags clear means the text was moved by the user.
     dim->setDimTypeFlags(OdInt16(type | 32 | ((d.flags & 1) ? 0 : 128)));
     dim->setDimBlockId(id(d.block));
-    dim->setDimBlockPosition(pt(d.clonePt, d.elevation));
-    dim->setTextPosition(pt(d.textMid, d.elevation));
+    // The text and block positions are kept in object coordinates.
+    const OdGeVector3d n = normalOf(d.normal);
+    dim->setDimBlockPosition(odGeOcsToWorld(pt(d.clonePt, d.elevation), n));
+    dim->setTextPosition(odGeOcsToWorld(pt(d.textMid, d.elevation), n));
     dim->setDimensionText(OdString(d.userText));
     dim->setTextRotation(d.textRotation);
     dim->setHorizontalRotation(d.horizDir);
@@ -1552,7 +1586,7 @@ class Builder {
     dim->setAttachment(d.attachment);
     dim->setLineSpacingStyle(d.lineSpacingStyle);
     dim->setLineSpacingFactor(d.lineSpacing);
-    dim->setNormal(vec(d.normal));
+    dim->setNormal(n);
     dim->setElevation(d.elevation);
     return dim;
   }
@@ -1560,7 +1594,11 @@ class Builder {
   const DwgModel& m_m;
   OdDbDatabase& m_db;
   OdDbAuditInfo* m_audit;
-  std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> m_children;
+  std::vector<const DwgObject*> m_inFile;  // every object, in file order
+  std::unordered_map<std::uint64_t, std::vector<const DwgObject*>> m_children;
+  std::unordered_set<const DwgObject*> m_added;
+  // Entities whose linetype is ByBlock (true) or Continuous (false).
+  std::vector<std::pair<OdDbObjectId, bool>> m_namedLinetypes;
   struct ArrowName {
     OdDbObjectId style;
     OdInt16 code;
