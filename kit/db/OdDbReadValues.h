@@ -4,6 +4,7 @@
 // another object already holds that handle. One rule per value, so that a
 // drawing reads alike from either format.
 #pragma once
+#include "OdCmColor.h"
 #include "OdDbEnums.h"
 #include "OdDbHatch.h"
 #include "OdDbLeaders.h"
@@ -59,6 +60,12 @@ inline OdDbMLeader::ContentType odDbMLeaderContent(std::int64_t v) {
 }
 inline OdDb::RenderMode odDbRenderMode(std::int64_t v) {
   return oddbread::within(v, OdDb::RenderMode(0), OdDb::RenderMode(6));
+}
+// A layer's colour: ByLayer, ByBlock and None, which a layer cannot have,
+// read as white.
+inline OdCmColor odDbLayerColor(OdCmColor c) {
+  if (c.isByLayer() || c.isByBlock() || c.isNone()) c.setColorIndex(7);
+  return c;
 }
 // Degrees of splines and of spline edges of hatch boundaries.
 inline int odDbSplineDegree(std::int64_t v) { return int(std::clamp<std::int64_t>(v, 1, 25)); }

@@ -423,7 +423,7 @@ class Builder {
       rec->setIsOff(l->off);
       rec->setIsLocked(l->locked);
       rec->setIsPlottable(l->plot);
-      rec->setColor(OdCmColor(colorOf(l->color)));
+      rec->setColor(odDbLayerColor(OdCmColor(colorOf(l->color))));
       rec->setLineWeight(lineWeightOf(l->lineWeight));
       if (l->ltype) rec->setLinetypeObjectId(id(l->ltype));
       if (l->plotStyle) rec->setPlotStyleName(id(l->plotStyle));
@@ -587,7 +587,7 @@ class Builder {
       rec->setFrontClipDistance(v->front);
       rec->setBackClipDistance(v->back);
       rec->setViewMode(v->viewMode);
-      rec->setRenderMode(OdDb::RenderMode(v->renderMode));
+      rec->setRenderMode(odDbRenderMode(v->renderMode));
     } else if (const auto* ds = std::get_if<DwgDimStyleData>(&o.fields)) {
       auto rec = addRecord<OdDbDimStyleTableRecord>(o, ds->entry);
       if (!rec) return;

@@ -304,3 +304,29 @@ TEST(DwgRepeatedHandle, FileWithARepeatedHandleKeepsBothObjects) {
 }
 
 }  // namespace
+
+namespace {
+
+// Colours a layer cannot have (ByBlock 0, ByLayer 256, None 257) read as
+// white from either format.
+class DwgLayerColor : public ::testing::TestWithParam<int> {};
+
+TEST_P(DwgLayerColor, ReadsAsTheDxf) {
+  SmallModel s;
+  std::get<DwgLayerData>(s.m.objects.at(0x10).fields).color.index = std::int16_t(GetParam());
+  auto dwg = odMakeObject<OdDbDatabase>();
+  ASSERT_NO_THROW(dwgBuildDatabase(s.m, *dwg, nullptr));
+  const std::string text = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\n0\n70\n0\n62\n" +
+                           std::to_string(GetParam()) + "\n0\nENDTAB\n0\nENDSEC\n0\nEOF\n";
+  auto dxf = odMakeObject<OdDbDatabase>();
+  ASSERT_NO_THROW(odReadDxf(*dxf, text, nullptr));
+  auto a = odOpen<OdDbLayerTableRecord>(dwg->getOdDbObjectId(OdDbHandle(0x10), false));
+  auto b = odOpen<OdDbLayerTableRecord>(odOpen<OdDbSymbolTable>(dxf->getLayerTableId())->getAt(L"0"));
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->color().colorIndex(), 7);
+  EXPECT_EQ(b->color().colorIndex(), 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Colors, DwgLayerColor, ::testing::Values(0, 256, 257));
+
+}  // namespace
