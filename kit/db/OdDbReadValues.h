@@ -13,6 +13,7 @@
 #include "OdDbTexts.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstdint>
 
 class OdDbAuditInfo;
@@ -67,6 +68,17 @@ inline OdCmColor odDbLayerColor(OdCmColor c) {
   if (c.isByLayer() || c.isByBlock() || c.isNone()) c.setColorIndex(7);
   return c;
 }
+// A line weight given in hundredths of a millimetre: one of the standard
+// weights or ByLayer (-1), ByBlock (-2), Default (-3); any other number
+// reads as Default.
+inline OdDb::LineWeight odDbLineWeight(std::int64_t v) {
+  static constexpr std::int64_t kValid[] = {0,  5,  9,  13,  15,  18,  20,  25,  30, 35, 40, 50, 53, 60,
+                                            70, 80, 90, 100, 106, 120, 140, 158, 200, 211, -1, -2, -3};
+  return std::find(std::begin(kValid), std::end(kValid), v) == std::end(kValid) ? OdDb::kLnWtByLwDefault
+                                                                                 : OdDb::LineWeight(v);
+}
+// The number of lines of a multiline: a style has 16 at most.
+inline OdInt16 odDbMlineElements(std::int64_t v) { return OdInt16(std::clamp<std::int64_t>(v, 0, 16)); }
 // Degrees of splines and of spline edges of hatch boundaries.
 inline int odDbSplineDegree(std::int64_t v) { return int(std::clamp<std::int64_t>(v, 1, 25)); }
 // Brightness, contrast and fade of images, in percent.

@@ -106,7 +106,7 @@ OdDbEntityPtr dwgBuildMLine(DwgBuilder& b, const DwgObject& o, const DwgMLineDat
   e->setScale(d.scale);
   e->setJustification(odDbMlineJustification(d.justification));
   e->setFlags(d.openClosed);
-  e->setNumElements(d.lines);
+  e->setNumElements(odDbMlineElements(d.lines));
   e->setStartPoint(dwgPt(d.base));
   e->setNormal(dwgNormal(d.normal));
   for (const DwgMLineVertex& v : d.vertices) {
@@ -399,7 +399,7 @@ OdDbEntityPtr dwgBuildMLeader(DwgBuilder& b, const DwgObject& o, const DwgMLeade
   e->setLeaderLineType(odDbMLeaderType(d.leaderType));
   e->setLeaderLineColor(dwgColor(d.lineColor));
   e->setLeaderLineTypeId(b.id(d.lineType));
-  e->setLeaderLineWeight(OdDb::LineWeight(d.lineWeight));
+  e->setLeaderLineWeight(odDbLineWeight(d.lineWeight));
   e->setEnableLanding(d.landing);
   e->setEnableDogleg(d.dogleg);
   e->setArrowSymbolId(b.id(d.arrow));

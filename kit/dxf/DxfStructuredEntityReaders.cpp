@@ -365,7 +365,7 @@ OdDbEntityPtr dxfReadMline(DxfReaderContext& ctx) {
       case 40: e->setScale(ctx.real(g)); break;
       case 70: e->setJustification(odDbMlineJustification(ctx.int16(g))); break;
       case 71: e->setFlags(ctx.int16(g)); break;
-      case 73: elements = std::max<OdInt64>(0, ctx.integer(g)); e->setNumElements(OdInt16(std::min<OdInt64>(elements, 16))); break;
+      case 73: elements = std::max<OdInt64>(0, ctx.integer(g)); e->setNumElements(odDbMlineElements(elements)); break;
       case 11: {
         OdDbMlineVertex v;
         v.position.x = ctx.real(g);
