@@ -1,5 +1,7 @@
 #include "DxfReaderContext.h"
 
+#include "OdDbReadValues.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -56,13 +58,7 @@ OdInt16 DxfReaderContext::int16(const DxfGroup& g) const {
   return OdInt16(OdUInt16(v & 0xFFFF));
 }
 
-OdDb::LineWeight DxfReaderContext::lineWeight(const DxfGroup& g) const {
-  static constexpr OdInt16 kValid[] = {0,  5,   9,   13,  15,  18,  20,  25,  30, 35, 40, 50, 53, 60,
-                                       70, 80,  90,  100, 106, 120, 140, 158, 200, 211, -1, -2, -3};
-  const OdInt16 v = int16(g);
-  if (std::find(std::begin(kValid), std::end(kValid), v) == std::end(kValid)) return OdDb::kLnWtByLwDefault;
-  return OdDb::LineWeight(v);
-}
+OdDb::LineWeight DxfReaderContext::lineWeight(const DxfGroup& g) const { return odDbLineWeight(int16(g)); }
 
 OdInt32 DxfReaderContext::int32(const DxfGroup& g) const {
   OdInt64 v = integer(g);
@@ -76,14 +72,7 @@ void DxfReaderContext::report(const std::string& what, const std::string& value,
 }
 
 OdDbObjectId DxfReaderContext::add(OdDbObject* obj, OdDbHandle h, OdDbObjectId owner) {
-  if (!h.isNull()) {
-    OdDbObjectId existing = db.getOdDbObjectId(h, false);
-    if (!existing.isNull() && existing.isValid()) {
-      report("Handle", h.asciiA(), "used twice; the object got a new handle");
-      h = OdDbHandle();
-    }
-  }
-  return db.addOdDbObject(obj, owner, h);
+  return odDbAddReadObject(db, obj, owner, h, audit);
 }
 
 OdDbObjectId DxfReaderContext::byName(std::unordered_map<std::string, OdDbObjectId, DxfStringHash, std::equal_to<>>& cache,
