@@ -25,7 +25,9 @@ const std::vector<W2dColor>& w2dDefaultColorMap() {
   static const std::vector<W2dColor> map = [] {
     std::vector<W2dColor> m(256);
     const ODCOLORREF* palette = odcmAcadLightPalette();
-    for (int i = 0; i < 256; ++i) {
+    // Index 0 is black ink on the sheet; the others are the drawing palette.
+    m[0] = {0, 0, 0, 255, 0};
+    for (int i = 1; i < 256; ++i) {
       m[std::size_t(i)] = {ODGETRED(palette[i]), ODGETGREEN(palette[i]), ODGETBLUE(palette[i]), 255, i};
     }
     return m;
@@ -35,7 +37,7 @@ const std::vector<W2dColor>& w2dDefaultColorMap() {
 
 W2dReader::W2dReader(std::string_view data, W2dLimits limits)
     : m_data(data), m_limits(limits), m_colorMap(w2dDefaultColorMap()) {
-  m_state.color = m_colorMap[7];
+  m_state.color = m_colorMap[0];
 }
 
 void W2dReader::fail(const char* what) const {
@@ -457,7 +459,6 @@ W2dGraphics W2dReader::read() {
       // over: the rest of the stream cannot be read.
       skip(hexName(op, 2));
       m_pos = at;
-      if (getenv("W2DDEBUG")) fprintf(stderr, "stop at %zu\n", at);
       break;
     }
   }
