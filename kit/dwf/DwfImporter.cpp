@@ -1,5 +1,7 @@
 // The DWF importer: reads the file, chooses its pages and lets the builder
 // put each page into the drawing as a layout.
+#include "DwfImportBytes.h"
+
 #include "DwfDbBuilder.h"
 #include "DwfPackage.h"
 #include "OdDwfImport.h"
@@ -46,6 +48,49 @@ void reportSkipped(const W2dGraphics& g, const std::string& page) {
     std::cout << "DWF import: " << page << ": opcode " << kind << " not read (" << times << ")\n";
 }
 
+
+}  // namespace
+
+void dwfImportBytes(std::string file, OdDbDatabase* db, const DwfImportOptions& options, const DwfLimits& limits,
+                    const W2dLimits& streamLimits) {
+  const DwfFileKind kind = dwfFileKind(std::string_view(file).substr(0, 32));
+  if (kind == DwfFileKind::NotDwf) throw OdError(eInvalidInput, OdString("Not a DWF file"));
+  DwfDbBuilder builder(db, options.preserveColorIndices, options.paperWidth, options.paperHeight);
+  if (kind == DwfFileKind::BareStream) {
+    // The drawing's stream follows the header directly: one page.
+    if (options.layoutNumber > 0) return;
+    const W2dGraphics g = W2dReader(file, streamLimits).read();
+    reportSkipped(g, "page");
+    DwfSheet sheet;
+    sheet.name = g.title.empty() ? options.fallbackName : g.title;
+    builder.addPage(sheet, g);
+    return;
+  }
+  DwfPackage package(std::move(file), options.password, limits);
+  if (package.modelSections() > 0 && options.reportW3d)
+    std::cout << "DWF import: " << package.modelSections() << " 3D section(s) not drawn\n";
+  const auto& pages = package.pages();
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    if (options.layoutNumber >= 0 && std::size_t(options.layoutNumber) != i) continue;
+    const DwfPage& page = pages[i];
+    W2dGraphics g;
+    if (!page.graphics.empty()) {
+      g = W2dReader(package.readEntry(page.graphics), streamLimits).read();
+      reportSkipped(g, page.name);
+    }
+    DwfSheet sheet;
+    sheet.name = page.name;
+    sheet.paperWidth = page.paperWidth;
+    sheet.paperHeight = page.paperHeight;
+    sheet.inches = page.inches;
+    sheet.hasTransform = page.hasTransform;
+    std::copy(std::begin(page.transform), std::end(page.transform), sheet.m);
+    builder.addPage(sheet, g);
+  }
+}
+
+namespace {
+
 class DwfImporter : public OdDwfImporter {
  public:
   OdResult import() override {
@@ -61,43 +106,15 @@ class DwfImporter : public OdDwfImporter {
     const bool reportW3d = numberProperty(m_properties, L"ImportW3d", 1) != 0;
 
     const DwfLimits limits;
-    std::string file = readFile(path, limits.maxFileBytes);
-    const DwfFileKind kind = dwfFileKind(std::string_view(file).substr(0, 32));
-    if (kind == DwfFileKind::NotDwf) throw OdError(eInvalidInput, OdString("Not a DWF file: ") + path);
-    DwfDbBuilder builder(db, keepIndices, paperWidth, paperHeight);
-
-    if (kind == DwfFileKind::BareStream) {
-      // The drawing's stream follows the header directly: one page.
-      if (layoutNumber > 0) return eOk;
-      const W2dGraphics g = W2dReader(file).read();
-      reportSkipped(g, "page");
-      DwfSheet sheet;
-      sheet.name = g.title.empty() ? std::filesystem::path(path.toUtf8()).stem().string() : g.title;
-      builder.addPage(sheet, g);
-      return eOk;
-    }
-
-    DwfPackage package(std::move(file), password.toUtf8(), limits);
-    if (package.modelSections() > 0 && reportW3d)
-      std::cout << "DWF import: " << package.modelSections() << " 3D section(s) not drawn\n";
-    const auto& pages = package.pages();
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-      if (layoutNumber >= 0 && std::size_t(layoutNumber) != i) continue;
-      const DwfPage& page = pages[i];
-      W2dGraphics g;
-      if (!page.graphics.empty()) {
-        g = W2dReader(package.readEntry(page.graphics)).read();
-        reportSkipped(g, page.name);
-      }
-      DwfSheet sheet;
-      sheet.name = page.name;
-      sheet.paperWidth = page.paperWidth;
-      sheet.paperHeight = page.paperHeight;
-      sheet.inches = page.inches;
-      sheet.hasTransform = page.hasTransform;
-      std::copy(std::begin(page.transform), std::end(page.transform), sheet.m);
-      builder.addPage(sheet, g);
-    }
+    DwfImportOptions options;
+    options.password = password.toUtf8();
+    options.paperWidth = paperWidth;
+    options.paperHeight = paperHeight;
+    options.preserveColorIndices = keepIndices;
+    options.layoutNumber = layoutNumber;
+    options.reportW3d = reportW3d;
+    options.fallbackName = std::filesystem::path(path.toUtf8()).stem().string();
+    dwfImportBytes(readFile(path, limits.maxFileBytes), db, options, limits);
     return eOk;
   }
 };
