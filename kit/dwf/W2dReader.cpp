@@ -350,6 +350,15 @@ void W2dReader::extendedBinary() {
       map.push_back(c);
     }
     m_colorMap = std::move(map);
+  } else if (op >= 0x0002 && op <= 0x000C) {
+    // Raster images: columns, rows and two corners in relative coordinates,
+    // which move the current point like any other; the pixels are not kept.
+    if (end - m_pos < 20) fail("image opcode too short");
+    u16();
+    u16();
+    relative32();
+    relative32();
+    skip("image");
   } else if (op == 0x014B || op == 0x0143) {
     // Password or encryption of the stream: its drawing cannot be read.
     throw OdError(eDecryptionError, OdString("W2D stream is password-protected"));

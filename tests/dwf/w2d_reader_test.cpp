@@ -175,6 +175,18 @@ TEST(W2dReader, UnknownOpcodesArePassedOverByTheirExtent) {
   EXPECT_EQ(g.skipped.at("0x01"), 1);
 }
 
+TEST(W2dReader, ImageCornersMoveTheCurrentPoint) {
+  // A PNG image opcode: columns, rows, two relative corners, then its data.
+  W2dBytes image;
+  image.u16(4).u16(3).s32(700).s32(-70).s32(50).s32(60).text("pixels");
+  const W2dGraphics g =
+      readStream(W2dBytes().op(0x0C).s16(0).s16(0).s16(0).s16(0).extended(0x000C, image.s).op(0x0C).s16(1).s16(1).s16(0).s16(0).s);
+  ASSERT_EQ(g.shapes.size(), 2u);
+  EXPECT_DOUBLE_EQ(g.shapes[1].points[0].x, 751);
+  EXPECT_DOUBLE_EQ(g.shapes[1].points[0].y, -9);
+  EXPECT_EQ(g.skipped.at("image"), 1);
+}
+
 TEST(W2dReader, EndOfDwfEndsTheStream) {
   const W2dGraphics g = readStream(W2dBytes().text("(EndOfDWF)").op(0x0C).s16(0).s16(0).s16(1).s16(1).s);
   EXPECT_TRUE(g.shapes.empty());
