@@ -363,7 +363,10 @@ void W2dReader::extendedBinary() {
     // Password or encryption of the stream: its drawing cannot be read.
     throw OdError(eDecryptionError, OdString("W2D stream is password-protected"));
   } else {
-    skip("{" + hexName(op, 4) + "}");
+    std::string kind(1, '{');
+    kind += hexName(op, 4);
+    kind += '}';
+    skip(kind);
   }
   m_pos = end;
   if (m_data[end - 1] != '}') fail("extended binary opcode not closed");
