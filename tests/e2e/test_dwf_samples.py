@@ -13,6 +13,7 @@ import json
 import pathlib
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import xml.etree.ElementTree as ET
@@ -220,6 +221,35 @@ def main():
             extra = len(cells_ours - near_cells(cells_theirs)) / max(1, len(cells_ours))
             check(covered >= 0.85 and extra <= 0.15,
                   f"{tag}: dark cells: {covered:.2f} of the thumbnail's are drawn, {extra:.2f} of ours are not in it")
+
+    # A page whose stream links an outline to an address: the link reaches
+    # the SVG link layer.
+    linked = work / "linked"
+    linked.mkdir()
+    package = linked / "linked.dwf"
+    stream = (b"(W2D V06.00)(Layer 1 Roads)(URL (1 'http://example.com/road' 'Road'))"
+              + b"p\x05" + struct.pack("<10i", 1000, 1000, 6000, 0, 0, 4000, -6000, 0, 0, -4000) + b"(URL)"
+              + b"l" + struct.pack("<4i", -8000, 0, 0, 3000) + b"(EndOfDWF)")
+    with zipfile.ZipFile(package, "w") as z:
+        z.writestr("manifest.xml",
+                   '<dwf:Manifest xmlns:dwf="DWF-Manifest:6.0" version="6.0"><dwf:Sections>'
+                   '<dwf:Section type="com.autodesk.dwf.ePlot" name="p" title="Linked-Sheet"><dwf:Toc>'
+                   '<dwf:Resource role="descriptor" href="p\\descriptor.xml"/>'
+                   '<dwf:Resource role="2d streaming graphics" href="p\\g.w2d"/>'
+                   '</dwf:Toc></dwf:Section></dwf:Sections></dwf:Manifest>')
+        z.writestr("p\\descriptor.xml",
+                   '<ePlot:Page xmlns:ePlot="DWF-ePlot:1.2" name="Linked-Sheet" plotOrder="1">'
+                   '<ePlot:Paper units="mm" width="297" height="210"/><ePlot:Resources>'
+                   '<ePlot:GraphicResource role="2d streaming graphics" href="p\\g.w2d" '
+                   'transform="0.02 0 0 0 0 0.02 0 0 0 0 1 0 0 0 0 1"/></ePlot:Resources></ePlot:Page>')
+        z.writestr("p\\g.w2d", stream)
+    package.write_bytes(b"(DWF V06.00)" + package.read_bytes())
+    p = e2e_common.run(a.program, [package, linked / "linked.svg", "-SVG", "-SP=6"], linked)
+    svg = linked / "linked__Layout01.svg"
+    if check(p.returncode == 0 and svg.exists(), "linked page: the SVG is written", p):
+        root = ET.parse(svg).getroot()
+        hrefs = [el.get("{http://www.w3.org/1999/xlink}href") for el in root.iter() if el.tag.endswith("}a")]
+        check("http://example.com/road" in hrefs, f"linked page: the line's address is an SVG link: {hrefs}")
 
     return failures.report(f"{len(samples)} DWF samples")
 
