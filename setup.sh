@@ -8,7 +8,7 @@ PACKAGES=(
   build-essential cmake pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
-  libcairo2-dev libpng-dev libjpeg-dev libgif-dev libimagequant-dev libhpdf-dev
+  libcairo2-dev libpng-dev libjpeg-dev libgif-dev libimagequant-dev libhpdf-dev libzip-dev libxml2-dev
   libxml2-utils librsvg2-bin qpdf poppler-utils netpbm python3 python3-ezdxf
   clang libclang-rt-14-dev hyperfine
 )

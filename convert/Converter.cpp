@@ -6,6 +6,7 @@
 #include "CommonRoutines.h"
 #include "DriverGlobals.h"
 #include "MyServices.h"
+#include "OdDwfImport.h"
 #include "OdKitInit.h"
 #include "OdRxModule.h"
 #include "RenderState.h"

@@ -89,15 +89,15 @@ int Converter::ImportDwf(const OdString& name) {
   }
   inputFormat = FormatCode::kDwf;
   pDb = svcs.createDatabase(true, OdDb::kEnglish);
-  OdDwfImportProperties& props = importer->properties();
-  props.database = pDb;
-  props.dwfPath = name;
-  props.password = OdString();
-  props.paperWidth = 297.0;
-  props.paperHeight = 210.0;
-  props.preserveColorIndices = false;
-  props.layoutNumber = -1;
-  props.importW3d = true;
+  OdRxDictionaryPtr props = importer->properties();
+  props->putAt(OdString(L"Database"), OdRxObjectPtr(pDb.get()));
+  props->putAt(OdString(L"DwfPath"), odVariant(name));
+  props->putAt(OdString(L"Password"), odVariant(OdString()));
+  props->putAt(OdString(L"PaperWidth"), odVariant(297.0));
+  props->putAt(OdString(L"PaperHeight"), odVariant(210.0));
+  props->putAt(OdString(L"PreserveColorIndices"), odVariant(false));
+  props->putAt(OdString(L"LayoutNumber"), odVariant(OdInt32(-1)));
+  props->putAt(OdString(L"ImportW3d"), odVariant(true));
   const OdResult result = importer->import();
   importer = nullptr;
   if (result != eOk) {

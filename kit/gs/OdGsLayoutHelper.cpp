@@ -148,7 +148,10 @@ void OdGsLayoutHelper::syncPaperViews() {
   if (auto ov = OdDbViewport::cast(overall.get())) {
     double h = ov->viewHeight() > 0 ? ov->viewHeight() : ov->height();
     double w = ov->height() > 0 ? h * ov->width() / ov->height() : h;
-    OdGePoint3d c(ov->viewCenter().x, ov->viewCenter().y, 0);
+    // The view centre is kept relative to the view target (a zoom to the
+    // paper's extents moves the target and leaves the centre at 0,0).
+    const OdGePoint3d t = ov->viewTarget();
+    OdGePoint3d c(t.x + ov->viewCenter().x, t.y + ov->viewCenter().y, 0);
     paper->setView(c + OdGeVector3d::kZAxis, c, OdGeVector3d::kYAxis, w, h);
   } else if (m_context && m_context->getDatabase()) {
     OdDbDatabase* db = m_context->getDatabase();

@@ -42,6 +42,4 @@ void odrxInitStaticModuleMap(const OdRxStaticModuleEntry* map) {
   odrxDynamicLinker()->setStaticModules(map);
 }
 
-OdRxModule* odDwf7ImportModuleEntry(const OdString& /*name*/) { return nullptr; }
-
 OdRxModule* odPlainModuleEntry(const OdString& name) { return new OdRxModule(name); }

@@ -54,8 +54,7 @@ OdRxDynamicLinker* odrxDynamicLinker();
 // Hands the program's static module map to the kit.
 void odrxInitStaticModuleMap(const OdRxStaticModuleEntry* map);
 
-// Entry functions of the modules the kit knows by name. The DWF importer does
-// not exist in this kit: its entry gives none. The others are plain modules
-// whose services register themselves elsewhere.
-OdRxModule* odDwf7ImportModuleEntry(const OdString& name);
+// Entry function of plain modules whose services register themselves
+// elsewhere. (The DWF importer's entry is in kit/dwf, the bitmap device's in
+// kit/raster.)
 OdRxModule* odPlainModuleEntry(const OdString& name);

@@ -3,13 +3,14 @@
 
 usage: make-seeds.py SAMPLES_DIR FIXTURES_DIR OUT_DIR
 
-Writes OUT_DIR/{dxf,dwg,ctb,convert}/. DXF seeds are cut from the text
+Writes OUT_DIR/{dxf,dwg,ctb,convert,dwf}/. DXF seeds are cut from the text
 samples: one small drawing per entity type (with the blocks it inserts kept
 out, so each seed stays a few kilobytes), a header-only drawing, a tables-only
 drawing, and the same pieces converted to binary DXF; the whole-road seeds
 are the DXF seeds behind a byte choosing the space mode and the writer. DWG
 seeds are the samples cut to a few sizes plus the whole files. CTB seeds are
-built here.
+built here. DWF seeds are the sample packages, their page streams as bare
+DWF files, and one small stream per opcode family.
 """
 import os
 import struct
@@ -209,11 +210,54 @@ def ctb_seeds(out):
     write(ctb_dir, "table.ctb", head + struct.pack("<III", zlib.adler32(packed), len(text), len(packed)) + packed)
 
 
+def dwf_seeds(samples, out):
+    import zipfile
+    dwf_dir = os.path.join(out, "dwf")
+    folder = os.path.join(samples, "dwf")
+    bare = b"(DWF V00.55)"
+    for n in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
+        if not n.endswith(".dwf"):
+            continue
+        with open(os.path.join(folder, n), "rb") as f:
+            data = f.read()
+        write(dwf_dir, n, data)
+        with zipfile.ZipFile(os.path.join(folder, n)) as z:
+            for i, entry in enumerate(x for x in z.namelist() if x.endswith(".w2d")):
+                stream = z.read(entry)
+                write(dwf_dir, "%s_page%d.dwf" % (n, i), bare + stream[:MAX_SEED])
+    s16 = lambda *v: struct.pack("<%dh" % len(v), *v)
+    s32 = lambda *v: struct.pack("<%di" % len(v), *v)
+    families = {
+        "polyline16": b"\x10\x03" + s16(10, 10, 5, 0, 0, 5),
+        "polyline32": b"p\x02" + s32(1000, 1000, -50, 20),
+        "polygon_fill": b"F\x10\x03" + s16(0, 0, 9, 0, 0, 9) + b"f",
+        "lines": b"\x0c" + s16(1, 1, 2, 2) + b"l" + s32(3, 3, 4, 4) + b"\x8c\x01" + s16(0, 0, 5, 5),
+        "ascii": b"L 1,2 30,40 P 3 0,0 10,0 10,10 R 5,5 3 E 9,9 4,2 T 3 0,0 5,0 0,5 C 3",
+        "circles": b"\x12" + s16(50, 60) + b"\x07\x00r" + s32(5, 5, 9) + b"\x92" + s32(1, 1, 30) + b"\x00\x40\x00\x80",
+        "ellipse": b"e" + s32(0, 0, 40, 20) + b"\x00\x00\x00\x00\x00\x20(Ellipse 5,5 8,4 0,16384 0)",
+        "triangles": b"\x14\x04" + s16(0, 0, 4, 0, -4, 4, 4, 0) + b"t\x03" + s32(0, 0, 9, 0, 0, 9),
+        "contours": b"k\x02\x03\x03" + s32(0, 0, 10, 0, 0, 10, 2, -8, 1, 0, 0, 1) + b"(Contour 1 3 0,0 4,0 4,4)",
+        "bezier": b"b\x01" + s32(0, 0, 0, 10, 10, 0, 0, -10) + b"(Bezier 1 0,0 0,5 5,5 5,0)",
+        "text": b"(Font (Name 'Arial') (Height 120) (Rotation 16384))x" + s32(100, 50) + b"'Hello'"
+                + b"\x06\x21\x00'Courier'" + s32(80) + b"(Text 3,4 \"00480049\")",
+        "text_advanced": b"\x18" + s32(7, 8) + b"'ABC'\x01\x02\x03" + s32(0, 0, 1, 0, 1, 1, 0, 1) + b"\x01",
+        "state": b"(Layer 3 Walls)\xac\x03c\x01\x03\x10\x20\x30\xff\x17" + s32(25)
+                 + b"(LinePattern Dashed)(URL (1 'http://example.com/' 'Example'))(Node 4)N" + s32(5) + b"\x0e"
+                 + b"(Color 1,2,3,255)(ColorMap 2 1,2,3,255 4,5,6,255)v\x0c" + s16(0, 0, 1, 1) + b"V",
+        "extended_binary": b"{" + struct.pack("<IH", 12, 1) + b"\x02\x0a\x14\x1e\xff\x28\x32\x3c\xff}"
+                           + b"{" + struct.pack("<IH", 6, 0x999) + b"abc}",
+        "plotinfo": b"(PlotInfo show 90 in 11 8.5 0.25 0.25 10.75 8.25 ((0.001 0 0)(0 0.001 0)(1 2 1)))(Title T)",
+    }
+    for name, body in families.items():
+        write(dwf_dir, "family_%s.dwf" % name, bare + b"(W2D V06.00)" + body + b"(EndOfDWF)")
+
+
 def main():
     samples, fixtures, out = sys.argv[1:4]
     dxf_seeds(samples, fixtures, out)
     dwg_seeds(samples, out)
     ctb_seeds(out)
+    dwf_seeds(samples, out)
     # The whole road takes the DXF pieces behind a first byte that chooses
     # the space mode (low four bits, 0 to 10) and the writer (high four bits:
     # 0 SVG, 1 JS, 2 PDF). The pieces take the combinations in turn; the
