@@ -362,3 +362,43 @@ INSTANTIATE_TEST_SUITE_P(
                       XrecordCase{"1010\n1\n1020\n2\n1030\n3\n1040\n4.5\n", "1010=1,2,3 1040=4"},
                       XrecordCase{"90\n5\n1071\n7\n1001\nACAD\n1000\nxdata\n", "90=5 1071=7"}));
 }  // namespace
+
+namespace {
+// Files other programs write: comments anywhere, sections left out, entities
+// without handles, no EOF or bytes after it. Each reads with its two lines.
+struct ForeignForm {
+  const char* name;
+  std::string bytes;
+};
+void PrintTo(const ForeignForm& f, std::ostream* os) { *os << f.name; }
+
+const std::string kTwoLines = "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n0\nLINE\n5\n2A\n8\n0\n10\n1\n20\n0\n11\n2\n21\n1\n";
+const std::string kEntities = "0\nSECTION\n2\nENTITIES\n" + kTwoLines + "0\nENDSEC\n";
+const std::string kHeader = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n";
+
+class DxfForeignForms : public ::testing::TestWithParam<ForeignForm> {};
+
+TEST_P(DxfForeignForms, ReadWithAllTheirEntities) {
+  OdDbDatabasePtr db;
+  ASSERT_NO_THROW(db = load(GetParam().bytes));
+  EXPECT_EQ(modelSpace<OdDbLine>(*db).size(), 2u);
+  for (const auto& line : modelSpace<OdDbLine>(*db)) EXPECT_FALSE(line->objectId().getHandle().isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, DxfForeignForms,
+    ::testing::Values(
+        ForeignForm{"CommentFirstLine", "999\nmade by a script\n" + kEntities + "0\nEOF\n"},
+        ForeignForm{"CommentsBetweenGroups", "0\nSECTION\n999\nnote\n2\nENTITIES\n0\nLINE\n999\nin an entity\n" +
+                                                 kTwoLines.substr(7) + "0\nENDSEC\n999\nlast\n0\nEOF\n"},
+        ForeignForm{"EntitiesOnly", kEntities + "0\nEOF\n"},
+        ForeignForm{"HeaderAndEntitiesOnly", kHeader + kEntities + "0\nEOF\n"},
+        ForeignForm{"NoEof", kHeader + kEntities},
+        ForeignForm{"BytesAfterEof", kEntities + "0\nEOF\n\x1a\0garbage after the end"},
+        ForeignForm{"CrLfAndBlanks", "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n" + [] {
+          std::string s;
+          for (char c : kTwoLines) s += c == '\n' ? std::string("\r\n") : std::string(1, c);
+          return s;
+        }() + "  0\r\nENDSEC\r\n  0\r\nEOF\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+}  // namespace
