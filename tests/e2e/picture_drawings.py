@@ -1,0 +1,178 @@
+"""Small drawings in the forms other programs write, made with ezdxf, and the
+pictures an independent renderer (ezdxf's drawing add-on with matplotlib)
+makes of them. Run with a Python that has ezdxf, matplotlib, numpy and PIL:
+
+    python3 picture_drawings.py make FOLDER
+        writes NAME.dxf and NAME.ref.png for every drawing, and cases.json
+        (name, options for the converter, what the drawing shows)
+    python3 picture_drawings.py compare FOLDER
+        compares NAME.png (the converter's) with NAME.ref.png for every
+        drawing and prints, as JSON, the agreement of the two pictures
+
+The pictures are compared inside the box of their dark pixels, each scaled
+to the same size, so that framing and margins do not count: the agreement is
+the smaller of the two shares of dark pixels that find a dark pixel of the
+other picture near them.
+"""
+import json
+import math
+import pathlib
+import sys
+
+import ezdxf
+from ezdxf import recover
+
+# Every drawing: name -> (maker, options for the converter, what it shows).
+CASES = {}
+
+
+def case(options=(), shows=""):
+    def register(maker):
+        CASES[maker.__name__] = (maker, list(options), shows)
+        return maker
+    return register
+
+
+def set_header_extents(path, lo, hi):
+    """ezdxf writes the header extents as unset; programs that keep a saved
+    view write them as they are. Puts the given box into the header."""
+    text = path.read_text()
+    text = text.replace("$EXTMIN\n 10\n1e+20\n 20\n1e+20\n 30\n1e+20",
+                        f"$EXTMIN\n 10\n{lo[0]}\n 20\n{lo[1]}\n 30\n0")
+    text = text.replace("$EXTMAX\n 10\n-1e+20\n 20\n-1e+20\n 30\n-1e+20",
+                        f"$EXTMAX\n 10\n{hi[0]}\n 20\n{hi[1]}\n 30\n0")
+    path.write_text(text)
+
+
+def frame(msp, x0, y0, x1, y1):
+    msp.add_lwpolyline([(x0, y0), (x1, y0), (x1, y1), (x0, y1)], close=True)
+
+
+@case(shows="a comment before the first section and between groups")
+def comments(path):
+    doc = ezdxf.new("R2000")
+    msp = doc.modelspace()
+    frame(msp, 0, 0, 100, 50)
+    msp.add_circle((50, 25), 20)
+    doc.saveas(path)
+    text = path.read_text().replace("  0\nENDSEC\n", "999\na comment between groups\n  0\nENDSEC\n", 1)
+    path.write_text("999\nwritten by a script\n" + text)
+
+
+@case(shows="an R12 file with only an ENTITIES section, no handles, no EOF")
+def r12_entities_only(path):
+    groups = ["0", "SECTION", "2", "ENTITIES"]
+    for (x0, y0, x1, y1) in [(0, 0, 100, 0), (100, 0, 100, 50), (100, 50, 0, 50), (0, 50, 0, 0), (0, 0, 100, 50)]:
+        groups += ["0", "LINE", "8", "0", "10", x0, "20", y0, "11", x1, "21", y1]
+    groups += ["0", "CIRCLE", "8", "0", "10", "50", "20", "25", "40", "20", "0", "ENDSEC"]
+    path.write_text("\n".join(str(g) for g in groups) + "\n")
+
+
+@case(shows="a saved view of one unit far from the drawing")
+def saved_view_far_away(path):
+    doc = ezdxf.new("R2010")
+    msp = doc.modelspace()
+    frame(msp, 1000, 1000, 1100, 1050)
+    msp.add_circle((1050, 1025), 20)
+    msp.add_line((1000, 1000), (1100, 1050))
+    vp = doc.viewports.get("*Active")[0]
+    vp.dxf.center = (0, 0)
+    vp.dxf.height = 1
+    vp.dxf.aspect_ratio = 1.0
+    doc.saveas(path)
+    set_header_extents(path, (1000, 1000), (1100, 1050))
+
+
+def make(folder):
+    folder = pathlib.Path(folder)
+    folder.mkdir(parents=True, exist_ok=True)
+    import matplotlib
+    matplotlib.use("Agg")
+    from ezdxf.addons.drawing import matplotlib as draw
+    listing = []
+    for name, (maker, options, shows) in CASES.items():
+        dxf = folder / f"{name}.dxf"
+        maker(dxf)
+        doc, _ = recover.readfile(dxf)
+        draw.qsave(doc.modelspace(), str(folder / f"{name}.ref.png"), bg="#FFFFFF", dpi=100,
+                   size_inches=(12, 12))
+        listing.append({"name": name, "options": options, "shows": shows})
+    (folder / "cases.json").write_text(json.dumps(listing, indent=1))
+
+
+def dark_mask(path, size=256):
+    """The picture's dark pixels inside their own box, scaled to size x size
+    (keeping proportions, centred); None when the picture has none."""
+    import numpy
+    from PIL import Image
+    image = Image.open(path).convert("L")
+    pixels = numpy.asarray(image) < 160
+    rows = numpy.flatnonzero(pixels.any(axis=1))
+    cols = numpy.flatnonzero(pixels.any(axis=0))
+    if rows.size == 0:
+        return None
+    ink = Image.fromarray((pixels[rows[0]:rows[-1] + 1, cols[0]:cols[-1] + 1] * 255).astype(numpy.uint8))
+    w, h = ink.size
+    scale = size / max(w, h)
+    # Any dark pixel in a scaled cell darkens it: thin lines stay seen.
+    ink = ink.resize((max(1, round(w * scale)), max(1, round(h * scale))), Image.BOX)
+    canvas = Image.new("L", (size, size), 0)
+    canvas.paste(ink, ((size - ink.size[0]) // 2, (size - ink.size[1]) // 2))
+    return numpy.asarray(canvas) > 8
+
+
+def grow(mask, steps):
+    import numpy
+    out = mask.copy()
+    for _ in range(steps):
+        shifted = out.copy()
+        shifted[1:, :] |= out[:-1, :]
+        shifted[:-1, :] |= out[1:, :]
+        shifted[:, 1:] |= out[:, :-1]
+        shifted[:, :-1] |= out[:, 1:]
+        out = shifted
+    return out
+
+
+def agreement(ours, theirs):
+    a, b = dark_mask(ours), dark_mask(theirs)
+    if a is None or b is None:
+        return 0.0
+    near_b = (a & grow(b, 3)).sum() / max(1, a.sum())
+    near_a = (b & grow(a, 3)).sum() / max(1, b.sum())
+    return float(min(near_a, near_b))
+
+
+def framing(path):
+    """Image width and height and the blank margins left, top, right and
+    bottom around the dark pixels; None when the picture has none."""
+    import numpy
+    from PIL import Image
+    pixels = numpy.asarray(Image.open(path).convert("L")) < 160
+    rows = numpy.flatnonzero(pixels.any(axis=1))
+    cols = numpy.flatnonzero(pixels.any(axis=0))
+    if rows.size == 0:
+        return None
+    h, w = pixels.shape
+    return {"size": [int(w), int(h)],
+            "margins": [int(cols[0]), int(rows[0]), int(w - 1 - cols[-1]), int(h - 1 - rows[-1])]}
+
+
+def compare(folder):
+    """Prints {name: {"agreement": a, "framing": f}} for every drawing, and
+    for every extra PNG named on the command line its framing alone."""
+    folder = pathlib.Path(folder)
+    result = {}
+    for entry in json.loads((folder / "cases.json").read_text()):
+        ours = folder / f"{entry['name']}.png"
+        if not ours.exists():
+            continue
+        result[entry["name"]] = {"agreement": agreement(ours, folder / f"{entry['name']}.ref.png"),
+                                 "framing": framing(ours)}
+    for extra in sys.argv[3:]:
+        result[extra] = {"framing": framing(folder / extra)}
+    print(json.dumps(result))
+
+
+if __name__ == "__main__":
+    {"make": make, "compare": compare}[sys.argv[1]](sys.argv[2])
