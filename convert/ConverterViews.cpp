@@ -104,7 +104,11 @@ void Converter::ProcessModelSpace(const OdString& name) {
   try {
     OdDbBlockTableRecordPtr modelSpace = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
     geomResult = static_cast<int>(modelSpace->getGeomExtents(geomExtents));
-    if (geomResult != 0) {
+    if (geomResult == static_cast<int>(eNotApplicable)) {
+      // Nothing in model space has extents (an empty drawing, or one drawn
+      // in paper space only): not an error.
+      traceLine("    Model space has no geometric extents");
+    } else if (geomResult != 0) {
       PrintGeError(geomResult);
     } else {
       traceValue("       Max x", geomExtents.maxPoint().x);

@@ -26,9 +26,11 @@ from ezdxf import recover
 CASES = {}
 
 
-def case(options=(), shows=""):
+def case(options=(), shows="", picture=True):
+    """Registers a drawing; picture=False for one that draws nothing (only
+    what the converter prints about it is checked)."""
     def register(maker):
-        CASES[maker.__name__] = (maker, list(options), shows)
+        CASES[maker.__name__] = (maker, list(options), shows, picture)
         return maker
     return register
 
@@ -83,6 +85,46 @@ def saved_view_far_away(path):
     set_header_extents(path, (1000, 1000), (1100, 1050))
 
 
+@case(options=["-EXT"], shows="a dimension inside a block reaching beyond the block's other lines")
+def dimension_in_block(path):
+    doc = ezdxf.new("R2010", setup=True)
+    block = doc.blocks.new("PART")
+    block.add_line((0, 0), (100, 0))
+    block.add_linear_dim(base=(0, 40), p1=(0, 0), p2=(100, 0), dimstyle="EZDXF").render()
+    msp = doc.modelspace()
+    msp.add_blockref("PART", (10, 10))
+    msp.add_circle((60, 10), 5)
+    doc.saveas(path)
+
+
+@case(options=["-EXT"], shows="block arrays and inserts whose attributes stand outside the block's lines")
+def attributes_outside(path):
+    doc = ezdxf.new("R2010")
+    block = doc.blocks.new("TAG")
+    block.add_circle((0, 0), 5)
+    block.add_attdef("NAME", (-4, -30), dxfattribs={"height": 6})
+    msp = doc.modelspace()
+    for i, x in enumerate((0, 40)):
+        ref = msp.add_blockref("TAG", (x, 0))
+        ref.add_auto_attribs({"NAME": f"A{i}"})
+    grid = msp.add_blockref("TAG", (100, 0))
+    grid.add_auto_attribs({"NAME": "GRID"})
+    grid.grid(size=(2, 3), spacing=(20, 20))
+    doc.saveas(path)
+
+
+@case(shows="an empty model space", picture=False)
+def empty_model_space(path):
+    ezdxf.new("R2010").saveas(path)
+
+
+@case(shows="drawn in paper space only", picture=False)
+def paper_space_only(path):
+    doc = ezdxf.new("R2010")
+    doc.layout("Layout1").add_circle((100, 100), 50)
+    doc.saveas(path)
+
+
 def make(folder):
     folder = pathlib.Path(folder)
     folder.mkdir(parents=True, exist_ok=True)
@@ -90,13 +132,14 @@ def make(folder):
     matplotlib.use("Agg")
     from ezdxf.addons.drawing import matplotlib as draw
     listing = []
-    for name, (maker, options, shows) in CASES.items():
+    for name, (maker, options, shows, picture) in CASES.items():
         dxf = folder / f"{name}.dxf"
         maker(dxf)
-        doc, _ = recover.readfile(dxf)
-        draw.qsave(doc.modelspace(), str(folder / f"{name}.ref.png"), bg="#FFFFFF", dpi=100,
-                   size_inches=(12, 12))
-        listing.append({"name": name, "options": options, "shows": shows})
+        if picture:
+            doc, _ = recover.readfile(dxf)
+            draw.qsave(doc.modelspace(), str(folder / f"{name}.ref.png"), bg="#FFFFFF", dpi=100,
+                       size_inches=(12, 12))
+        listing.append({"name": name, "options": options, "shows": shows, "picture": picture})
     (folder / "cases.json").write_text(json.dumps(listing, indent=1))
 
 
@@ -165,7 +208,7 @@ def compare(folder):
     result = {}
     for entry in json.loads((folder / "cases.json").read_text()):
         ours = folder / f"{entry['name']}.png"
-        if not ours.exists():
+        if not ours.exists() or not entry["picture"]:
             continue
         result[entry["name"]] = {"agreement": agreement(ours, folder / f"{entry['name']}.ref.png"),
                                  "framing": framing(ours)}
