@@ -367,6 +367,25 @@ OdDbEntityPtr readAttrib(DxfReaderContext& ctx) {
   return e;
 }
 
+// The column layout of the embedded object: 71 kind, 72 count, 44 width,
+// 45 gutter, 46 the height of each column (manual heights).
+void readMTextColumns(DxfReaderContext& ctx, const DxfGroup* first, const DxfGroup* last, OdDbMText& e) {
+  std::vector<double> heights;
+  for (const DxfGroup* it = first; it != last && it->code < 1000; ++it) {
+    switch (it->code) {
+      case 71: e.setColumnType(ctx.int16(*it)); break;
+      case 72: e.setColumnCount(ctx.int16(*it)); break;
+      case 44: e.setColumnWidth(ctx.real(*it)); break;
+      case 45: e.setColumnGutterWidth(ctx.real(*it)); break;
+      case 46:
+        if (heights.size() < 1000) heights.push_back(ctx.real(*it));
+        break;
+      default: break;
+    }
+  }
+  e.setColumnHeights(std::move(heights));
+}
+
 OdDbMTextPtr readMTextGroups(DxfReaderContext& ctx, const DxfGroup* first, const DxfGroup* last) {
   auto e = odMakeObject<OdDbMText>();
   OdGePoint3d p;
@@ -380,7 +399,10 @@ OdDbMTextPtr readMTextGroups(DxfReaderContext& ctx, const DxfGroup* first, const
     // An embedded object (the column layout of newer files) follows: its
     // groups reuse the codes of the text's own (10 there is a direction, 40 a
     // column height) and must not replace them.
-    if (g.code == 101) break;
+    if (g.code == 101) {
+      readMTextColumns(ctx, it + 1, last, *e);
+      break;
+    }
     if (coord(ctx, g, 10, p) || coord(ctx, g, 210, n)) continue;
     if (coord(ctx, g, 11, dir)) {
       haveDir = true;
@@ -425,7 +447,13 @@ OdDbMTextPtr readMTextGroups(DxfReaderContext& ctx, const DxfGroup* first, const
   e->setLocation(p);
   if (haveDir && !dir.isZeroLength()) e->setDirection(dir.normal());
   else if (haveRotation) e->setRotation(rotation);
-  else e->setDirection(OdGeMatrix3d::arbitraryXAxis(n));
+  else {
+    // No direction given: the world x axis in the text's plane (readers of
+    // the format take the direction's default as world x, whatever the
+    // extrusion; a mirrored plane must not turn the text round).
+    OdGeVector3d x = OdGeVector3d::kXAxis - n * n.dotProduct(OdGeVector3d::kXAxis);
+    e->setDirection(x.length() < 1e-9 ? OdGeMatrix3d::arbitraryXAxis(n) : x.normal());
+  }
   return e;
 }
 

@@ -402,3 +402,18 @@ INSTANTIATE_TEST_SUITE_P(
         }() + "  0\r\nENDSEC\r\n  0\r\nEOF\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 }  // namespace
+
+namespace {
+// An MTEXT without a direction runs along the world x axis, also in a
+// mirrored plane (extrusion 0,0,-1); its position is a world point.
+TEST(DxfTexts, MTextWithoutDirectionRunsAlongWorldX) {
+  auto db = load("0\nSECTION\n2\nENTITIES\n0\nMTEXT\n10\n10\n20\n5\n40\n4\n1\nx\n210\n0\n220\n0\n230\n-1\n"
+                 "0\nMTEXT\n10\n10\n20\n5\n40\n4\n1\ny\n0\nENDSEC\n0\nEOF\n");
+  auto texts = modelSpace<OdDbMText>(*db);
+  ASSERT_EQ(texts.size(), 2u);
+  for (const auto& t : texts) {
+    EXPECT_TRUE(t->direction().isEqualTo(OdGeVector3d::kXAxis)) << t->direction().x;
+    EXPECT_TRUE(t->location().isEqualTo(OdGePoint3d(10, 5, 0)));
+  }
+}
+}  // namespace

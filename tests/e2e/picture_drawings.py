@@ -113,6 +113,40 @@ def attributes_outside(path):
     doc.saveas(path)
 
 
+@case(shows="MTEXT in static and dynamic columns, with column breaks")
+def mtext_columns(path):
+    doc = ezdxf.new("R2018")
+    msp = doc.modelspace()
+    msp.add_mtext_static_columns(
+        ["First column, line one\\PFirst column, line two", "Second column\\Pline two", "Third"],
+        width=30, gutter_width=5, height=20, dxfattribs={"char_height": 2.5, "insert": (0, 20)})
+    msp.add_mtext_dynamic_manual_height_columns(
+        "One short line\\PTwo short line\\PThree flows on\\PFour short\\PFive words here\\PSix",
+        width=30, gutter_width=5, heights=[8, 8, 8],
+        dxfattribs={"char_height": 2.5, "insert": (0, -10)})
+    doc.saveas(path)
+
+
+@case(shows="MTEXT colour codes without their closing semicolon and paragraph alignment")
+def mtext_inline_codes(path):
+    doc = ezdxf.new("R2010")
+    msp = doc.modelspace()
+    frame(msp, 0, -40, 60, 0)
+    msp.add_mtext("\\C1Red text without a semicolon; and more", dxfattribs={"char_height": 3, "insert": (1, -1), "width": 58})
+    msp.add_mtext("{\\pxqc;Centred paragraph}\\P{\\pxqr;Right}", dxfattribs={"char_height": 3, "insert": (0, -15), "width": 60})
+    doc.saveas(path)
+
+
+@case(shows="MTEXT and TEXT with extrusion (0, 0, -1)")
+def mtext_extrusion(path):
+    doc = ezdxf.new("R2010")
+    msp = doc.modelspace()
+    frame(msp, -50, -20, 50, 20)
+    msp.add_mtext("Mirrored MTEXT", dxfattribs={"char_height": 4, "insert": (10, 5), "extrusion": (0, 0, -1)})
+    msp.add_text("Mirrored TEXT", dxfattribs={"height": 4, "insert": (10, -10), "extrusion": (0, 0, -1)})
+    doc.saveas(path)
+
+
 @case(shows="an empty model space", picture=False)
 def empty_model_space(path):
     ezdxf.new("R2010").saveas(path)

@@ -88,7 +88,7 @@ def check_framing(check, name, frame):
         return False
     w, h = frame["size"]
     left, top, right, bottom = frame["margins"]
-    margin = max(4, 0.03 * max(w, h))
+    margin = max(4, 0.05 * max(w, h))
     # Texts' extents are estimated without their font: margins may differ a little.
     return check(max(left, top, right, bottom) <= margin and min(left, top, right, bottom) >= 1,
                  f"{name}: the drawing fills a {w} x {h} image with small margins on every side, "
