@@ -38,6 +38,7 @@ void OdDbMText::setRotation(double angle) {
 // extents keep their texts.
 namespace {
 constexpr double kAdvancePerHeight = 0.8;  // average advance of a character, in text heights
+constexpr double kNarrowAdvancePerHeight = 0.5;  // advance of narrow characters
 
 // Adds the box [x0, x1] x [y0, y1] of the text plane spanned by dir and up at origin.
 OdResult addTextBox(const OdGePoint3d& origin, const OdGeVector3d& dir, const OdGeVector3d& up, double x0, double x1,
@@ -58,10 +59,17 @@ OdResult OdDbText::getGeomExtents(OdGeExtents3d& ext) const {
   ext = OdGeExtents3d();
   switch (horizontalMode()) {
     case OdDb::kTextAlign:
-    case OdDb::kTextFit:
-      // Between the two points, whatever the length of the text.
-      addTextBox(m_position, dir, up, 0, 0, -m_height, m_height, ext);
-      return addTextBox(m_alignment, dir, up, 0, 0, -m_height, m_height, ext);
+    case OdDb::kTextFit: {
+      // Between the two points, whatever the length of the text; an aligned
+      // text's height follows the span (estimated with narrow characters,
+      // so that the box holds it rather than cut it).
+      double h = m_height;
+      const double span = m_position.distanceTo(m_alignment);
+      const double narrow = m_text.getLength() * m_height * kNarrowAdvancePerHeight * (m_widthFactor > 0 ? m_widthFactor : 1.0);
+      if (horizontalMode() == OdDb::kTextAlign && narrow > 0 && std::isfinite(span)) h = std::max(h, m_height * span / narrow);
+      addTextBox(m_position, dir, up, 0, 0, -h, h, ext);
+      return addTextBox(m_alignment, dir, up, 0, 0, -h, h, ext);
+    }
     case OdDb::kTextCenter:
     case OdDb::kTextMid:
       return addTextBox(m_alignment, dir, up, -w / 2, w / 2, -m_height, m_height, ext);

@@ -147,6 +147,31 @@ def mtext_extrusion(path):
     doc.saveas(path)
 
 
+@case(shows="backward and upside-down TEXT, fitted and aligned between two points")
+def text_mirrored_fit(path):
+    doc = ezdxf.new("R2010")
+    msp = doc.modelspace()
+    frame(msp, -5, -45, 65, 15)
+    for y, flags, halign in ((0, 2, 5), (-15, 4, 5), (-30, 2, 3), (-45, 6, 3)):
+        text = msp.add_text("Fitted words", dxfattribs={"height": 5, "text_generation_flag": flags})
+        text.dxf.halign = halign
+        text.dxf.insert = (0, y + 5)
+        text.dxf.align_point = (60, y + 5)
+    doc.saveas(path)
+
+
+@case(shows="a fit TEXT whose two points coincide, drawn at its height")
+def text_fit_same_points(path):
+    doc = ezdxf.new("R2010")
+    msp = doc.modelspace()
+    frame(msp, 0, 0, 60, 20)
+    text = msp.add_text("Same points", dxfattribs={"height": 5})
+    text.dxf.halign = 5
+    text.dxf.insert = (5, 5)
+    text.dxf.align_point = (5, 5)
+    doc.saveas(path)
+
+
 @case(shows="an empty model space", picture=False)
 def empty_model_space(path):
     ezdxf.new("R2010").saveas(path)

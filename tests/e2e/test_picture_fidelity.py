@@ -18,7 +18,9 @@ HERE = pathlib.Path(__file__).resolve().parent
 AGREEMENT = 0.8
 # Drawings the independent renderer draws wrongly, with the reason; their
 # pictures are not compared (what the converter prints still is).
-REFERENCE_WRONG = {}
+REFERENCE_WRONG = {
+    "text_fit_same_points": "ezdxf leaves out a fit text whose two points coincide; it is drawn at its height here",
+}
 
 
 def drawing_python():
