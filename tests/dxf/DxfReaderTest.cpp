@@ -417,3 +417,25 @@ TEST(DxfTexts, MTextWithoutDirectionRunsAlongWorldX) {
   }
 }
 }  // namespace
+
+namespace {
+// An ELLIPSE whose ratio is over 1 is read with its axes swapped: the same
+// curve, the major axis the longest, the ratio below 1.
+TEST(DxfEntities, EllipseWithRatioOverOneSwapsItsAxes) {
+  auto db = load("0\nSECTION\n2\nENTITIES\n0\nELLIPSE\n10\n0\n20\n0\n11\n20\n21\n0\n40\n1.25\n41\n0.5\n42\n4\n"
+                 "0\nENDSEC\n0\nEOF\n");
+  auto ellipses = modelSpace<OdDbEllipse>(*db);
+  ASSERT_EQ(ellipses.size(), 1u);
+  const auto& e = *ellipses[0];
+  EXPECT_NEAR(e.radiusRatio(), 0.8, 1e-12);
+  EXPECT_NEAR(e.majorAxis().length(), 25, 1e-9);
+  // The point at a parameter of the file is the point a quarter turn earlier now.
+  for (double t : {0.5, 2.0, 4.0}) {
+    const OdGePoint3d before(20 * std::cos(t), 25 * std::sin(t), 0);
+    const double u = t - OdaPI2;
+    const OdGePoint3d after = e.center() + e.majorAxis() * std::cos(u) + e.minorAxis() * std::sin(u);
+    EXPECT_TRUE(after.isEqualTo(before, OdGeTol(1e-9))) << t;
+  }
+  EXPECT_NEAR(e.startParam(), 0.5 - OdaPI2, 1e-12);
+}
+}  // namespace

@@ -172,6 +172,17 @@ def text_fit_same_points(path):
     doc.saveas(path)
 
 
+@case(shows="ELLIPSE whose axis ratio is a little over 1, full and as an arc")
+def ellipse_ratio_over_one(path):
+    doc = ezdxf.new("R2010")
+    msp = doc.modelspace()
+    frame(msp, -30, -30, 90, 30)
+    for x, (start, end) in ((0, (0, 6.283185307179586)), (60, (0.5, 4.0))):
+        e = msp.add_ellipse((x, 0), major_axis=(20, 0), ratio=0.5, start_param=start, end_param=end)
+        e.dxf.ratio = 1.0095
+    doc.saveas(path)
+
+
 @case(shows="an empty model space", picture=False)
 def empty_model_space(path):
     ezdxf.new("R2010").saveas(path)
