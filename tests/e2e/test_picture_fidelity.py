@@ -10,6 +10,7 @@ import json
 import pathlib
 import subprocess
 import sys
+from xml.etree import ElementTree
 
 import e2e_common
 
@@ -56,6 +57,12 @@ def main():
         check("!!!" not in result.stdout and "ERROR" not in result.stdout.upper().replace("ERRORS: 0", ""),
               f"{name}: no error message on a valid drawing", result)
 
+    # SVG: circles are drawn as thin as the other lines (an XML parser reads the widths).
+    svg = work / "comments.svg"
+    result = e2e_common.run(a.program, [work / "comments.dxf", svg, "-SVG"], work)
+    if check(result.returncode == 0 and svg.exists(), "comments: converted to SVG", result):
+        check_circle_widths(check, svg)
+
     # One side given: the other follows the drawing's proportions.
     wide = "saved_view_far_away.wide.png"
     result = e2e_common.run(a.program, [work / "saved_view_far_away.dxf", work / wide, "-PNG", "-RWD=3000"], work)
@@ -81,6 +88,19 @@ def main():
         # The drawing is twice as wide as high (100 x 50 units).
         check(frame["size"][0] == 3000 and abs(frame["size"][1] - 1500) <= 2, f"{wide}: 3000 x 1500, got {frame['size']}")
     return failures.report(f"picture fidelity: {len(cases)} drawings")
+
+
+def check_circle_widths(check, svg):
+    """Every circle's group gives it the stroke width the paths have."""
+    root = ElementTree.parse(svg).getroot()
+    ns = "{http://www.w3.org/2000/svg}"
+    path_widths = {p.get("stroke-width") for p in root.iter(ns + "path") if p.get("stroke")}
+    groups = [g for g in root.iter(ns + "g") if g.find(ns + "circle") is not None]
+    if not check(groups, f"{svg.name}: has circles"):
+        return
+    for g in groups:
+        check(g.get("stroke-width") in path_widths,
+              f"{svg.name}: circles drawn {g.get('stroke-width')} wide, the paths {sorted(path_widths)}")
 
 
 def check_framing(check, name, frame):
