@@ -166,6 +166,9 @@ void DRAWPDF::InitPdfDocument(PdfDocument& doc) {
   pdfFont = doc.checked(HPDF_GetFont(doc.get(), fontname.c_str(), "UTF-8"), "GetFont");
   // The text layer: each code of the page contents is its own Unicode value.
   if (!pdfReplaceToUnicodeMap(pdfFont)) traceLine("PDF font without a text map");
+  mainFontCoverage_ = pdfFontCoverage(*font);
+  fontForChar_.clear();
+  fallbackFonts_.clear();
   // Outline titles go through the UTF-8 encoder, which writes them as
   // UTF-16 text strings, so that names keep their letters.
   utf8Encoder_ = doc.checked(HPDF_GetEncoder(doc.get(), "UTF-8"), "GetEncoder");

@@ -183,6 +183,14 @@ def ellipse_ratio_over_one(path):
     doc.saveas(path)
 
 
+@case(shows="a text with a character the chosen font lacks (U+2205)", picture=False)
+def text_missing_glyph(path):
+    doc = ezdxf.new("R2010")
+    msp = doc.modelspace()
+    msp.add_text("Pipe \u2205 45 mm", dxfattribs={"height": 5, "insert": (0, 0)})
+    doc.saveas(path)
+
+
 @case(shows="an empty model space", picture=False)
 def empty_model_space(path):
     ezdxf.new("R2010").saveas(path)

@@ -63,6 +63,20 @@ def main():
     if check(result.returncode == 0 and svg.exists(), "comments: converted to SVG", result):
         check_circle_widths(check, svg)
 
+    # PDF: a character the embedded font lacks comes from a font that has it,
+    # embedded too; the text layer reads back clean (poppler prints nothing).
+    pdf = work / "text_missing_glyph.pdf"
+    result = e2e_common.run(a.program, [work / "text_missing_glyph.dxf", pdf, "-PDF"], work)
+    if check(result.returncode == 0 and pdf.exists(), "text_missing_glyph: converted to PDF", result):
+        fonts = e2e_common.run("pdffonts", [pdf])
+        check(fonts.returncode == 0 and not fonts.stderr.strip(), "pdffonts reads the PDF without a message", fonts)
+        embedded = [line for line in fonts.stdout.splitlines()[2:] if line.strip()]
+        check(len(embedded) == 2 and all(" yes yes yes " in line for line in embedded),
+              "the PDF embeds its font and a fallback font, both with a text map", fonts)
+        text = e2e_common.run("pdftotext", [pdf, "-"])
+        check(text.returncode == 0 and not text.stderr.strip() and "Pipe \u2205 45 mm" in text.stdout,
+              "pdftotext reads the text with its U+2205 and no warning", text)
+
     # One side given: the other follows the drawing's proportions.
     wide = "saved_view_far_away.wide.png"
     result = e2e_common.run(a.program, [work / "saved_view_far_away.dxf", work / wide, "-PNG", "-RWD=3000"], work)
