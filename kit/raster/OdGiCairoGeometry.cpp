@@ -1,5 +1,7 @@
 #include "OdGiCairoGeometry.h"
 
+#include "OdGiFontCache.h"
+
 #include "OdGiTextSupport.h"
 
 #include <cairo-ft.h>
@@ -78,15 +80,8 @@ cairo_font_face_t* OdGiCairoGeometry::faceFor(const OdGiTextStyle* style) {
   const std::string key = family + (italic ? "|i" : "|") + (bold ? "b" : "");
   if (auto it = m_faces.find(key); it != m_faces.end()) return it->second;
 
-  struct PatternDeleter { void operator()(FcPattern* p) const { FcPatternDestroy(p); } };
-  std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
-  FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
-  FcDefaultSubstitute(pattern.get());
-  FcResult result = FcResultNoMatch;
-  std::unique_ptr<FcPattern, PatternDeleter> match(FcFontMatch(nullptr, pattern.get(), &result));
+  // A face that is not installed is replaced by one of its own kind.
+  auto match = odGiMatchFaceOfKind(family, bold, italic);
   cairo_font_face_t* face = match ? cairo_ft_font_face_create_for_pattern(match.get())
                                   : cairo_toy_font_face_create("sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   m_faces.emplace(key, face);

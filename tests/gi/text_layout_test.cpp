@@ -284,6 +284,31 @@ TEST(Fonts, StrokeFontsAndMissingFacesAreReplacedOnce) {
   EXPECT_NEAR(top, 1.0, 0.05);
 }
 
+// A face that is not installed is replaced by the default face of its own
+// kind (what fontconfig would offer for an unknown name may be a script
+// face); metric twins of installed faces stay.
+TEST(Fonts, MissingFacesAreReplacedByTheirOwnKind) {
+  EXPECT_EQ(odGiGenericFamily("Comic Sans MS"), "sans-serif");
+  EXPECT_EQ(odGiGenericFamily("Courier New"), "monospace");
+  EXPECT_EQ(odGiGenericFamily("Consolas"), "monospace");
+  EXPECT_EQ(odGiGenericFamily("Times New Roman"), "serif");
+  EXPECT_EQ(odGiGenericFamily("Microsoft Sans Serif"), "sans-serif");
+  EXPECT_EQ(odGiGenericFamily("Book Antiqua"), "serif");
+  OdGiFontCache cache;
+  auto familyFor = [&](const wchar_t* face) {
+    OdGiTextStyle style;
+    style.setFont(face, false, false, 0, 0);
+    return cache.fontFor(style)->family();
+  };
+  const std::string sans = familyFor(L"sans-serif"), mono = familyFor(L"monospace"), serif = familyFor(L"serif");
+  ASSERT_FALSE(sans.empty());
+  EXPECT_EQ(familyFor(L"Comic Sans MS"), sans);
+  EXPECT_EQ(familyFor(L"No Such Typewriter Mono"), mono);
+  EXPECT_EQ(familyFor(L"No Such Times"), serif);
+  // fonts-liberation gives Arial's metric twin.
+  EXPECT_EQ(familyFor(L"Arial"), "Liberation Sans");
+}
+
 }  // namespace
 
 namespace {
