@@ -191,6 +191,29 @@ def text_missing_glyph(path):
     doc.saveas(path)
 
 
+@case(shows="dashed lines with LTSCALE, CELTSCALE and entity linetype scales")
+def linetype_scales(path):
+    doc = ezdxf.new("R2010", setup=["linetypes"])
+    doc.header["$LTSCALE"] = 2.0
+    doc.header["$CELTSCALE"] = 1.0
+    msp = doc.modelspace()
+    for i, scale in enumerate((0.5, 1.0, 2.0, 4.0)):
+        msp.add_line((0, -10 * i), (100, -10 * i), dxfattribs={"linetype": "DASHED", "ltscale": scale})
+    msp.add_line((0, -40), (100, -40), dxfattribs={"linetype": "DASHDOT"})
+    doc.saveas(path)
+
+
+@case(shows="a complex linetype with text in it")
+def linetype_with_text(path):
+    doc = ezdxf.new("R2010")
+    doc.linetypes.add("GAS", pattern='A,.5,-.2,["GAS",STANDARD,S=.1,U=0.0,X=-0.1,Y=-.05],-.25', description="Gas ----GAS----",
+                      length=0.95)
+    msp = doc.modelspace()
+    for i in range(3):
+        msp.add_line((0, -2 * i), (20, -2 * i), dxfattribs={"linetype": "GAS", "ltscale": 2.0})
+    doc.saveas(path)
+
+
 @case(shows="an empty model space", picture=False)
 def empty_model_space(path):
     ezdxf.new("R2010").saveas(path)

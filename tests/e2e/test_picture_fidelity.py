@@ -21,6 +21,8 @@ AGREEMENT = 0.8
 # pictures are not compared (what the converter prints still is).
 REFERENCE_WRONG = {
     "text_fit_same_points": "ezdxf leaves out a fit text whose two points coincide; it is drawn at its height here",
+    "linetype_with_text": "ezdxf's drawing add-on draws complex linetypes as solid lines (the converter draws the "
+                          "dashes; the texts inside a linetype are not drawn yet)",
 }
 
 
