@@ -183,10 +183,11 @@ def ellipse_ratio_over_one(path):
     doc.saveas(path)
 
 
-@case(shows="a text with a character the chosen font lacks (U+2205)", picture=False)
+@case(shows="a text with a character the chosen font lacks (U+2205)")
 def text_missing_glyph(path):
     doc = ezdxf.new("R2010")
     msp = doc.modelspace()
+    frame(msp, -2, -3, 60, 8)
     msp.add_text("Pipe \u2205 45 mm", dxfattribs={"height": 5, "insert": (0, 0)})
     doc.saveas(path)
 
@@ -211,6 +212,15 @@ def linetype_with_text(path):
     msp = doc.modelspace()
     for i in range(3):
         msp.add_line((0, -2 * i), (20, -2 * i), dxfattribs={"linetype": "GAS", "ltscale": 2.0})
+    doc.saveas(path)
+
+
+@case(shows="only characters the chosen font lacks (U+2205), large")
+def missing_glyph_alone(path):
+    doc = ezdxf.new("R2010")
+    msp = doc.modelspace()
+    frame(msp, -2, -22, 60, 24)
+    msp.add_text("\u2205\u2205", dxfattribs={"height": 20, "insert": (0, 0)})
     doc.saveas(path)
 
 
