@@ -224,6 +224,18 @@ def missing_glyph_alone(path):
     doc.saveas(path)
 
 
+@case(shows="a hatch in the ignore style whose boundary boxes a text as an island")
+def hatch_text_island(path):
+    doc = ezdxf.new("R2010")
+    msp = doc.modelspace()
+    msp.add_text("ISLAND", dxfattribs={"height": 5, "insert": (12, 17)})
+    hatch = msp.add_hatch(color=1)
+    hatch.dxf.hatch_style = 2
+    hatch.paths.add_polyline_path([(0, 0), (60, 0), (60, 40), (0, 40)], is_closed=True, flags=1)
+    hatch.paths.add_polyline_path([(10, 15), (45, 15), (45, 24), (10, 24)], is_closed=True, flags=8)
+    doc.saveas(path)
+
+
 @case(shows="an empty model space", picture=False)
 def empty_model_space(path):
     ezdxf.new("R2010").saveas(path)
@@ -302,14 +314,17 @@ def framing(path):
     bottom around the dark pixels; None when the picture has none."""
     import numpy
     from PIL import Image
-    pixels = numpy.asarray(Image.open(path).convert("L")) < 160
+    grey = numpy.asarray(Image.open(path).convert("L"))
+    pixels = grey < 160
     rows = numpy.flatnonzero(pixels.any(axis=1))
     cols = numpy.flatnonzero(pixels.any(axis=0))
     if rows.size == 0:
         return None
     h, w = pixels.shape
+    inner = grey[rows[0]:rows[-1] + 1, cols[0]:cols[-1] + 1]
     return {"size": [int(w), int(h)],
-            "margins": [int(cols[0]), int(rows[0]), int(w - 1 - cols[-1]), int(h - 1 - rows[-1])]}
+            "margins": [int(cols[0]), int(rows[0]), int(w - 1 - cols[-1]), int(h - 1 - rows[-1])],
+            "white": float((inner > 240).mean())}
 
 
 def compare(folder):

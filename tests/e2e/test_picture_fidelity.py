@@ -21,6 +21,8 @@ AGREEMENT = 0.8
 # pictures are not compared (what the converter prints still is).
 REFERENCE_WRONG = {
     "text_fit_same_points": "ezdxf leaves out a fit text whose two points coincide; it is drawn at its height here",
+    "hatch_text_island": "ezdxf fills over the text box of an ignore-style hatch (checked apart: the text box stays "
+                         "blank)",
     "linetype_with_text": "ezdxf's drawing add-on draws complex linetypes as solid lines (the converter draws the "
                           "dashes; the texts inside a linetype are not drawn yet)",
 }
@@ -99,6 +101,10 @@ def main():
         check(score >= AGREEMENT,
               f"{name} ({entry['shows']}): pictures agree {score:.2f}, at least {AGREEMENT} expected; "
               f"see {work / name}.png and {work / name}.ref.png")
+    # The hatch leaves its text box blank: white inside the filled area.
+    island = scores.get("hatch_text_island", {}).get("framing")
+    check(island is not None and island["white"] > 0.05,
+          f"hatch_text_island: the text box inside the hatch stays blank, white share {island and island['white']}")
     frame = scores.get(wide, {}).get("framing")
     if check_framing(check, wide, frame):
         # The drawing is twice as wide as high (100 x 50 units).
