@@ -273,8 +273,18 @@ const std::vector<ParamKeywords::KeywordRow>& ParamKeywords::keywordRows() {
       {{"ANSI"}, [](PARAMS& p, const Arg&) { p.drawingSizeMode = 0; }},
       {{"DIN"}, [](PARAMS& p, const Arg&) { p.drawingSizeMode = 1; }},
       {{"PTS"}, [](PARAMS& p, const Arg&) { p.drawingSizeMode = 2; }},
-      {{"RWD", "WIDTH"}, [](PARAMS& p, const Arg& a) { p.width = a.number; p.bDefaultSize = false; }},
-      {{"RHT", "HEIGHT"}, [](PARAMS& p, const Arg& a) { p.height = a.number; p.bDefaultSize = false; }},
+      // A width or height given alone sets the other side too, so that the
+      // output's other side follows the drawing's proportions.
+      {{"RWD", "WIDTH"}, [](PARAMS& p, const Arg& a) {
+         if (p.bDefaultSize) p.height = a.number;
+         p.width = a.number;
+         p.bDefaultSize = false;
+       }},
+      {{"RHT", "HEIGHT"}, [](PARAMS& p, const Arg& a) {
+         if (p.bDefaultSize) p.width = a.number;
+         p.height = a.number;
+         p.bDefaultSize = false;
+       }},
       {{"RSZ", "SIZE"}, [](PARAMS& p, const Arg& a) { p.width = p.height = a.number; p.bDefaultSize = false; }},
       {{"*RWD"}, [](PARAMS& p, const Arg& a) { p.width = a.number; }},
       {{"*RHT"}, [](PARAMS& p, const Arg& a) { p.height = a.number; }},

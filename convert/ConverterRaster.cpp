@@ -4,6 +4,8 @@
 // and renamed over it only when it is complete.
 #include "Converter.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -25,6 +27,9 @@
 #include "libgfl.h"
 
 namespace {
+
+// Blank pixels around the picture (the vector outputs keep the same).
+constexpr long kRasterMargin = 18;
 
 struct BitmapDeleter {
   void operator()(GFL_BITMAP* b) const { gflFreeBitmap(b); }
@@ -108,8 +113,10 @@ int Converter::ConvertToRaster(int code) {
   pLayoutHelper->setBackgroundColor(helperBackground);
   pDwgContext->setPaletteBackground(dark ? ODRGB(0, 0, 0) : ODRGB(255, 255, 255));
 
-  // The whole picture, no margin: lower-left (0, height), upper-right (width, 0).
-  pLayoutHelper->onSize(OdGsDCRect(OdGsDCPoint(0, long(height)), OdGsDCPoint(long(width), 0)));
+  // The picture keeps the same blank margin on every side, as the vector
+  // outputs do: lines on the drawing's extents stay inside the image.
+  const long margin = std::min<long>(kRasterMargin, long(std::min(width, height)) / 8);
+  pLayoutHelper->onSize(OdGsDCRect(OdGsDCPoint(margin, long(height) - margin), OdGsDCPoint(long(width) - margin, margin)));
   pDevice->properties()->putAt(L"BitPerPixel", odVariant(OdUInt32(32)));
   pLayoutHelper->update();
 

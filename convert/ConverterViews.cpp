@@ -36,6 +36,19 @@ int unitCodeOfInsUnits(int insUnits) {
   }
 }
 
+// True when the saved view is degenerate or shows no part of what its
+// space holds. A space with nothing in it leaves the view alone.
+bool savedViewMissesDrawing(OdRxObject* vp) {
+  const OdAbstractViewPE* view = OdAbstractViewPE::get(vp);
+  OdGeExtents3d drawn;
+  if (!view || !view->viewExtents(vp, drawn)) return false;
+  const double w = view->fieldWidth(vp), h = view->fieldHeight(vp);
+  if (!std::isfinite(w) || !std::isfinite(h) || w <= 0 || h <= 0) return true;
+  // Eye coordinates put the view's centre at the origin.
+  const OdGePoint3d lo = drawn.minPoint(), hi = drawn.maxPoint();
+  return hi.x < -w / 2 || lo.x > w / 2 || hi.y < -h / 2 || lo.y > h / 2;
+}
+
 }  // namespace
 
 void Converter::ProcessModelSpace(const OdString& name) {
@@ -91,7 +104,11 @@ void Converter::ProcessModelSpace(const OdString& name) {
   try {
     OdDbBlockTableRecordPtr modelSpace = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
     geomResult = static_cast<int>(modelSpace->getGeomExtents(geomExtents));
-    if (geomResult != 0) {
+    if (geomResult == static_cast<int>(eNotApplicable)) {
+      // Nothing in model space has extents (an empty drawing, or one drawn
+      // in paper space only): not an error.
+      traceLine("    Model space has no geometric extents");
+    } else if (geomResult != 0) {
       PrintGeError(geomResult);
     } else {
       traceValue("       Max x", geomExtents.maxPoint().x);
@@ -167,6 +184,10 @@ void Converter::ProcessModelSpace(const OdString& name) {
     if (bZoomExtents) {
       traceLine("    ZoomToExtents");
       zoomExtents(vp.get());
+    } else if (savedViewMissesDrawing(vp.get()) && zoomExtents(vp.get())) {
+      // Programs often leave a default view far from what they drew: the
+      // picture would be empty, so the drawing is framed instead.
+      printLine("The saved view shows none of the drawing: zoomed to the drawing's extents");
     }
     traceLine("    Define Layer Helper");
     traceLine("    Get Viewport Table");

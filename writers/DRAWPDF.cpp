@@ -12,6 +12,7 @@
 #include "OutputFileCommit.h"
 #include "PdfDocument.h"
 #include "PdfFontLookup.h"
+#include "PdfToUnicode.h"
 #include "SnapText.h"
 #include "TextRoutines.h"
 
@@ -163,6 +164,11 @@ void DRAWPDF::InitPdfDocument(PdfDocument& doc) {
   doc.check(HPDF_UseUTFEncodings(doc.get()), "UseUTFEncodings");
   doc.check(HPDF_SetCurrentEncoder(doc.get(), "UTF-8"), "SetCurrentEncoder");
   pdfFont = doc.checked(HPDF_GetFont(doc.get(), fontname.c_str(), "UTF-8"), "GetFont");
+  // The text layer: each code of the page contents is its own Unicode value.
+  if (!pdfReplaceToUnicodeMap(pdfFont)) traceLine("PDF font without a text map");
+  mainFontCoverage_ = pdfFontCoverage(*font);
+  fontForChar_.clear();
+  fallbackFonts_.clear();
   // Outline titles go through the UTF-8 encoder, which writes them as
   // UTF-16 text strings, so that names keep their letters.
   utf8Encoder_ = doc.checked(HPDF_GetEncoder(doc.get(), "UTF-8"), "GetEncoder");

@@ -1,6 +1,8 @@
 // The PDF writer (output format 1007): all captured views in one document,
 // one page per view with an outline entry, written through libHaru.
 #pragma once
+#include <map>
+#include <functional>
 
 #include <hpdf.h>
 
@@ -89,6 +91,11 @@ class DRAWPDF : public TRANS_BASE2 {
   void SetPageLineWidth(PdfDocument& doc, double width);
 
   HPDF_Font pdfFont = nullptr;
+  // Characters the embedded font lacks are drawn in a font that has them.
+  HPDF_Font FontForChar(PdfDocument& doc, char32_t c);
+  std::function<bool(char32_t)> mainFontCoverage_;
+  std::map<char32_t, HPDF_Font> fontForChar_;
+  std::map<std::string, HPDF_Font> fallbackFonts_;  // by file and face
   HPDF_Page pdfPage = nullptr;
   HPDF_Outline rootOutline = nullptr;
   HPDF_Encoder utf8Encoder_ = nullptr;

@@ -5,6 +5,8 @@
 
 #include "ConsoleTrace.h"
 #include "DRAWPDF.h"
+#include "PdfFontLookup.h"
+#include "PdfToUnicode.h"
 #include "GeometryRoutines.h"
 #include "PdfDocument.h"
 #include "SnapText.h"
@@ -23,13 +25,13 @@ bool finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
 
 // The text as libHaru's UTF-8 encoder takes it: the captured escapes decoded,
 // characters beyond the basic plane (which the encoder cannot map) replaced.
-std::string pdfText(const OdString& captured) {
+std::wstring pdfText(const OdString& captured) {
   std::wstring text = writertext::decodeCapturedText(captured).wide();
   if (text.size() > kMaxTextLength) text.resize(kMaxTextLength);
   for (wchar_t& c : text) {
     if (static_cast<unsigned>(c) > 0xFFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
   }
-  return toUtf8(OdString(std::move(text)));
+  return text;
 }
 
 }  // namespace
@@ -217,9 +219,9 @@ bool DRAWPDF::OutputTexts(PdfDocument& doc, const std::vector<TextItem>& texts, 
   bool drawn = false;
   for (const TextItem& item : texts) {
     if (!finite(item.x, item.y)) continue;
-    std::string text = pdfText(item.text);
+    const std::wstring text = pdfText(item.text);
     if (text.empty()) continue;
-    traceValue("Output Text", text);
+    traceValue("Output Text", toUtf8(OdString(text)));
     double angle = std::isfinite(item.rotation) ? item.rotation * kDegreesToRadians : 0.0;
     double stretch = std::isfinite(item.widthFactor) && item.widthFactor > 0 ? item.widthFactor : 1.0;
     double c = std::cos(angle) * matrixScale;
@@ -228,9 +230,53 @@ bool DRAWPDF::OutputTexts(PdfDocument& doc, const std::vector<TextItem>& texts, 
     doc.check(HPDF_Page_SetTextMatrix(pdfPage, HPDF_REAL(c * stretch), HPDF_REAL(s * stretch), HPDF_REAL(-s),
                                       HPDF_REAL(c), HPDF_REAL(pageX(item.x)), HPDF_REAL(pageY(item.y))),
               "Page_SetTextMatrix");
-    doc.check(HPDF_Page_ShowText(pdfPage, text.c_str()), "Page_ShowText");
+    // Runs of characters of one font, one after the other.
+    HPDF_Font current = pdfFont;
+    std::size_t start = 0;
+    auto show = [&](std::size_t end, HPDF_Font next) {
+      if (end > start) {
+        const std::string run = toUtf8(OdString(text.substr(start, end - start)));
+        doc.check(HPDF_Page_ShowText(pdfPage, run.c_str()), "Page_ShowText");
+      }
+      if (next != current)
+        doc.check(HPDF_Page_SetFontAndSize(pdfPage, next, HPDF_REAL(fontSize)), "Page_SetFontAndSize");
+      current = next;
+      start = end;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      HPDF_Font wanted = FontForChar(doc, char32_t(text[i]));
+      if (wanted != current) show(i, wanted);
+    }
+    show(text.size(), pdfFont);
     doc.check(HPDF_Page_EndText(pdfPage), "Page_EndText");
     drawn = true;
   }
   return drawn;
+}
+
+HPDF_Font DRAWPDF::FontForChar(PdfDocument& doc, char32_t c) {
+  if (c < 0x80 || !mainFontCoverage_ || mainFontCoverage_(c)) return pdfFont;
+  if (auto it = fontForChar_.find(c); it != fontForChar_.end()) return it->second;
+  HPDF_Font font = pdfFont;  // no font has it: the embedded font's empty glyph
+  if (auto file = matchTrueTypeFontForChar(c)) {
+    const std::string key = file->path + "#" + std::to_string(file->collectionIndex);
+    if (auto loaded = fallbackFonts_.find(key); loaded != fallbackFonts_.end()) {
+      font = loaded->second;
+    } else {
+      traceValue("Fallback Font", file->path);
+      const char* name = file->collectionIndex >= 0
+                             ? HPDF_LoadTTFontFromFile2(doc.get(), file->path.c_str(), HPDF_UINT(file->collectionIndex), HPDF_TRUE)
+                             : HPDF_LoadTTFontFromFile(doc.get(), file->path.c_str(), HPDF_TRUE);
+      HPDF_Font loadedFont = name ? HPDF_GetFont(doc.get(), name, "UTF-8") : nullptr;
+      if (loadedFont) {
+        pdfReplaceToUnicodeMap(loadedFont);
+        font = loadedFont;
+      } else {
+        doc.clearError();  // a font that cannot be embedded: the character stays in the main font
+      }
+      fallbackFonts_.emplace(key, font);
+    }
+  }
+  fontForChar_.emplace(c, font);
+  return font;
 }

@@ -187,7 +187,11 @@ bool DRAWSVG::OutputCircleGroups(const EllipseList& ellipses) {
 }
 
 bool DRAWSVG::OutputCircles(EllipseList& ellipses, double width) {
-  m_out += "<g fill=\"none\" ";
+  // The group carries the line width as the paths do; SVG's default width of
+  // 1 would draw circles heavier than every other line.
+  m_out += "<g fill=\"none\" stroke-width=\"";
+  svgw::appendNumber(m_out, strokeWidth(width));
+  m_out += "\" ";
   m_out += isBlackOrWhite(colorName) ? "stroke=\"black\" >\n" : "stroke=\"" + colorName + "\" >\n";
   bool wrote = false;
   for (EllipseRecord& r : ellipses) {

@@ -51,6 +51,13 @@ class PdfDocument {
     return handle;
   }
   void check(const char* step) const { check(HPDF_OK, step); }
+  // Forgets the error of a step that has a way round it (a fallback font
+  // that cannot be embedded), so that the document goes on.
+  void clearError() {
+    errors_->errorNo = HPDF_OK;
+    errors_->detailNo = 0;
+    HPDF_ResetError(doc_);
+  }
 
  private:
   struct ErrorState {

@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -76,4 +77,59 @@ std::optional<PdfFontFile> findPdfFont(const OdString& fontDirectory, const std:
     if (isReadableFile(path)) return PdfFontFile{path, -1};
   }
   return matchTrueTypeFont("Arial");
+}
+
+namespace {
+struct CharSetDeleter {
+  void operator()(FcCharSet* c) const { FcCharSetDestroy(c); }
+};
+using CharSetPtr = std::unique_ptr<FcCharSet, CharSetDeleter>;
+}  // namespace
+
+std::function<bool(char32_t)> pdfFontCoverage(const PdfFontFile& font) {
+  int count = 0;
+  std::shared_ptr<FcPattern> face(FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(font.path.c_str()),
+                                                  std::max(font.collectionIndex, 0), nullptr, &count),
+                                  FcPatternDestroy);
+  FcCharSet* chars = nullptr;
+  if (!face || FcPatternGetCharSet(face.get(), FC_CHARSET, 0, &chars) != FcResultMatch || !chars)
+    return [](char32_t) { return true; };  // unknown: the font is taken as it is
+  return [face, chars](char32_t c) { return FcCharSetHasChar(chars, FcChar32(c)) != FcFalse; };
+}
+
+std::optional<PdfFontFile> matchTrueTypeFontForChar(char32_t c) {
+  static const bool releaseAtExit = std::atexit(FcFini) == 0;
+  (void)releaseAtExit;
+  PatternPtr pattern(FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif")));
+  CharSetPtr wanted(FcCharSetCreate());
+  if (!pattern || !wanted || !FcCharSetAddChar(wanted.get(), FcChar32(c))) return std::nullopt;
+  FcPatternAddCharSet(pattern.get(), FC_CHARSET, wanted.get());
+  FcPatternAddString(pattern.get(), FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("TrueType"));
+  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+  FcDefaultSubstitute(pattern.get());
+  FcResult result = FcResultNoMatch;
+  // The fonts in order of preference; the first TrueType file that has the character.
+  std::unique_ptr<FcFontSet, void (*)(FcFontSet*)> sorted(FcFontSort(nullptr, pattern.get(), FcFalse, nullptr, &result),
+                                                           FcFontSetDestroy);
+  if (!sorted) return std::nullopt;
+  for (int i = 0; i < sorted->nfont; ++i) {
+    FcPattern* font = sorted->fonts[i];
+    FcCharSet* chars = nullptr;
+    FcChar8* file = nullptr;
+    FcChar8* format = nullptr;
+    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch || !FcCharSetHasChar(chars, FcChar32(c))) continue;
+    if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file) continue;
+    if (FcPatternGetString(font, FC_FONTFORMAT, 0, &format) != FcResultMatch ||
+        std::string(reinterpret_cast<const char*>(format)) != "TrueType")
+      continue;
+    PdfFontFile found{reinterpret_cast<const char*>(file), -1};
+    const std::string ext = std::filesystem::path(found.path).extension().string();
+    if (ext == ".ttc" || ext == ".TTC") {
+      int index = 0;
+      FcPatternGetInteger(font, FC_INDEX, 0, &index);
+      found.collectionIndex = index;
+    }
+    if (isReadableFile(found.path)) return found;
+  }
+  return std::nullopt;
 }

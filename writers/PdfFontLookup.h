@@ -1,6 +1,7 @@
 // Finds the TrueType file that the PDF writer embeds for its one font, Arial.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -22,3 +23,11 @@ std::optional<PdfFontFile> findPdfFont(const OdString& fontDirectory, const std:
 
 // The TrueType file that fontconfig chooses for a family name, or none.
 std::optional<PdfFontFile> matchTrueTypeFont(const std::string& family);
+
+// The characters the font file has glyphs for (fontconfig reads the
+// file's character set once): the answer tells for one character.
+std::function<bool(char32_t)> pdfFontCoverage(const PdfFontFile& font);
+
+// A TrueType file that has the character, chosen by fontconfig among the
+// sans-serif faces first; none when no installed TrueType font has it.
+std::optional<PdfFontFile> matchTrueTypeFontForChar(char32_t c);

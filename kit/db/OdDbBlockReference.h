@@ -57,6 +57,7 @@ class OdDbMInsertBlock : public OdDbBlockReference {
   void setColumnSpacing(double d) { m_colSpacing = d; }
   double rowSpacing() const { return m_rowSpacing; }
   void setRowSpacing(double d) { m_rowSpacing = d; }
+  OdResult getGeomExtents(OdGeExtents3d& ext) const override;
 
  private:
   double m_colSpacing = 0, m_rowSpacing = 0;

@@ -14,6 +14,8 @@ class OdDbDimension : public OdDbEntity {
   // Where the block is inserted (group 12); normally the origin.
   OdGePoint3d dimBlockPosition() const { return m_blockPosition; }
   void setDimBlockPosition(const OdGePoint3d& p) { m_blockPosition = p; }
+  // The extents of the block as drawn.
+  OdResult getGeomExtents(OdGeExtents3d& ext) const override;
   OdGePoint3d textPosition() const { return m_textPosition; }
   void setTextPosition(const OdGePoint3d& p) { m_textPosition = p; }
   // Override text: "" shows the measurement, "<>" stands for it, " " hides it.

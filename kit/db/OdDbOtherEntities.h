@@ -56,6 +56,9 @@ class OdDbTable : public OdDbEntity {
   const OdArray<OdString>& cellTexts() const { return m_cells; }
   OdArray<OdString>& cellTexts() { return m_cells; }
   OdString textString(unsigned row, unsigned col) const;
+  // Block space to world: turned to the table's direction about its normal, moved to its position.
+  OdGeMatrix3d blockTransform() const;
+  OdResult getGeomExtents(OdGeExtents3d& ext) const override;
 
  private:
   OdArray<double> m_rowHeights, m_columnWidths;

@@ -3,6 +3,7 @@
 #include "OdGeMatrix3d.h"
 
 #include <algorithm>
+#include <cmath>
 
 ODRX_DEFINE_MEMBERS(OdDbPolyline, OdDbCurve, "LWPOLYLINE")
 ODRX_DEFINE_MEMBERS(OdDbSequenceEnd, OdDbEntity, "SEQEND")
@@ -120,4 +121,33 @@ OdDb::Poly2dType OdDb2dPolyline::polyType() const {
 OdDb::Poly3dType OdDb3dPolyline::polyType() const {
   if (m_flags & 4) return m_curveType == 5 ? OdDb::k3dQuadSplinePoly : OdDb::k3dCubicSplinePoly;
   return OdDb::k3dSimplePoly;
+}
+
+namespace {
+// The box of a polyline's vertices of one class, each point mapped to world.
+template <class Vertex>
+OdResult vertexExtents(const OdDbObjectIteratorPtr& it, const OdGeMatrix3d& toWorld, OdGeExtents3d& ext) {
+  ext = OdGeExtents3d();
+  for (; !it->done(); it->step())
+    if (auto v = odOpen<Vertex>(it->objectId())) {
+      const OdGePoint3d p = toWorld * v->position();
+      if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) ext.addPoint(p);
+    }
+  return ext.isValidExtents() ? eOk : eNotApplicable;
+}
+}  // namespace
+
+OdResult OdDb2dPolyline::getGeomExtents(OdGeExtents3d& ext) const {
+  // Vertices are in the OCS of the normal; arcs between them may bulge out a
+  // little beyond this box.
+  return vertexExtents<OdDb2dVertex>(vertexIterator(), OdGeMatrix3d::planeToWorld(m_normal), ext);
+}
+OdResult OdDb3dPolyline::getGeomExtents(OdGeExtents3d& ext) const {
+  return vertexExtents<OdDb3dPolylineVertex>(vertexIterator(), OdGeMatrix3d(), ext);
+}
+OdResult OdDbPolygonMesh::getGeomExtents(OdGeExtents3d& ext) const {
+  return vertexExtents<OdDbPolygonMeshVertex>(vertexIterator(), OdGeMatrix3d(), ext);
+}
+OdResult OdDbPolyFaceMesh::getGeomExtents(OdGeExtents3d& ext) const {
+  return vertexExtents<OdDbPolyFaceMeshVertex>(vertexIterator(), OdGeMatrix3d(), ext);
 }

@@ -197,6 +197,7 @@ class OdDb2dPolyline : public OdDbCurve {
   const OdDbVertexList& vertexList() const { return m_vertices; }
   OdDbVertexList& vertexList() { return m_vertices; }
   OdDbObjectIteratorPtr vertexIterator() const { return m_vertices.newIterator(); }
+  OdResult getGeomExtents(OdGeExtents3d& ext) const override;
 
  private:
   OdDbVertexList m_vertices;
@@ -220,6 +221,7 @@ class OdDb3dPolyline : public OdDbCurve {
   const OdDbVertexList& vertexList() const { return m_vertices; }
   OdDbVertexList& vertexList() { return m_vertices; }
   OdDbObjectIteratorPtr vertexIterator() const { return m_vertices.newIterator(); }
+  OdResult getGeomExtents(OdGeExtents3d& ext) const override;
 
  private:
   OdDbVertexList m_vertices;
@@ -248,6 +250,7 @@ class OdDbPolygonMesh : public OdDbEntity {
   const OdDbVertexList& vertexList() const { return m_vertices; }
   OdDbVertexList& vertexList() { return m_vertices; }
   OdDbObjectIteratorPtr vertexIterator() const { return m_vertices.newIterator(); }
+  OdResult getGeomExtents(OdGeExtents3d& ext) const override;
 
  private:
   OdDbVertexList m_vertices;
@@ -267,6 +270,7 @@ class OdDbPolyFaceMesh : public OdDbEntity {
   OdDbVertexList& vertexList() { return m_vertices; }
   // Vertices (OdDbPolyFaceMeshVertex) and faces (OdDbFaceRecord), in file order.
   OdDbObjectIteratorPtr vertexIterator() const { return m_vertices.newIterator(); }
+  OdResult getGeomExtents(OdGeExtents3d& ext) const override;
 
  private:
   OdDbVertexList m_vertices;

@@ -38,6 +38,7 @@ void OdDbMText::setRotation(double angle) {
 // extents keep their texts.
 namespace {
 constexpr double kAdvancePerHeight = 0.8;  // average advance of a character, in text heights
+constexpr double kNarrowAdvancePerHeight = 0.5;  // advance of narrow characters
 
 // Adds the box [x0, x1] x [y0, y1] of the text plane spanned by dir and up at origin.
 OdResult addTextBox(const OdGePoint3d& origin, const OdGeVector3d& dir, const OdGeVector3d& up, double x0, double x1,
@@ -58,10 +59,17 @@ OdResult OdDbText::getGeomExtents(OdGeExtents3d& ext) const {
   ext = OdGeExtents3d();
   switch (horizontalMode()) {
     case OdDb::kTextAlign:
-    case OdDb::kTextFit:
-      // Between the two points, whatever the length of the text.
-      addTextBox(m_position, dir, up, 0, 0, -m_height, m_height, ext);
-      return addTextBox(m_alignment, dir, up, 0, 0, -m_height, m_height, ext);
+    case OdDb::kTextFit: {
+      // Between the two points, whatever the length of the text; an aligned
+      // text's height follows the span (estimated with narrow characters,
+      // so that the box holds it rather than cut it).
+      double h = m_height;
+      const double span = m_position.distanceTo(m_alignment);
+      const double narrow = m_text.getLength() * m_height * kNarrowAdvancePerHeight * (m_widthFactor > 0 ? m_widthFactor : 1.0);
+      if (horizontalMode() == OdDb::kTextAlign && narrow > 0 && std::isfinite(span)) h = std::max(h, m_height * span / narrow);
+      addTextBox(m_position, dir, up, 0, 0, -h, h, ext);
+      return addTextBox(m_alignment, dir, up, 0, 0, -h, h, ext);
+    }
     case OdDb::kTextCenter:
     case OdDb::kTextMid:
       return addTextBox(m_alignment, dir, up, -w / 2, w / 2, -m_height, m_height, ext);
@@ -86,7 +94,7 @@ OdResult OdDbMText::getGeomExtents(OdGeExtents3d& ext) const {
   const std::wstring& text = m_contents.wide();
   std::size_t lines = 1, longest = 0, current = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == L'\\' && i + 1 < text.size() && (text[i + 1] == L'P' || text[i + 1] == L'p')) {
+    if (text[i] == L'\\' && i + 1 < text.size() && text[i + 1] == L'P') {
       ++lines;
       longest = std::max(longest, current);
       current = 0;
@@ -96,8 +104,18 @@ OdResult OdDbMText::getGeomExtents(OdGeExtents3d& ext) const {
     }
   }
   longest = std::max(longest, current);
-  const double w = m_width > 0 ? m_width : double(longest) * m_height * kAdvancePerHeight;
-  const double h = m_actualHeight > 0 ? m_actualHeight : double(lines) * m_height * 1.67;
+  double w = m_width > 0 ? m_width : double(longest) * m_height * kAdvancePerHeight;
+  double h = m_actualHeight > 0 ? m_actualHeight : double(lines) * m_height * 1.67;
+  if (m_columnType != 0 && m_columnWidth > 0 && std::isfinite(m_columnWidth)) {
+    // Columns side by side, each as high as its own height or the defined one.
+    const double count = double(std::max<std::size_t>({std::size_t(std::max<OdInt16>(m_columnCount, 1)), m_columnHeights.size()}));
+    const double gutter = std::isfinite(m_columnGutter) ? std::max(0.0, m_columnGutter) : 0.0;
+    w = count * m_columnWidth + (count - 1) * gutter;
+    double tallest = m_rectHeight > 0 && std::isfinite(m_rectHeight) ? m_rectHeight : 0.0;
+    for (double ch : m_columnHeights)
+      if (std::isfinite(ch)) tallest = std::max(tallest, ch);
+    if (tallest > 0) h = tallest;
+  }
   const int a = std::clamp(int(m_attachment), 1, 9);
   const int column = (a - 1) % 3, row = (a - 1) / 3;  // columns left, centre, right; rows top, middle, bottom
   const double x0 = column == 0 ? 0 : (column == 1 ? -w / 2 : -w);

@@ -3,6 +3,8 @@
 #pragma once
 #include "OdDbEntity.h"
 
+#include <vector>
+
 // Single-line text (TEXT). position() is the first alignment point (group
 // 10); alignmentPoint() the second (group 11), used unless the text is left
 // and base aligned. Points are in WCS (DXF stores them in the OCS of the
@@ -166,6 +168,10 @@ class OdDbMText : public OdDbEntity {
   void setColumnWidth(double w) { m_columnWidth = w; }
   double columnGutterWidth() const { return m_columnGutter; }
   void setColumnGutterWidth(double w) { m_columnGutter = w; }
+  // Heights of the columns one by one (dynamic columns of manual height);
+  // empty when all take the text's defined height.
+  const std::vector<double>& columnHeights() const { return m_columnHeights; }
+  void setColumnHeights(std::vector<double> h) { m_columnHeights = std::move(h); }
 
  private:
   OdString m_contents;
@@ -179,6 +185,7 @@ class OdDbMText : public OdDbEntity {
   OdInt32 m_bgFlags = 0;
   OdInt16 m_spacingStyle = 1, m_columnType = 0, m_columnCount = 0;
   OdInt8 m_attachment = kTopLeft, m_flow = kLtoR;
+  std::vector<double> m_columnHeights;
 };
 
 using OdDbTextPtr = OdSmartPtr<OdDbText>;

@@ -4,6 +4,7 @@
 #include "DxfEntityHelpers.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 using namespace dxf;
@@ -115,8 +116,20 @@ OdDbEntityPtr readEllipse(DxfReaderContext& ctx) {
     }
   }
   e->setCenter(c);
-  e->setMajorAxis(major);
   e->setNormal(odGeCleanNormal(n));
+  const double ratio = e->radiusRatio();
+  if (ratio > 1 && std::isfinite(ratio) && !major.isZeroLength()) {
+    // The minor axis is the longer one: swap the axes, as readers of the
+    // format do, so that the major axis is the longest and the ratio at most 1.
+    // The same points follow with parameters a quarter turn earlier.
+    const OdGeVector3d axis = e->normal();
+    e->setMajorAxis(axis.crossProduct(major - axis * axis.dotProduct(major)) * ratio);
+    e->setRadiusRatio(1 / ratio);
+    e->setStartParam(e->startParam() - OdaPI2);
+    e->setEndParam(e->endParam() - OdaPI2);
+  } else {
+    e->setMajorAxis(major);
+  }
   return e;
 }
 
@@ -367,6 +380,25 @@ OdDbEntityPtr readAttrib(DxfReaderContext& ctx) {
   return e;
 }
 
+// The column layout of the embedded object: 71 kind, 72 count, 44 width,
+// 45 gutter, 46 the height of each column (manual heights).
+void readMTextColumns(DxfReaderContext& ctx, const DxfGroup* first, const DxfGroup* last, OdDbMText& e) {
+  std::vector<double> heights;
+  for (const DxfGroup* it = first; it != last && it->code < 1000; ++it) {
+    switch (it->code) {
+      case 71: e.setColumnType(ctx.int16(*it)); break;
+      case 72: e.setColumnCount(ctx.int16(*it)); break;
+      case 44: e.setColumnWidth(ctx.real(*it)); break;
+      case 45: e.setColumnGutterWidth(ctx.real(*it)); break;
+      case 46:
+        if (heights.size() < 1000) heights.push_back(ctx.real(*it));
+        break;
+      default: break;
+    }
+  }
+  e.setColumnHeights(std::move(heights));
+}
+
 OdDbMTextPtr readMTextGroups(DxfReaderContext& ctx, const DxfGroup* first, const DxfGroup* last) {
   auto e = odMakeObject<OdDbMText>();
   OdGePoint3d p;
@@ -380,7 +412,10 @@ OdDbMTextPtr readMTextGroups(DxfReaderContext& ctx, const DxfGroup* first, const
     // An embedded object (the column layout of newer files) follows: its
     // groups reuse the codes of the text's own (10 there is a direction, 40 a
     // column height) and must not replace them.
-    if (g.code == 101) break;
+    if (g.code == 101) {
+      readMTextColumns(ctx, it + 1, last, *e);
+      break;
+    }
     if (coord(ctx, g, 10, p) || coord(ctx, g, 210, n)) continue;
     if (coord(ctx, g, 11, dir)) {
       haveDir = true;

@@ -30,12 +30,18 @@ class DxfFileReader {
   }
   DxfReaderContext& m_ctx;
   int m_sections = 0;
+  bool m_readEntities = false;
 };
 
 void DxfFileReader::read() {
   if (!m_ctx.nextHead()) throw OdError(eEndOfFile, OdString(L"The file is empty"));
   for (;;) {
-    if (!m_ctx.haveHead) m_ctx.fail(eEndOfFile, "Missing EOF", m_ctx.tokens.position());
+    // Some writers end the file after the last ENDSEC, without EOF. A file
+    // that stops before its entities were read is cut short, not complete.
+    if (!m_ctx.haveHead) {
+      if (m_readEntities) return;
+      m_ctx.fail(eEndOfFile, "Missing EOF", m_ctx.tokens.position());
+    }
     if (m_ctx.head.code != 0)
       m_ctx.fail(eBadDxfSequence, "Expected group 0, found group " + std::to_string(m_ctx.head.code), m_ctx.head);
     if (m_ctx.head.text == "EOF") return;
@@ -50,13 +56,16 @@ void DxfFileReader::read() {
     if (name == "HEADER") readHeader();
     else if (name == "TABLES") readTables();
     else if (name == "BLOCKS") readBlocks();
-    else if (name == "ENTITIES") readEntities(nullptr);
+    else if (name == "ENTITIES") {
+      readEntities(nullptr);
+      m_readEntities = true;
+    }
     else if (name == "OBJECTS") readObjects();
     else if (name == "ACDSDATA") keepSection();
     else skipSection();
     // The section reader stops at ENDSEC; go on after it.
     if (!m_ctx.headIs("ENDSEC")) m_ctx.fail(eBadDxfSequence, sectionEndMessage, m_ctx.tokens.position());
-    if (!m_ctx.nextHead()) m_ctx.fail(eEndOfFile, "Missing EOF", m_ctx.tokens.position());
+    m_ctx.nextHead();
   }
 }
 

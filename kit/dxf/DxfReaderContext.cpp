@@ -45,8 +45,14 @@ double DxfReaderContext::real(const DxfGroup& g) const {
 
 OdInt64 DxfReaderContext::integer(const DxfGroup& g) const {
   OdInt64 v;
-  if (g.binaryNumber) v = g.real == double(g.integer) ? g.integer : OdInt64(g.real);
-  else if (!dxfParseInt(g.text, v)) fail(eDxfReadError, "Value '" + std::string(g.text.substr(0, 40)) + "' of group " + std::to_string(g.code) + " is not an integer", g);
+  if (g.binaryNumber) {
+    if (dxfValueKind(g.code) != DxfValueKind::kDouble) return g.integer;
+    // A real where an integer belongs: only a whole number in range converts
+    // (converting a real outside the range is undefined).
+    if (!(g.real > -9.2e18 && g.real < 9.2e18) || g.real != std::trunc(g.real))
+      fail(eDxfReadError, "Value of group " + std::to_string(g.code) + " is not an integer", g);
+    v = OdInt64(g.real);
+  } else if (!dxfParseInt(g.text, v)) fail(eDxfReadError, "Value '" + std::string(g.text.substr(0, 40)) + "' of group " + std::to_string(g.code) + " is not an integer", g);
   return v;
 }
 

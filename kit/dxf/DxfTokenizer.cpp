@@ -75,7 +75,14 @@ void DxfTokenizer::fail(int result, const char* what, std::size_t position) cons
   throw OdError(OdResult(result), OdString(std::string(what) + " at " + where(position)));
 }
 
-bool DxfTokenizer::next(DxfGroup& g) { return m_binary ? nextBinary(g) : nextText(g); }
+bool DxfTokenizer::next(DxfGroup& g) {
+  // Comments (group 999) may stand anywhere, the first line included; no
+  // reader wants them.
+  for (;;) {
+    if (!(m_binary ? nextBinary(g) : nextText(g))) return false;
+    if (g.code != 999) return true;
+  }
+}
 
 std::string_view DxfTokenizer::readLine() {
   const char* start = m_data.data() + m_pos;

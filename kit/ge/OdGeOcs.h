@@ -28,7 +28,11 @@ inline OdGePoint3d odGeOcsToWorld(const OdGePoint3d& p, const OdGeVector3d& n) {
 }
 
 // The x direction of a multi-line text: the stored one when usable, else
-// the x axis of the plane of its (clean) normal.
+// the world x axis projected into the text's plane (readers of the format
+// take the direction's default as world x, whatever the extrusion, so a
+// mirrored plane does not turn the text round); the plane's own x axis when
+// the plane stands across world x.
 inline OdGeVector3d odGeTextDirection(const OdGeVector3d& stored, const OdGeVector3d& n) {
-  return odGeCleanDirection(stored, OdGeMatrix3d::arbitraryXAxis(n));
+  OdGeVector3d x = OdGeVector3d::kXAxis - n * n.dotProduct(OdGeVector3d::kXAxis);
+  return odGeCleanDirection(stored, x.length() < 1e-9 ? OdGeMatrix3d::arbitraryXAxis(n) : x.normal());
 }

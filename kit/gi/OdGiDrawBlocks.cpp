@@ -36,6 +36,19 @@ void drawAttributes(const OdDbBlockReference& ref, OdGiWorldDraw& wd) {
   }
 }
 
+// The attributes moved by an offset: each cell of a MINSERT shows them, as
+// other readers of the format draw them.
+void drawAttributesMoved(const OdDbBlockReference& ref, const OdGeVector3d& offset, OdGiWorldDraw& wd) {
+  wd.pushModelTransform(OdGeMatrix3d::translation(offset));
+  try {
+    drawAttributes(ref, wd);
+  } catch (...) {
+    wd.popModelTransform();
+    throw;
+  }
+  wd.popModelTransform();
+}
+
 bool finiteMatrix(const OdGeMatrix3d& m) {
   for (const auto& row : m.entry)
     for (double v : row)
@@ -65,13 +78,16 @@ void odGiDrawMInsertBlock(const OdDbEntity& e, OdGiWorldDraw& wd) {
     OdGeVector3d yAxis = plane * OdGeVector3d(-std::sin(ref.rotation()), std::cos(ref.rotation()), 0);
     auto btr = odOpen<OdDbBlockTableRecord>(ref.blockTableRecord());
     const std::size_t maxCells = kMaxMInsertEntities / std::max<std::size_t>(1, btr ? btr->numEntities() : 1);
+    const bool attributes = !ref.attributeIterator()->done();
     std::size_t drawn = 0;
     for (std::size_t r = 0; r < rows && drawn < maxCells; ++r)
       for (std::size_t c = 0; c < cols && drawn < maxCells; ++c, ++drawn) {
         if (wd.isRegenAborted()) return;
         OdGeVector3d off = xAxis * (dc * double(c)) + yAxis * (dr * double(r));
         drawContents(ref, OdGeMatrix3d::translation(off) * xfm, wd);
+        if (attributes) drawAttributesMoved(ref, off, wd);
       }
+    return;
   }
   drawAttributes(ref, wd);
 }

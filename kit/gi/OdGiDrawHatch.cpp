@@ -34,14 +34,17 @@ void odGiDrawHatch(const OdDbEntity& e, OdGiWorldDraw& wd) {
   const OdGeMatrix3d toWorld = OdGeMatrix3d::planeToWorld(normal) * OdGeMatrix3d::translation({0, 0, elevation});
 
   std::vector<Loop> loops;
+  std::vector<bool> textBoxes;
   const double deviation = wd.worldDeviation(kOdGiMaxDevForCurve, toWorld * OdGePoint3d::kOrigin);
   for (const auto& loop : hatch.loops()) {
     if (loops.size() >= kMaxLoops || wd.isRegenAborted()) break;
     Loop pts = loopPoints(loop, deviation);
-    if (!pts.empty()) loops.push_back(std::move(pts));
+    if (pts.empty()) continue;
+    loops.push_back(std::move(pts));
+    textBoxes.push_back((loop.type & 8) != 0);
   }
   if (loops.empty()) return;
-  const std::vector<Loop> active = activeLoops(loops, hatch.hatchStyle());
+  const std::vector<Loop> active = activeLoops(loops, hatch.hatchStyle(), textBoxes);
 
   OdGiSubEntityTraits& traits = wd.subEntityTraits();
   if (hatch.isSolidFill() || hatch.isGradient()) {

@@ -53,6 +53,70 @@ std::wstring withLines(const OdGiMTextPiece& p) {
   return message;
 }
 
+// Where each line goes: its left end and its baseline, from the attachment
+// point, along the text's axes.
+struct LinePlace {
+  double left = 0;
+  double baseline = 0;  // up from the attachment point (negative: below)
+};
+
+// Places the lines in columns: a column break starts the next column, and
+// a column that has a height takes lines until the next would pass it.
+// Without columns everything is one column as wide as the wrap width.
+std::vector<LinePlace> placeLines(const OdDbMText& mtext, const OdGiMTextLayout& layout, double wrap,
+                                  double& boxWidth, double& boxHeight) {
+  const bool columns = mtext.columnType() != 0 && mtext.columnWidth() > 0 && std::isfinite(mtext.columnWidth());
+  const double columnWidth = columns ? mtext.columnWidth() : std::max(layout.width, wrap);
+  const double gutter = columns && std::isfinite(mtext.columnGutterWidth()) ? std::max(0.0, mtext.columnGutterWidth()) : 0.0;
+  const auto& heights = mtext.columnHeights();
+  auto heightOf = [&](std::size_t col) {
+    double h = col < heights.size() ? heights[col] : mtext.height();
+    return std::isfinite(h) && h > 0 ? h : 0.0;
+  };
+  // First pass: column and baseline within the column of every line.
+  std::vector<std::size_t> columnOf(layout.lines.size(), 0);
+  std::vector<double> depth(layout.lines.size(), 0);
+  // The last column of a given count takes what the others leave.
+  const std::size_t lastColumn =
+      std::max<std::size_t>({std::size_t(std::max<OdInt16>(mtext.columnCount(), 1)), heights.size()}) - 1;
+  std::size_t col = 0;
+  double shift = 0, deepest = 0;
+  for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+    const auto& line = layout.lines[i];
+    if (columns && i > 0) {
+      const double below = line.baseline - shift;
+      const double limit = heightOf(col);
+      const bool full = limit > 0 && below > limit + 1e-9 && depth[i - 1] > 0;
+      if ((line.columnBreak || full) && col < lastColumn) {
+        ++col;
+        shift = line.baseline - line.height;
+      }
+    }
+    columnOf[i] = col;
+    depth[i] = line.baseline - shift;
+    deepest = std::max(deepest, depth[i]);
+  }
+  const std::size_t count = col + 1;
+  boxWidth = columns ? double(count) * columnWidth + double(count - 1) * gutter : columnWidth;
+  boxHeight = columns ? deepest : layout.height;
+
+  const int attach = (mtext.attachment() >= 1 && mtext.attachment() <= 9) ? int(mtext.attachment()) : 1;
+  const int row = (attach - 1) / 3, across = (attach - 1) % 3;
+  const double top = row == 0 ? 0.0 : row == 1 ? boxHeight / 2 : boxHeight;
+  const double boxLeft = across == 0 ? 0.0 : across == 1 ? -boxWidth / 2 : -boxWidth;
+  std::vector<LinePlace> places(layout.lines.size());
+  for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+    const auto& line = layout.lines[i];
+    // A paragraph's own alignment wins over the attachment point's.
+    const int align = line.paragraphAlign >= 0 ? line.paragraphAlign : across;
+    const double room = columnWidth - line.width;
+    const double inColumn = align == 0 ? 0.0 : align == 1 ? room / 2 : room;
+    places[i].left = boxLeft + double(columnOf[i]) * (columnWidth + gutter) + inColumn;
+    places[i].baseline = top - depth[i];
+  }
+  return places;
+}
+
 }  // namespace
 
 void odGiDrawMText(const OdDbEntity& e, OdGiWorldDraw& wd) {
@@ -78,8 +142,11 @@ void odGiDrawMText(const OdDbEntity& e, OdGiWorldDraw& wd) {
     double w = odGiTextWidth(styles.styleFor(f), shown, f.height, f.widthFactor);
     return w * f.tracking;
   };
-  const double wrap = mtext.width() > 0 ? mtext.width() : 0.0;
+  const bool columns = mtext.columnType() != 0 && mtext.columnWidth() > 0 && std::isfinite(mtext.columnWidth());
+  const double wrap = columns ? mtext.columnWidth() : mtext.width() > 0 ? mtext.width() : 0.0;
   const OdGiMTextLayout layout = odGiLayoutMText(runs, wrap, mtext.lineSpacingFactor(), height, measure);
+  double boxWidth = 0, boxHeight = 0;
+  const std::vector<LinePlace> places = placeLines(mtext, layout, wrap, boxWidth, boxHeight);
 
   // Axes of the text: x along the direction in the text's plane, y up.
   const OdGeVector3d normal = unitNormal(mtext.normal());
@@ -89,7 +156,7 @@ void odGiDrawMText(const OdDbEntity& e, OdGiWorldDraw& wd) {
 
   const int attach = (mtext.attachment() >= 1 && mtext.attachment() <= 9) ? int(mtext.attachment()) : 1;
   const int row = (attach - 1) / 3, column = (attach - 1) % 3;
-  const double top = row == 0 ? 0.0 : row == 1 ? layout.height / 2 : layout.height;
+  const double top = row == 0 ? 0.0 : row == 1 ? boxHeight / 2 : boxHeight;
   auto lineLeft = [&](double lineWidth) { return column == 0 ? 0.0 : column == 1 ? -lineWidth / 2 : -lineWidth; };
 
   OdGiSubEntityTraits& traits = wd.subEntityTraits();
@@ -99,9 +166,8 @@ void odGiDrawMText(const OdDbEntity& e, OdGiWorldDraw& wd) {
     // The background box reaches past the text by the scale factor's margin.
     const double scale = std::isfinite(mtext.backgroundScaleFactor()) ? std::clamp(mtext.backgroundScaleFactor(), 1.0, 5.0) : 1.5;
     const double margin = (scale - 1.0) * height / 2;
-    const double boxWidth = std::max(layout.width, wrap);
     const double left = lineLeft(boxWidth) - margin, right = lineLeft(boxWidth) + boxWidth + margin;
-    const double upper = top + margin, lower = top - layout.height - margin;
+    const double upper = top + margin, lower = top - boxHeight - margin;
     OdGePoint3d box[4] = {location + xDir * left + yDir * lower, location + xDir * right + yDir * lower,
                           location + xDir * right + yDir * upper, location + xDir * left + yDir * upper};
     const OdGiFillType fill = traits.fillType();
@@ -120,8 +186,9 @@ void odGiDrawMText(const OdDbEntity& e, OdGiWorldDraw& wd) {
   }
 
   bool colored = false;
-  for (const auto& line : layout.lines) {
-    const double left = lineLeft(line.width);
+  for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+    const auto& line = layout.lines[i];
+    const double left = places[i].left;
     for (const auto& piece : line.pieces) {
       if (wd.isRegenAborted()) return;
       const bool wantColor = piece.format.hasColor;
@@ -132,7 +199,7 @@ void odGiDrawMText(const OdDbEntity& e, OdGiWorldDraw& wd) {
         traits.setTrueColor(entityColor);
         colored = false;
       }
-      const OdGePoint3d origin = location + xDir * (left + piece.x) + yDir * (top - line.baseline + piece.y);
+      const OdGePoint3d origin = location + xDir * (left + piece.x) + yDir * (places[i].baseline + piece.y);
       if (piece.bar) {
         OdGePoint3d pts[2] = {origin, origin + xDir * piece.width};
         wd.geometry().polylineProc(2, pts, nullptr, nullptr, -1);

@@ -44,17 +44,22 @@ void drawSingleLine(const OdDbText& text, const OdString& message, OdGiWorldDraw
   const auto vmode = text.verticalMode();
   const bool twoPoints = hmode == OdDb::kTextAlign || hmode == OdDb::kTextFit;
   if (twoPoints && finite(second) && shown.size() > 0) {
-    // Aligned and fit texts run from the first point to the second: aligned
-    // keeps its proportions (the height follows), fit keeps its height.
+    // Aligned and fit texts fill the span between the two points: aligned
+    // keeps its proportions (the height follows), fit keeps its height. Two
+    // points that coincide span nothing: the text keeps its height and
+    // rotation from the first point.
     OdGeVector3d span = second - first;
     span -= normal * span.dotProduct(normal);
     const double length = span.length();
-    if (length > 1e-12 && width > 0) {
+    if (length > 1e-9 * std::max(1.0, height) && width > 0) {
       xAxis = span / length;
       yAxis = normal.crossProduct(xAxis);
       if (hmode == OdDb::kTextAlign) height *= length / width;
       else widthFactor *= length / width;
       width = length;
+      // A backward text still fills the span: it starts at the second point
+      // and runs back to the first.
+      if (text.isMirroredInX()) anchor = second;
     }
   } else if (!text.isDefaultAlignment() && finite(second)) {
     anchor = second;

@@ -12,12 +12,11 @@
 #include <cmath>
 #include <iostream>
 
+void OdGiFcPatternDeleter::operator()(FcPattern* p) const { FcPatternDestroy(p); }
+
 namespace {
 
-struct PatternDeleter {
-  void operator()(FcPattern* p) const { FcPatternDestroy(p); }
-};
-using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
+using PatternPtr = std::unique_ptr<FcPattern, OdGiFcPatternDeleter>;
 
 std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
@@ -96,7 +95,63 @@ int cubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void*
   return 0;
 }
 
+std::string familyOf(FcPattern* p, int i = 0) {
+  FcChar8* name = nullptr;
+  if (!p || FcPatternGetString(p, FC_FAMILY, i, &name) != FcResultMatch || !name) return std::string();
+  return reinterpret_cast<const char*>(name);
+}
+
 }  // namespace
+
+PatternPtr odGiMatchFaceOfKind(const std::string& family, bool bold, bool italic) {
+  PatternPtr pattern(FcPatternCreate());
+  if (!pattern) return nullptr;
+  FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+  FcDefaultSubstitute(pattern.get());
+  FcResult result = FcResultNoMatch;
+  PatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
+  if (!match || odGiIsGenericFamily(family)) return match;
+  // fontconfig lists the faces it takes for the name: the face itself and
+  // its metric twins bound strongly, then weakly whatever it would offer
+  // (for an unknown name that may be a script face). A match among the
+  // weak ones means the face is not installed: the default face of the
+  // name's own kind is taken instead.
+  const std::string matched = lower(familyOf(match.get()));
+  for (int i = 0;; ++i) {
+    FcValue value;
+    FcValueBinding binding = FcValueBindingWeak;
+    if (FcPatternGetWithBinding(pattern.get(), FC_FAMILY, i, &value, &binding) != FcResultMatch) break;
+    if (value.type != FcTypeString || lower(reinterpret_cast<const char*>(value.u.s)) != matched) continue;
+    if (binding != FcValueBindingWeak) return match;
+    break;
+  }
+  return odGiMatchFaceOfKind(odGiGenericFamily(family), bold, italic);
+}
+
+namespace {
+
+}  // namespace
+
+bool odGiIsGenericFamily(const std::string& family) {
+  const std::string f = lower(family);
+  return f == "sans-serif" || f == "serif" || f == "monospace" || f == "sans" || f == "mono";
+}
+
+std::string odGiGenericFamily(const std::string& family) {
+  const std::string f = lower(family);
+  auto has = [&](const char* part) { return f.find(part) != std::string::npos; };
+  if (has("mono") || has("courier") || has("consol") || has("typewriter") || has("fixed") || has("console") ||
+      has("code"))
+    return "monospace";
+  if ((has("serif") && !has("sans")) || has("times") || has("roman") || has("georgia") || has("garamond") ||
+      has("cambria") || has("palatino") || has("book") || has("century") || has("bodoni") || has("minion"))
+    return "serif";
+  return "sans-serif";
+}
 
 struct OdGiFontCache::Library {
   FT_Library ft = nullptr;
@@ -166,16 +221,8 @@ OdGiTrueTypeFontPtr OdGiFontCache::load(const std::string& family, bool bold, bo
                                         const std::string& requested) {
   OdGiTrueTypeFontPtr font(new OdGiTrueTypeFont);
   font->m_strokeFont = strokeFont;
-  PatternPtr pattern(FcPatternCreate());
-  if (!pattern || !m_library->ft) return font;
-  FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
-  FcDefaultSubstitute(pattern.get());
-  FcResult result = FcResultNoMatch;
-  PatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
+  if (!m_library->ft) return font;
+  PatternPtr match = odGiMatchFaceOfKind(family, bold, italic);
   if (!match) return font;
   FcChar8* file = nullptr;
   FcChar8* matchedFamily = nullptr;

@@ -15,6 +15,22 @@
 
 #include "OdGeVectors.h"
 
+// The generic family of the same kind as a named face: "monospace" for
+// typewriter and console faces, "serif" for book faces, else "sans-serif".
+// A face that is not installed is replaced by one of its own kind, never by
+// whatever decorative face the system would offer for an unknown name.
+std::string odGiGenericFamily(const std::string& family);
+// True for the generic family names themselves.
+bool odGiIsGenericFamily(const std::string& family);
+
+struct _FcPattern;
+struct OdGiFcPatternDeleter {
+  void operator()(_FcPattern* p) const;
+};
+// The installed face fontconfig matches for a family, weight and slant; a
+// face of another kind than the family's own is not taken.
+std::unique_ptr<_FcPattern, OdGiFcPatternDeleter> odGiMatchFaceOfKind(const std::string& family, bool bold, bool italic);
+
 // A resolved font. Metrics are in units of the text height: the height of
 // a capital letter is 1.
 class OdGiTrueTypeFont : public OdGiFont {

@@ -190,12 +190,16 @@ std::vector<int> nestingDepths(const std::vector<Loop>& loops) {
   return depth;
 }
 
-std::vector<Loop> activeLoops(const std::vector<Loop>& loops, OdDbHatch::HatchStyle style) {
+std::vector<Loop> activeLoops(const std::vector<Loop>& loops, OdDbHatch::HatchStyle style,
+                              const std::vector<bool>& textBoxes) {
   std::vector<int> depth = nestingDepths(loops);
   std::vector<Loop> out;
   const int maxDepth = style == OdDbHatch::kIgnore ? 0 : style == OdDbHatch::kOuter ? 1 : INT32_MAX;
-  for (std::size_t i = 0; i < loops.size(); ++i)
-    if (!loops[i].empty() && depth[i] <= maxDepth) out.push_back(loops[i]);
+  for (std::size_t i = 0; i < loops.size(); ++i) {
+    // A text box right inside the outer boundary is a hole of the filled area.
+    const bool textBox = i < textBoxes.size() && textBoxes[i] && depth[i] == 1;
+    if (!loops[i].empty() && (depth[i] <= maxDepth || textBox)) out.push_back(loops[i]);
+  }
   return out;
 }
 

@@ -29,7 +29,10 @@ std::vector<int> nestingDepths(const std::vector<Loop>& loops);
 // Loops that bound the hatched area for the hatch style: normal keeps
 // every loop (areas alternate with depth), outer the loops of depth 0 and
 // 1, ignore only depth 0.
-std::vector<Loop> activeLoops(const std::vector<Loop>& loops, OdDbHatch::HatchStyle style);
+// textBoxes marks the loops that box a text (boundary flag 8): they stay
+// islands whatever the style, so that the fill leaves the text visible.
+std::vector<Loop> activeLoops(const std::vector<Loop>& loops, OdDbHatch::HatchStyle style,
+                              const std::vector<bool>& textBoxes = {});
 
 // Filled areas: one polygon per area of even depth with the islands
 // directly inside it joined in by bridges, so that a polygon fill leaves

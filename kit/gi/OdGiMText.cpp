@@ -37,6 +37,34 @@ struct Parser {
   // Most nested braces kept; deeper ones share the innermost state.
   static constexpr std::size_t kMaxDepth = 64;
 
+  // Numeric argument of a code: the number (and a trailing x of a relative
+  // size) ends at the first character that is not part of it; a ';' right
+  // after it is the code's end and is skipped. Without the ';' the text
+  // goes on at once.
+  std::wstring_view numberArgument(bool relative) {
+    const std::size_t start = pos;
+    while (pos < in.size() && ((in[pos] >= L'0' && in[pos] <= L'9') || in[pos] == L'.' || in[pos] == L'-' || in[pos] == L'+'))
+      ++pos;
+    if (relative && pos < in.size() && (in[pos] == L'x' || in[pos] == L'X')) ++pos;
+    std::wstring_view arg = in.substr(start, pos - start);
+    if (pos < in.size() && in[pos] == L';') ++pos;
+    return arg;
+  }
+
+  // \p paragraph settings: only the alignment (q) changes the picture.
+  void paragraph(std::wstring_view arg) {
+    for (std::size_t i = 0; i + 1 < arg.size(); ++i) {
+      if (arg[i] != L'q' || (i > 0 && arg[i - 1] != L',' && arg[i - 1] != L'x')) continue;
+      switch (arg[i + 1]) {
+        case L'l': case L'j': case L'd': fmt.paragraphAlign = 0; break;
+        case L'c': fmt.paragraphAlign = 1; break;
+        case L'r': fmt.paragraphAlign = 2; break;
+        case L'*': fmt.paragraphAlign = -1; break;
+        default: break;
+      }
+    }
+  }
+
   // Argument of a code: up to the next ';' (or the end).
   std::wstring_view argument() {
     std::size_t end = in.find(L';', pos);
@@ -126,26 +154,27 @@ struct Parser {
     if (pos >= in.size()) return;
     const wchar_t c = in[pos++];
     switch (c) {
-      case L'P': case L'N': special(OdGiMTextRun::kParagraph); break;
+      case L'P': special(OdGiMTextRun::kParagraph); break;
+      case L'N': special(OdGiMTextRun::kColumn); break;
       case L'~': text(kNoBreakSpace); break;
       case L'\\': case L'{': case L'}': text(c); break;
       case L'f': font(argument(), false); break;
       case L'F': font(argument(), true); break;
-      case L'H': scaled(argument(), fmt.height); break;
-      case L'W': scaled(argument(), fmt.widthFactor); break;
+      case L'H': scaled(numberArgument(true), fmt.height); break;
+      case L'W': scaled(numberArgument(true), fmt.widthFactor); break;
       case L'Q': {
         double v = 0;
-        if (parseNumber(argument(), v)) fmt.oblique = v * OdaPI / 180.0;
+        if (parseNumber(numberArgument(false), v)) fmt.oblique = v * OdaPI / 180.0;
         break;
       }
       case L'T': {
         double v = 0;
-        if (parseNumber(argument(), v) && v > 0) fmt.tracking = std::clamp(v, 0.75, 4.0);
+        if (parseNumber(numberArgument(true), v) && v > 0) fmt.tracking = std::clamp(v, 0.75, 4.0);
         break;
       }
       case L'C': {
         double v = 0;
-        if (parseNumber(argument(), v) && v >= 0 && v <= 257) {
+        if (parseNumber(numberArgument(false), v) && v >= 0 && v <= 257) {
           fmt.hasColor = true;
           fmt.color.setColorIndex(OdInt16(v));
         }
@@ -153,7 +182,7 @@ struct Parser {
       }
       case L'c': {
         double v = 0;
-        if (parseNumber(argument(), v) && v >= 0 && v <= 0xFFFFFF) {
+        if (parseNumber(numberArgument(false), v) && v >= 0 && v <= 0xFFFFFF) {
           auto rgb = OdUInt32(v);
           fmt.hasColor = true;
           fmt.color.setRGB(OdUInt8(rgb >> 16), OdUInt8(rgb >> 8), OdUInt8(rgb));
@@ -162,7 +191,7 @@ struct Parser {
       }
       case L'A': {
         double v = 0;
-        if (parseNumber(argument(), v) && v >= 0 && v <= 2) fmt.align = int(v);
+        if (parseNumber(numberArgument(false), v) && v >= 0 && v <= 2) fmt.align = int(v);
         break;
       }
       case L'L': fmt.underline = true; break;
@@ -172,7 +201,8 @@ struct Parser {
       case L'K': fmt.strike = true; break;
       case L'k': fmt.strike = false; break;
       case L'S': stacked(argument()); break;
-      case L'p': case L'X': case L'q': argument(); break;  // paragraph settings: not drawn
+      case L'p': paragraph(argument()); break;
+      case L'X': case L'q': argument(); break;  // not drawn
       default: text(c); break;  // an unknown code shows its letter
     }
   }
@@ -208,6 +238,9 @@ struct LineBuilder {
   const OdGiMTextMeasure& measure;
   std::vector<OdGiMTextLine> lines{1};
   double x = 0;
+  // End of the line's last piece that is not blank: blanks at the end of a
+  // line do not count for its alignment.
+  double contentEnd = 0;
 
   bool lineHasContent() const {
     for (const auto& p : lines.back().pieces)
@@ -215,12 +248,14 @@ struct LineBuilder {
     return false;
   }
   void newLine() {
-    lines.back().width = x;
+    lines.back().width = contentEnd;
     lines.emplace_back();
     x = 0;
+    contentEnd = 0;
   }
   void add(std::wstring_view text, const OdGiMTextFormat& fmt, double width) {
     auto& pieces = lines.back().pieces;
+    if (pieces.empty()) lines.back().paragraphAlign = fmt.paragraphAlign;
     if (!pieces.empty() && !pieces.back().bar && pieces.back().y == 0 && pieces.back().format == fmt &&
         std::abs(pieces.back().x + pieces.back().width - x) < 1e-9) {
       pieces.back().text.append(text);
@@ -241,6 +276,7 @@ struct LineBuilder {
       newLine();
     }
     add(w, fmt, width);
+    contentEnd = x;
   }
   void spaces(std::wstring_view s, const OdGiMTextFormat& fmt) {
     // Blanks at the start of a wrapped line are dropped.
@@ -265,6 +301,10 @@ OdGiMTextLayout odGiLayoutMText(const std::vector<OdGiMTextRun>& runs, double wr
   for (const auto& run : runs) {
     switch (run.kind) {
       case OdGiMTextRun::kParagraph: b.newLine(); break;
+      case OdGiMTextRun::kColumn:
+        b.newLine();
+        b.lines.back().columnBreak = true;
+        break;
       case OdGiMTextRun::kTab: {
         double stop = kTabStop * std::max(run.format.height, 1e-9);
         b.x = (std::floor(b.x / stop + 1e-9) + 1) * stop;
@@ -305,6 +345,7 @@ OdGiMTextLayout odGiLayoutMText(const std::vector<OdGiMTextRun>& runs, double wr
         low.x = b.x + (width - wLow) / 2;
         low.y = -0.35 * h;
         low.width = wLow;
+        if (pieces.empty()) b.lines.back().paragraphAlign = run.format.paragraphAlign;
         if (!up.text.empty()) pieces.push_back(up);
         if (!low.text.empty()) pieces.push_back(low);
         if (run.stackKind != L'^') {
@@ -317,11 +358,12 @@ OdGiMTextLayout odGiLayoutMText(const std::vector<OdGiMTextRun>& runs, double wr
           pieces.push_back(bar);
         }
         b.x += width;
+        b.contentEnd = b.x;
         break;
       }
     }
   }
-  b.lines.back().width = b.x;
+  b.lines.back().width = b.contentEnd;
 
   OdGiMTextLayout layout;
   layout.lines = std::move(b.lines);

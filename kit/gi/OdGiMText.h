@@ -20,15 +20,18 @@ struct OdGiMTextFormat {
   double tracking = 1;      // spacing factor between characters
   bool underline = false, overline = false, strike = false;
   int align = 0;            // \A: 0 bottom, 1 centre, 2 top
+  // \pq paragraph alignment: -1 as the attachment point says, else
+  // 0 left, 1 centre, 2 right (justified and distributed lines: left).
+  int paragraphAlign = -1;
   bool hasColor = false;
   OdCmEntityColor color;
   bool operator==(const OdGiMTextFormat&) const = default;
 };
 
 // One piece of contents: text of one format, a stacked fraction, a tab,
-// or a paragraph break.
+// a paragraph break or a column break.
 struct OdGiMTextRun {
-  enum Kind { kText, kStack, kTab, kParagraph };
+  enum Kind { kText, kStack, kTab, kParagraph, kColumn };
   Kind kind = kText;
   std::wstring text;             // kText (blanks included); kStack: the upper part
   std::wstring lower;            // kStack: the lower part
@@ -52,7 +55,9 @@ struct OdGiMTextPiece {
 
 struct OdGiMTextLine {
   std::vector<OdGiMTextPiece> pieces;
-  double width = 0;
+  double width = 0;   // to the end of its last piece that is not blank
+  int paragraphAlign = -1;  // of the paragraph the line belongs to
+  bool columnBreak = false;  // the line starts a new column
   double height = 0;  // tallest text of the line
   double baseline = 0;  // distance from the top of the block down to this baseline
 };

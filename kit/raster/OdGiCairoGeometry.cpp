@@ -1,5 +1,7 @@
 #include "OdGiCairoGeometry.h"
 
+#include "OdGiFontCache.h"
+
 #include "OdGiTextSupport.h"
 
 #include <cairo-ft.h>
@@ -26,6 +28,50 @@ constexpr double kCapHeightPerEm = 0.72;
 
 OdGiCairoGeometry::~OdGiCairoGeometry() {
   for (auto& [name, face] : m_faces) cairo_font_face_destroy(face);
+  for (auto& [name, face] : m_fallbackFaces) cairo_font_face_destroy(face);
+  for (auto& [face, chars] : m_faceChars) FcCharSetDestroy(chars);
+}
+
+bool OdGiCairoGeometry::faceHasChar(cairo_font_face_t* face, char32_t c) const {
+  auto it = m_faceChars.find(face);
+  return it == m_faceChars.end() || FcCharSetHasChar(it->second, FcChar32(c)) != FcFalse;
+}
+
+cairo_font_face_t* OdGiCairoGeometry::fallbackFace(char32_t c) {
+  if (auto it = m_fallbackForChar.find(c); it != m_fallbackForChar.end()) return it->second;
+  cairo_font_face_t* found = nullptr;
+  struct PatternDeleter { void operator()(FcPattern* p) const { FcPatternDestroy(p); } };
+  std::unique_ptr<FcPattern, PatternDeleter> pattern(FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif")));
+  std::unique_ptr<FcCharSet, void (*)(FcCharSet*)> wanted(FcCharSetCreate(), FcCharSetDestroy);
+  if (pattern && wanted && FcCharSetAddChar(wanted.get(), FcChar32(c))) {
+    FcPatternAddCharSet(pattern.get(), FC_CHARSET, wanted.get());
+    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    std::unique_ptr<FcFontSet, void (*)(FcFontSet*)> sorted(FcFontSort(nullptr, pattern.get(), FcFalse, nullptr, &result),
+                                                             FcFontSetDestroy);
+    for (int i = 0; sorted && i < sorted->nfont && !found; ++i) {
+      FcCharSet* chars = nullptr;
+      FcChar8* file = nullptr;
+      int index = 0;
+      if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &chars) != FcResultMatch ||
+          !FcCharSetHasChar(chars, FcChar32(c)) || FcPatternGetString(sorted->fonts[i], FC_FILE, 0, &file) != FcResultMatch)
+        continue;
+      FcPatternGetInteger(sorted->fonts[i], FC_INDEX, 0, &index);
+      const std::string key = std::string(reinterpret_cast<const char*>(file)) + "#" + std::to_string(index);
+      if (auto it = m_fallbackFaces.find(key); it != m_fallbackFaces.end()) {
+        found = it->second;
+        break;
+      }
+      std::unique_ptr<FcPattern, PatternDeleter> prepared(FcFontRenderPrepare(nullptr, pattern.get(), sorted->fonts[i]));
+      if (!prepared) continue;
+      found = cairo_ft_font_face_create_for_pattern(prepared.get());
+      m_fallbackFaces.emplace(key, found);
+    }
+  }
+  m_fallbackForChar.emplace(c, found);
+  return found;
 }
 
 void OdGiCairoGeometry::applyColor() {
@@ -78,17 +124,13 @@ cairo_font_face_t* OdGiCairoGeometry::faceFor(const OdGiTextStyle* style) {
   const std::string key = family + (italic ? "|i" : "|") + (bold ? "b" : "");
   if (auto it = m_faces.find(key); it != m_faces.end()) return it->second;
 
-  struct PatternDeleter { void operator()(FcPattern* p) const { FcPatternDestroy(p); } };
-  std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
-  FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
-  FcDefaultSubstitute(pattern.get());
-  FcResult result = FcResultNoMatch;
-  std::unique_ptr<FcPattern, PatternDeleter> match(FcFontMatch(nullptr, pattern.get(), &result));
+  // A face that is not installed is replaced by one of its own kind.
+  auto match = odGiMatchFaceOfKind(family, bold, italic);
   cairo_font_face_t* face = match ? cairo_ft_font_face_create_for_pattern(match.get())
                                   : cairo_toy_font_face_create("sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  FcCharSet* chars = nullptr;
+  if (match && FcPatternGetCharSet(match.get(), FC_CHARSET, 0, &chars) == FcResultMatch && chars)
+    m_faceChars.emplace(face, FcCharSetCopy(chars));
   m_faces.emplace(key, face);
   return face;
 }
@@ -109,13 +151,34 @@ void OdGiCairoGeometry::textProc(const OdGePoint3d& position, const OdGeVector3d
 
   cairo_save(m_cr);
   applyColor();
-  cairo_set_font_face(m_cr, faceFor(pTextStyle));
+  cairo_font_face_t* face = faceFor(pTextStyle);
   // Font space has y pointing down; the drawing's up vector points up the text.
   cairo_matrix_t fm;
   cairo_matrix_init(&fm, u.x, u.y, -v.x, -v.y, 0, 0);
-  cairo_set_font_matrix(m_cr, &fm);
   cairo_move_to(m_cr, position.x, position.y);
-  const std::string utf8 = OdString(text).toUtf8();
-  cairo_show_text(m_cr, utf8.c_str());
+  // Runs of characters of one face: a character the style's face lacks is
+  // drawn in a face that has it, each run going on where the last ended.
+  std::size_t start = 0;
+  cairo_font_face_t* current = nullptr;
+  auto show = [&](std::size_t end, cairo_font_face_t* next) {
+    if (end > start && current) {
+      const std::string utf8 = OdString(text.substr(start, end - start)).toUtf8();
+      cairo_show_text(m_cr, utf8.c_str());
+    }
+    if (next && next != current) {
+      cairo_set_font_face(m_cr, next);
+      cairo_set_font_matrix(m_cr, &fm);
+    }
+    current = next;
+    start = end;
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char32_t c = char32_t(text[i]);
+    cairo_font_face_t* wanted = face;
+    if (c >= 0x80 && !faceHasChar(face, c))
+      if (cairo_font_face_t* other = fallbackFace(c)) wanted = other;
+    if (wanted != current) show(i, wanted);
+  }
+  show(text.size(), nullptr);
   cairo_restore(m_cr);
 }

@@ -32,9 +32,16 @@ class OdGiCairoGeometry : public OdGiGeometrySimplifier {
  private:
   void applyColor();
   cairo_font_face_t* faceFor(const OdGiTextStyle* style);
+  // A face for a character the style's face lacks: the first sans face
+  // fontconfig finds that has it; null when none has.
+  cairo_font_face_t* fallbackFace(char32_t c);
+  bool faceHasChar(cairo_font_face_t* face, char32_t c) const;
 
   cairo_t* m_cr = nullptr;
   ODCOLORREF m_color = 0;
   double m_lineWidth = 1.0;
   std::map<std::string, cairo_font_face_t*> m_faces;  // owned references, by family and slant
+  std::map<cairo_font_face_t*, struct _FcCharSet*> m_faceChars;  // owned copies of each face's character set
+  std::map<char32_t, cairo_font_face_t*> m_fallbackForChar;    // not owned: faces of m_fallbackFaces
+  std::map<std::string, cairo_font_face_t*> m_fallbackFaces;     // owned references, by file and face index
 };

@@ -71,7 +71,11 @@ OdGiRasterImagePtr OdGsBitmapDevice::rasterImage() const {
 void OdGsBitmapDevice::update(OdGsDCRect* pUpdatedRect) {
   properties()->putAt(kRasterImage, OdRxObjectPtr());
   const OdGsDCRect& rect = outputRect();
-  const long width = rect.width(), height = rect.height();
+  // The image holds the output rectangle with a blank border on every side
+  // as wide as the rectangle's offset from the origin.
+  const long left = std::min(rect.m_min.x, rect.m_max.x), top = std::min(rect.m_min.y, rect.m_max.y);
+  if (left < 0 || top < 0) return;
+  const long width = rect.width() + 2 * left, height = rect.height() + 2 * top;
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || (long long)width * height > kMaxPixels) return;
 
   std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
@@ -86,10 +90,9 @@ void OdGsBitmapDevice::update(OdGsDCRect* pUpdatedRect) {
   cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_GOOD);
   cairo_set_line_cap(cr.get(), CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(cr.get(), CAIRO_LINE_JOIN_ROUND);
-  // Device coordinates are pixels counted from the output rectangle's
-  // corner; whole numbers are pixel centres, so thin lines stay sharp.
-  cairo_translate(cr.get(), 0.5 - double(std::min(rect.m_min.x, rect.m_max.x)),
-                  0.5 - double(std::min(rect.m_min.y, rect.m_max.y)));
+  // Device coordinates are the image's pixels; whole numbers are pixel
+  // centres, so thin lines stay sharp.
+  cairo_translate(cr.get(), 0.5, 0.5);
 
   m_geometry.setTarget(cr.get());
   OdGsBaseVectorizeDevice::update(pUpdatedRect);

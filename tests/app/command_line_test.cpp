@@ -63,6 +63,13 @@ TEST(CommandLine, ResetOptionZ) {
   EXPECT_EQ(p.GetEncoding(), 2);
   parseArgs(p, {"in.dwg", "-Z", "-RWD=640"});
   EXPECT_EQ(p.GetRasterWidth(), 640);
+  // Both sides given, in either order: each keeps its own value.
+  parseArgs(p, {"in.dwg", "-Z", "-RWD=800", "-RHT=300"});
+  EXPECT_EQ(p.GetRasterWidth(), 800);
+  EXPECT_EQ(p.GetRasterHeight(), 300);
+  parseArgs(p, {"in.dwg", "-Z", "-RHT=300", "-RWD=800"});
+  EXPECT_EQ(p.GetRasterWidth(), 800);
+  EXPECT_EQ(p.GetRasterHeight(), 300);
 }
 
 TEST(CommandLine, PreParseResetsAndStamp) {

@@ -93,6 +93,8 @@ TEST(KeywordParser, NumbersAndFlags) {
       // Sizes.
       {"-RWD=640", width, 640}, {"-RWD=640", defaultSize, 0}, {"-SIZE=800", height, 800}, {"-*RHT=480", height, 480},
       {"-*RHT=480", defaultSize, 1},
+      // One side given alone: the other side follows the drawing's proportions, from the same number.
+      {"-RWD=8000", height, 8000}, {"-RHT=300", width, 300},
       // Decimals read from the value as typed (a whole number is a decimal too).
       {"-MD=5.0", maxDash, 5.0}, {"-MD=1,2.5", maxDash, 2.5}, {"-MD=5", maxDash, 5}, {"-MD=,7", maxDash, 0},
       {"-LS=2", lineSpacing, 2}, {"-LS=2.0", lineSpacing, 2}, {"-LS=abc", lineSpacing, 0},

@@ -25,6 +25,8 @@ const cvntest::FuzzCase kCases[] = {
     {"blocks_multiplied_in_every_pass",
      "blocks inserting others 30 times over, five deep, drawn to a budget of 20 million entities in every "
      "pass of the all-views mode"},
+    {"binary_real_as_integer_out_of_range",
+     "a binary file's real 1.68e117 in a group read as an integer, converted to a 64-bit integer (undefined)"},
     {"blocks_multiplied_with_entities_passed_over",
      "the same blocks, damaged: entities whose layer cannot be opened were passed over without counting "
      "against the draw budget, so each of the budget's references cost the whole block again"},

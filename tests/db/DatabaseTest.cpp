@@ -204,6 +204,67 @@ TEST(Database, BlockExtentsOfABlockReachedManyTimesAreMeasuredOnce) {
   }
 }
 
+// Everything a drawing shows counts in its extents: the drawn block of a
+// dimension and of a table, every cell of a block array with its attributes,
+// and the vertices of old-style polylines.
+TEST(Database, ExtentsIncludeEverythingDrawn) {
+  auto db = newDrawing();
+  auto blocks = odOpen<OdDbBlockTable>(db->getBlockTableId());
+  auto unit = odMakeObject<OdDbBlockTableRecord>();
+  unit->setName(L"UNIT");
+  blocks->add(unit.get());
+  auto line = odMakeObject<OdDbLine>();
+  line->setEndPoint(OdGePoint3d(1, 1, 0));
+  unit->appendOdDbEntity(line.get());
+  auto ms = odOpen<OdDbBlockTableRecord>(db->getModelSpaceId());
+  auto extentsOf = [](const OdDbEntity& e) {
+    OdGeExtents3d ext;
+    EXPECT_EQ(e.getGeomExtents(ext), eOk) << e.isA()->name().toUtf8();
+    return std::vector<double>{ext.minPoint().x, ext.minPoint().y, ext.maxPoint().x, ext.maxPoint().y};
+  };
+
+  auto dim = odMakeObject<OdDbRotatedDimension>();
+  dim->setDimBlockId(unit->objectId());
+  dim->setDimBlockPosition(OdGePoint3d(5, 0, 0));
+  ms->appendOdDbEntity(dim.get());
+  EXPECT_EQ(extentsOf(*dim), (std::vector<double>{5, 0, 6, 1}));
+
+  auto table = odMakeObject<OdDbTable>();
+  table->setBlockTableRecord(unit->objectId());
+  table->setPosition(OdGePoint3d(0, 10, 0));
+  ms->appendOdDbEntity(table.get());
+  EXPECT_EQ(extentsOf(*table), (std::vector<double>{0, 10, 1, 11}));
+
+  // Three columns 10 apart, two rows 20 apart; the attribute stands below the first cell.
+  auto grid = odMakeObject<OdDbMInsertBlock>();
+  grid->setBlockTableRecord(unit->objectId());
+  grid->setColumns(3);
+  grid->setRows(2);
+  grid->setColumnSpacing(10);
+  grid->setRowSpacing(20);
+  ms->appendOdDbEntity(grid.get());
+  auto attr = odMakeObject<OdDbAttribute>();
+  attr->setPosition(OdGePoint3d(0, -5, 0));
+  attr->setHeight(1);
+  attr->setTextString(L"A");
+  grid->appendAttribute(attr);
+  const std::vector<double> box = extentsOf(*grid);
+  EXPECT_LE(box[1], -5);  // the text's descent may reach lower
+  EXPECT_GT(box[1], -6);
+  EXPECT_DOUBLE_EQ(box[2], 21);
+  EXPECT_DOUBLE_EQ(box[3], 21);
+
+  auto poly = odMakeObject<OdDb3dPolyline>();
+  ms->appendOdDbEntity(poly.get());
+  for (const OdGePoint3d& p : {OdGePoint3d(-3, 2, 0), OdGePoint3d(4, -1, 0)}) {
+    auto v = odMakeObject<OdDb3dPolylineVertex>();
+    v->setPosition(p);
+    db->addOdDbObject(v.get(), poly->objectId());
+    poly->vertexList().append(v->objectId());
+  }
+  EXPECT_EQ(extentsOf(*poly), (std::vector<double>{-3, -1, 4, 2}));
+}
+
 TEST(HostServices, FindFileRelativeToTheDrawing) {
   namespace fs = std::filesystem;
   const cvntest::ScratchDir scratch("kitdb_findfile");

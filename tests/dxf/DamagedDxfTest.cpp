@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ValueOutOfRange", kHead + "0\nLINE\n10\n1e400\n" + kTail, "at line 7"},
         Case{"IntegerOutOfRange", kHead + "0\nLINE\n62\n99999999\n" + kTail, "out of range at line 7"},
         Case{"MissingEndsec", kHead + "0\nLINE\n10\n1\n", "Missing ENDSEC"},
-        Case{"MissingEof", kHead + "0\nENDSEC\n", "Missing EOF"},
+        Case{"MissingEof", "0\nSECTION\n2\nHEADER\n0\nENDSEC\n", "Missing EOF"},
         Case{"CutAfterCode", kHead + "0\nLINE\n10\n", "end of file"},
         Case{"NotASection", "0\nLINE\n0\nEOF\n", "Expected SECTION"},
         Case{"BadHatchEdge", kHead + "0\nHATCH\n100\nAcDbHatch\n91\n1\n92\n1\n93\n1\n72\n9\n" + kTail, "hatch edge kind 9"},

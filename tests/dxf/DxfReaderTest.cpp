@@ -362,3 +362,80 @@ INSTANTIATE_TEST_SUITE_P(
                       XrecordCase{"1010\n1\n1020\n2\n1030\n3\n1040\n4.5\n", "1010=1,2,3 1040=4"},
                       XrecordCase{"90\n5\n1071\n7\n1001\nACAD\n1000\nxdata\n", "90=5 1071=7"}));
 }  // namespace
+
+namespace {
+// Files other programs write: comments anywhere, sections left out, entities
+// without handles, no EOF or bytes after it. Each reads with its two lines.
+struct ForeignForm {
+  const char* name;
+  std::string bytes;
+};
+void PrintTo(const ForeignForm& f, std::ostream* os) { *os << f.name; }
+
+const std::string kTwoLines = "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n0\nLINE\n5\n2A\n8\n0\n10\n1\n20\n0\n11\n2\n21\n1\n";
+const std::string kEntities = "0\nSECTION\n2\nENTITIES\n" + kTwoLines + "0\nENDSEC\n";
+const std::string kHeader = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n";
+
+class DxfForeignForms : public ::testing::TestWithParam<ForeignForm> {};
+
+TEST_P(DxfForeignForms, ReadWithAllTheirEntities) {
+  OdDbDatabasePtr db;
+  ASSERT_NO_THROW(db = load(GetParam().bytes));
+  EXPECT_EQ(modelSpace<OdDbLine>(*db).size(), 2u);
+  for (const auto& line : modelSpace<OdDbLine>(*db)) EXPECT_FALSE(line->objectId().getHandle().isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, DxfForeignForms,
+    ::testing::Values(
+        ForeignForm{"CommentFirstLine", "999\nmade by a script\n" + kEntities + "0\nEOF\n"},
+        ForeignForm{"CommentsBetweenGroups", "0\nSECTION\n999\nnote\n2\nENTITIES\n0\nLINE\n999\nin an entity\n" +
+                                                 kTwoLines.substr(7) + "0\nENDSEC\n999\nlast\n0\nEOF\n"},
+        ForeignForm{"EntitiesOnly", kEntities + "0\nEOF\n"},
+        ForeignForm{"HeaderAndEntitiesOnly", kHeader + kEntities + "0\nEOF\n"},
+        ForeignForm{"NoEof", kHeader + kEntities},
+        ForeignForm{"BytesAfterEof", kEntities + "0\nEOF\n\x1a\0garbage after the end"},
+        ForeignForm{"CrLfAndBlanks", "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n" + [] {
+          std::string s;
+          for (char c : kTwoLines) s += c == '\n' ? std::string("\r\n") : std::string(1, c);
+          return s;
+        }() + "  0\r\nENDSEC\r\n  0\r\nEOF\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+}  // namespace
+
+namespace {
+// An MTEXT without a direction runs along the world x axis, also in a
+// mirrored plane (extrusion 0,0,-1); its position is a world point.
+TEST(DxfTexts, MTextWithoutDirectionRunsAlongWorldX) {
+  auto db = load("0\nSECTION\n2\nENTITIES\n0\nMTEXT\n10\n10\n20\n5\n40\n4\n1\nx\n210\n0\n220\n0\n230\n-1\n"
+                 "0\nMTEXT\n10\n10\n20\n5\n40\n4\n1\ny\n0\nENDSEC\n0\nEOF\n");
+  auto texts = modelSpace<OdDbMText>(*db);
+  ASSERT_EQ(texts.size(), 2u);
+  for (const auto& t : texts) {
+    EXPECT_TRUE(t->direction().isEqualTo(OdGeVector3d::kXAxis)) << t->direction().x;
+    EXPECT_TRUE(t->location().isEqualTo(OdGePoint3d(10, 5, 0)));
+  }
+}
+}  // namespace
+
+namespace {
+// An ELLIPSE whose ratio is over 1 is read with its axes swapped: the same
+// curve, the major axis the longest, the ratio below 1.
+TEST(DxfEntities, EllipseWithRatioOverOneSwapsItsAxes) {
+  auto db = load("0\nSECTION\n2\nENTITIES\n0\nELLIPSE\n10\n0\n20\n0\n11\n20\n21\n0\n40\n1.25\n41\n0.5\n42\n4\n"
+                 "0\nENDSEC\n0\nEOF\n");
+  auto ellipses = modelSpace<OdDbEllipse>(*db);
+  ASSERT_EQ(ellipses.size(), 1u);
+  const auto& e = *ellipses[0];
+  EXPECT_NEAR(e.radiusRatio(), 0.8, 1e-12);
+  EXPECT_NEAR(e.majorAxis().length(), 25, 1e-9);
+  // The point at a parameter of the file is the point a quarter turn earlier now.
+  for (double t : {0.5, 2.0, 4.0}) {
+    const OdGePoint3d before(20 * std::cos(t), 25 * std::sin(t), 0);
+    const double u = t - OdaPI2;
+    const OdGePoint3d after = e.center() + e.majorAxis() * std::cos(u) + e.minorAxis() * std::sin(u);
+    EXPECT_TRUE(after.isEqualTo(before, OdGeTol(1e-9))) << t;
+  }
+  EXPECT_NEAR(e.startParam(), 0.5 - OdaPI2, 1e-12);
+}
+}  // namespace

@@ -91,6 +91,12 @@ TEST(HatchSolid, IslandStaysEmptyAndIslandInIslandIsFilled) {
   // Outer style keeps the first island, ignore fills everything.
   EXPECT_EQ(activeLoops(loops, OdDbHatch::kOuter).size(), 2u);
   EXPECT_EQ(activeLoops(loops, OdDbHatch::kIgnore).size(), 1u);
+  // A loop that boxes a text stays an island in every style: the text shows.
+  const std::vector<bool> textBoxes = {false, true, false};
+  EXPECT_EQ(activeLoops(loops, OdDbHatch::kIgnore, textBoxes).size(), 2u);
+  auto withText = solidAreas(activeLoops(loops, OdDbHatch::kIgnore, textBoxes));
+  ASSERT_EQ(withText.size(), 1u);
+  EXPECT_EQ(winding(withText[0], {3.5, 3.5}), 0);
 }
 
 TEST(HatchSolid, ManyIslandsAllStayEmpty) {

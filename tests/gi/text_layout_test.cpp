@@ -109,6 +109,48 @@ TEST(TextAlignment, AlignedAndFitSpanTheTwoPoints) {
   }
 }
 
+// Mirrored fitted and aligned texts still fill the span between their points:
+// a backward text starts at the second point and reads back to the first.
+// Two points that coincide span nothing: the text keeps its height.
+TEST(TextAlignment, MirroredAndDegenerateSpans) {
+  struct Case {
+    const char* name;
+    OdDb::TextHorzMode mode;
+    bool backward, upsideDown;
+    OdGePoint3d second;
+    double startX, dirX, upY;  // start point x, sign of the direction's x, sign of the up vector's y
+  } cases[] = {
+      {"fit backward", OdDb::kTextFit, true, false, {40, 10, 0}, 40, -1, 1},
+      {"fit upside down", OdDb::kTextFit, false, true, {40, 10, 0}, 10, 1, -1},
+      {"aligned both", OdDb::kTextAlign, true, true, {40, 10, 0}, 40, -1, -1},
+      {"fit same points", OdDb::kTextFit, false, false, {10, 10, 0}, 10, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawingBuilder b;
+    auto t = makeText(b, L"Hello");
+    t->setHorizontalMode(c.mode);
+    t->setAlignmentPoint(c.second);
+    t->mirrorInX(c.backward);
+    t->mirrorInY(c.upsideDown);
+    LoggingWorldDraw wd;
+    wd.drawEntity(*t);
+    const auto& p = onlyText(wd);
+    EXPECT_NEAR(p.points[0].x, c.startX, kTol);
+    EXPECT_NEAR(p.points[0].y, 10, kTol);
+    EXPECT_GT(p.direction.x * c.dirX, 0);
+    EXPECT_GT(p.up.y * c.upY, 0);
+    if (c.second.x == 10) {
+      EXPECT_NEAR(p.up.length(), 2.0, kTol);  // at its height, not blown up
+      EXPECT_NEAR(p.direction.length(), 2.0, kTol);
+    } else {
+      // The drawn text ends on the other point.
+      const double width = measured(b, L"Hello", 2.0);
+      EXPECT_NEAR(p.points[0].x + p.direction.normal().x * width * p.direction.length() / 2.0, c.startX == 10 ? 40 : 10, 1e-6);
+    }
+  }
+}
+
 TEST(TextPrimitive, VectorsCarryHeightWidthFactorObliqueAndMirroring) {
   DrawingBuilder b;
   auto t = makeText(b, L"Ab", 3.0);
@@ -240,6 +282,31 @@ TEST(Fonts, StrokeFontsAndMissingFacesAreReplacedOnce) {
   for (const auto& c : contours)
     for (const auto& p : c) top = std::max(top, p.y);
   EXPECT_NEAR(top, 1.0, 0.05);
+}
+
+// A face that is not installed is replaced by the default face of its own
+// kind (what fontconfig would offer for an unknown name may be a script
+// face); metric twins of installed faces stay.
+TEST(Fonts, MissingFacesAreReplacedByTheirOwnKind) {
+  EXPECT_EQ(odGiGenericFamily("Comic Sans MS"), "sans-serif");
+  EXPECT_EQ(odGiGenericFamily("Courier New"), "monospace");
+  EXPECT_EQ(odGiGenericFamily("Consolas"), "monospace");
+  EXPECT_EQ(odGiGenericFamily("Times New Roman"), "serif");
+  EXPECT_EQ(odGiGenericFamily("Microsoft Sans Serif"), "sans-serif");
+  EXPECT_EQ(odGiGenericFamily("Book Antiqua"), "serif");
+  OdGiFontCache cache;
+  auto familyFor = [&](const wchar_t* face) {
+    OdGiTextStyle style;
+    style.setFont(face, false, false, 0, 0);
+    return cache.fontFor(style)->family();
+  };
+  const std::string sans = familyFor(L"sans-serif"), mono = familyFor(L"monospace"), serif = familyFor(L"serif");
+  ASSERT_FALSE(sans.empty());
+  EXPECT_EQ(familyFor(L"Comic Sans MS"), sans);
+  EXPECT_EQ(familyFor(L"No Such Typewriter Mono"), mono);
+  EXPECT_EQ(familyFor(L"No Such Times"), serif);
+  // fonts-liberation gives Arial's metric twin.
+  EXPECT_EQ(familyFor(L"Arial"), "Liberation Sans");
 }
 
 }  // namespace

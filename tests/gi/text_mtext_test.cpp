@@ -21,6 +21,7 @@ std::wstring texts(const std::vector<OdGiMTextRun>& runs) {
     switch (r.kind) {
       case OdGiMTextRun::kText: out += r.text; break;
       case OdGiMTextRun::kParagraph: out += L"P"; break;
+      case OdGiMTextRun::kColumn: out += L"N"; break;
       case OdGiMTextRun::kTab: out += L"T"; break;
       case OdGiMTextRun::kStack: out += L"S(" + r.text + L"," + r.lower + L")"; break;
     }
@@ -48,6 +49,12 @@ TEST(MTextCodes, TableOfCodes) {
       {L"}}}x", L"x"},
       {L"\\H", L""},
       {L"\\Q", L""},
+      // A number ends at the first character that is not part of it: without
+      // its ';' the text goes on at once.
+      {L"\\C1red; text", L"red; text"},
+      {L"\\H2.5xbig", L"big"},
+      {L"\\A1mid;dle", L"mid;dle"},
+      {L"col\\Nnext", L"col|N|next"},
   };
   OdGiMTextFormat base;
   base.height = 2;
@@ -71,6 +78,40 @@ TEST(MTextCodes, FormatsOfRuns) {
   EXPECT_EQ(a.align, 1);
   EXPECT_TRUE(runs[1].format == base);  // the closing brace restores everything
   EXPECT_DOUBLE_EQ(runs[2].format.height, 1.5);
+}
+
+TEST(MTextCodes, ParagraphAlignmentAndColourWithoutSemicolon) {
+  OdGiMTextFormat base;
+  struct Case {
+    const wchar_t* contents;
+    int paragraphAlign;
+    int color;  // -1: none
+  } cases[] = {
+      {L"x", -1, -1},           {L"\\pxqc;x", 1, -1},    {L"\\pqr;x", 2, -1},
+      {L"\\pxi-3,l3,qc;x", 1, -1}, {L"\\pxqj;x", 0, -1}, {L"\\C3x", -1, 3},
+      {L"\\pxqc;\\C5;x", 1, 5},
+  };
+  for (const auto& c : cases) {
+    auto runs = odGiParseMText(c.contents, base);
+    ASSERT_EQ(runs.size(), 1u) << OdString(c.contents).toUtf8();
+    EXPECT_EQ(runs[0].text, L"x");
+    EXPECT_EQ(runs[0].format.paragraphAlign, c.paragraphAlign) << OdString(c.contents).toUtf8();
+    EXPECT_EQ(runs[0].format.hasColor ? int(runs[0].format.color.colorIndex()) : -1, c.color) << OdString(c.contents).toUtf8();
+  }
+}
+
+TEST(MTextLayout, BlanksAtLineEndsDoNotCountAndColumnBreaksMarkLines) {
+  OdGiMTextFormat base;
+  auto layout = odGiLayoutMText(odGiParseMText(L"aa   bb  \\Ncc", base), 0, 1, 1, unitWidth);
+  ASSERT_EQ(layout.lines.size(), 2u);
+  EXPECT_DOUBLE_EQ(layout.lines[0].width, 7);  // "aa   bb" without the two blanks after it
+  EXPECT_FALSE(layout.lines[0].columnBreak);
+  EXPECT_TRUE(layout.lines[1].columnBreak);
+  // Wrapped at a run of blanks: the blanks stay behind, the next line starts with the word.
+  auto wrapped = odGiLayoutMText(odGiParseMText(L"aa    bb", base), 4, 1, 1, unitWidth);
+  ASSERT_EQ(wrapped.lines.size(), 2u);
+  EXPECT_DOUBLE_EQ(wrapped.lines[0].width, 2);
+  EXPECT_DOUBLE_EQ(wrapped.lines[1].pieces[0].x, 0);
 }
 
 TEST(MTextLayout, WrapsWordsToTheWidth) {
@@ -138,6 +179,44 @@ TEST(MTextDraw, AttachmentPlacesLinesAndRunsAreSeparatePrimitives) {
   EXPECT_EQ(bg.log[0].fill, kOdGiFillAlways);
   EXPECT_TRUE(bg.log[0].color == green);
   EXPECT_EQ(bg.fillType(), kOdGiFillNever);
+}
+
+// Columns stand side by side, a gutter apart: a column break, or a column
+// filled to its height, starts the next one; the last column takes the rest.
+TEST(MTextDraw, ColumnsSideBySide) {
+  DrawingBuilder b;
+  struct Case {
+    const wchar_t* contents;
+    OdInt16 type;
+    std::vector<double> heights;
+    std::vector<double> columnOfText;  // left end of each text, in columns of 12 units
+  } cases[] = {
+      {L"a\\Nb\\Nc", 1, {}, {0, 1, 2}},
+      {L"a\\Pb\\Pc\\Pd", 2, {4, 4}, {0, 0, 1, 1}},  // two lines of height 1 fit in 4 units
+      {L"a\\Pb\\Pc\\Pd\\Pe", 2, {2, 2}, {0, 1, 1, 1, 1}},
+  };
+  for (const auto& c : cases) {
+    OdSmartPtr<OdDbMText> m(new OdDbMText);
+    m->setContents(c.contents);
+    m->setTextHeight(1);
+    m->setLocation({100, 50, 0});
+    m->setTextStyle(b.db->getTEXTSTYLE());
+    m->setColumnType(c.type);
+    m->setColumnCount(OdInt16(c.type == 1 ? 3 : c.heights.size()));
+    m->setColumnWidth(10);
+    m->setColumnGutterWidth(2);
+    m->setColumnHeights(c.heights);
+    b.add(m);
+    LoggingWorldDraw wd;
+    wd.drawEntity(*m);
+    auto t = wd.all("text");
+    ASSERT_EQ(t.size(), c.columnOfText.size()) << OdString(c.contents).toUtf8();
+    for (std::size_t i = 0; i < t.size(); ++i)
+      EXPECT_NEAR(t[i]->points[0].x, 100 + 12 * c.columnOfText[i], 1e-9) << OdString(c.contents).toUtf8() << " text " << i;
+    OdGeExtents3d ext;
+    ASSERT_EQ(m->getGeomExtents(ext), eOk);
+    EXPECT_NEAR(ext.maxPoint().x, 100 + 12 * (c.type == 1 ? 3 : double(c.heights.size())) - 2, 1e-9);
+  }
 }
 
 TEST(MTextDraw, DamagedContentsDrawSafely) {

@@ -141,7 +141,8 @@ TEST_F(SvgWriterTest, GeometryKindsGiveTheirElementsAndPathData) {
          w.DrawCircle(0, 20, 20, 0.25);
          w.DrawCircle(0, 30, 30, 0.26);
        },
-       {"<g fill=\"none\" stroke=\"red\" >\n<circle cx=\"50\" cy=\"50\" r=\"10\" />\n",
+       // Circles carry the same line width as the paths of the frame.
+       {"<g fill=\"none\" stroke-width=\"0.3\" stroke=\"red\" >\n<circle cx=\"50\" cy=\"50\" r=\"10\" />\n",
         "<circle cx=\"30\" cy=\"70\" r=\"0.26\" />"}},
       {"white circle is black",
        [](DRAWSVG& w) {
@@ -150,7 +151,7 @@ TEST_F(SvgWriterTest, GeometryKindsGiveTheirElementsAndPathData) {
          w.SetColorIndex(1);
          w.DrawCircle(0, 50, 50, 10);
        },
-       {"<g fill=\"none\" stroke=\"black\" >"}},
+       {"<g fill=\"none\" stroke-width=\"0.3\" stroke=\"black\" >"}},
       {"text",
        [](DRAWSVG& w) {
          Frame(w, 100);

@@ -1,0 +1,143 @@
+"""Drawings in the forms other programs write look as an independent renderer
+draws them. picture_drawings.py makes each small drawing with ezdxf and its
+picture with ezdxf's drawing add-on; the converter makes a PNG of it; the two
+pictures, each scaled to the box of its dark pixels, must agree. The run also
+checks what every conversion prints: no error line on a valid drawing.
+
+ctest-label: slow
+"""
+import json
+import pathlib
+import subprocess
+import sys
+from xml.etree import ElementTree
+
+import e2e_common
+
+HERE = pathlib.Path(__file__).resolve().parent
+# Smallest agreement of the two pictures (see picture_drawings.py).
+AGREEMENT = 0.8
+# Drawings the independent renderer draws wrongly, with the reason; their
+# pictures are not compared (what the converter prints still is).
+REFERENCE_WRONG = {
+    "text_fit_same_points": "ezdxf leaves out a fit text whose two points coincide; it is drawn at its height here",
+    "hatch_text_island": "ezdxf fills over the text box of an ignore-style hatch (checked apart: the text box stays "
+                         "blank)",
+    "linetype_with_text": "ezdxf's drawing add-on draws complex linetypes as solid lines (the converter draws the "
+                          "dashes; the texts inside a linetype are not drawn yet)",
+}
+
+
+def drawing_python():
+    """A Python with ezdxf and matplotlib: this one or the system's."""
+    for python in (sys.executable, "/usr/bin/python3"):
+        probe = subprocess.run([python, "-c", "import ezdxf, matplotlib, numpy, PIL"], capture_output=True)
+        if probe.returncode == 0:
+            return python
+    return None
+
+
+def main():
+    a = e2e_common.arguments()
+    work = e2e_common.fresh_folder(a.workdir)
+    failures = e2e_common.Failures()
+    check = failures.check
+
+    python = drawing_python()
+    if not check(python is not None, "a python3 with ezdxf, matplotlib, numpy and PIL is installed"):
+        return failures.report("picture fidelity")
+    made = e2e_common.run(python, ["-B", HERE / "picture_drawings.py", "make", work], timeout=600)
+    if not check(made.returncode == 0, "the drawings and their reference pictures are made", made):
+        return failures.report("picture fidelity")
+    cases = json.loads((work / "cases.json").read_text())
+    check(len(cases) > 0, "there are drawings to compare")
+
+    for entry in cases:
+        name = entry["name"]
+        out = work / f"{name}.png"
+        result = e2e_common.run(a.program, [work / f"{name}.dxf", out, "-PNG", *entry["options"]], work)
+        if not check(result.returncode == 0 and out.exists(), f"{name}: converted to PNG", result):
+            continue
+        check("!!!" not in result.stdout and "ERROR" not in result.stdout.upper().replace("ERRORS: 0", ""),
+              f"{name}: no error message on a valid drawing", result)
+
+    # SVG: circles are drawn as thin as the other lines (an XML parser reads the widths).
+    svg = work / "comments.svg"
+    result = e2e_common.run(a.program, [work / "comments.dxf", svg, "-SVG"], work)
+    if check(result.returncode == 0 and svg.exists(), "comments: converted to SVG", result):
+        check_circle_widths(check, svg)
+
+    # PDF: a character the embedded font lacks comes from a font that has it,
+    # embedded too; the text layer reads back clean (poppler prints nothing).
+    pdf = work / "text_missing_glyph.pdf"
+    result = e2e_common.run(a.program, [work / "text_missing_glyph.dxf", pdf, "-PDF"], work)
+    if check(result.returncode == 0 and pdf.exists(), "text_missing_glyph: converted to PDF", result):
+        fonts = e2e_common.run("pdffonts", [pdf])
+        check(fonts.returncode == 0 and not fonts.stderr.strip(), "pdffonts reads the PDF without a message", fonts)
+        embedded = [line for line in fonts.stdout.splitlines()[2:] if line.strip()]
+        check(len(embedded) == 2 and all(" yes yes yes " in line for line in embedded),
+              "the PDF embeds its font and a fallback font, both with a text map", fonts)
+        text = e2e_common.run("pdftotext", [pdf, "-"])
+        check(text.returncode == 0 and not text.stderr.strip() and "Pipe \u2205 45 mm" in text.stdout,
+              "pdftotext reads the text with its U+2205 and no warning", text)
+
+    # One side given: the other follows the drawing's proportions.
+    wide = "saved_view_far_away.wide.png"
+    result = e2e_common.run(a.program, [work / "saved_view_far_away.dxf", work / wide, "-PNG", "-RWD=3000"], work)
+    check(result.returncode == 0, "converted with a width alone", result)
+
+    compared = e2e_common.run(python, ["-B", HERE / "picture_drawings.py", "compare", work, wide], timeout=600)
+    if not check(compared.returncode == 0, "the pictures are compared", compared):
+        return failures.report("picture fidelity")
+    scores = json.loads(compared.stdout)
+    for entry in cases:
+        name = entry["name"]
+        if name not in scores:
+            continue
+        check_framing(check, name, scores[name]["framing"])
+        if name in REFERENCE_WRONG:
+            continue
+        score = scores[name]["agreement"]
+        check(score >= AGREEMENT,
+              f"{name} ({entry['shows']}): pictures agree {score:.2f}, at least {AGREEMENT} expected; "
+              f"see {work / name}.png and {work / name}.ref.png")
+    # The hatch leaves its text box blank: white inside the filled area.
+    island = scores.get("hatch_text_island", {}).get("framing")
+    check(island is not None and island["white"] > 0.05,
+          f"hatch_text_island: the text box inside the hatch stays blank, white share {island and island['white']}")
+    frame = scores.get(wide, {}).get("framing")
+    if check_framing(check, wide, frame):
+        # The drawing is twice as wide as high (100 x 50 units).
+        check(frame["size"][0] == 3000 and abs(frame["size"][1] - 1500) <= 2, f"{wide}: 3000 x 1500, got {frame['size']}")
+    return failures.report(f"picture fidelity: {len(cases)} drawings")
+
+
+def check_circle_widths(check, svg):
+    """Every circle's group gives it the stroke width the paths have."""
+    root = ElementTree.parse(svg).getroot()
+    ns = "{http://www.w3.org/2000/svg}"
+    path_widths = {p.get("stroke-width") for p in root.iter(ns + "path") if p.get("stroke")}
+    groups = [g for g in root.iter(ns + "g") if g.find(ns + "circle") is not None]
+    if not check(groups, f"{svg.name}: has circles"):
+        return
+    for g in groups:
+        check(g.get("stroke-width") in path_widths,
+              f"{svg.name}: circles drawn {g.get('stroke-width')} wide, the paths {sorted(path_widths)}")
+
+
+def check_framing(check, name, frame):
+    """The picture fills its image, with a small margin on every side (as the
+    SVG and PDF outputs frame their pages)."""
+    if not check(frame is not None, f"{name}: the picture is not blank"):
+        return False
+    w, h = frame["size"]
+    left, top, right, bottom = frame["margins"]
+    margin = max(4, 0.05 * max(w, h))
+    # Texts' extents are estimated without their font: margins may differ a little.
+    return check(max(left, top, right, bottom) <= margin and min(left, top, right, bottom) >= 1,
+                 f"{name}: the drawing fills a {w} x {h} image with small margins on every side, "
+                 f"got margins {frame['margins']}")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
