@@ -1,10 +1,10 @@
 #include "DwgContainer.h"
 
 #include "Dwg2007Container.h"
+#include "DwgChecksum.h"
+#include "DwgSentinels.h"
 
 #include "OdError.h"
-
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -45,18 +45,7 @@ std::uint16_t be16(std::string_view s, std::size_t at) {
   return std::uint16_t((le16(s, at) >> 8) | (le16(s, at) << 8));
 }
 
-constexpr unsigned char kLocatorsEnd[16] = {0x95, 0xA0, 0x4E, 0x28, 0x99, 0x82, 0x1A, 0xE5,
-                                            0x5E, 0x41, 0xE0, 0x5F, 0x9D, 0x3A, 0x4D, 0x00};
-constexpr unsigned char kHeaderStart[16] = {0xCF, 0x7B, 0x1F, 0x23, 0xFD, 0xDE, 0x38, 0xA9,
-                                            0x5F, 0x7C, 0x68, 0xB8, 0x4E, 0x6D, 0x33, 0x5F};
-constexpr unsigned char kHeaderEnd[16] = {0x30, 0x84, 0xE0, 0xDC, 0x02, 0x21, 0xC7, 0x56,
-                                          0xA0, 0x83, 0x97, 0x47, 0xB1, 0x92, 0xCC, 0xA0};
-constexpr unsigned char kClassesStart[16] = {0x8D, 0xA1, 0xC4, 0xB8, 0xC4, 0xA9, 0xF8, 0xC5,
-                                             0xC0, 0xDC, 0xF4, 0x5F, 0xE7, 0xCF, 0xB6, 0x8A};
-constexpr unsigned char kClassesEnd[16] = {0x72, 0x5E, 0x3B, 0x47, 0x3B, 0x56, 0x07, 0x3A,
-                                           0x3F, 0x23, 0x0B, 0xA0, 0x18, 0x30, 0x49, 0x75};
-
-bool sentinelAt(std::string_view s, std::size_t at, const unsigned char (&sentinel)[16]) {
+bool sentinelAt(std::string_view s, std::size_t at, const DwgSentinel& sentinel) {
   return at <= s.size() && s.size() - at >= 16 && std::memcmp(s.data() + at, sentinel, 16) == 0;
 }
 
@@ -71,9 +60,9 @@ void checkR13(std::string_view file, std::uint32_t count, DwgSections& out) {
   if (count >= 3 && count <= 6 &&
       (dwgCrc16(file.substr(0, end), 0) ^ kCountKey[count - 3]) != le16(file, end))
     out.problems.push_back("file header CRC mismatch");
-  if (!sentinelAt(file, end + 2, kLocatorsEnd)) out.problems.push_back("section locators end sentinel damaged");
+  if (!sentinelAt(file, end + 2, kDwgLocatorsEnd)) out.problems.push_back("section locators end sentinel damaged");
   // Header variables and classes: sentinel, size, data, CRC of size and data, sentinel.
-  auto framed = [&](std::string_view sec, const unsigned char (&start)[16], const unsigned char (&stop)[16],
+  auto framed = [&](std::string_view sec, const DwgSentinel& start, const DwgSentinel& stop,
                     const char* what) {
     if (!sentinelAt(sec, 0, start)) out.problems.push_back(std::string(what) + " start sentinel damaged");
     if (sec.size() < 38) {
@@ -89,8 +78,8 @@ void checkR13(std::string_view file, std::uint32_t count, DwgSections& out) {
       out.problems.push_back(std::string(what) + " CRC mismatch");
     if (!sentinelAt(sec, 22 + std::size_t(size), stop)) out.problems.push_back(std::string(what) + " end sentinel damaged");
   };
-  framed(out.header, kHeaderStart, kHeaderEnd, "header variables");
-  framed(out.classes, kClassesStart, kClassesEnd, "classes");
+  framed(out.header, kDwgHeaderStart, kDwgHeaderEnd, "header variables");
+  framed(out.classes, kDwgClassesStart, kDwgClassesEnd, "classes");
   // The object map: parts of a big-endian size (counting itself) and data,
   // each followed by a big-endian CRC; a part of size 2 ends it.
   std::string_view map = out.handles;
@@ -139,7 +128,6 @@ void readR13(std::string_view file, DwgSections& out) {
 constexpr std::uint32_t kPageMapType = 0x41630E3B;
 constexpr std::uint32_t kSectionMapType = 0x4163003B;
 constexpr std::uint32_t kDataPageType = 0x4163043B;
-constexpr std::uint32_t kDataPageMask = 0x4164536B;
 
 struct Page {
   std::uint64_t address = 0;
@@ -189,7 +177,7 @@ std::string readSection(std::string_view file, const std::map<std::int64_t, Page
     if (it == pages.end()) corrupt("section page missing from the page map");
     std::uint64_t address = it->second.address;
     std::string_view raw = slice(file, address, 32, "data page header");
-    std::uint32_t mask = kDataPageMask ^ std::uint32_t(address);
+    std::uint32_t mask = kDwgDataPageMask ^ std::uint32_t(address);
     std::uint32_t type = le32(raw, 0) ^ mask;
     std::uint32_t compSize = le32(raw, 8) ^ mask;
     std::uint64_t start = std::uint64_t(le32(raw, 16) ^ mask) | (std::uint64_t(le32(raw, 20) ^ mask) << 32);
@@ -197,7 +185,7 @@ std::string readSection(std::string_view file, const std::map<std::int64_t, Page
     if (type != kDataPageType) corrupt("data page type");
     if (start != sp.startOffset || start > info.size) corrupt("data page offset");
     std::string_view data = slice(file, address + 32, compSize, "data page");
-    if (std::uint32_t(adler32(0, reinterpret_cast<const Bytef*>(data.data()), uInt(data.size()))) != dataChecksum)
+    if (dwgPageChecksum(data, 0) != dataChecksum)
       throw OdError(eDwgCRCError, OdString("DWG data page checksum mismatch"));
     chunk.clear();
     if (info.compressed == 2) {
@@ -218,11 +206,7 @@ void read2004(std::string_view file, DwgSections& out) {
   if (file.size() < 0x100) corrupt("file shorter than its header");
   // The header block at 0x80 is xor-ed with a linear congruential sequence.
   std::string head(file.substr(0x80, 0x6C));
-  std::uint32_t seed = 1;
-  for (char& c : head) {
-    seed = seed * 0x343FD + 0x269EC3;
-    c = char(std::uint8_t(c) ^ std::uint8_t(seed >> 16));
-  }
+  dwgXorFileHeader2004(head);
   if (std::memcmp(head.data(), "AcFssFcAJMB", 12) != 0) corrupt("file header identifier");
   std::uint32_t sectionMapId = le32(head, 0x5C);
   std::uint64_t pageMapAddress = le64(head, 0x54) + 0x100;

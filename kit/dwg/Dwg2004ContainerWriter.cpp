@@ -1,0 +1,270 @@
+// The paged container of 2004-family files: data pages holding the sections
+// in pieces of at most 0x7400 bytes, a section map saying which pages make
+// each section, a page map giving every page's size (and so its address),
+// and an encrypted file header pointing at the maps.
+#include "DwgWriterParts.h"
+
+#include "DwgChecksum.h"
+#include "DwgCompress2004.h"
+#include "OdError.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <zlib.h>
+
+namespace dwgwrite {
+
+namespace {
+
+constexpr std::uint32_t kPageMapType = 0x41630E3B;
+constexpr std::uint32_t kSectionMapType = 0x4163003B;
+constexpr std::uint32_t kDataPageType = 0x4163043B;
+constexpr std::uint32_t kMaxPageData = 0x7400;
+constexpr std::uint32_t kCompressed = 2;
+constexpr std::size_t kFileHeaderSize = 0x100;
+constexpr std::size_t kEncryptedSize = 0x6C;
+// The 20 bytes after the encrypted block of the file header; the same in
+// every file.
+constexpr unsigned char kHeaderTail[0x14] = {0xF8, 0x46, 0x6A, 0x04, 0x96, 0x73, 0x0E, 0xD9, 0x16, 0x2F,
+                                             0x67, 0x68, 0xD4, 0xF7, 0x4A, 0x4A, 0xD0, 0x57, 0x68, 0x76};
+
+std::uint64_t roundUp32(std::uint64_t v) { return (v + 31) & ~std::uint64_t(31); }
+
+struct PageRef {
+  std::uint32_t id = 0;
+  std::uint32_t dataSize = 0;  // compressed bytes
+  std::uint64_t start = 0;     // offset in the section
+};
+
+struct Section {
+  const char* name;
+  std::uint32_t id;
+  std::string data;
+  std::vector<PageRef> pages;
+};
+
+struct PageEntry {
+  std::uint32_t id = 0;
+  std::uint32_t size = 0;
+};
+
+std::string le32s(const std::uint32_t* words, std::size_t n) {
+  ByteSink s;
+  for (std::size_t i = 0; i < n; ++i) s.u32(words[i]);
+  return std::move(s.str());
+}
+
+// The pages in file order, starting after the file header.
+class PageWriter {
+ public:
+  PageWriter() { m_file.assign(kFileHeaderSize, '\0'); }
+
+  std::uint32_t nextId() const { return std::uint32_t(m_pages.size() + 1); }
+  std::uint64_t address() const { return m_file.size(); }
+  const std::vector<PageEntry>& pages() const { return m_pages; }
+  std::string& file() { return m_file; }
+
+  PageRef addDataPage(std::uint32_t sectionId, std::string_view chunk, std::uint64_t start) {
+    const std::string comp = dwgCompress2004(chunk);
+    const std::uint64_t address = m_file.size();
+    const std::uint32_t pageSize = std::uint32_t(roundUp32(32 + comp.size()));
+    const std::uint32_t dataChecksum = dwgPageChecksum(comp, 0);
+    std::uint32_t head[8] = {kDataPageType, sectionId, std::uint32_t(comp.size()), pageSize,
+                             std::uint32_t(start), std::uint32_t(start >> 32), 0, dataChecksum};
+    // The header checksum runs over the plain header, its own field zero,
+    // continuing from the data checksum.
+    head[6] = dwgPageChecksum(le32s(head, 8), dataChecksum);
+    const std::uint32_t mask = kDwgDataPageMask ^ std::uint32_t(address);
+    for (std::uint32_t& w : head) w ^= mask;
+    m_file += le32s(head, 8);
+    m_file += comp;
+    m_file.resize(address + pageSize, '\0');
+    m_pages.push_back({nextId(), pageSize});
+    return {m_pages.back().id, std::uint32_t(comp.size()), start};
+  }
+
+  // A system page: a 20-byte header (type, sizes, method, checksum of the
+  // header then the compressed data) and the compressed data.
+  void addSystemPage(std::uint32_t type, std::string_view data) {
+    const std::string comp = dwgCompress2004(data);
+    const std::uint64_t address = m_file.size();
+    std::uint32_t head[5] = {type, std::uint32_t(data.size()), std::uint32_t(comp.size()), kCompressed, 0};
+    head[4] = dwgPageChecksum(comp, dwgPageChecksum(le32s(head, 5), 0));
+    m_file += le32s(head, 5);
+    m_file += comp;
+    const std::uint32_t pageSize = std::uint32_t(roundUp32(20 + comp.size()));
+    m_file.resize(address + pageSize, '\0');
+    m_pages.push_back({nextId(), pageSize});
+  }
+
+  // The page size a system page of `dataSize` bytes will take.
+  static std::uint32_t systemPageSize(std::size_t dataSize) {
+    return std::uint32_t(roundUp32(20 + dwgCompress2004(std::string(dataSize, '\x01')).size()));
+  }
+
+ private:
+  std::string m_file;
+  std::vector<PageEntry> m_pages;
+};
+
+// Cuts a section into pages. The page compression cannot hold fewer than
+// four bytes, so a last piece that small takes four bytes from the one
+// before it.
+void writeSection(PageWriter& w, Section& sec) {
+  const std::size_t n = sec.data.size();
+  for (std::size_t at = 0; at < n;) {
+    std::size_t len = std::min<std::size_t>(kMaxPageData, n - at);
+    std::size_t rest = n - at - len;
+    if (rest > 0 && rest < 4) len -= 4;
+    sec.pages.push_back(w.addDataPage(sec.id, std::string_view(sec.data).substr(at, len), at));
+    at += len;
+  }
+}
+
+std::string sectionMap(const std::vector<Section>& sections) {
+  ByteSink out;
+  const std::uint32_t count = std::uint32_t(sections.size() + 1);  // with the unnamed section 0
+  out.u32(count);
+  out.u32(kCompressed);
+  out.u32(kMaxPageData);
+  out.u32(0);
+  out.u32(count);
+  auto describe = [&](std::uint64_t size, std::uint32_t pageCount, std::uint32_t id, std::string_view name) {
+    out.u64(size);
+    out.u32(pageCount);
+    out.u32(kMaxPageData);
+    out.u32(1);
+    out.u32(kCompressed);
+    out.u32(id);
+    out.u32(0);  // not encrypted
+    char field[64] = {};
+    std::memcpy(field, name.data(), std::min<std::size_t>(name.size(), 63));
+    out.bytes(std::string_view(field, 64));
+  };
+  describe(0, 0, 0, "");
+  // Files list the sections from the highest number down.
+  for (auto it = sections.rbegin(); it != sections.rend(); ++it) {
+    describe(it->data.size(), std::uint32_t(it->pages.size()), it->id, it->name);
+    for (const PageRef& p : it->pages) {
+      out.u32(p.id);
+      out.u32(p.dataSize);
+      out.u64(p.start);
+    }
+  }
+  return std::move(out.str());
+}
+
+// The first 0x80 bytes: signature, versions, code page and fixed values.
+void writeFileHeaderStart(std::string& file, const DwgWriteSections& s) {
+  ByteSink out;
+  out.bytes(dwgVersionSignature(s.version));
+  out.zeros(5);
+  out.u8(unsigned(s.maintenance));
+  out.u8(3);
+  out.u32(0);  // no preview
+  out.u8(versionCode(s.version));
+  out.u8(unsigned(s.maintenance));
+  out.u16(unsigned(s.codePage));
+  out.zeros(3);
+  out.u32(0);  // no security
+  out.u32(0);
+  out.u32(0);  // no summary info
+  out.u32(0);  // no VBA project
+  out.u32(0x80);
+  out.zeros(0x80 - out.size());
+  std::memcpy(file.data(), out.str().data(), 0x80);
+}
+
+struct MapPlacement {
+  std::uint32_t pageMapId = 0, sectionMapId = 0;
+  std::uint64_t pageMapAddress = 0, pageMapEnd = 0;
+  std::uint32_t pageCount = 0;
+};
+
+std::string encryptedHeader(const MapPlacement& m) {
+  ByteSink out;
+  out.bytes(std::string_view("AcFssFcAJMB\0", 12));
+  out.u32(0);
+  out.u32(0x6C);
+  out.u32(0x04);
+  out.u32(0);  // gap tree: no gaps
+  out.u32(0);
+  out.u32(0);
+  out.u32(1);
+  out.u32(m.pageMapId);  // the last page
+  out.u64(m.pageMapEnd - kFileHeaderSize);
+  out.u64(m.pageMapEnd);  // where the copy of this block sits
+  out.u32(0);             // gap count
+  out.u32(m.pageCount);
+  out.u32(0x20);
+  out.u32(0x80);
+  out.u32(0x40);
+  out.u32(m.pageMapId);
+  out.u64(m.pageMapAddress - kFileHeaderSize);
+  out.u32(m.sectionMapId);
+  out.u32(m.pageCount);  // page ids run from 1 to the count
+  out.u32(0);
+  out.u32(0);  // CRC, computed over the block with this field zero
+  std::string block = std::move(out.str());
+  const std::uint32_t crc = std::uint32_t(crc32(0, reinterpret_cast<const unsigned char*>(block.data()), unsigned(block.size())));
+  for (int i = 0; i < 4; ++i) block[0x68 + std::size_t(i)] = char((crc >> (8 * i)) & 0xFF);
+  dwgXorFileHeader2004(block);
+  return block;
+}
+
+}  // namespace
+
+std::string write2004(const DwgWriteSections& s) {
+  std::vector<Section> sections;
+  sections.push_back({"AcDb:Header", 1, framedSection(kDwgHeaderStart, kDwgHeaderEnd, s.header, s.version), {}});
+  sections.push_back({"AcDb:AuxHeader", 2, auxHeader(s), {}});
+  std::string classes = framedSection(kDwgClassesStart, kDwgClassesEnd, s.classes, s.version);
+  classes.append(8, '\0');  // files close the classes with eight zero bytes
+  sections.push_back({"AcDb:Classes", 3, std::move(classes), {}});
+  ByteSink objects;
+  objects.u32(0x0DCA);  // the marker the objects section starts with
+  std::vector<MapEntry> map;
+  map.reserve(s.objects.size());
+  for (const DwgObjectRecord& o : s.objects) {
+    map.push_back({o.handle, objects.size()});
+    objects.bytes(o.bytes);
+  }
+  sections.push_back({"AcDb:Handles", 4, objectMap(std::move(map)), {}});
+  sections.push_back({"AcDb:Template", 5, templateSection(s), {}});
+  sections.push_back({"AcDb:ObjFreeSpace", 6, objectFreeSpace(s, 0), {}});
+  sections.push_back({"AcDb:AcDbObjects", 7, std::move(objects.str()), {}});
+
+  PageWriter w;
+  for (Section& sec : sections) writeSection(w, sec);
+
+  MapPlacement m;
+  m.sectionMapId = w.nextId();
+  w.addSystemPage(kSectionMapType, sectionMap(sections));
+  // The page map lists every page, itself included; its own size follows
+  // from the number of entries alone.
+  m.pageMapId = w.nextId();
+  m.pageMapAddress = w.address();
+  m.pageCount = m.pageMapId;
+  std::vector<PageEntry> entries = w.pages();
+  entries.push_back({m.pageMapId, PageWriter::systemPageSize(entries.size() * 8 + 8)});
+  ByteSink pageMap;
+  for (const PageEntry& e : entries) {
+    pageMap.u32(e.id);
+    pageMap.u32(e.size);
+  }
+  w.addSystemPage(kPageMapType, pageMap.str());
+  m.pageMapEnd = w.address();
+  if (m.pageMapEnd != m.pageMapAddress + entries.back().size)
+    throw OdError(eInvalidInput, OdString("cannot write DWG: page map size does not settle"));
+
+  std::string& file = w.file();
+  const std::string block = encryptedHeader(m);
+  writeFileHeaderStart(file, s);
+  std::memcpy(file.data() + 0x80, block.data(), kEncryptedSize);
+  std::memcpy(file.data() + 0x80 + kEncryptedSize, kHeaderTail, sizeof kHeaderTail);
+  file += block;  // the copy at the end of the file
+  return std::move(file);
+}
+
+}  // namespace dwgwrite
