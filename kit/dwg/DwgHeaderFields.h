@@ -171,7 +171,6 @@ template <class S> void dwgHeaderFields(S& s, DwgHeaderVars& v) {
 template <class S> void dwgHeaderTail(S& s, DwgHeaderTail& t) {
   const bool r14 = s.atMost(DwgVersion::R14);
   std::uint64_t ref = 0;
-  bool flag = false;
   std::int16_t word = 0;
   double real = 0;
   std::wstring text;

@@ -358,7 +358,7 @@ bool DwgModelMaker::addEntity(const OdDbEntity* e, std::uint64_t block, unsigned
   if (!entry) {
     auto* proxy = OdDbProxyEntity::cast(e);
     const OdRxClass* cls = e->isA();
-    skip(proxy ? proxy->originalDxfName().toUtf8() : cls ? OdString(cls->name()).toUtf8() : std::string("entity"));
+    skip(proxy ? proxy->originalDxfName().toUtf8() : cls ? cls->dxfName().toUtf8() : std::string("entity"));
     return false;
   }
   DwgObject& o = add(h(e->objectId()), 0, entry->dxfName, true);

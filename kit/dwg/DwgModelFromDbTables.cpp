@@ -555,7 +555,7 @@ bool DwgModelMaker::addObject(const OdDbObject* obj) {
     return true;
   }
   const OdRxClass* cls = obj->isA();
-  skip(cls ? OdString(cls->name()).toUtf8() : std::string("object"));
+  skip(cls && !cls->dxfName().isEmpty() ? cls->dxfName().toUtf8() : cls ? OdString(cls->name()).toUtf8() : std::string("object"));
   return false;
 }
 

@@ -9,7 +9,8 @@ constexpr std::uint8_t kSoftOwner = 2, kHardOwner = 3, kSoftPointer = 4;
 
 void writeReactorsAndDictionary(DwgObjectStreamsOut& s, const DwgObject& o) {
   for (std::uint64_t r : o.reactors) s.ref(r, kSoftPointer);
-  if (o.xdict) s.ref(o.xdict, kHardOwner);
+  // Before 2004 the reference is always there, null when there is none.
+  if (o.xdict || s.atMost(DwgVersion::R2000)) s.ref(o.xdict, kHardOwner);
 }
 
 void writeEntityCommon(DwgObjectStreamsOut& s, const DwgObject& o) {
