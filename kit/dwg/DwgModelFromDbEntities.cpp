@@ -3,6 +3,7 @@
 // the object coordinate system are turned back from world coordinates as
 // the DXF writer does.
 #include "DwgModelFromDbParts.h"
+#include "DwgModelFromDbStructured.h"
 #include "DxfWriter.h"
 
 namespace {
@@ -355,10 +356,17 @@ const EntityEntry* entryOf(const OdDbEntity* e) {
 
 bool DwgModelMaker::addEntity(const OdDbEntity* e, std::uint64_t block, unsigned entMode) {
   const EntityEntry* entry = entryOf(e);
+  if (!entry && dwgStructuredEntityName(e)) {
+    DwgObject& o = add(h(e->objectId()), 0, dwgStructuredEntityName(e), true);
+    entityCommon(o, e);
+    o.ent.entMode = entMode;
+    common(o, e, block);
+    return dwgStructuredEntityFields(*this, e, o);
+  }
   if (!entry) {
     auto* proxy = OdDbProxyEntity::cast(e);
     const OdRxClass* cls = e->isA();
-    skip(proxy ? proxy->originalDxfName().toUtf8() : cls ? cls->dxfName().toUtf8() : std::string("entity"));
+    skip(proxy ? proxy->originalDxfName().toUtf8() + " (proxy)" : cls ? cls->dxfName().toUtf8() : std::string("entity"));
     return false;
   }
   DwgObject& o = add(h(e->objectId()), 0, entry->dxfName, true);

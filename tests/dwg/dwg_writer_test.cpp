@@ -79,9 +79,12 @@ std::string describe(const Counts& c) {
 Counts writtenKinds(const Counts& all, const std::vector<std::string>& notes) {
   Counts kept;
   for (const auto& [k, n] : all) {
+    const std::string kind = k.substr(k.rfind(' ') + 1);
     bool left = false;
     for (const std::string& note : notes)
-      if (note.find(" " + k.substr(k.rfind(' ') + 1) + " not written") != std::string::npos) left = true;
+      if (note.find(" " + kind + " not written") != std::string::npos ||
+          (kind == "ACAD_PROXY_ENTITY" && note.find("(proxy) not written") != std::string::npos))
+        left = true;
     if (!left) kept[k] = n;
   }
   return kept;
