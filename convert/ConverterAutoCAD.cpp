@@ -1,11 +1,13 @@
-// Writing the drawing back as DWG or DXF. DXF is written by the kit's DXF
-// writer into a temporary file beside the output, which is renamed when it
-// is complete, so that a failure never leaves a half-written file. The kit
-// has no DWG writer: that route ends with a clear failure and no file.
+// Writing the drawing back as DWG or DXF. The kit's DWG or DXF writer makes
+// the whole file in memory; it goes into a temporary file beside the
+// output, which is renamed when it is complete, so that a failure never
+// leaves a half-written file. What the written file could not take (a
+// version written as another, kinds left out) is said on one line each.
 #include "Converter.h"
 
 #include "CommonRoutines.h"
 #include "DriverGlobals.h"
+#include "DwgWriter.h"
 #include "DxfWriter.h"
 
 #include <map>
@@ -91,7 +93,15 @@ int Converter::WriteAutoCADFile(int kind, int fileVersion) {
   traceValue("    Fixed Output Name", name);
   traceLine("    Write AutoCAD File");
   try {
-    if (!dxf) throw OdError(eNotImplemented, OdString(L"DWG writing is not available in this kit"));
+    if (!dxf) {
+      // Version 0 keeps the version the drawing was read in.
+      DwgWriteOptions options;
+      options.version = OdDb::DwgVersion(fileVersion);
+      DwgWriteResult result = odWriteDwg(*pDb, options);
+      writeFileWhole(name, result.bytes);
+      for (const std::string& note : result.notes) printLine("Warning: " + note);
+      return 0;
+    }
     // Version 0 keeps the version the drawing was read in.
     DxfWriteOptions options;
     options.version = OdDb::DwgVersion(fileVersion);
