@@ -42,15 +42,14 @@ struct DwgWriteSections {
   // AC1015 (R2000), AC1018 (R2004), AC1024 (R2010), AC1027 (R2013) or
   // AC1032 (R2018); R13, R14 and 2007 are not written.
   DwgVersion version = DwgVersion::R2000;
-  // The maintenance release stored in the file header. From 2010 on a value
-  // above 3 adds the high 32-bit size word after the header-variable and
-  // class section sizes (the objects side's data then starts after it).
+  // The maintenance release stored in the file header (0-255).
   int maintenance = 0;
   int codePage = 30;  // $DWGCODEPAGE number (30 = ANSI_1252)
 
   // Header-variable data bits padded to whole bytes, without sentinels,
-  // size or CRC: the writer frames them. From 2007 on this already holds
-  // the objects side's own bit size, text and handle streams.
+  // size or CRC: the writer frames them (from 2010 on the size is followed
+  // by its high 32-bit word, which the writer adds). From 2007 on the data
+  // start with their own bit size and hold the text and handle streams.
   std::string header;
   // Class data bits padded to whole bytes (from 2004 on starting with the
   // maximum class number), without sentinels, size or CRC.
@@ -59,7 +58,8 @@ struct DwgWriteSections {
   // unique; the object map lists them sorted by handle.
   std::vector<DwgObjectRecord> objects;
 
-  // $HANDSEED: the next free handle; must exceed every object handle.
+  // $HANDSEED: the next free handle; must exceed every object handle. 0
+  // writes one above the largest handle.
   std::uint64_t handSeed = 0;
   // Listed by the R2000 second header.
   DwgControlHandles controls;

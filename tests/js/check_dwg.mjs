@@ -1,0 +1,74 @@
+// Opens one DWG file with an independent reader and prints one JSON line:
+// the reader's error code and its entity counts per kind.
+//
+// usage: node check_dwg.mjs libredwg|libdxfrw <file.dwg>
+//   libredwg: {"error": <dwg_read_file flags>, "counts": {"LINE": n, ...}}
+//             (flags of 128 and above are critical; 1 is a CRC mismatch)
+//   libdxfrw: {"ok": <read result>, "error": <DWR_Error value>,
+//              "counts": {"<block>": {"<kind>": n}}, "model": {"<kind>": n}}
+// Exits 1 when the file cannot be read at all.
+import fs from 'fs';
+import path from 'path';
+import { fileURLToPath } from 'url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const [reader, file] = process.argv.slice(2);
+if (!reader || !file) {
+  process.stderr.write('usage: node check_dwg.mjs libredwg|libdxfrw <file.dwg>\n');
+  process.exit(1);
+}
+const bytes = fs.readFileSync(file);
+
+async function withLibreDwg() {
+  const { LibreDwg } = await import('@mlightcad/libredwg-web');
+  const libredwg = await LibreDwg.create(path.join(here, 'node_modules/@mlightcad/libredwg-web/wasm/'));
+  const wasm = libredwg.wasmInstance;
+  const name = 'input.dwg';
+  wasm.FS.writeFile(name, new Uint8Array(bytes));
+  const result = wasm.dwg_read_file(name);
+  wasm.FS.unlink(name);
+  const counts = {};
+  if (result.data) {
+    const db = libredwg.convert(result.data);
+    for (const e of db.entities) counts[e.type] = (counts[e.type] || 0) + 1;
+  }
+  return { error: result.error, counts };
+}
+
+async function withLibDxfrw() {
+  const { default: createModule } = await import('@mlightcad/libdxfrw-web/dist/libdxfrw.js');
+  const dxfrw = await createModule();
+  const database = new dxfrw.DRW_Database();
+  const handler = new dxfrw.DRW_FileHandler();
+  handler.database = database;
+  const dwg = new dxfrw.DRW_DwgR(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length));
+  const ok = dwg.read(handler, false);
+  const error = dwg.getError().value;
+  dwg.delete();
+  const kinds = {};
+  for (const [k, v] of Object.entries(dxfrw.DRW_ETYPE)) if (v && typeof v.value === 'number') kinds[v.value] = k;
+  const tally = (list) => {
+    const c = {};
+    for (let i = 0, n = list.size(); i < n; ++i) {
+      const kind = kinds[list.get(i).eType.value] || String(list.get(i).eType.value);
+      c[kind] = (c[kind] || 0) + 1;
+    }
+    return c;
+  };
+  const counts = {};
+  for (let i = 0, n = handler.database.blocks.size(); i < n; ++i) {
+    const b = handler.database.blocks.get(i);
+    counts[b.name] = tally(b.entities);
+  }
+  const model = handler.database.mBlock ? tally(handler.database.mBlock.entities) : {};
+  return { ok, error, counts, model };
+}
+
+try {
+  const out = reader === 'libredwg' ? await withLibreDwg() : reader === 'libdxfrw' ? await withLibDxfrw() : null;
+  if (!out) throw new Error('unknown reader ' + reader);
+  process.stdout.write(JSON.stringify(out) + '\n');
+} catch (e) {
+  process.stderr.write(String(e && e.stack || e) + '\n');
+  process.exit(1);
+}
