@@ -1649,6 +1649,7 @@ template <class S> bool dwgObjectFields(S& s, DwgObject& o) {
     case DwgType::View: dwgFieldsView(s, dwgSlot<DwgViewData>(o), false); break;
     case DwgType::Vport: dwgFieldsView(s, dwgSlot<DwgViewData>(o), true); break;
     case DwgType::Ucs: dwgFieldsEntry(s, dwgSlot<DwgTableEntry>(o)); break;
+    case DwgType::Block: s.T(dwgSlot<DwgTableEntry>(o).name); break;  // the block's name
     case DwgType::DimStyle: dwgFields(s, dwgSlot<DwgDimStyleData>(o)); break;
     case DwgType::Dictionary: dwgFields(s, dwgSlot<DwgDictionaryData>(o)); break;
     case DwgType::XRecord: dwgFields(s, dwgSlot<DwgXRecordData>(o)); break;
@@ -1663,6 +1664,7 @@ template <class S> bool dwgObjectFields(S& s, DwgObject& o) {
     case DwgType::VportControl:
     case DwgType::AppIdControl:
     case DwgType::DimStyleControl:
+    case DwgType::VpEntHdrControl:
       dwgFieldsControl(s, dwgSlot<DwgControlData>(o), o.type == DwgType::BlockControl);
       break;
     default:
