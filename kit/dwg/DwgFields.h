@@ -816,12 +816,14 @@ template <class S> void dwgFields(S& s, DwgLayoutData& e) {
   s.H(e.lastViewport);
 }
 
-template <class S> void dwgFieldsControl(S& s, DwgControlData& e, bool blocks) {
+template <class S> void dwgFieldsControl(S& s, DwgControlData& e, std::uint16_t type) {
   std::int32_t n = 0;
   s.sizeOf(n, e.entries);
   s.BL(n);
   s.handles(n, e.entries);
-  if (blocks) {
+  // Model and paper space, and the ByLayer and ByBlock linetypes, are
+  // kept apart from the entries.
+  if (type == DwgType::BlockControl || type == DwgType::LtypeControl) {
     s.H(e.modelSpace);
     s.H(e.paperSpace);
   }
@@ -1665,7 +1667,7 @@ template <class S> bool dwgObjectFields(S& s, DwgObject& o) {
     case DwgType::AppIdControl:
     case DwgType::DimStyleControl:
     case DwgType::VpEntHdrControl:
-      dwgFieldsControl(s, dwgSlot<DwgControlData>(o), o.type == DwgType::BlockControl);
+      dwgFieldsControl(s, dwgSlot<DwgControlData>(o), o.type);
       break;
     default:
       // Kinds that only have class numbers.

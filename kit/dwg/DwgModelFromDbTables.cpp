@@ -286,6 +286,16 @@ void DwgModelMaker::tables() {
       auto rec = it->getRecord();
       if (!rec) continue;
       const std::uint64_t rh = h(rec->objectId());
+      auto& control = std::get<DwgControlData>(m_out.model.objects[controlHandle].fields);
+      const bool byLayer = rec->objectId() == m_db.getLinetypeByLayerId();
+      const bool byBlock = rec->objectId() == m_db.getLinetypeByBlockId();
+      if (t.kind == OdDbDatabase::kLinetypeTable && (byLayer || byBlock)) {
+        (byLayer ? control.modelSpace : control.paperSpace) = rh;
+        DwgObject& r = add(rh, t.record, recordName(t.record), false);
+        common(r, rec.get(), controlHandle);
+        recordFieldsOf(t.record)(*this, rec.get(), r);
+        continue;
+      }
       if (t.kind == OdDbDatabase::kBlockTable) {
         // Model and paper space are named apart from the other blocks.
         if (rec->objectId() == m_db.getModelSpaceId()) {
@@ -302,7 +312,7 @@ void DwgModelMaker::tables() {
       DwgObject& r = add(rh, t.record, recordName(t.record), false);
       common(r, rec.get(), controlHandle);
       recordFieldsOf(t.record)(*this, rec.get(), r);
-      std::get_if<DwgControlData>(&m_out.model.objects[controlHandle].fields)->entries.push_back(r.handle);
+      control.entries.push_back(r.handle);
     }
     if (t.kind == OdDbDatabase::kBlockTable) {
       auto& data = std::get<DwgControlData>(m_out.model.objects[controlHandle].fields);
