@@ -1531,12 +1531,16 @@ template <class S> void dwgFieldsView(S& s, DwgViewData& e, bool vport) {
     s.BD(contrast);
     s.CMC(ambient);
   }
+  std::uint64_t unused = 0;
   if (!vport) {
     s.B(e.paperSpace);
-    if (s.atLeast(DwgVersion::R2000)) {
-      bool associatedUcs = false;
-      s.B(associatedUcs);
-    }
+    bool associatedUcs = false;
+    if (s.atLeast(DwgVersion::R2000)) s.B(associatedUcs);
+    // References: the external reference block, then (2007+) background,
+    // visual style and sun, which drawing does not need.
+    s.H(e.entry.xrefBlock);
+    if (s.atLeast(DwgVersion::R2007))
+      for (int i = 0; i < 3; ++i) s.H(unused);
     return;
   }
   s.RD2(e.lowerLeft);
@@ -1572,6 +1576,15 @@ template <class S> void dwgFieldsView(S& s, DwgViewData& e, bool vport) {
     s.BD3(ucsY);
     s.BD(elevation);
     s.BS(orthoType);
+  }
+  // References: the external reference block, (2007+) background, visual
+  // style and sun, (2000+) named and base UCS; drawing needs none of them.
+  s.H(e.entry.xrefBlock);
+  if (s.atLeast(DwgVersion::R2007))
+    for (int i = 0; i < 3; ++i) s.H(unused);
+  if (s.atLeast(DwgVersion::R2000)) {
+    s.H(unused);
+    s.H(unused);
   }
 }
 
