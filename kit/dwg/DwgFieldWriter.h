@@ -18,9 +18,9 @@ struct DwgObjectStreamsOut {
     if (atLeast(DwgVersion::R2007)) str.TU(s);
     else dat.TV(s);
   }
-  // A reference: null references and pointers alike as hard pointers with
-  // the absolute handle, which every reader resolves the same way.
-  void ref(std::uint64_t h, std::uint8_t code = 5) { hnd.H(h ? code : 0, h); }
+  // A reference as its absolute handle, which every reader resolves the same
+  // way; a null one keeps its code, as files do.
+  void ref(std::uint64_t h, std::uint8_t code = 5) { hnd.H(code, h); }
 };
 
 // The common entity data from the entity mode on, with its references:

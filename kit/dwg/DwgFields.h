@@ -814,6 +814,10 @@ template <class S> void dwgFields(S& s, DwgLayoutData& e) {
   if (s.atLeast(DwgVersion::R2007)) s.H(unused);  // visual style
   s.H(e.block);
   s.H(e.lastViewport);
+  if (s.atLeast(DwgVersion::R2000)) {
+    s.H(unused);  // base UCS
+    s.H(unused);  // named UCS
+  }
 }
 
 template <class S> void dwgFieldsControl(S& s, DwgControlData& e, std::uint16_t type) {

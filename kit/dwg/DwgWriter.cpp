@@ -27,7 +27,7 @@ class HeaderFieldWriter {
   void BD3(DwgPoint3& p) { m_w.BD3(p); }
   void CMC(DwgColor& c) { m_w.CMC(c); }
   void T(std::wstring& s) { m_w.TV(s); }
-  void H(std::uint64_t& h) { m_w.H(h ? 5 : 0, h); }
+  void H(std::uint64_t& h) { m_w.H(5, h); }
   void handseed(std::uint64_t& h) { m_w.H(0, h); }
 
  private:
