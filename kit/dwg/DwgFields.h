@@ -824,8 +824,13 @@ template <class S> void dwgFieldsControl(S& s, DwgControlData& e, std::uint16_t 
   std::int32_t n = 0;
   s.sizeOf(n, e.entries);
   s.BL(n);
+  if (type == DwgType::DimStyleControl && s.atLeast(DwgVersion::R2000)) {
+    // A count of further references to styles the table owns; none written.
+    std::uint8_t owned = 0;
+    s.RC(owned);
+  }
   s.handles(n, e.entries);
-  // Model and paper space, and the ByLayer and ByBlock linetypes, are
+  // Model and paper space, and the ByBlock and ByLayer linetypes, are
   // kept apart from the entries.
   if (type == DwgType::BlockControl || type == DwgType::LtypeControl) {
     s.H(e.modelSpace);

@@ -290,7 +290,7 @@ void DwgModelMaker::tables() {
       const bool byLayer = rec->objectId() == m_db.getLinetypeByLayerId();
       const bool byBlock = rec->objectId() == m_db.getLinetypeByBlockId();
       if (t.kind == OdDbDatabase::kLinetypeTable && (byLayer || byBlock)) {
-        (byLayer ? control.modelSpace : control.paperSpace) = rh;
+        (byBlock ? control.modelSpace : control.paperSpace) = rh;
         DwgObject& r = add(rh, t.record, recordName(t.record), false);
         common(r, rec.get(), controlHandle);
         recordFieldsOf(t.record)(*this, rec.get(), r);
