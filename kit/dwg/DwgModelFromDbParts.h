@@ -50,6 +50,7 @@ class DwgModelMaker {
   void blocks();
   void blockEntities(const OdDbBlockTableRecord* block, std::uint64_t blockHandle, unsigned entMode,
                      DwgBlockHeaderData& header);
+  void chain(const std::vector<std::uint64_t>& entities);
   void objects();
   bool addObject(const OdDbObject* obj);
   void header();

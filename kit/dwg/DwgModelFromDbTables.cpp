@@ -381,19 +381,23 @@ void DwgModelMaker::blockEntities(const OdDbBlockTableRecord* block, std::uint64
     if (!addEntity(ent.get(), bh, entMode)) continue;
     added.push_back(m_out.model.order[before]);
   }
-  // Files before 2004 chain the entities of a block; later ones list them.
-  for (std::size_t i = 0; i < added.size(); ++i) {
-    DwgObject& o = m_out.model.objects[added[i]];
-    if (m_v <= DwgVersion::R2000) {
-      o.ent.noLinks = false;
-      o.ent.prev = i > 0 ? added[i - 1] : 0;
-      o.ent.next = i + 1 < added.size() ? added[i + 1] : 0;
-    }
-  }
+  chain(added);
   header.owned = added;
   if (!added.empty() && !header.isXref && !header.isOverlaid) {
     header.firstEntity = added.front();
     header.lastEntity = added.back();
+  }
+}
+
+void DwgModelMaker::chain(const std::vector<std::uint64_t>& entities) {
+  // Files before 2004 chain the entities of a block, and the vertices or
+  // attributes of an entity; later ones list them.
+  if (m_v > DwgVersion::R2000) return;
+  for (std::size_t i = 0; i < entities.size(); ++i) {
+    DwgObject& o = m_out.model.objects[entities[i]];
+    o.ent.noLinks = false;
+    o.ent.prev = i > 0 ? entities[i - 1] : 0;
+    o.ent.next = i + 1 < entities.size() ? entities[i + 1] : 0;
   }
 }
 
@@ -408,6 +412,7 @@ std::uint64_t DwgModelMaker::addChildren(DwgObject& parent, const OdDbVertexList
     if (!addEntity(v.get(), ph, 0)) continue;
     owned.push_back(m_out.model.order[before]);
   }
+  chain(owned);
   if (!owned.empty()) {
     first = owned.front();
     last = owned.back();
