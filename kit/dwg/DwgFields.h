@@ -383,7 +383,7 @@ template <class S> void dwgFieldsSolid(S& s, DwgFace& e) {
   s.derive(elevation, e.c[0].z);
   s.BD(elevation);
   for (auto& c : e.c) {
-    DwgPoint2 p;
+    DwgPoint2 p{c.x, c.y};
     s.RD2(p);
     c = {p.x, p.y, elevation};
   }
@@ -1524,7 +1524,7 @@ template <class S> void dwgFieldsView(S& s, DwgViewData& e, bool vport) {
   s.BD(e.front);
   s.BD(e.back);
   for (int bit = 0; bit < 4; ++bit) {
-    bool b = false;
+    bool b = (e.viewMode >> bit) & 1;
     s.B(b);
     if (b) e.viewMode = std::int16_t(e.viewMode | (1 << bit));
   }
