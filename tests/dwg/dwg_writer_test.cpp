@@ -106,6 +106,20 @@ void expectSameDrawing(OdDbDatabase& src, OdDbDatabase& back, const std::vector<
   EXPECT_EQ(describe(got), describe(want));
   std::set<std::uint64_t> srcHandles = entityHandles(src), backHandles = entityHandles(back);
   for (std::uint64_t h : backHandles) EXPECT_TRUE(srcHandles.count(h)) << "handle " << h << " not in the source";
+  // Every entity sits where it sat: its extents are the source entity's.
+  int compared = 0;
+  for (std::uint64_t h : backHandles) {
+    auto a = odOpen<OdDbEntity>(src.getOdDbObjectId(OdDbHandle(h)));
+    auto b = odOpen<OdDbEntity>(back.getOdDbObjectId(OdDbHandle(h)));
+    OdGeExtents3d ea, eb;
+    if (!a || !b || a->getGeomExtents(ea) != eOk || b->getGeomExtents(eb) != eOk) continue;
+    ++compared;
+    const double tol = 1e-6 * std::max(1.0, (ea.maxPoint() - ea.minPoint()).length());
+    EXPECT_TRUE(ea.minPoint().isEqualTo(eb.minPoint(), OdGeTol(tol)) && ea.maxPoint().isEqualTo(eb.maxPoint(), OdGeTol(tol)))
+        << a->isA()->dxfName().toUtf8() << " " << h << " moved: " << ea.minPoint().x << "," << ea.minPoint().y << ","
+        << ea.minPoint().z << " to " << eb.minPoint().x << "," << eb.minPoint().y << "," << eb.minPoint().z;
+  }
+  EXPECT_GT(compared, 0);
   EXPECT_EQ(recordNames(back.getLayerTableId()), recordNames(src.getLayerTableId()));
   EXPECT_EQ(recordNames(back.getLinetypeTableId()), recordNames(src.getLinetypeTableId()));
   EXPECT_EQ(recordNames(back.getTextStyleTableId()), recordNames(src.getTextStyleTableId()));
@@ -127,19 +141,23 @@ struct SourceCase {
 
 class DwgWriteSample : public ::testing::TestWithParam<SourceCase> {};
 
-TEST_P(DwgWriteSample, R2000FileReadsBackAsTheSameDrawing) {
+// Each sample written as R2000 and as 2004 reads back as the same drawing.
+TEST_P(DwgWriteSample, WrittenFileReadsBackAsTheSameDrawing) {
   const std::string bytes = cvntest::readFile(cvntest::samplePath(GetParam().folder, GetParam().file));
   ASSERT_FALSE(bytes.empty());
   OdDbDatabasePtr src = odMakeObject<OdDbDatabase>();
   if (std::string(GetParam().folder) == "dwg") ASSERT_NO_THROW(odReadDwg(*src, bytes, nullptr));
   else ASSERT_NO_THROW(odReadDxf(*src, bytes, nullptr));
-  DwgWriteOptions options;
-  options.version = OdDb::vAC15;
-  DwgWriteResult written;
-  ASSERT_NO_THROW(written = odWriteDwg(*src, options));
-  ASSERT_EQ(written.bytes.substr(0, 6), "AC1015");
-  OdDbDatabasePtr back = readBack(written.bytes);
-  expectSameDrawing(*src, *back, written.notes);
+  for (OdDb::DwgVersion version : {OdDb::vAC15, OdDb::vAC18}) {
+    SCOPED_TRACE(odDwgVersionName(version));
+    DwgWriteOptions options;
+    options.version = version;
+    DwgWriteResult written;
+    ASSERT_NO_THROW(written = odWriteDwg(*src, options));
+    ASSERT_EQ(written.bytes.substr(0, 6), odDwgVersionName(version));
+    OdDbDatabasePtr back = readBack(written.bytes);
+    expectSameDrawing(*src, *back, written.notes);
+  }
 }
 
 constexpr SourceCase kSources[] = {
