@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cwctype>
+#include <unordered_set>
 
 namespace {
 
@@ -198,7 +199,10 @@ DwgModel dwgReadModel(std::string_view file, bool tolerant) {
   }
   std::vector<DwgMapEntry> map = dwgReadObjectMap(sections);
   model.order.reserve(map.size());
+  std::unordered_set<std::uint64_t> offsets;
   for (const DwgMapEntry& entry : map) {
+    // A map that lists one offset twice names the same object twice.
+    if (!offsets.insert(entry.offset).second) continue;
     checkObjectCrc(sections, entry, model);
     try {
       DwgObjectStreams st(sections.objects, entry.offset, sections.version, sections.codePage);
@@ -232,6 +236,12 @@ DwgModel dwgReadModel(std::string_view file, bool tolerant) {
         if (!tolerant) throw;
         o.fields = std::monostate{};
         model.problems.push_back("object " + std::to_string(o.handle) + " (" + o.dxfName + "): " + err.what());
+      }
+      if (model.objects.contains(o.handle)) {
+        // Another object has this handle already: it stays, and this one is
+        // kept apart for the builder to give a new handle.
+        model.duplicates.push_back({model.order.size(), std::move(o)});
+        continue;
       }
       if (o.type == DwgType::BlockControl && o.fieldsRead) {
         const auto& c = std::get<DwgControlData>(o.fields);

@@ -490,6 +490,13 @@ struct DwgObject {
   bool fieldsRead = false;  // false when only the common part could be read
 };
 
+// An object whose handle an object earlier in the file has already; it
+// comes before the object at `before` in the model's order.
+struct DwgDuplicate {
+  std::size_t before = 0;
+  DwgObject object;
+};
+
 // All objects of a file, by handle, and the file facts around them.
 struct DwgModel {
   DwgVersion version = DwgVersion::R2000;
@@ -497,6 +504,7 @@ struct DwgModel {
   std::vector<DwgClass> classes;
   std::map<std::uint64_t, DwgObject> objects;
   std::vector<std::uint64_t> order;  // handles in object map order
+  std::vector<DwgDuplicate> duplicates;  // objects whose handle another one has, in file order
   std::size_t damaged = 0;           // objects that could not be read at all
   std::vector<std::string> problems; // one line per object read in part or not at all
   std::vector<std::string> integrity; // checksums and sentinels that do not match

@@ -1,8 +1,11 @@
 // Helpers of the entity readers: the entity's own groups, points from
-// coordinate groups, normals and object coordinates, a cursor for counted
-// structures.
+// coordinate groups, a cursor for counted structures. Normals and object
+// coordinates go through the functions of OdGeOcs.h, which the DWG reader
+// shares.
 #pragma once
 #include "DxfReaderContext.h"
+#include "OdDbReadValues.h"
+#include "OdGeOcs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,19 +46,6 @@ inline bool coord(DxfReaderContext& ctx, const DxfGroup& g, int c, OdGeVector3d&
   else if (g.code == c + 20) v.z = ctx.real(g);
   else return false;
   return true;
-}
-
-// A usable normal: zero or non-finite ones become the z axis.
-inline OdGeVector3d cleanNormal(const OdGeVector3d& n) {
-  if (n.isZeroLength(OdGeTol(1e-12)) || !std::isfinite(n.x) || !std::isfinite(n.y) || !std::isfinite(n.z))
-    return OdGeVector3d::kZAxis;
-  return n.normal();
-}
-
-inline bool isZ(const OdGeVector3d& n) { return n.x == 0 && n.y == 0 && n.z > 0; }
-
-inline OdGePoint3d toWorld(const OdGePoint3d& p, const OdGeVector3d& n) {
-  return isZ(n) ? p : OdGeMatrix3d::planeToWorld(n) * p;
 }
 
 // A cursor over the body for structures that are counted (hatch loops,

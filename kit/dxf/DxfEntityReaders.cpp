@@ -21,7 +21,7 @@ OdDbEntityPtr readLine(DxfReaderContext& ctx) {
   }
   e->setStartPoint(a);
   e->setEndPoint(b);
-  e->setNormal(cleanNormal(n));
+  e->setNormal(odGeCleanNormal(n));
   e->setThickness(t);
   return e;
 }
@@ -34,7 +34,7 @@ OdDbEntityPtr readRayOrXline(DxfReaderContext& ctx) {
   for (const DxfGroup& g : body(ctx))
     if (!coord(ctx, g, 10, a)) coord(ctx, g, 11, d);
   e->setBasePoint(a);
-  e->setUnitDir(d.isZeroLength() ? OdGeVector3d::kXAxis : d.normal());
+  e->setUnitDir(odGeCleanDirection(d, OdGeVector3d::kXAxis));
   return e;
 }
 
@@ -48,7 +48,7 @@ OdDbEntityPtr readPoint(DxfReaderContext& ctx) {
     else if (g.code == 50) e->setEcsRotation(OdaToRadian(ctx.real(g)));
   }
   e->setPosition(p);
-  e->setNormal(cleanNormal(n));
+  e->setNormal(odGeCleanNormal(n));
   return e;
 }
 
@@ -67,8 +67,8 @@ OdDbEntityPtr readCircle(DxfReaderContext& ctx) {
       default: break;
     }
   }
-  n = cleanNormal(n);
-  c = toWorld(c, n);
+  n = odGeCleanNormal(n);
+  c = odGeOcsToWorld(c, n);
   if (arc) {
     auto e = odMakeObject<OdDbArc>();
     e->setCenter(c);
@@ -116,7 +116,7 @@ OdDbEntityPtr readEllipse(DxfReaderContext& ctx) {
   }
   e->setCenter(c);
   e->setMajorAxis(major);
-  e->setNormal(cleanNormal(n));
+  e->setNormal(odGeCleanNormal(n));
   return e;
 }
 
@@ -127,7 +127,7 @@ OdDbEntityPtr readSpline(DxfReaderContext& ctx) {
     if (coord(ctx, g, 210, n) || coord(ctx, g, 12, st) || coord(ctx, g, 13, et)) continue;
     switch (g.code) {
       case 70: e->setFlags(ctx.int16(g)); break;
-      case 71: e->setDegree(std::clamp<int>(ctx.int16(g), 1, 25)); break;
+      case 71: e->setDegree(odDbSplineDegree(ctx.int16(g))); break;
       case 42: e->setKnotTolerance(ctx.real(g)); break;
       case 43: e->setControlPointTolerance(ctx.real(g)); break;
       case 44: e->setFitTolerance(ctx.real(g)); break;
@@ -142,7 +142,7 @@ OdDbEntityPtr readSpline(DxfReaderContext& ctx) {
       default: break;
     }
   }
-  e->setNormal(cleanNormal(n));
+  e->setNormal(odGeCleanNormal(n));
   e->setStartTangent(st);
   e->setEndTangent(et);
   return e;
@@ -177,7 +177,7 @@ OdDbEntityPtr readLwPolyline(DxfReaderContext& ctx) {
       default: break;
     }
   }
-  e->setNormal(cleanNormal(n));
+  e->setNormal(odGeCleanNormal(n));
   if (constWidth != 0 && !e->hasWidth()) e->setConstantWidth(constWidth);
   return e;
 }
@@ -231,7 +231,7 @@ OdDbEntityPtr readPolyline(DxfReaderContext& ctx) {
   e->setDefaultEndWidth(w1);
   e->setElevation(elev.z);
   e->setThickness(t);
-  e->setNormal(cleanNormal(n));
+  e->setNormal(odGeCleanNormal(n));
   return e;
 }
 
@@ -309,16 +309,16 @@ void readTextPart(DxfReaderContext& ctx, T* e, bool attribute, const DxfGroup*& 
         e->mirrorInY(f & 4);
         break;
       }
-      case 72: e->setHorizontalMode(OdDb::TextHorzMode(std::clamp<int>(ctx.int16(g), 0, 5))); break;
-      case 73: if (!attribute) e->setVerticalMode(OdDb::TextVertMode(std::clamp<int>(ctx.int16(g), 0, 3))); break;
-      case 74: if (attribute) e->setVerticalMode(OdDb::TextVertMode(std::clamp<int>(ctx.int16(g), 0, 3))); break;
+      case 72: e->setHorizontalMode(odDbTextHorzMode(ctx.int16(g))); break;
+      case 73: if (!attribute) e->setVerticalMode(odDbTextVertMode(ctx.int16(g))); break;
+      case 74: if (attribute) e->setVerticalMode(odDbTextVertMode(ctx.int16(g))); break;
       default: break;
     }
   }
-  n = cleanNormal(n);
+  n = odGeCleanNormal(n);
   e->setNormal(n);
-  e->setPosition(toWorld(p, n));
-  e->setAlignmentPoint(toWorld(haveAlign ? a : p, n));
+  e->setPosition(odGeOcsToWorld(p, n));
+  e->setAlignmentPoint(odGeOcsToWorld(haveAlign ? a : p, n));
 }
 
 OdDbEntityPtr readText(DxfReaderContext& ctx) {
@@ -399,8 +399,8 @@ OdDbMTextPtr readMTextGroups(DxfReaderContext& ctx, const DxfGroup* first, const
       case 48: e->setColumnWidth(ctx.real(g)); break;
       case 49: e->setColumnGutterWidth(ctx.real(g)); break;
       case 50: rotation = ctx.real(g); haveRotation = true; break;
-      case 71: e->setAttachment(OdDbMText::AttachmentPoint(std::clamp<int>(ctx.int16(g), 1, 9))); break;
-      case 72: e->setFlowDirection(OdDbMText::FlowDirection(std::clamp<int>(ctx.int16(g), 1, 5))); break;
+      case 71: e->setAttachment(odDbMTextAttachment(ctx.int16(g))); break;
+      case 72: e->setFlowDirection(odDbMTextFlow(ctx.int16(g))); break;
       case 73: e->setLineSpacingStyle(ctx.int16(g)); break;
       case 75: e->setColumnType(ctx.int16(g)); break;
       case 76: e->setColumnCount(ctx.int16(g)); break;
@@ -420,12 +420,14 @@ OdDbMTextPtr readMTextGroups(DxfReaderContext& ctx, const DxfGroup* first, const
     }
   }
   e->setContents(ctx.decoder.decode(contents));
-  n = cleanNormal(n);
+  n = odGeCleanNormal(n);
   e->setNormal(n);
   e->setLocation(p);
-  if (haveDir && !dir.isZeroLength()) e->setDirection(dir.normal());
-  else if (haveRotation) e->setRotation(rotation);
-  else e->setDirection(OdGeMatrix3d::arbitraryXAxis(n));
+  // A direction group wins over a rotation; with neither, the text runs
+  // along the x axis of its plane.
+  const OdGeVector3d stored = haveDir ? dir : OdGeVector3d();
+  if (haveRotation && odGeCleanDirection(stored, OdGeVector3d()).isZeroLength()) e->setRotation(rotation);
+  else e->setDirection(odGeTextDirection(stored, n));
   return e;
 }
 
@@ -469,9 +471,9 @@ OdDbEntityPtr readInsert(DxfReaderContext& ctx) {
   } else {
     e = odMakeObject<OdDbBlockReference>();
   }
-  n = cleanNormal(n);
+  n = odGeCleanNormal(n);
   e->setNormal(n);
-  e->setPosition(toWorld(p, n));
+  e->setPosition(odGeOcsToWorld(p, n));
   e->setScaleFactors(s);
   e->setRotation(rot);
   OdDbBlockReference* raw = e.get();
@@ -558,12 +560,12 @@ OdDbEntityPtr readDimension(DxfReaderContext& ctx) {
       default: break;
     }
   }
-  n = cleanNormal(n);
+  n = odGeCleanNormal(n);
   d->setDimTypeFlags(type);
   d->setNormal(n);
   d->setElevation(p11.z);
-  d->setTextPosition(toWorld(p11, n));
-  d->setDimBlockPosition(toWorld(p12, n));
+  d->setTextPosition(odGeOcsToWorld(p11, n));
+  d->setDimBlockPosition(odGeOcsToWorld(p12, n));
   d->setDimensionStyle(ctx.dimStyleByName(styleName));
   OdDbDimension* raw = d.get();
   OdDbObjectPtr keep(raw);
@@ -591,14 +593,14 @@ OdDbEntityPtr readArcDimension(DxfReaderContext& ctx) {
       default: break;
     }
   }
-  n = cleanNormal(n);
+  n = odGeCleanNormal(n);
   e->setNormal(n);
   e->setArcPoint(p10);
   e->setXLine1Point(p13);
   e->setXLine2Point(p14);
   e->setCenterPoint(p15);
-  e->setTextPosition(toWorld(p11, n));
-  e->setDimBlockPosition(toWorld(p12, n));
+  e->setTextPosition(odGeOcsToWorld(p11, n));
+  e->setDimBlockPosition(odGeOcsToWorld(p12, n));
   e->setDimensionStyle(ctx.dimStyleByName(styleName));
   OdDbDimension* raw = e.get();
   OdDbObjectPtr keep(raw);

@@ -1,5 +1,7 @@
 #include "DxfReaderContext.h"
 
+#include "OdDbReadValues.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -76,14 +78,7 @@ void DxfReaderContext::report(const std::string& what, const std::string& value,
 }
 
 OdDbObjectId DxfReaderContext::add(OdDbObject* obj, OdDbHandle h, OdDbObjectId owner) {
-  if (!h.isNull()) {
-    OdDbObjectId existing = db.getOdDbObjectId(h, false);
-    if (!existing.isNull() && existing.isValid()) {
-      report("Handle", h.asciiA(), "used twice; the object got a new handle");
-      h = OdDbHandle();
-    }
-  }
-  return db.addOdDbObject(obj, owner, h);
+  return odDbAddReadObject(db, obj, owner, h, audit);
 }
 
 OdDbObjectId DxfReaderContext::byName(std::unordered_map<std::string, OdDbObjectId, DxfStringHash, std::equal_to<>>& cache,

@@ -27,8 +27,8 @@ OdDbEntityPtr readFourPoints(DxfReaderContext& ctx, bool ocs) {
     }
   }
   if (!have3) p[3] = p[2];
-  n = cleanNormal(n);
-  for (int i = 0; i < 4; ++i) e->setPointAt(i, ocs ? toWorld(p[i], n) : p[i]);
+  n = odGeCleanNormal(n);
+  for (int i = 0; i < 4; ++i) e->setPointAt(i, ocs ? odGeOcsToWorld(p[i], n) : p[i]);
   if constexpr (!std::is_same_v<T, OdDbFace>) {
     e->setNormal(n);
     e->setThickness(t);
@@ -89,7 +89,7 @@ void readHatchLoops(DxfReaderContext& ctx, Cursor& c, OdDbHatch* h, OdInt64 loop
             break;
           }
           case OdDbHatchEdge::kSpline: {
-            if (c.integer(94, v)) e.degree = int(std::clamp<OdInt64>(v, 1, 25));
+            if (c.integer(94, v)) e.degree = odDbSplineDegree(v);
             if (c.integer(73, v)) e.rational = v != 0;
             if (c.integer(74, v)) e.periodic = v != 0;
             OdInt64 nk = c.count(95), nc = c.count(96);
@@ -137,8 +137,8 @@ OdDbEntityPtr dxfReadHatch(DxfReaderContext& ctx) {
       case 70: h->setSolidFill(ctx.int16(g) != 0); break;
       case 71: h->setAssociative(ctx.int16(g) != 0); break;
       case 91: readHatchLoops(ctx, c, h.get(), ctx.integer(g)); break;
-      case 75: h->setHatchStyle(OdDbHatch::HatchStyle(std::clamp<int>(ctx.int16(g), 0, 2))); break;
-      case 76: h->setPatternType(OdDbHatch::HatchPatternType(std::clamp<int>(ctx.int16(g), 0, 2))); break;
+      case 75: h->setHatchStyle(odDbHatchStyle(ctx.int16(g))); break;
+      case 76: h->setPatternType(odDbHatchPatternType(ctx.int16(g))); break;
       case 52: h->setPatternAngle(OdaToRadian(ctx.real(g))); break;
       case 41: h->setPatternScale(ctx.real(g)); break;
       case 77: h->setPatternDouble(ctx.int16(g) != 0); break;
@@ -175,7 +175,7 @@ OdDbEntityPtr dxfReadHatch(DxfReaderContext& ctx) {
     }
   }
   h->setElevation(elev.z);
-  h->setNormal(cleanNormal(n));
+  h->setNormal(odGeCleanNormal(n));
   return h;
 }
 
@@ -188,7 +188,7 @@ OdDbEntityPtr dxfReadLeader(DxfReaderContext& ctx) {
       case 3: e->setDimensionStyle(ctx.dimStyleByName(g.text)); break;
       case 71: e->setHasArrowHead(ctx.int16(g) != 0); break;
       case 72: e->setSplined(ctx.int16(g) == 1); break;
-      case 73: e->setAnnoType(OdDbLeader::AnnoType(std::clamp<int>(ctx.int16(g), 0, 3))); break;
+      case 73: e->setAnnoType(odDbLeaderAnnoType(ctx.int16(g))); break;
       case 75: e->setHasHookLine(ctx.int16(g) != 0); break;
       case 40: e->setAnnoHeight(ctx.real(g)); break;
       case 41: e->setAnnoWidth(ctx.real(g)); break;
@@ -199,7 +199,7 @@ OdDbEntityPtr dxfReadLeader(DxfReaderContext& ctx) {
       default: break;
     }
   }
-  e->setNormal(cleanNormal(n));
+  e->setNormal(odGeCleanNormal(n));
   e->setHorizontalDirection(hd);
   e->setAnnotationOffset(off);
   return e;
@@ -268,14 +268,14 @@ OdDbEntityPtr dxfReadMLeader(DxfReaderContext& ctx) {
     }
     switch (g.code) {
       case 340: e->setLeaderStyle(ctx.ref(g)); break;
-      case 170: e->setLeaderLineType(OdDbMLeader::LeaderType(std::clamp<int>(ctx.int16(g), 0, 2))); break;
+      case 170: e->setLeaderLineType(odDbMLeaderType(ctx.int16(g))); break;
       case 91: { OdCmEntityColor col; col.setColor(OdUInt32(ctx.int32(g))); e->setLeaderLineColor(col); break; }
       case 341: e->setLeaderLineTypeId(ctx.ref(g)); break;
       case 171: e->setLeaderLineWeight(ctx.lineWeight(g)); break;
       case 290: e->setEnableLanding(ctx.integer(g) != 0); break;
       case 291: e->setEnableDogleg(ctx.integer(g) != 0); break;
       case 342: e->setArrowSymbolId(ctx.ref(g)); break;
-      case 172: e->setContentType(OdDbMLeader::ContentType(std::clamp<int>(ctx.int16(g), 0, 3))); break;
+      case 172: e->setContentType(odDbMLeaderContent(ctx.int16(g))); break;
       default: break;
     }
   }
@@ -306,7 +306,7 @@ OdDbEntityPtr dxfReadViewport(DxfReaderContext& ctx) {
       case 51: e->setTwistAngle(OdaToRadian(ctx.real(g))); break;
       case 72: e->setCircleSides(ctx.int16(g)); break;
       case 90: e->setStatusFlags(ctx.int32(g)); break;
-      case 281: e->setRenderMode(OdDb::RenderMode(std::clamp<int>(ctx.int16(g), 0, 6))); break;
+      case 281: e->setRenderMode(odDbRenderMode(ctx.int16(g))); break;
       case 331: e->frozenLayers().append(ctx.ref(g)); break;
       case 340: e->setNonRectClipEntityId(ctx.ref(g)); break;
       case 41 + 100: break;
@@ -332,9 +332,9 @@ OdDbEntityPtr readImageKind(DxfReaderContext& ctx) {
       case 340: e->setImageDefId(ctx.ref(g)); break;
       case 70: e->setDisplayOptions(ctx.int16(g)); break;
       case 280: e->setClipped(ctx.integer(g) != 0); break;
-      case 281: e->setBrightness(OdInt8(std::clamp<OdInt64>(ctx.integer(g), 0, 100))); break;
-      case 282: e->setContrast(OdInt8(std::clamp<OdInt64>(ctx.integer(g), 0, 100))); break;
-      case 283: e->setFade(OdInt8(std::clamp<OdInt64>(ctx.integer(g), 0, 100))); break;
+      case 281: e->setBrightness(odDbImagePercent(ctx.integer(g))); break;
+      case 282: e->setContrast(odDbImagePercent(ctx.integer(g))); break;
+      case 283: e->setFade(odDbImagePercent(ctx.integer(g))); break;
       case 71: e->setClipBoundaryType(OdDbRasterImage::ClipBoundaryType(std::clamp<int>(ctx.int16(g), 0, 2))); break;
       case 14: e->clipBoundary().append(OdGePoint2d(ctx.real(g), 0)); break;
       case 24: if (!e->clipBoundary().isEmpty()) e->clipBoundary().last().y = ctx.real(g); break;
@@ -363,7 +363,7 @@ OdDbEntityPtr dxfReadMline(DxfReaderContext& ctx) {
     switch (g.code) {
       case 340: e->setStyle(ctx.ref(g)); break;
       case 40: e->setScale(ctx.real(g)); break;
-      case 70: e->setJustification(OdDbMline::Justification(std::clamp<int>(ctx.int16(g), 0, 2))); break;
+      case 70: e->setJustification(odDbMlineJustification(ctx.int16(g))); break;
       case 71: e->setFlags(ctx.int16(g)); break;
       case 73: elements = std::max<OdInt64>(0, ctx.integer(g)); e->setNumElements(OdInt16(std::min<OdInt64>(elements, 16))); break;
       case 11: {
@@ -394,7 +394,7 @@ OdDbEntityPtr dxfReadMline(DxfReaderContext& ctx) {
     }
   }
   e->setStartPoint(start);
-  e->setNormal(cleanNormal(n));
+  e->setNormal(odGeCleanNormal(n));
   return e;
 }
 
@@ -414,9 +414,9 @@ OdDbEntityPtr dxfReadShape(DxfReaderContext& ctx) {
       default: break;
     }
   }
-  n = cleanNormal(n);
+  n = odGeCleanNormal(n);
   e->setNormal(n);
-  e->setPosition(toWorld(p, n));
+  e->setPosition(odGeOcsToWorld(p, n));
   return e;
 }
 
@@ -430,7 +430,7 @@ OdDbEntityPtr dxfReadTolerance(DxfReaderContext& ctx) {
     else if (g.code == 3) e->setDimensionStyle(ctx.dimStyleByName(g.text));
   }
   e->setLocation(p);
-  e->setNormal(cleanNormal(n));
+  e->setNormal(odGeCleanNormal(n));
   e->setDirection(d);
   return e;
 }
@@ -457,7 +457,7 @@ OdDbEntityPtr dxfReadTable(DxfReaderContext& ctx) {
     }
   }
   e->setPosition(p);
-  e->setNormal(cleanNormal(n));
+  e->setNormal(odGeCleanNormal(n));
   e->setDirection(d);
   OdDbTable* raw = e.get();
   OdDbObjectPtr keep(raw);

@@ -1,5 +1,6 @@
 // Records of the symbol tables, one small function per table.
 #include "DxfReaderContext.h"
+#include "OdDbReadValues.h"
 
 #include <algorithm>
 
@@ -30,8 +31,7 @@ OdDbSymbolTableRecordPtr readLayer(DxfReaderContext& ctx) {
         rec->setIsOff(c < 0);
         OdCmColor color;
         color.setColorIndex(OdInt16(c < 0 ? -c : c));
-        if (color.isByLayer() || color.isByBlock() || color.isNone()) color.setColorIndex(7);
-        if (!rec->color().isByColor()) rec->setColor(color);
+        if (!rec->color().isByColor()) rec->setColor(odDbLayerColor(color));
         break;
       }
       case 420: {
@@ -135,7 +135,7 @@ void readViewCommon(DxfReaderContext& ctx, OdDbAbstractViewTableRecord* rec, con
     case 43: rec->setFrontClipDistance(ctx.real(g)); break;
     case 44: rec->setBackClipDistance(ctx.real(g)); break;
     case 71: rec->setViewMode(ctx.int16(g)); break;
-    case 281: rec->setRenderMode(OdDb::RenderMode(std::clamp<int>(ctx.int16(g), 0, 6))); break;
+    case 281: rec->setRenderMode(odDbRenderMode(ctx.int16(g))); break;
     case 110: ucsO.x = ctx.real(g); break;
     case 120: ucsO.y = ctx.real(g); break;
     case 130: ucsO.z = ctx.real(g); break;

@@ -2,7 +2,7 @@
 // by object (the two files keep the same handles), what the converter takes
 // from them besides geometry: extended data and the hyperlinks kept in it,
 // application records, groups and draw-order tables, multi-line attributes
-// and leaders.
+// and leaders, linetypes and normals.
 #include "DwgDbBuilder.h"
 #include "DwgModel.h"
 #include "DwgReader.h"
@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "ReadFile.h"
+#include "dwg_entity_facts.h"
 #include "dwg_sample_pairs.h"
 
 #include <charconv>
@@ -150,6 +151,24 @@ TEST_P(DwgDxfObjects, EntitiesHaveTheExtendedDataAndHyperlinksOfTheDxf) {
   });
   EXPECT_GT(compared, 100);
   EXPECT_GT(withData, 0);
+}
+
+// Linetypes named by an entity's flags (ByBlock, Continuous) and normals
+// cleaned by the reader: each entity as its DXF reading has it.
+TEST_P(DwgDxfObjects, EntitiesHaveTheLinetypesAndNormalsOfTheDxf) {
+  int compared = 0, byBlock = 0;
+  eachObject([&](const OdDbObject& x, const OdDbObject* w) {
+    auto* xe = OdDbEntity::cast(&x);
+    auto* we = w ? OdDbEntity::cast(w) : nullptr;
+    if (!xe || !we || w->isA() != x.isA()) return;
+    ++compared;
+    const std::string name = x.objectId().getHandle().ascii().toUtf8();
+    EXPECT_EQ(cvntest::upperText(we->linetype()), cvntest::upperText(xe->linetype())) << "entity " << name;
+    EXPECT_EQ(cvntest::normalText(*we), cvntest::normalText(*xe)) << "entity " << name;
+    byBlock += cvntest::upperText(xe->linetype()) == "BYBLOCK";
+  });
+  EXPECT_GT(compared, 100);
+  EXPECT_GT(byBlock, 0);
 }
 
 // How many objects of each kind the database holds: XRECORD, GROUP, SORTENTSTABLE.

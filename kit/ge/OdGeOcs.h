@@ -1,0 +1,34 @@
+// Object coordinate systems of planar entities. A planar entity's normal
+// picks its plane; points kept in the plane's coordinates turn into world
+// coordinates by the arbitrary-axis rule. Both drawing readers clean and
+// convert through these functions, so that a drawing reads alike from
+// either format.
+#pragma once
+#include "OdGeMatrix3d.h"
+
+#include <cmath>
+
+// A usable direction: a zero or non-finite vector becomes `fallback`, any
+// other is made unit length.
+inline OdGeVector3d odGeCleanDirection(const OdGeVector3d& v, const OdGeVector3d& fallback) {
+  if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z) || v.isZeroLength(OdGeTol(1e-12)))
+    return fallback;
+  return v.normal();
+}
+
+// A usable normal: zero or non-finite ones become the z axis, the default
+// of files that leave the normal out.
+inline OdGeVector3d odGeCleanNormal(const OdGeVector3d& n) { return odGeCleanDirection(n, OdGeVector3d::kZAxis); }
+
+inline bool odGeIsPlusZ(const OdGeVector3d& n) { return n.x == 0 && n.y == 0 && n.z > 0; }
+
+// A point in the object coordinates of the (clean) normal `n`, in world coordinates.
+inline OdGePoint3d odGeOcsToWorld(const OdGePoint3d& p, const OdGeVector3d& n) {
+  return odGeIsPlusZ(n) ? p : OdGeMatrix3d::planeToWorld(n) * p;
+}
+
+// The x direction of a multi-line text: the stored one when usable, else
+// the x axis of the plane of its (clean) normal.
+inline OdGeVector3d odGeTextDirection(const OdGeVector3d& stored, const OdGeVector3d& n) {
+  return odGeCleanDirection(stored, OdGeMatrix3d::arbitraryXAxis(n));
+}

@@ -1,0 +1,80 @@
+// What a reader made of an entity, as text to compare between the DWG and
+// the DXF reading of one drawing: its kind, linetype name, normal and the
+// points that place it, in world coordinates.
+#pragma once
+
+#include "OdDbAll.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace cvntest {
+
+inline std::string numberText(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.6g", std::fabs(v) < 1e-9 ? 0.0 : v);
+  return buf;
+}
+
+inline std::string pointText(const OdGePoint3d& p) {
+  return "(" + numberText(p.x) + "," + numberText(p.y) + "," + numberText(p.z) + ")";
+}
+inline std::string pointText(const OdGeVector3d& v) { return pointText(OdGePoint3d(v.x, v.y, v.z)); }
+
+// The points that place the entity: centres, positions, corners.
+inline std::string placeText(const OdDbEntity& e) {
+  if (auto* c = OdDbCircle::cast(&e)) return pointText(c->center());
+  if (auto* a = OdDbArc::cast(&e)) return pointText(a->center());
+  if (auto* el = OdDbEllipse::cast(&e)) return pointText(el->center());
+  if (auto* t = OdDbText::cast(&e)) return pointText(t->position()) + pointText(t->alignmentPoint());
+  if (auto* r = OdDbBlockReference::cast(&e)) return pointText(r->position());
+  if (auto* l = OdDbLine::cast(&e)) return pointText(l->startPoint()) + pointText(l->endPoint());
+  if (auto* s = OdDbShape::cast(&e)) return pointText(s->position());
+  if (auto* f = OdDbFourPointEntity::cast(&e)) {
+    std::string t;
+    for (int i = 0; i < 4; ++i) t += pointText(f->getPointAt(i));
+    return t;
+  }
+  if (auto* d = OdDbDimension::cast(&e)) return pointText(d->textPosition()) + pointText(d->dimBlockPosition());
+  if (auto* m = OdDbMText::cast(&e)) return pointText(m->location()) + pointText(m->direction());
+  return "";
+}
+
+inline std::string normalText(const OdDbEntity& e) {
+  if (auto* c = OdDbCircle::cast(&e)) return pointText(c->normal());
+  if (auto* a = OdDbArc::cast(&e)) return pointText(a->normal());
+  if (auto* el = OdDbEllipse::cast(&e)) return pointText(el->normal());
+  if (auto* t = OdDbText::cast(&e)) return pointText(t->normal());
+  if (auto* r = OdDbBlockReference::cast(&e)) return pointText(r->normal());
+  if (auto* l = OdDbLine::cast(&e)) return pointText(l->normal());
+  if (auto* m = OdDbMText::cast(&e)) return pointText(m->normal());
+  if (auto* d = OdDbDimension::cast(&e)) return pointText(d->normal());
+  return "";
+}
+
+inline std::string upperText(OdString s) { return s.makeUpper().toUtf8(); }
+
+// Kind, linetype (upper case: the two formats may spell names differently),
+// normal and placing points.
+inline std::string entityFacts(const OdDbEntity& e) {
+  return std::string(e.isA()->name().toUtf8()) + " lt=" + upperText(e.linetype()) + " n=" + normalText(e) +
+         " at=" + placeText(e);
+}
+
+// Facts of every entity of every block, block by block in table order,
+// entities in drawing order.
+inline std::string drawingFacts(OdDbDatabase& db) {
+  std::string s;
+  auto table = odOpen<OdDbSymbolTable>(db.getBlockTableId());
+  if (!table) return s;
+  for (OdDbObjectId bid : table->recordIds()) {
+    auto block = odOpen<OdDbBlockTableRecord>(bid);
+    if (!block) continue;
+    for (OdDbObjectId eid : block->entityIds())
+      if (auto e = odOpen<OdDbEntity>(eid)) s += upperText(block->getName()) + ": " + entityFacts(*e) + "\n";
+  }
+  return s;
+}
+
+}  // namespace cvntest
