@@ -10,11 +10,45 @@
 
 namespace {
 
-// Writes the header list's fields; references sit in the data stream up to
-// 2004, as every value does.
+// The data, text and handle streams of a section or object being written;
+// before 2007 texts and references go with the data.
+struct SectionStreams {
+  SectionStreams(DwgVersion v, int codePage) : dat(v, codePage), str(v, codePage), hnd(v, codePage) {}
+  DwgBitWriter dat, str, hnd;
+  bool split() const { return dat.atLeast(DwgVersion::R2007); }
+
+  // From 2007 on: the size in bits of data and texts, the data, the texts
+  // with their size and a flag bit at the end, then the references.
+  std::string take() {
+    if (!split()) {
+      dat.padByte();
+      return dat.take();
+    }
+    DwgBitWriter out(dat.version(), dat.codePage());
+    out.RL(0);
+    out.append(dat);
+    const std::size_t bits = str.bitPos();
+    if (bits > 0) {
+      out.append(str);
+      if (bits < 0x8000) {
+        out.RS(std::int16_t(bits));
+      } else {
+        out.RS(std::int16_t(bits >> 15));
+        out.RS(std::int16_t(0x8000 | (bits & 0x7FFF)));
+      }
+    }
+    out.B(bits > 0);
+    out.patchRL(0, std::uint32_t(out.bitPos()));
+    out.append(hnd);
+    out.padByte();
+    return out.take();
+  }
+};
+
+// Writes the header list's fields.
 class HeaderFieldWriter {
  public:
-  explicit HeaderFieldWriter(DwgBitWriter& w) : m_w(w) {}
+  explicit HeaderFieldWriter(SectionStreams& s) : m_s(s), m_w(s.dat) {}
   bool atLeast(DwgVersion v) const { return m_w.atLeast(v); }
   bool atMost(DwgVersion v) const { return m_w.atMost(v); }
   template <class T> void B(T& v) { m_w.B(bool(v)); }
@@ -26,26 +60,34 @@ class HeaderFieldWriter {
   void RD2(DwgPoint2& p) { m_w.RD2(p); }
   void BD3(DwgPoint3& p) { m_w.BD3(p); }
   void CMC(DwgColor& c) { m_w.CMC(c); }
-  void T(std::wstring& s) { m_w.TV(s); }
-  void H(std::uint64_t& h) { m_w.H(5, h); }
+  void T(std::wstring& s) {
+    if (m_s.split()) m_s.str.TU(s);
+    else m_w.TV(s);
+  }
+  void H(std::uint64_t& h) { (m_s.split() ? m_s.hnd : m_w).H(5, h); }
   void handseed(std::uint64_t& h) { m_w.H(0, h); }
 
  private:
+  SectionStreams& m_s;
   DwgBitWriter& m_w;
 };
 
 std::string headerData(DwgModelOut& m) {
-  DwgBitWriter w(m.model.version, m.model.codePage);
-  HeaderFieldWriter s(w);
+  SectionStreams streams(m.model.version, m.model.codePage);
+  HeaderFieldWriter s(streams);
   dwgHeaderFields(s, m.model.header);
   dwgHeaderTail(s, m.tail);
-  w.padByte();
-  return w.take();
+  return streams.take();
 }
 
 std::string classesData(const DwgModelOut& m) {
   const DwgVersion v = m.model.version;
-  DwgBitWriter w(v, m.model.codePage);
+  SectionStreams streams(v, m.model.codePage);
+  DwgBitWriter& w = streams.dat;
+  auto text = [&](const std::wstring& s) {
+    if (streams.split()) streams.str.TU(s);
+    else w.TV(s);
+  };
   if (v >= DwgVersion::R2004) {
     int highest = DwgType::FirstClass - 1;
     for (const DwgClass& c : m.model.classes) highest = std::max(highest, c.number);
@@ -57,9 +99,9 @@ std::string classesData(const DwgModelOut& m) {
   for (const DwgClass& c : m.model.classes) {
     w.BS(std::int16_t(c.number));
     w.BS(std::int16_t(c.proxyFlags));
-    w.TV(c.appName);
-    w.TV(c.cppName);
-    w.TV(c.dxfName);
+    text(c.appName);
+    text(c.cppName);
+    text(c.dxfName);
     w.B(c.wasZombie);
     w.BS(std::int16_t(c.itemClassId));
     if (v >= DwgVersion::R2004) {
@@ -69,13 +111,15 @@ std::string classesData(const DwgModelOut& m) {
       for (int i = 0; i < 4; ++i) w.BL(0);
     }
   }
-  w.padByte();
-  return w.take();
+  return streams.take();
 }
 
 DwgVersion toDwgVersion(OdDb::DwgVersion v) {
   switch (v) {
     case OdDb::vAC18: return DwgVersion::R2004;
+    case OdDb::vAC24: return DwgVersion::R2010;
+    case OdDb::vAC27: return DwgVersion::R2013;
+    case OdDb::vAC32: return DwgVersion::R2018;
     default: return DwgVersion::R2000;
   }
 }
@@ -85,9 +129,9 @@ DwgVersion toDwgVersion(OdDb::DwgVersion v) {
 OdDb::DwgVersion odDwgWrittenVersion(OdDb::DwgVersion requested) {
   if (requested <= OdDb::vAC15) return OdDb::vAC15;
   if (requested <= OdDb::vAC18) return OdDb::vAC18;
-  // The later versions keep their header variables and texts in separate
-  // streams that this writer does not write yet: 2004 is the newest it writes.
-  return OdDb::vAC18;
+  if (requested <= OdDb::vAC24) return OdDb::vAC24;  // 2007 files are not written: 2010 is the nearest
+  if (requested <= OdDb::vAC27) return OdDb::vAC27;
+  return OdDb::vAC32;
 }
 
 DwgWriteResult odWriteDwg(OdDbDatabase& db, const DwgWriteOptions& options) {
@@ -104,6 +148,9 @@ DwgWriteResult odWriteDwg(OdDbDatabase& db, const DwgWriteOptions& options) {
 
   DwgWriteSections s;
   s.version = v;
+  // From 2010 on the section sizes have a high word, which files of these
+  // maintenance releases keep.
+  s.maintenance = v >= DwgVersion::R2010 ? 6 : 0;
   s.codePage = m.model.codePage;
   s.header = headerData(m);
   s.classes = classesData(m);

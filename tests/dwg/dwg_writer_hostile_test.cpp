@@ -1,6 +1,6 @@
 // Drawings built to be hard to write as DWG (handles far beyond the usual,
 // names and texts with every kind of character, empty blocks, blocks nested
-// deep) are written as R2000 and 2004 files and read back equal.
+// deep) are written in every version the writer writes and read back equal.
 #include "DwgModel.h"
 #include "DwgReader.h"
 #include "DwgWriter.h"
@@ -142,7 +142,7 @@ const HostileCase kCases[] = {
 class DwgWriteHostile : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(DwgWriteHostile, ReadsBackEqual) {
-  for (OdDb::DwgVersion version : {OdDb::vAC15, OdDb::vAC18}) {
+  for (OdDb::DwgVersion version : {OdDb::vAC15, OdDb::vAC18, OdDb::vAC24, OdDb::vAC27, OdDb::vAC32}) {
     SCOPED_TRACE(odDwgVersionName(version));
     OdDbDatabasePtr db = newDrawing();
     auto check = GetParam().build(*db);
@@ -160,7 +160,8 @@ TEST(DwgWriter, WritesEachVersionAsTheNearestItWrites) {
     OdDb::DwgVersion asked, written;
   };
   for (Case c : {Case{OdDb::vAC09, OdDb::vAC15}, Case{OdDb::vAC12, OdDb::vAC15}, Case{OdDb::vAC14, OdDb::vAC15},
-                 Case{OdDb::vAC15, OdDb::vAC15}, Case{OdDb::vAC18, OdDb::vAC18}}) {
+                 Case{OdDb::vAC15, OdDb::vAC15}, Case{OdDb::vAC18, OdDb::vAC18}, Case{OdDb::vAC21, OdDb::vAC24},
+                 Case{OdDb::vAC24, OdDb::vAC24}, Case{OdDb::vAC27, OdDb::vAC27}, Case{OdDb::vAC32, OdDb::vAC32}}) {
     OdDbDatabasePtr db = newDrawing();
     db->setOriginalFileVersion(c.asked);
     DwgWriteResult r = odWriteDwg(*db);

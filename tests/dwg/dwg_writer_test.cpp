@@ -141,14 +141,14 @@ struct SourceCase {
 
 class DwgWriteSample : public ::testing::TestWithParam<SourceCase> {};
 
-// Each sample written as R2000 and as 2004 reads back as the same drawing.
+// Each sample written in every version the writer writes reads back as the same drawing.
 TEST_P(DwgWriteSample, WrittenFileReadsBackAsTheSameDrawing) {
   const std::string bytes = cvntest::readFile(cvntest::samplePath(GetParam().folder, GetParam().file));
   ASSERT_FALSE(bytes.empty());
   OdDbDatabasePtr src = odMakeObject<OdDbDatabase>();
   if (std::string(GetParam().folder) == "dwg") ASSERT_NO_THROW(odReadDwg(*src, bytes, nullptr));
   else ASSERT_NO_THROW(odReadDxf(*src, bytes, nullptr));
-  for (OdDb::DwgVersion version : {OdDb::vAC15, OdDb::vAC18}) {
+  for (OdDb::DwgVersion version : {OdDb::vAC15, OdDb::vAC18, OdDb::vAC24, OdDb::vAC27, OdDb::vAC32}) {
     SCOPED_TRACE(odDwgVersionName(version));
     DwgWriteOptions options;
     options.version = version;

@@ -11,6 +11,8 @@ left out. The written file, read back by the program and drawn as SVG,
 gives the same drawing as the source: the SVG elements by kind are equal.
 A DWG input is not written back as DWG (no file), and a write that fails
 (the output name is taken by a folder) leaves no file.
+
+ctest-label: slow
 """
 import collections
 import json

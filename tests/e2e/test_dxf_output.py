@@ -104,11 +104,11 @@ def main():
         check(blocked.is_dir() and not any(blocked.iterdir()), "a failed DXF write leaves the folder as it was", p)
         check(not list(work.glob("blocked.dxf?*")), "a failed DXF write leaves no partial file", p)
 
-    # DWG output cannot be written by the kit: a clear failure and no file.
+    # The same drawing written as DWG (test_dwg_output.py checks those files).
     if dwgs:
         p = e2e_common.run(a.program, [str(sample), str(work / "back.dwg"), "-F=DWG"], work)
-        check("Error  : " in p.stdout, "DWG output reports that it cannot be written", p)
-        check(not list(work.glob("back.dwg*")), "failed DWG output leaves no file", p)
+        check(p.returncode == 0 and (work / "back.dwg").is_file(), "DXF to DWG writes the DWG file", p)
+        check(not list(work.glob("back.dwg?*")), "DWG output leaves no temporary file", p)
 
     return failures.report(f"{len(dwgs)} DWG samples written as DXF")
 
