@@ -1,17 +1,20 @@
-// Writing the drawing back as DWG or DXF. DXF is written by the kit's DXF
-// writer and saved through the shared output-file commit (a temporary file
-// beside the output, renamed when complete). The kit
-// has no DWG writer: that route ends with a clear failure and no file.
+// Writing the drawing back as DWG or DXF. The kit's DWG or DXF writer makes
+// the whole file in memory; it goes into a temporary file beside the
+// output, which is renamed when it is complete, so that a failure never
+// leaves a half-written file. What the written file could not take (a
+// version written as another, kinds left out) is said on one line each.
 #include "Converter.h"
 
 #include "CommonRoutines.h"
 #include "DriverGlobals.h"
+#include "DwgWriter.h"
 #include "DxfWriter.h"
+
+#include "MyServices.h"
+#include "OutputFileCommit.h"
 
 #include <map>
 #include <string>
-#include "MyServices.h"
-#include "OutputFileCommit.h"
 
 namespace {
 // The output name with the extension of the kind written. Only the last path
@@ -59,7 +62,16 @@ int Converter::WriteAutoCADFile(int kind, int fileVersion) {
   traceValue("    Fixed Output Name", name);
   traceLine("    Write AutoCAD File");
   try {
-    if (!dxf) throw OdError(eNotImplemented, OdString(L"DWG writing is not available in this kit"));
+    if (!dxf) {
+      // Version 0 keeps the version the drawing was read in.
+      DwgWriteOptions options;
+      options.version = OdDb::DwgVersion(fileVersion);
+      DwgWriteResult result = odWriteDwg(*pDb, options);
+      if (std::string error; !writeOutputFile(name.toUtf8(), result.bytes, error))
+        throw OdError(eWriteError, OdString(error));
+      for (const std::string& note : result.notes) printLine("Warning: " + note);
+      return 0;
+    }
     // Version 0 keeps the version the drawing was read in.
     DxfWriteOptions options;
     options.version = OdDb::DwgVersion(fileVersion);

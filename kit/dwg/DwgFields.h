@@ -1,15 +1,18 @@
 // How each kind of DWG object is stored: one field list per kind, with the
 // version conditions inline. The lists are templates over a stream `S` so
-// that reading (DwgFieldReader below) and writing share them. A stream
-// offers, for reference arguments:
+// that reading (DwgFieldReader below) and writing (DwgFieldWriter) share
+// them. A stream offers, for reference arguments:
 //   B BB RC BS BL RL RD BD DD BD2 BD3 RD2 RD3 DD2 DD3 BE BT CMC T H
 //   count(n, vector, minBits)  - a stored count sizing a vector
+//   sizeOf(n, vector)          - the writer sets a count from its vector
+//   derive(value, expression)  - the writer sets a flag from the fields
 //   atLeast(v) atMost(v) between(lo, hi)
 #pragma once
 #include "DwgModel.h"
 #include "OdError.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 // Reads fields from one object's streams.
@@ -65,6 +68,20 @@ class DwgFieldReader {
   void skipBytes(std::size_t n) { m_s.dat.skipBits(n * 8); }
   std::string bytes(std::size_t n) { return m_s.dat.rawBytes(n); }
 
+  // Values the writer works out from others before writing them (counts,
+  // flags saying which fields follow); reading takes them from the file.
+  template <class N, class V> void sizeOf(N&, const V&) {}
+  template <class T, class U> void derive(T&, const U&) {}
+  // A run of bytes whose length is known already.
+  void raw(std::string& v, std::size_t n) { v = m_s.dat.rawBytes(n); }
+  // The next dimension-style variable, in file order.
+  DwgDimValue& dimValue(std::vector<DwgDimValue>& values, std::int16_t code, DwgDimValue::Kind kind) {
+    DwgDimValue& v = values.emplace_back();
+    v.code = code;
+    v.kind = kind;
+    return v;
+  }
+
   // A count read from the file sizes `v`; each item needs at least
   // `minBits` of what is left, so damage cannot ask for a huge vector.
   template <class N, class V>
@@ -97,6 +114,7 @@ template <class S> void dwgFields(S& s, DwgLine& e) {
     s.BD3(e.end);
   } else {
     bool zZero = false;
+    s.derive(zZero, e.start.z == 0 && e.end.z == 0);
     s.B(zZero);
     s.RD(e.start.x);
     s.DD(e.end.x, e.start.x);
@@ -162,6 +180,11 @@ template <class S> void dwgFieldsText(S& s, DwgTextData& e) {
     return;
   }
   std::uint8_t present = 0;  // a set bit means the field keeps its default
+  s.derive(present, std::uint8_t((e.elevation == 0 ? 0x01 : 0) |
+                                 (e.alignment.x == 0 && e.alignment.y == 0 ? 0x02 : 0) |
+                                 (e.oblique == 0 ? 0x04 : 0) | (e.rotation == 0 ? 0x08 : 0) |
+                                 (e.widthFactor == 1 ? 0x10 : 0) | (e.generation == 0 ? 0x20 : 0) |
+                                 (e.hAlign == 0 ? 0x40 : 0) | (e.vAlign == 0 ? 0x80 : 0)));
   s.RC(present);
   if (!(present & 0x01)) s.RD(e.elevation);
   s.RD2(e.insertion);
@@ -226,6 +249,10 @@ template <class S> void dwgFieldsInsert(S& s, DwgInsertData& e, bool minsert) {
     s.BD3(e.scale);
   } else {
     unsigned flags = 0;
+    s.derive(flags, e.scale.x == 1 && e.scale.y == 1 && e.scale.z == 1   ? 3u
+                    : e.scale.x == e.scale.y && e.scale.x == e.scale.z ? 2u
+                    : e.scale.x == 1                                   ? 1u
+                                                                       : 0u);
     s.BB(flags);
     if (flags == 3) {
       e.scale = {1, 1, 1};
@@ -243,6 +270,7 @@ template <class S> void dwgFieldsInsert(S& s, DwgInsertData& e, bool minsert) {
   s.BD3(e.normal);
   s.B(e.hasAttribs);
   std::int32_t owned = 0;
+  s.sizeOf(owned, e.owned);
   if (s.atLeast(DwgVersion::R2004) && e.hasAttribs) s.BL(owned);
   if (minsert) {
     s.BS(e.columns);
@@ -306,6 +334,7 @@ template <class S> void dwgFieldsPolyline(S& s, DwgPolylineData& e, std::uint16_
       break;
   }
   std::int32_t owned = 0;
+  s.sizeOf(owned, e.owned);
   if (s.atLeast(DwgVersion::R2004)) s.BL(owned);
   if (s.atMost(DwgVersion::R2000)) {
     s.H(e.first);
@@ -323,6 +352,10 @@ template <class S> void dwgFields(S& s, DwgLwPolyline& e) {
   if (e.flags & 2) s.BD(e.thickness);
   if (e.flags & 1) s.BD3(e.normal);
   std::int32_t nPoints = 0, nBulges = 0, nIds = 0, nWidths = 0;
+  s.sizeOf(nPoints, e.points);
+  s.sizeOf(nBulges, e.bulges);
+  s.sizeOf(nIds, e.ids);
+  s.sizeOf(nWidths, e.widths);
   s.BL(nPoints);
   if (e.flags & 16) s.BL(nBulges);
   if (s.atLeast(DwgVersion::R2010) && (e.flags & 1024)) s.BL(nIds);
@@ -347,9 +380,10 @@ template <class S> void dwgFields(S& s, DwgLwPolyline& e) {
 template <class S> void dwgFieldsSolid(S& s, DwgFace& e) {
   s.BT(e.thickness);
   double elevation = 0;
+  s.derive(elevation, e.c[0].z);
   s.BD(elevation);
   for (auto& c : e.c) {
-    DwgPoint2 p;
+    DwgPoint2 p{c.x, c.y};
     s.RD2(p);
     c = {p.x, p.y, elevation};
   }
@@ -363,6 +397,8 @@ template <class S> void dwgFields3dFace(S& s, DwgFace& e) {
     return;
   }
   bool noFlags = false, zZero = false;
+  s.derive(noFlags, e.invisible == 0);
+  s.derive(zZero, e.c[0].z == 0);
   s.B(noFlags);
   s.B(zZero);
   s.RD(e.c[0].x);
@@ -467,6 +503,9 @@ template <class S> void dwgFields(S& s, DwgSplineData& e) {
   }
   s.BL(e.degree);
   std::int32_t nKnots = 0, nCtrl = 0, nFit = 0;
+  s.sizeOf(nKnots, e.knots);
+  s.sizeOf(nCtrl, e.ctrl);
+  s.sizeOf(nFit, e.fit);
   if (e.scenario == 2) {
     s.BD(e.fitTol);
     s.BD3(e.startTan);
@@ -586,13 +625,16 @@ template <class S> void dwgFields(S& s, DwgBlockHeaderData& e) {
   s.B(e.isOverlaid);
   if (s.atLeast(DwgVersion::R2000)) s.B(e.loaded);
   std::int32_t owned = 0;
+  s.sizeOf(owned, e.owned);
   if (s.atLeast(DwgVersion::R2004) && !e.isXref && !e.isOverlaid) s.BL(owned);
   s.BD3(e.base);
   s.T(e.xrefPath);
   std::size_t inserts = 0;
   if (s.atLeast(DwgVersion::R2000)) {
     // One byte per inserting reference, ended by a zero byte.
-    for (std::uint8_t b = 1;;) {
+    // Written without them: the references are found again on reading.
+    for (;;) {
+      std::uint8_t b = 0;
       s.RC(b);
       if (b == 0) break;
       ++inserts;
@@ -635,6 +677,8 @@ template <class S> void dwgFields(S& s, DwgLayerData& e) {
     s.B(e.locked);
   } else {
     std::int16_t values = 0;
+    s.derive(values, std::int16_t((e.frozen ? 1 : 0) | (e.off ? 2 : 0) | (e.frozenNewVp ? 4 : 0) |
+                                  (e.locked ? 8 : 0) | (e.plot ? 16 : 0) | ((e.lineWeight & 0x1F) << 5)));
     s.BS(values);
     e.frozen = values & 1;
     e.off = values & 2;
@@ -643,11 +687,15 @@ template <class S> void dwgFields(S& s, DwgLayerData& e) {
     e.plot = values & 16;
     e.lineWeight = std::int16_t((values & 0x03E0) >> 5);
   }
-  s.CMC(e.color);
-  if (e.color.index < 0) {
+  // A layer turned off keeps its colour index negative.
+  DwgColor color = e.color;
+  s.derive(color.index, std::int16_t(e.off ? -std::abs(e.color.index) : std::abs(e.color.index)));
+  s.CMC(color);
+  if (color.index < 0) {
     e.off = true;
-    e.color.index = std::int16_t(-e.color.index);
+    color.index = std::int16_t(-color.index);
   }
+  e.color = color;
   s.H(e.entry.xrefBlock);
   if (s.atLeast(DwgVersion::R2000)) s.H(e.plotStyle);
   if (s.atLeast(DwgVersion::R2007)) s.H(e.material);
@@ -660,6 +708,7 @@ template <class S> void dwgFields(S& s, DwgLtypeData& e) {
   s.BD(e.patternLength);
   s.RC(e.alignment);
   std::uint8_t n = 0;
+  s.sizeOf(n, e.dashes);
   s.RC(n);
   s.count(n, e.dashes, 16);
   bool hasText = false;
@@ -703,6 +752,7 @@ template <class S> void dwgFields(S& s, DwgAppIdData& e) {
 
 template <class S> void dwgFields(S& s, DwgDictionaryData& e) {
   std::int32_t n = 0;
+  s.sizeOf(n, e.names);
   s.BL(n);
   if (s.atMost(DwgVersion::R14) && s.atLeast(DwgVersion::R14)) {
     std::uint8_t unknown = 0;
@@ -764,13 +814,25 @@ template <class S> void dwgFields(S& s, DwgLayoutData& e) {
   if (s.atLeast(DwgVersion::R2007)) s.H(unused);  // visual style
   s.H(e.block);
   s.H(e.lastViewport);
+  if (s.atLeast(DwgVersion::R2000)) {
+    s.H(unused);  // base UCS
+    s.H(unused);  // named UCS
+  }
 }
 
-template <class S> void dwgFieldsControl(S& s, DwgControlData& e, bool blocks) {
+template <class S> void dwgFieldsControl(S& s, DwgControlData& e, std::uint16_t type) {
   std::int32_t n = 0;
+  s.sizeOf(n, e.entries);
   s.BL(n);
+  if (type == DwgType::DimStyleControl && s.atLeast(DwgVersion::R2000)) {
+    // A count of further references to styles the table owns; none written.
+    std::uint8_t owned = 0;
+    s.RC(owned);
+  }
   s.handles(n, e.entries);
-  if (blocks) {
+  // Model and paper space, and the ByBlock and ByLayer linetypes, are
+  // kept apart from the entries.
+  if (type == DwgType::BlockControl || type == DwgType::LtypeControl) {
     s.H(e.modelSpace);
     s.H(e.paperSpace);
   }
@@ -801,16 +863,48 @@ template <class S> void dwgFields(S& s, DwgViewportData& e) {
     s.BS(gridMajor);
   }
   std::int32_t frozen = 0;
+  s.sizeOf(frozen, e.frozenLayers);
   s.BL(frozen);
   s.BL(e.status);
   std::wstring styleSheet;
   s.T(styleSheet);
   s.RC(e.renderMode);
-  // UCS, shade plot and lighting settings follow; drawing does not need them.
+  // The UCS, shade plot and lighting settings: drawing does not need them.
+  bool ucsAtOrigin = true, ucsPerViewport = true;
+  DwgPoint3 ucsOrigin, ucsX{1, 0, 0}, ucsY{0, 1, 0};
+  double ucsElevation = 0;
+  std::int16_t orthoType = 0;
+  s.B(ucsAtOrigin);
+  s.B(ucsPerViewport);
+  s.BD3(ucsOrigin);
+  s.BD3(ucsX);
+  s.BD3(ucsY);
+  s.BD(ucsElevation);
+  s.BS(orthoType);
+  if (s.atLeast(DwgVersion::R2004)) {
+    std::int16_t shadePlot = 0;
+    s.BS(shadePlot);
+  }
+  if (s.atLeast(DwgVersion::R2007)) {
+    bool defaultLights = true;
+    std::uint8_t lighting = 1;
+    double brightness = 0, contrast = 0;
+    DwgColor ambient;
+    s.B(defaultLights);
+    s.RC(lighting);
+    s.BD(brightness);
+    s.BD(contrast);
+    s.CMC(ambient);
+  }
   std::uint64_t unused = 0;
   if (s.atMost(DwgVersion::R14)) s.H(unused);
   s.handles(frozen, e.frozenLayers);
   s.H(e.clipBoundary);
+  if (s.between(DwgVersion::R2000, DwgVersion::R2000)) {
+    s.H(unused);  // viewport entity header
+    s.H(unused);  // named UCS
+    s.H(unused);  // base UCS
+  }
 }
 
 template <class S> void dwgFields(S& s, DwgHatchData& e) {
@@ -822,6 +916,7 @@ template <class S> void dwgFields(S& s, DwgHatchData& e) {
     s.BD(e.gradShift);
     s.BL(e.singleColor);
     s.BD(e.gradTint);
+    s.sizeOf(nColors, e.gradColors);
     s.BL(nColors);
     s.count(nColors, e.gradColors, 16);
     for (auto& c : e.gradColors) {
@@ -841,6 +936,7 @@ template <class S> void dwgFields(S& s, DwgHatchData& e) {
   s.B(e.solid);
   s.B(e.associative);
   std::int32_t nPaths = 0;
+  s.sizeOf(nPaths, e.paths);
   s.BL(nPaths);
   s.count(nPaths, e.paths, 8);
   bool derived = false;
@@ -849,6 +945,7 @@ template <class S> void dwgFields(S& s, DwgHatchData& e) {
     if (p.flags & 4) derived = true;
     if (!(p.flags & 2)) {
       std::int32_t nEdges = 0;
+      s.sizeOf(nEdges, p.edges);
       s.BL(nEdges);
       s.count(nEdges, p.edges, 8);
       for (auto& g : p.edges) {
@@ -875,6 +972,8 @@ template <class S> void dwgFields(S& s, DwgHatchData& e) {
             break;
           case 4: {
             std::int32_t nKnots = 0, nCtrl = 0, nFit = 0;
+            s.sizeOf(nKnots, g.knots);
+            s.sizeOf(nCtrl, g.ctrl);
             s.BL(g.degree);
             s.B(g.rational);
             s.B(g.periodic);
@@ -889,6 +988,7 @@ template <class S> void dwgFields(S& s, DwgHatchData& e) {
               if (g.rational) s.BD(g.weights[i]);
             }
             if (s.atLeast(DwgVersion::R2010)) {
+              s.sizeOf(nFit, g.fit);
               s.BL(nFit);
               s.count(nFit, g.fit, 128);
               for (auto& f : g.fit) s.RD2(f);
@@ -906,6 +1006,7 @@ template <class S> void dwgFields(S& s, DwgHatchData& e) {
       std::int32_t n = 0;
       s.B(p.hasBulges);
       s.B(p.closed);
+      s.sizeOf(n, p.points);
       s.BL(n);
       s.count(n, p.points, 128);
       if (p.hasBulges) s.count(n, p.bulges, 2);
@@ -914,6 +1015,7 @@ template <class S> void dwgFields(S& s, DwgHatchData& e) {
         if (p.hasBulges) s.BD(p.bulges[i]);
       }
     }
+    s.derive(p.numBoundary, std::int32_t(p.boundary.size()));
     s.BL(p.numBoundary);
   }
   s.BS(e.style);
@@ -923,6 +1025,7 @@ template <class S> void dwgFields(S& s, DwgHatchData& e) {
     s.BD(e.angle);
     s.BD(e.scale);
     s.B(e.isDouble);
+    s.sizeOf(nLines, e.lines);
     s.BS(nLines);
     s.count(nLines, e.lines, 8);
     for (auto& l : e.lines) {
@@ -930,6 +1033,7 @@ template <class S> void dwgFields(S& s, DwgHatchData& e) {
       s.BD(l.angle);
       s.BD2(l.base);
       s.BD2(l.offset);
+      s.sizeOf(nDashes, l.dashes);
       s.BS(nDashes);
       s.count(nDashes, l.dashes, 2);
       for (auto& d : l.dashes) s.BD(d);
@@ -937,6 +1041,7 @@ template <class S> void dwgFields(S& s, DwgHatchData& e) {
   }
   if (derived) s.BD(e.pixelSize);
   std::int32_t nSeeds = 0;
+  s.sizeOf(nSeeds, e.seeds);
   s.BL(nSeeds);
   s.count(nSeeds, e.seeds, 128);
   for (auto& p : e.seeds) s.RD2(p);
@@ -963,6 +1068,7 @@ template <class S> void dwgFields(S& s, DwgLeaderData& e) {
   s.BS(e.annotType);
   s.BS(e.pathType);
   std::int32_t n = 0;
+  s.sizeOf(n, e.points);
   s.BL(n);
   s.count(n, e.points, 6);
   for (auto& p : e.points) s.BD3(p);
@@ -1026,6 +1132,7 @@ template <class S> void dwgFields(S& s, DwgImageData& e) {
     s.RD2(e.clip[1]);
   } else {
     std::int32_t n = 0;
+    s.sizeOf(n, e.clip);
     s.BL(n);
     s.count(n, e.clip, 128);
     for (auto& p : e.clip) s.RD2(p);
@@ -1053,6 +1160,7 @@ template <class S> void dwgFields(S& s, DwgMLineData& e) {
   s.BS(e.openClosed);
   s.RC(e.lines);
   std::int16_t n = 0;
+  s.sizeOf(n, e.vertices);
   s.BS(n);
   s.count(n, e.vertices, 18);
   for (auto& v : e.vertices) {
@@ -1063,9 +1171,11 @@ template <class S> void dwgFields(S& s, DwgMLineData& e) {
     s.count(e.lines, v.fills, 4);
     for (std::size_t l = 0; l < v.params.size(); ++l) {
       std::int16_t np = 0, nf = 0;
+      s.sizeOf(np, v.params[l]);
       s.BS(np);
       s.count(np, v.params[l], 2);
       for (auto& p : v.params[l]) s.BD(p);
+      s.sizeOf(nf, v.fills[l]);
       s.BS(nf);
       s.count(nf, v.fills[l], 2);
       for (auto& p : v.fills[l]) s.BD(p);
@@ -1082,6 +1192,7 @@ template <class S> void dwgFields(S& s, DwgMLineStyleData& e) {
   s.BD(e.startAngle);
   s.BD(e.endAngle);
   std::uint8_t n = 0;
+  s.sizeOf(n, e.elements);
   s.RC(n);
   s.count(n, e.elements, 4);
   for (auto& el : e.elements) {
@@ -1099,10 +1210,7 @@ template <class S> void dwgFields(S& s, DwgMLineStyleData& e) {
 template <class S> void dwgFields(S& s, DwgDimStyleData& e) {
   dwgFieldsEntry(s, e.entry);
   auto add = [&](std::int16_t code, DwgDimValue::Kind kind) -> DwgDimValue& {
-    DwgDimValue& v = e.values.emplace_back();
-    v.code = code;
-    v.kind = kind;
-    return v;
+    return s.dimValue(e.values, code, kind);
   };
   auto real = [&](std::int16_t code) { s.BD(add(code, DwgDimValue::Real).real); };
   auto bit = [&](std::int16_t code) { s.B(add(code, DwgDimValue::Int).integer); };
@@ -1178,6 +1286,8 @@ template <class S> void dwgFields(S& s, DwgTableData& e) {
   if (s.atLeast(DwgVersion::R2010)) return;  // the grid is in the table content from 2010 on
   std::int16_t flags = 0;
   std::int32_t rows = 0, columns = 0;
+  s.sizeOf(columns, e.columnWidths);
+  s.sizeOf(rows, e.rowHeights);
   s.BS(flags);
   s.BD3(e.direction);
   s.BL(columns);
@@ -1195,16 +1305,20 @@ template <class S> void dwgFields(S& s, DwgMeshData& e) {
   s.BS(e.version);
   s.B(e.blendCrease);
   s.BL(e.level);
+  s.sizeOf(n, e.vertices);
   s.BL(n);
   s.count(n, e.vertices, 6);
   for (auto& p : e.vertices) s.BD3(p);
+  s.sizeOf(n, e.faces);
   s.BL(n);
   s.count(n, e.faces, 2);
   for (auto& f : e.faces) s.BL(f);
+  s.derive(n, std::int32_t(e.edges.size() / 2));
   s.BL(n);
   if (n < 0 || n > std::numeric_limits<std::int32_t>::max() / 2) throw OdError(eCorruptedFile, OdString("mesh edge count"));
   s.count(2 * n, e.edges, 2);
   for (auto& v : e.edges) s.BL(v);
+  s.sizeOf(n, e.creases);
   s.BL(n);
   s.count(n, e.creases, 2);
   for (auto& c : e.creases) s.BD(c);
@@ -1223,6 +1337,7 @@ template <class S> void dwgFieldsBreaks(S& s) {
 
 template <class S> void dwgFields(S& s, DwgMLeaderLine& l) {
   std::int32_t n = 0;
+  s.sizeOf(n, l.points);
   s.BL(n);
   s.count(n, l.points, 6);
   for (auto& p : l.points) s.BD3(p);
@@ -1260,6 +1375,7 @@ template <class S> void dwgFields(S& s, DwgMLeaderRoot& r) {
   s.BL(r.index);
   s.BD(r.landing);
   std::int32_t n = 0;
+  s.sizeOf(n, r.lines);
   s.BL(n);
   s.count(n, r.lines, 8);
   for (auto& l : r.lines) dwgFields(s, l);
@@ -1273,6 +1389,7 @@ template <class S> void dwgFields(S& s, DwgMLeaderData& e) {
   if (s.atLeast(DwgVersion::R2010)) s.BS(e.version);
   // Context data.
   std::int32_t n = 0;
+  s.sizeOf(n, e.roots);
   s.BL(n);
   s.count(n, e.roots, 16);
   for (auto& r : e.roots) dwgFields(s, r);
@@ -1364,9 +1481,10 @@ template <class S> void dwgFields(S& s, DwgMLeaderData& e) {
 
 template <class S> void dwgFields(S& s, DwgXRecordData& e) {
   std::int32_t n = 0;
+  s.sizeOf(n, e.data);
   s.BL(n);
   s.count(n, e.data, 8);
-  e.data = s.bytes(e.data.size());
+  s.raw(e.data, e.data.size());
   if (s.atLeast(DwgVersion::R2000)) s.BS(e.cloning);
   // The references to the objects the data names follow; the data names
   // them itself, so they are not read.
@@ -1377,12 +1495,14 @@ template <class S> void dwgFields(S& s, DwgGroupData& e) {
   s.BS(e.unnamed);
   s.BS(e.selectable);
   std::int32_t n = 0;
+  s.sizeOf(n, e.entities);
   s.BL(n);
   s.handles(n, e.entities);
 }
 
 template <class S> void dwgFields(S& s, DwgSortEntsData& e) {
   std::int32_t n = 0;
+  s.sizeOf(n, e.sortHandles);
   s.BL(n);
   s.count(n, e.sortHandles, 8);
   for (auto& h : e.sortHandles) s.handleValue(h);
@@ -1404,7 +1524,7 @@ template <class S> void dwgFieldsView(S& s, DwgViewData& e, bool vport) {
   s.BD(e.front);
   s.BD(e.back);
   for (int bit = 0; bit < 4; ++bit) {
-    bool b = false;
+    bool b = (e.viewMode >> bit) & 1;
     s.B(b);
     if (b) e.viewMode = std::int16_t(e.viewMode | (1 << bit));
   }
@@ -1420,8 +1540,16 @@ template <class S> void dwgFieldsView(S& s, DwgViewData& e, bool vport) {
     s.BD(contrast);
     s.CMC(ambient);
   }
+  std::uint64_t unused = 0;
   if (!vport) {
     s.B(e.paperSpace);
+    bool associatedUcs = false;
+    if (s.atLeast(DwgVersion::R2000)) s.B(associatedUcs);
+    // References: the external reference block, then (2007+) background,
+    // visual style and sun, which drawing does not need.
+    s.H(e.entry.xrefBlock);
+    if (s.atLeast(DwgVersion::R2007))
+      for (int i = 0; i < 3; ++i) s.H(unused);
     return;
   }
   s.RD2(e.lowerLeft);
@@ -1429,4 +1557,152 @@ template <class S> void dwgFieldsView(S& s, DwgViewData& e, bool vport) {
   bool ucsFollow = false;
   s.B(ucsFollow);
   s.BS(e.circleSides);
+  // Grid, snap and UCS settings: drawing does not need them.
+  bool fastZoom = true, gridOn = false, snapOn = false, snapStyle = false;
+  unsigned ucsIcon = 3;
+  std::int16_t isoPair = 0;
+  double snapRotation = 0;
+  DwgPoint2 gridSpacing, snapBase, snapSpacing{1, 1};
+  s.B(fastZoom);
+  s.BB(ucsIcon);
+  s.B(gridOn);
+  s.RD2(gridSpacing);
+  s.B(snapOn);
+  s.B(snapStyle);
+  s.BS(isoPair);
+  s.BD(snapRotation);
+  s.RD2(snapBase);
+  s.RD2(snapSpacing);
+  if (s.atLeast(DwgVersion::R2000)) {
+    bool unknown = false, ucsPerViewport = true;
+    DwgPoint3 ucsOrigin, ucsX{1, 0, 0}, ucsY{0, 1, 0};
+    double elevation = 0;
+    std::int16_t orthoType = 0;
+    s.B(unknown);
+    s.B(ucsPerViewport);
+    s.BD3(ucsOrigin);
+    s.BD3(ucsX);
+    s.BD3(ucsY);
+    s.BD(elevation);
+    s.BS(orthoType);
+  }
+  // References: the external reference block, (2007+) background, visual
+  // style and sun, (2000+) named and base UCS; drawing needs none of them.
+  s.H(e.entry.xrefBlock);
+  if (s.atLeast(DwgVersion::R2007))
+    for (int i = 0; i < 3; ++i) s.H(unused);
+  if (s.atLeast(DwgVersion::R2000)) {
+    s.H(unused);
+    s.H(unused);
+  }
 }
+
+// The fields of the object's kind: those it holds (writing), or new ones
+// (reading).
+template <class T> T& dwgSlot(DwgObject& o) {
+  if (auto* p = std::get_if<T>(&o.fields)) return *p;
+  return o.fields.emplace<T>();
+}
+
+// The fields of an object of any kind read or written, chosen by its type
+// (class-defined kinds by their DXF name). False for kinds without a list.
+template <class S> bool dwgObjectFields(S& s, DwgObject& o) {
+  switch (o.type) {
+    case DwgType::Line: dwgFields(s, dwgSlot<DwgLine>(o)); break;
+    case DwgType::Point: dwgFields(s, dwgSlot<DwgPointEnt>(o)); break;
+    case DwgType::Circle: dwgFieldsCircle(s, dwgSlot<DwgCircle>(o), false); break;
+    case DwgType::Arc: dwgFieldsCircle(s, dwgSlot<DwgCircle>(o), true); break;
+    case DwgType::Ellipse: dwgFields(s, dwgSlot<DwgEllipse>(o)); break;
+    case DwgType::Ray:
+    case DwgType::XLine: dwgFields(s, dwgSlot<DwgRay>(o)); break;
+    case DwgType::Text: {
+      auto& t = dwgSlot<DwgTextData>(o);
+      dwgFieldsText(s, t);
+      s.H(t.style);
+      break;
+    }
+    case DwgType::Attrib:
+    case DwgType::Attdef: {
+      auto& t = dwgSlot<DwgTextData>(o);
+      dwgFieldsAttrib(s, t, o.type == DwgType::Attdef);
+      s.H(t.style);
+      break;
+    }
+    case DwgType::Insert:
+    case DwgType::MInsert: dwgFieldsInsert(s, dwgSlot<DwgInsertData>(o), o.type == DwgType::MInsert); break;
+    case DwgType::Vertex2d:
+    case DwgType::Vertex3d:
+    case DwgType::VertexMesh:
+    case DwgType::VertexPface:
+    case DwgType::VertexPfaceFace: dwgFieldsVertex(s, dwgSlot<DwgVertexData>(o), o.type); break;
+    case DwgType::Polyline2d:
+    case DwgType::Polyline3d:
+    case DwgType::PolylinePface:
+    case DwgType::PolylineMesh: dwgFieldsPolyline(s, dwgSlot<DwgPolylineData>(o), o.type); break;
+    case DwgType::Solid:
+    case DwgType::Trace: dwgFieldsSolid(s, dwgSlot<DwgFace>(o)); break;
+    case DwgType::Face3d: dwgFields3dFace(s, dwgSlot<DwgFace>(o)); break;
+    case DwgType::Shape: dwgFields(s, dwgSlot<DwgShapeData>(o)); break;
+    case DwgType::MText: {
+      auto& t = dwgSlot<DwgMTextData>(o);
+      dwgFields(s, t);
+      s.H(t.style);  // the style comes first among the references
+      dwgFieldsMTextTail(s, t);
+      break;
+    }
+    case DwgType::Spline: dwgFields(s, dwgSlot<DwgSplineData>(o)); break;
+    case DwgType::DimOrdinate:
+    case DwgType::DimLinear:
+    case DwgType::DimAligned:
+    case DwgType::DimAng3Pt:
+    case DwgType::DimAng2Ln:
+    case DwgType::DimRadius:
+    case DwgType::DimDiameter: dwgFieldsDimension(s, dwgSlot<DwgDimensionData>(o), o.type); break;
+    case DwgType::LwPolyline: dwgFields(s, dwgSlot<DwgLwPolyline>(o)); break;
+    case DwgType::Hatch: dwgFields(s, dwgSlot<DwgHatchData>(o)); break;
+    case DwgType::Viewport: dwgFields(s, dwgSlot<DwgViewportData>(o)); break;
+    case DwgType::Tolerance: dwgFields(s, dwgSlot<DwgToleranceData>(o)); break;
+    case DwgType::Leader: dwgFields(s, dwgSlot<DwgLeaderData>(o)); break;
+    case DwgType::MLine: dwgFields(s, dwgSlot<DwgMLineData>(o)); break;
+    case DwgType::MLineStyle: dwgFields(s, dwgSlot<DwgMLineStyleData>(o)); break;
+    case DwgType::BlockHeader: dwgFields(s, dwgSlot<DwgBlockHeaderData>(o)); break;
+    case DwgType::Layer: dwgFields(s, dwgSlot<DwgLayerData>(o)); break;
+    case DwgType::Ltype: dwgFields(s, dwgSlot<DwgLtypeData>(o)); break;
+    case DwgType::Style: dwgFields(s, dwgSlot<DwgStyleData>(o)); break;
+    case DwgType::AppId: dwgFields(s, dwgSlot<DwgAppIdData>(o)); break;
+    case DwgType::View: dwgFieldsView(s, dwgSlot<DwgViewData>(o), false); break;
+    case DwgType::Vport: dwgFieldsView(s, dwgSlot<DwgViewData>(o), true); break;
+    case DwgType::Ucs: dwgFieldsEntry(s, dwgSlot<DwgTableEntry>(o)); break;
+    case DwgType::Block: s.T(dwgSlot<DwgTableEntry>(o).name); break;  // the block's name
+    case DwgType::DimStyle: dwgFields(s, dwgSlot<DwgDimStyleData>(o)); break;
+    case DwgType::Dictionary: dwgFields(s, dwgSlot<DwgDictionaryData>(o)); break;
+    case DwgType::XRecord: dwgFields(s, dwgSlot<DwgXRecordData>(o)); break;
+    case DwgType::Group: dwgFields(s, dwgSlot<DwgGroupData>(o)); break;
+    case DwgType::Layout: dwgFields(s, dwgSlot<DwgLayoutData>(o)); break;
+    case DwgType::BlockControl:
+    case DwgType::LayerControl:
+    case DwgType::StyleControl:
+    case DwgType::LtypeControl:
+    case DwgType::ViewControl:
+    case DwgType::UcsControl:
+    case DwgType::VportControl:
+    case DwgType::AppIdControl:
+    case DwgType::DimStyleControl:
+    case DwgType::VpEntHdrControl:
+      dwgFieldsControl(s, dwgSlot<DwgControlData>(o), o.type);
+      break;
+    default:
+      // Kinds that only have class numbers.
+      if (o.dxfName == "IMAGE" || o.dxfName == "WIPEOUT") dwgFields(s, dwgSlot<DwgImageData>(o));
+      else if (o.dxfName == "IMAGEDEF") dwgFields(s, dwgSlot<DwgImageDefData>(o));
+      else if (o.dxfName == "SORTENTSTABLE") dwgFields(s, dwgSlot<DwgSortEntsData>(o));
+      else if (o.dxfName == "MESH") dwgFields(s, dwgSlot<DwgMeshData>(o));
+      else if (o.dxfName == "MULTILEADER") dwgFields(s, dwgSlot<DwgMLeaderData>(o));
+      else if (o.dxfName == "ACAD_TABLE") dwgFields(s, dwgSlot<DwgTableData>(o));
+      else if (o.dxfName == "DBCOLOR") s.CMC(dwgSlot<DwgDbColorData>(o).color);
+      else return false;
+      break;
+  }
+  return true;
+}
+

@@ -1,5 +1,7 @@
 #include "DwgHeader.h"
 
+#include "DwgHeaderFields.h"
+
 #include "OdError.h"
 
 namespace {
@@ -61,119 +63,39 @@ HeaderStreams openHeader(const DwgSections& s) {
 
 }  // namespace
 
+namespace {
+
+// Reads the header list's fields from the header's streams.
+class HeaderFieldReader {
+ public:
+  explicit HeaderFieldReader(HeaderStreams& h, DwgVersion v) : m_h(h), m_v(v) {}
+  bool atLeast(DwgVersion v) const { return m_v >= v; }
+  bool atMost(DwgVersion v) const { return m_v <= v; }
+  template <class T> void B(T& v) { v = T(m_h.dat.B()); }
+  template <class T> void BS(T& v) { v = T(m_h.dat.BS()); }
+  template <class T> void BL(T& v) { v = T(m_h.dat.BL()); }
+  template <class T> void RC(T& v) { v = T(m_h.dat.RC()); }
+  void BLL(std::uint64_t& v) { v = m_h.dat.BLL(); }
+  void BD(double& v) { v = m_h.dat.BD(); }
+  void RD2(DwgPoint2& p) { p = m_h.dat.RD2(); }
+  void BD3(DwgPoint3& p) { p = m_h.dat.BD3(); }
+  void CMC(DwgColor& c) { c = m_h.dat.CMC(); }
+  void T(std::wstring& s) { s = m_h.T(); }
+  void H(std::uint64_t& h) { h = m_h.H(); }
+  // Kept in the data stream in every version.
+  void handseed(std::uint64_t& h) { h = m_h.dat.H().value; }
+
+ private:
+  HeaderStreams& m_h;
+  DwgVersion m_v;
+};
+
+}  // namespace
+
 DwgHeaderVars dwgReadHeaderVars(const DwgSections& s) {
   DwgHeaderVars v;
   HeaderStreams h = openHeader(s);
-  DwgBitReader& r = h.dat;
-  const DwgVersion ver = s.version;
-  const bool r14 = ver <= DwgVersion::R14;
-  const bool upTo2000 = ver <= DwgVersion::R2000;
-  const bool from2004 = ver >= DwgVersion::R2004;
-
-  if (ver >= DwgVersion::R2013) r.BLL();  // REQUIREDVERSIONS
-  for (int i = 0; i < 4; ++i) r.BD();     // fixed values
-  for (int i = 0; i < 4; ++i) h.T();   // fixed texts
-  r.BL();
-  r.BL();
-  if (r14) r.BS();
-  if (upTo2000) h.H();  // current viewport entity header
-  r.B();                // DIMASO
-  r.B();                // DIMSHO
-  if (r14) r.B();       // DIMSAV
-  r.B();                // PLINEGEN
-  r.B();                // ORTHOMODE
-  r.B();                // REGENMODE
-  v.fillMode = r.B();
-  r.B();  // QTEXTMODE
-  v.psLtScale = r.B();
-  r.B();  // LIMCHECK
-  if (r14) r.B();  // BLIPMODE
-  if (from2004) r.B();
-  r.B();  // USRTIMER
-  r.B();  // SKPOLY
-  v.angDir = r.B();
-  r.B();  // SPLFRAME
-  if (r14) {
-    r.B();  // ATTREQ
-    r.B();  // ATTDIA
-  }
-  v.mirrText = r.B();
-  r.B();  // WORLDVIEW
-  if (r14) r.B();  // WIREFRAME
-  v.tileMode = r.B();
-  r.B();  // PLIMCHECK
-  r.B();  // VISRETAIN
-  if (r14) r.B();  // DELOBJ
-  r.B();           // DISPSILH
-  r.B();           // PELLIPSE
-  r.BS();          // PROXYGRAPHICS
-  if (r14) r.BS(); // DRAGMODE
-  r.BS();          // TREEDEPTH
-  v.lunits = r.BS();
-  v.luprec = r.BS();
-  v.aunits = r.BS();
-  v.auprec = r.BS();
-  if (r14) r.BS();  // OSMODE
-  r.BS();           // ATTMODE
-  if (r14) r.BS();  // COORDS
-  v.pdmode = r.BS();
-  if (r14) r.BS();  // PICKSTYLE
-  if (from2004) {
-    r.BL();
-    r.BL();
-    r.BL();
-  }
-  for (int i = 0; i < 5; ++i) r.BS();  // USERI1-5
-  for (int i = 0; i < 14; ++i) r.BS();  // SPLINESEGS ... TEXTQLTY
-  v.ltScale = r.BD();
-  v.textSize = r.BD();
-  r.BD();  // TRACEWID
-  r.BD();  // SKETCHINC
-  r.BD();  // FILLETRAD
-  r.BD();  // THICKNESS
-  v.angBase = r.BD();
-  v.pdSize = r.BD();
-  r.BD();  // PLINEWID
-  for (int i = 0; i < 5; ++i) r.BD();  // USERR1-5
-  for (int i = 0; i < 4; ++i) r.BD();  // CHAMFERA-D
-  r.BD();                              // FACETRES
-  r.BD();                              // CMLSCALE
-  v.celtScale = r.BD();
-  if (ver <= DwgVersion::R2004) h.T();  // MENUNAME
-  for (int i = 0; i < 4; ++i) r.BL();   // TDCREATE, TDUPDATE
-  if (from2004) {
-    r.BL();
-    r.BL();
-    r.BL();
-  }
-  for (int i = 0; i < 4; ++i) r.BL();  // TDINDWG, TDUSRTIMER
-  r.CMC();                             // CECOLOR (its names, if any, are not needed)
-  v.handseed = r.H().value;            // kept in the data stream in every version
-  v.clayer = h.H();
-  v.textStyle = h.H();
-  v.celtype = h.H();
-  if (ver >= DwgVersion::R2007) h.H();  // CMATERIAL
-  v.dimStyle = h.H();
-  h.H();  // CMLSTYLE
-  if (!r14) r.BD();  // PSVPSCALE
-  v.pInsBase = r.BD3();
-  v.pExtMin = r.BD3();
-  v.pExtMax = r.BD3();
-  v.pLimMin = r.RD2();
-  v.pLimMax = r.RD2();
-  r.BD();  // ELEVATION
-  for (int i = 0; i < 3; ++i) r.BD3();  // UCS origin and axes
-  h.H();                                // UCSNAME
-  if (!r14) {
-    h.H();  // UCSORTHOREF
-    r.BS();
-    h.H();  // UCSBASE
-    for (int i = 0; i < 6; ++i) r.BD3();
-  }
-  v.insBase = r.BD3();
-  v.extMin = r.BD3();
-  v.extMax = r.BD3();
-  v.limMin = r.RD2();
-  v.limMax = r.RD2();
+  HeaderFieldReader r(h, s.version);
+  dwgHeaderFields(r, v);
   return v;
 }

@@ -461,7 +461,8 @@ struct DwgViewData {
 };
 
 // The table objects (BLOCK_CONTROL, LAYER_CONTROL, ...): their records in
-// table order; the block table adds model and paper space.
+// table order; the block table adds model and paper space, the linetype
+// table (in the same two places) the ByBlock and ByLayer linetypes.
 struct DwgControlData {
   std::vector<std::uint64_t> entries;
   std::uint64_t modelSpace = 0, paperSpace = 0;

@@ -63,10 +63,12 @@ def main():
     check(p.returncode == 2, "DXF to DXF ends with exit code 2", p)
     check(not (work / "same.dxf").exists(), "DXF to DXF writes no file", p)
 
-    # The kit cannot write drawings: DWG output fails clearly and leaves no file.
+    # A DXF drawing is written as DWG: the whole file, no temporary one left.
     p = e2e_common.run(a.program, [str(sample), str(work / "back.dwg"), "-F=DWG"], work)
-    check(p.returncode == 2, "DWG output that the kit cannot write ends with exit code 2", p)
-    check(not list(work.glob("back.dwg*")), "failed DWG output leaves no file", p)
+    check(p.returncode == 0, "DXF to DWG ends with exit code 0", p)
+    back = work / "back.dwg"
+    check(back.is_file() and back.read_bytes()[:4] == b"AC10", "DXF to DWG writes a DWG file", p)
+    check(not list(work.glob("back.dwg.part")), "DWG output leaves no temporary file", p)
 
     return failures.report("test_convert_input")
 

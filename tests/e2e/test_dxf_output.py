@@ -112,11 +112,11 @@ def main():
         check("Input and Output Formats must differ" in p.stdout and p.returncode != 0, "DWG to DWG is refused", p)
         check(not [f for f in names.rglob("*") if f.is_file()], "DWG to DWG writes no file", p)
 
-    # DWG output cannot be written by the kit: a clear failure and no file.
+    # The same drawing written as DWG (test_dwg_output.py checks those files).
     if dwgs:
         p = e2e_common.run(a.program, [str(sample), str(work / "back.dwg"), "-F=DWG"], work)
-        check("Error  : " in p.stdout, "DWG output reports that it cannot be written", p)
-        check(not list(work.glob("back.dwg*")), "failed DWG output leaves no file", p)
+        check(p.returncode == 0 and (work / "back.dwg").is_file(), "DXF to DWG writes the DWG file", p)
+        check(not list(work.glob("back.dwg?*")), "DWG output leaves no temporary file", p)
 
     return failures.report(f"{len(dwgs)} DWG samples written as DXF")
 

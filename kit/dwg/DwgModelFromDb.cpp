@@ -1,0 +1,172 @@
+// The database side of DWG writing: tables, blocks and objects walked as
+// the DXF writer walks them, each turned into the fields the DWG field
+// lists write. Entity kinds have one small function each, from a table;
+// the structured kinds are in DwgModelFromDbEntities.cpp.
+#include "DwgModelFromDb.h"
+
+#include "DwgModelFromDbParts.h"
+#include "OdDbAll.h"
+
+#include <unordered_set>
+
+namespace {
+
+constexpr std::uint8_t kEedString = 0, kEedBrace = 2, kEedLayer = 3, kEedBinary = 4, kEedHandle = 5;
+
+// Extended data of one application as the file keeps it.
+std::string encodeEed(const OdResBuf* rb, const OdResBuf* end, const DwgModelMaker& m) {
+  DwgBitWriter w(m.version(), m.codePage());
+  for (; rb != end; rb = rb->nextRb()) {
+    const int code = rb->restype();
+    switch (code) {
+      case 1000: {
+        w.RC(kEedString);
+        if (m.version() >= DwgVersion::R2007) {
+          std::wstring text(rb->getString().c_str());
+          w.RS(std::int16_t(std::min<std::size_t>(text.size(), 0x7FFF)));
+          for (std::size_t i = 0; i < text.size() && i < 0x7FFF; ++i) w.RS(std::int16_t(text[i]));
+        } else {
+          std::string bytes = dwgEncodeCodePage(std::wstring(rb->getString().c_str()), m.codePage());
+          if (bytes.size() > 255) bytes.resize(255);
+          w.RC(std::uint8_t(bytes.size()));
+          w.RS(std::int16_t(m.codePage()));
+          w.bytes(bytes);
+        }
+        break;
+      }
+      case 1002:
+        w.RC(kEedBrace);
+        w.RC(rb->getString() == OdString(L"}") ? 1 : 0);
+        break;
+      case 1003:
+      case 1005: {
+        std::uint64_t h = code == 1003 ? m.layerHandle(rb->getString()) : OdUInt64(rb->getHandle());
+        w.RC(code == 1003 ? kEedLayer : kEedHandle);
+        for (int i = 7; i >= 0; --i) w.RC(std::uint8_t(h >> (8 * i)));
+        break;
+      }
+      case 1004: {
+        std::string bytes = rb->getBinaryChunk();
+        if (bytes.size() > 255) bytes.resize(255);
+        w.RC(kEedBinary);
+        w.RC(std::uint8_t(bytes.size()));
+        w.bytes(bytes);
+        break;
+      }
+      case 1010: case 1011: case 1012: case 1013: {
+        w.RC(std::uint8_t(code - 1000));
+        const OdGePoint3d& p = rb->getPoint3d();
+        w.RD3({p.x, p.y, p.z});
+        break;
+      }
+      case 1040: case 1041: case 1042:
+        w.RC(std::uint8_t(code - 1000));
+        w.RD(rb->getDouble());
+        break;
+      case 1070:
+        w.RC(70);
+        w.RS(rb->getInt16());
+        break;
+      case 1071:
+        w.RC(71);
+        w.RL(rb->getInt32());
+        break;
+      default: break;  // not a code extended data can hold
+    }
+  }
+  return w.take();
+}
+
+}  // namespace
+
+DwgModelMaker::DwgModelMaker(OdDbDatabase& db, DwgVersion v) : m_db(db), m_v(v) {
+  m_out.model.version = v;
+  m_out.model.codePage = dwgCodePageNumber(db.getDWGCODEPAGE());
+  m_next = std::max<std::uint64_t>(OdUInt64(db.handseed()), 1);
+}
+
+int DwgModelMaker::codePage() const { return m_out.model.codePage; }
+
+std::uint64_t DwgModelMaker::newHandle() {
+  while (m_used.count(m_next)) ++m_next;
+  return m_next++;
+}
+
+DwgObject& DwgModelMaker::add(std::uint64_t handle, std::uint16_t type, std::string dxfName, bool entity) {
+  if (handle == 0 || m_used.count(handle)) handle = newHandle();
+  m_used.insert(handle);
+  DwgObject& o = m_out.model.objects[handle];
+  o.handle = handle;
+  o.type = type;
+  o.dxfName = std::move(dxfName);
+  o.isEntity = entity;
+  o.fieldsRead = true;
+  m_out.model.order.push_back(handle);
+  return o;
+}
+
+void DwgModelMaker::common(DwgObject& o, const OdDbObject* obj, std::uint64_t owner) {
+  o.owner = owner;
+  if (!obj) return;
+  for (const OdDbObjectId& r : obj->reactorIds())
+    if (!r.isNull()) o.reactors.push_back(h(r));
+  o.xdict = h(obj->extensionDictionary());
+  if (o.xdict) m_extensionDictionaries.push_back(obj->extensionDictionary());
+  OdResBufPtr x = obj->xData();
+  for (const OdResBuf* rb = x.get(); rb;) {
+    if (rb->restype() != 1001) {
+      rb = rb->nextRb();
+      continue;
+    }
+    const OdResBuf* start = rb->nextRb();
+    const OdResBuf* end = start;
+    while (end && end->restype() != 1001) end = end->nextRb();
+    DwgEed e;
+    e.appHandle = appHandle(rb->getString());
+    e.data = encodeEed(start, end, *this);
+    if (e.appHandle && !e.data.empty()) o.eed.push_back(std::move(e));
+    rb = end;
+  }
+}
+
+std::uint64_t DwgModelMaker::h(OdDbObjectId id) const { return id.isNull() ? 0 : OdUInt64(id.getHandle()); }
+
+std::uint64_t DwgModelMaker::appHandle(const OdString& name) const {
+  auto table = odOpen<OdDbSymbolTable>(m_db.getRegAppTableId());
+  return table ? h(table->getAt(name)) : 0;
+}
+
+std::uint64_t DwgModelMaker::layerHandle(const OdString& name) const { return h(m_db.getLayerId(name)); }
+
+void DwgModelMaker::skip(const std::string& kind) { ++m_out.skipped[kind]; }
+
+DwgModelOut DwgModelMaker::run() {
+  tables();
+  blocks();
+  objects();
+  header();
+  m_out.handSeed = std::max(m_next, m_out.model.objects.empty() ? 1 : m_out.model.objects.rbegin()->first + 1);
+  m_out.model.header.handseed = m_out.handSeed;
+  return std::move(m_out);
+}
+
+void DwgModelMaker::objects() {
+  std::vector<OdDbObjectId> queue{m_db.getNamedObjectsDictionaryId()};
+  std::unordered_set<std::uint64_t> seen;
+  for (std::size_t i = 0;; ++i) {
+    queue.insert(queue.end(), m_extensionDictionaries.begin(), m_extensionDictionaries.end());
+    m_extensionDictionaries.clear();
+    if (i >= queue.size()) break;
+    OdDbObjectId id = queue[i];
+    if (id.isNull() || !seen.insert(h(id)).second || m_used.count(h(id))) continue;
+    OdDbObjectPtr obj = id.openObject();
+    if (!obj || OdDbEntity::cast(obj.get()) || OdDbSymbolTableRecord::cast(obj.get()) ||
+        OdDbSymbolTable::cast(obj.get()))
+      continue;
+    if (!addObject(obj.get())) continue;
+    if (auto* d = OdDbDictionary::cast(obj.get()))
+      for (const auto& [name, entry] : d->entries()) queue.push_back(entry);
+  }
+}
+
+DwgModelOut dwgModelFromDb(OdDbDatabase& db, DwgVersion version) { return DwgModelMaker(db, version).run(); }

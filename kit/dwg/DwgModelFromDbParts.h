@@ -1,0 +1,66 @@
+// The parts of turning a database into DWG objects, shared by the files
+// that do tables, blocks and objects (DwgModelFromDb.cpp,
+// DwgModelFromDbTables.cpp) and entities (DwgModelFromDbEntities.cpp).
+#pragma once
+#include "DwgBitWriter.h"
+#include "DwgModelFromDb.h"
+#include "OdDbAll.h"
+
+#include <set>
+#include <vector>
+
+// Points and vectors of the database as the file keeps them.
+inline DwgPoint3 dwgPoint(const OdGePoint3d& p) { return {p.x, p.y, p.z}; }
+inline DwgPoint3 dwgPoint(const OdGeVector3d& v) { return {v.x, v.y, v.z}; }
+inline DwgPoint2 dwgPoint(const OdGePoint2d& p) { return {p.x, p.y}; }
+DwgColor dwgColor(const OdCmEntityColor& c);
+// The file code of a line weight (29 by layer, 30 by block, 31 default).
+std::uint8_t dwgLineWeightCode(int weight);
+// The number of a $DWGCODEPAGE name ("ANSI_1252" -> 30).
+int dwgCodePageNumber(const OdString& name);
+
+class DwgModelMaker {
+ public:
+  DwgModelMaker(OdDbDatabase& db, DwgVersion v);
+  DwgModelOut run();
+
+  DwgVersion version() const { return m_v; }
+  int codePage() const;
+  OdDbDatabase& db() const { return m_db; }
+  std::uint64_t h(OdDbObjectId id) const;
+  std::uint64_t appHandle(const OdString& name) const;
+  std::uint64_t layerHandle(const OdString& name) const;
+  std::uint64_t newHandle();
+  // A new object in file order; a handle that is zero or taken gets a new one.
+  DwgObject& add(std::uint64_t handle, std::uint16_t type, std::string dxfName, bool entity);
+  // Owner, reactors, extension dictionary and extended data.
+  void common(DwgObject& o, const OdDbObject* obj, std::uint64_t owner);
+  // Layer, linetype, colour, weight, visibility of an entity.
+  void entityCommon(DwgObject& o, const OdDbEntity* e);
+  // The number of a class-defined kind, added to the classes when new.
+  std::uint16_t classNumber(const char* dxfName);
+  void skip(const std::string& kind);
+
+  // Adds the entity and what follows it (vertices, attributes, their end
+  // marker); false when its kind is not written.
+  bool addEntity(const OdDbEntity* e, std::uint64_t block, unsigned entMode);
+
+ private:
+  void tables();
+  void blocks();
+  void blockEntities(const OdDbBlockTableRecord* block, std::uint64_t blockHandle, unsigned entMode,
+                     DwgBlockHeaderData& header);
+  void chain(const std::vector<std::uint64_t>& entities);
+  void objects();
+  bool addObject(const OdDbObject* obj);
+  void header();
+  std::uint64_t addChildren(DwgObject& parent, const OdDbVertexList& list, const OdDbEntity* owner,
+                            std::uint64_t& first, std::uint64_t& last, std::vector<std::uint64_t>& owned);
+
+  OdDbDatabase& m_db;
+  DwgVersion m_v;
+  DwgModelOut m_out;
+  std::uint64_t m_next = 1;
+  std::set<std::uint64_t> m_used;
+  std::vector<OdDbObjectId> m_extensionDictionaries;
+};

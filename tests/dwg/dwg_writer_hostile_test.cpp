@@ -1,0 +1,173 @@
+// Drawings built to be hard to write as DWG (handles far beyond the usual,
+// names and texts with every kind of character, empty blocks, blocks nested
+// deep) are written in every version the writer writes and read back equal.
+#include "DwgModel.h"
+#include "DwgReader.h"
+#include "DwgWriter.h"
+#include "OdDbAll.h"
+#include "OdError.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+OdDbDatabasePtr newDrawing() {
+  OdDbDatabasePtr db = odMakeObject<OdDbDatabase>();
+  db->createDefaultObjects();
+  return db;
+}
+
+OdDbBlockTableRecordPtr modelSpace(OdDbDatabase& db) { return odOpen<OdDbBlockTableRecord>(db.getModelSpaceId()); }
+
+OdDbObjectId addBlock(OdDbDatabase& db, const OdString& name) {
+  auto block = odMakeObject<OdDbBlockTableRecord>();
+  block->setName(name);
+  return odOpen<OdDbBlockTable>(db.getBlockTableId())->add(block.get());
+}
+
+OdDbObjectId addInsert(OdDbBlockTableRecord& owner, OdDbObjectId block, const OdGePoint3d& at) {
+  auto ref = odMakeObject<OdDbBlockReference>();
+  ref->setBlockTableRecord(block);
+  ref->setPosition(at);
+  return owner.appendOdDbEntity(ref.get());
+}
+
+// Writes, checks the file reads without a report, and reads it back.
+OdDbDatabasePtr roundTrip(OdDbDatabase& db, OdDb::DwgVersion version) {
+  DwgWriteOptions options;
+  options.version = version;
+  DwgWriteResult written = odWriteDwg(db, options);
+  DwgModel model = dwgReadModel(written.bytes, false);
+  EXPECT_TRUE(model.integrity.empty());
+  EXPECT_TRUE(model.problems.empty());
+  OdDbDatabasePtr back = odMakeObject<OdDbDatabase>();
+  odReadDwg(*back, written.bytes, nullptr);
+  return back;
+}
+
+struct HostileCase {
+  const char* name;
+  // Builds the drawing and returns the check of the drawing read back.
+  std::function<std::function<void(OdDbDatabase&)>(OdDbDatabase&)> build;
+};
+
+const std::wstring kAllKinds = L"a\\b \"q\" <x>&{}|;:,.~`'!@#$%^*()+=?/ \u00E9\u00FC\u00DF \u03A9 \u4E2D\u6587 \U0001F600 \t";
+
+const HostileCase kCases[] = {
+    {"huge_handles",
+     [](OdDbDatabase& db) {
+       auto line = odMakeObject<OdDbLine>();
+       line->setEndPoint(OdGePoint3d(1, 2, 3));
+       const OdDbHandle big(OdUInt64(0xFFFFFFFFFFull));
+       db.addOdDbObject(line.get(), db.getModelSpaceId(), big);
+       modelSpace(db)->appendEntityId(line->objectId());
+       return std::function<void(OdDbDatabase&)>([big](OdDbDatabase& back) {
+         auto l = odOpen<OdDbLine>(back.getOdDbObjectId(big));
+         ASSERT_TRUE(l);
+         EXPECT_EQ(l->endPoint(), OdGePoint3d(1, 2, 3));
+         EXPECT_GT(OdUInt64(back.handseed()), OdUInt64(big));
+       });
+     }},
+    {"names_and_texts_with_every_kind_of_character",
+     [](OdDbDatabase& db) {
+       const OdString name(kAllKinds.c_str());
+       auto layer = odMakeObject<OdDbLayerTableRecord>();
+       layer->setName(OdString(L"L ") + name);
+       odOpen<OdDbLayerTable>(db.getLayerTableId())->add(layer.get());
+       OdDbObjectId block = addBlock(db, OdString(L"B ") + name);
+       auto text = odMakeObject<OdDbText>();
+       text->setTextString(name + OdString(L"\n2nd line"));
+       text->setHeight(2);
+       text->setLayer(layer->objectId());
+       odOpen<OdDbBlockTableRecord>(block)->appendOdDbEntity(text.get());
+       auto mtext = odMakeObject<OdDbMText>();
+       mtext->setContents(name + OdString(std::wstring(600, L'x').c_str()));
+       modelSpace(db)->appendOdDbEntity(mtext.get());
+       addInsert(*modelSpace(db), block, OdGePoint3d(5, 5, 0));
+       const OdDbHandle th = text->objectId().getHandle(), mh = mtext->objectId().getHandle();
+       return std::function<void(OdDbDatabase&)>([name, th, mh](OdDbDatabase& back) {
+         EXPECT_FALSE(back.getLayerId(OdString(L"L ") + name).isNull());
+         EXPECT_FALSE(back.getBlockId(OdString(L"B ") + name).isNull());
+         auto t = odOpen<OdDbText>(back.getOdDbObjectId(th));
+         ASSERT_TRUE(t);
+         EXPECT_EQ(t->textString(), name + OdString(L"\n2nd line"));
+         auto mt = odOpen<OdDbMText>(back.getOdDbObjectId(mh));
+         ASSERT_TRUE(mt);
+         EXPECT_EQ(mt->contents(), name + OdString(std::wstring(600, L'x').c_str()));
+       });
+     }},
+    {"empty_blocks",
+     [](OdDbDatabase& db) {
+       OdDbObjectId empty = addBlock(db, OdString(L"EMPTY"));
+       addInsert(*modelSpace(db), empty, OdGePoint3d(1, 1, 0));
+       addBlock(db, OdString(L"UNUSED"));
+       return std::function<void(OdDbDatabase&)>([](OdDbDatabase& back) {
+         auto e = odOpen<OdDbBlockTableRecord>(back.getBlockId(OdString(L"EMPTY")));
+         ASSERT_TRUE(e);
+         EXPECT_EQ(e->numEntities(), 0u);
+         EXPECT_FALSE(back.getBlockId(OdString(L"UNUSED")).isNull());
+         EXPECT_EQ(modelSpace(back)->numEntities(), 1u);
+       });
+     }},
+    {"deep_block_nesting",
+     [](OdDbDatabase& db) {
+       constexpr int kDepth = 200;
+       OdDbObjectId inner = addBlock(db, OdString(L"LEVEL0"));
+       auto circle = odMakeObject<OdDbCircle>();
+       circle->setRadius(1);
+       odOpen<OdDbBlockTableRecord>(inner)->appendOdDbEntity(circle.get());
+       for (int i = 1; i < kDepth; ++i) {
+         OdDbObjectId outer = addBlock(db, OdString(("LEVEL" + std::to_string(i)).c_str()));
+         addInsert(*odOpen<OdDbBlockTableRecord>(outer), inner, OdGePoint3d(1, 0, 0));
+         inner = outer;
+       }
+       addInsert(*modelSpace(db), inner, OdGePoint3d());
+       return std::function<void(OdDbDatabase&)>([](OdDbDatabase& back) {
+         for (int i = 1; i < kDepth; ++i) {
+           auto b = odOpen<OdDbBlockTableRecord>(back.getBlockId(OdString(("LEVEL" + std::to_string(i)).c_str())));
+           ASSERT_TRUE(b) << i;
+           ASSERT_EQ(b->numEntities(), 1u);
+           auto ref = odOpen<OdDbBlockReference>(b->entityIds().front());
+           ASSERT_TRUE(ref);
+           EXPECT_EQ(ref->blockTableRecord(),
+                     back.getBlockId(OdString(("LEVEL" + std::to_string(i - 1)).c_str())));
+         }
+       });
+     }},
+};
+
+class DwgWriteHostile : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(DwgWriteHostile, ReadsBackEqual) {
+  for (OdDb::DwgVersion version : {OdDb::vAC15, OdDb::vAC18, OdDb::vAC24, OdDb::vAC27, OdDb::vAC32}) {
+    SCOPED_TRACE(odDwgVersionName(version));
+    OdDbDatabasePtr db = newDrawing();
+    auto check = GetParam().build(*db);
+    OdDbDatabasePtr back;
+    ASSERT_NO_THROW(back = roundTrip(*db, version));
+    check(*back);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DwgWriteHostile, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
+
+TEST(DwgWriter, WritesEachVersionAsTheNearestItWrites) {
+  struct Case {
+    OdDb::DwgVersion asked, written;
+  };
+  for (Case c : {Case{OdDb::vAC09, OdDb::vAC15}, Case{OdDb::vAC12, OdDb::vAC15}, Case{OdDb::vAC14, OdDb::vAC15},
+                 Case{OdDb::vAC15, OdDb::vAC15}, Case{OdDb::vAC18, OdDb::vAC18}, Case{OdDb::vAC21, OdDb::vAC24},
+                 Case{OdDb::vAC24, OdDb::vAC24}, Case{OdDb::vAC27, OdDb::vAC27}, Case{OdDb::vAC32, OdDb::vAC32}}) {
+    OdDbDatabasePtr db = newDrawing();
+    db->setOriginalFileVersion(c.asked);
+    DwgWriteResult r = odWriteDwg(*db);
+    EXPECT_EQ(r.bytes.substr(0, 6), odDwgVersionName(c.written)) << int(c.asked);
+    EXPECT_EQ(r.notes.empty(), c.asked == c.written) << int(c.asked);
+  }
+}
+
+}  // namespace

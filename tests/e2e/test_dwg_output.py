@@ -1,0 +1,125 @@
+"""Writing drawings as DWG, end to end.
+
+Every DXF sample (text and binary) is converted to DWG by the program. The
+file is written under the output name with its extension replaced, no
+temporary file is left, and the program names on one line each the kinds
+it left out. LibreDWG, an independent reader (tests/js/check_dwg.mjs, one
+file per process), opens every written file without a critical error or a
+CRC error and finds, kind by kind, as many entities as in the DWG sample of
+the same drawing and release, for every kind the program did not name as
+left out. The written file, read back by the program and drawn as SVG,
+gives the same drawing as the source: the SVG elements by kind are equal.
+A DWG input is not written back as DWG (no file), and a write that fails
+(the output name is taken by a folder) leaves no file.
+
+ctest-label: slow
+"""
+import collections
+import json
+import pathlib
+import re
+import shutil
+import xml.etree.ElementTree as ET
+
+import e2e_common
+
+CRITICAL = 128   # libredwg: error flags from here up mean the file was not read
+WRONG_CRC = 1
+# libredwg's names of kinds our notes give by their DXF name.
+LIBREDWG_NAMES = {"POLYLINE": {"POLYLINE2D", "POLYLINE3D", "POLYLINE_PFACE", "POLYLINE_MESH"},
+                  "3DFACE": {"3DFACE"}, "INSERT": {"INSERT", "MINSERT"}}
+
+
+def libredwg(js_dir, path):
+    p = e2e_common.run("node", ["check_dwg.mjs", "libredwg", path], cwd=js_dir, timeout=300)
+    lines = [l for l in p.stdout.splitlines() if l.startswith("{")]
+    return (json.loads(lines[-1]) if p.returncode == 0 and lines else None), p
+
+
+def left_out(stdout):
+    """The kinds the program said it did not write."""
+    kinds = set()
+    for m in re.finditer(r"Warning: \d+ (\S+)(?: \(proxy\))? not written to DWG", stdout):
+        kinds.add(m.group(1))
+        kinds |= LIBREDWG_NAMES.get(m.group(1), set())
+    return kinds
+
+
+def svg_elements(path):
+    """Element names of an SVG file with their counts."""
+    counts = collections.Counter()
+    for el in ET.parse(path).iter():
+        counts[el.tag.split("}")[-1]] += 1
+    return counts
+
+
+def main():
+    a = e2e_common.arguments()
+    work = e2e_common.fresh_folder(a.workdir)
+    js_dir = pathlib.Path(a.source).resolve() / "tests" / "js"
+    failures = e2e_common.Failures()
+    check = failures.check
+    modules = js_dir / "node_modules" / "@mlightcad" / "libredwg-web"
+    if not check(shutil.which("node") and modules.exists(),
+                 "node with @mlightcad/libredwg-web is installed (npm ci in tests/js)"):
+        return failures.report("DWG output not checked")
+
+    dxfs = sorted(pathlib.Path(a.samples, "dxf").glob("sample_AC10*.dxf"))
+    check(len(dxfs) >= 10, "DXF samples found")
+    for dxf in dxfs:
+        stem = dxf.stem
+        p = e2e_common.run(a.program, [dxf, work / (stem + ".svg"), "-F=DWG"], work)
+        dwg = work / (stem + ".dwg")
+        if not check(p.returncode == 0 and dwg.is_file(), f"{stem}: DXF to DWG writes the file", p):
+            continue
+        check(not list(work.glob(stem + "*.part")), f"{stem}: no temporary file is left", p)
+        check(dwg.read_bytes()[:4] == b"AC10", f"{stem}: the file starts with a DWG version")
+        got, pg = libredwg(js_dir, dwg)
+        if not check(got is not None, f"{stem}: libredwg reads the written file", pg):
+            continue
+        check(got["error"] < CRITICAL, f"{stem}: libredwg critical error {got['error']}")
+        check(not got["error"] & WRONG_CRC, f"{stem}: libredwg CRC error")
+        check(sum(got["counts"].values()) > 0, f"{stem}: libredwg finds entities")
+        # The DWG sample of the same drawing and release, where there is one.
+        version = stem.split("_")[1]
+        written_version = dwg.read_bytes()[:6].decode("ascii", "replace")
+        source = pathlib.Path(a.samples, "dwg", f"sample_{version}.dwg")
+        if source.is_file() and written_version == version:
+            want, pw = libredwg(js_dir, source)
+            if check(want is not None, f"{stem}: libredwg reads the DWG sample", pw):
+                skipped = left_out(p.stdout)
+                for kind in sorted(set(want["counts"]) | set(got["counts"])):
+                    if kind in skipped:
+                        continue
+                    check(got["counts"].get(kind, 0) == want["counts"].get(kind, 0),
+                          f"{stem}: {kind} {got['counts'].get(kind, 0)} entities, the DWG sample has "
+                          f"{want['counts'].get(kind, 0)}")
+        # Drawn from the written DWG and from the source: the same SVG.
+        svg_src, svg_dwg = work / (stem + "_src.svg"), work / (stem + "_dwg.svg")
+        ps = e2e_common.run(a.program, [dxf, svg_src, "-F=SVG"], work)
+        pd = e2e_common.run(a.program, [dwg, svg_dwg, "-F=SVG"], work)
+        if check(ps.returncode == 0 and svg_src.is_file(), f"{stem}: source drawn", ps) and \
+           check(pd.returncode == 0 and svg_dwg.is_file(), f"{stem}: written DWG drawn", pd):
+            if not left_out(p.stdout):
+                check(svg_elements(svg_dwg) == svg_elements(svg_src),
+                      f"{stem}: SVG of the written DWG {dict(svg_elements(svg_dwg))}, "
+                      f"of the source {dict(svg_elements(svg_src))}")
+            else:
+                check(svg_elements(svg_dwg)["path"] + svg_elements(svg_dwg)["text"] > 0,
+                      f"{stem}: the written DWG draws something")
+
+    # A DWG input is not written back as DWG.
+    dwg_in = pathlib.Path(a.samples, "dwg", "sample_AC1015.dwg")
+    p = e2e_common.run(a.program, [dwg_in, work / "again.dwg", "-F=DWG"], work)
+    check("Input and Output Formats must differ" in p.stdout and not (work / "again.dwg").exists(),
+          "DWG to DWG is refused without a file", p)
+    # A failed write leaves nothing behind.
+    (work / "taken.dwg").mkdir()
+    p = e2e_common.run(a.program, [dxfs[0], work / "taken.svg", "-F=DWG"], work)
+    check("Error" in p.stdout and (work / "taken.dwg").is_dir() and not list(work.glob("taken*.part")),
+          "a write into a folder's name fails without a file", p)
+    return failures.report(f"{len(dxfs)} DXF samples written as DWG")
+
+
+if __name__ == "__main__":
+    raise SystemExit(main())
