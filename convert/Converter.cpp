@@ -1,6 +1,7 @@
 // Construction, settings, log-file redirection and release of the converter.
 #include "Converter.h"
 
+#include "OdGiRecomputeDimBlock.h"
 #include "OdGsBitmapDevice.h"
 
 #include "CommonRoutines.h"
@@ -31,7 +32,7 @@ const OdRxStaticModuleEntry g_ODRX_STATIC_MODULE_MAP[] = {
     {"ModelerGeometry", odPlainModuleEntry},
     {"RasterProcessor", odPlainModuleEntry},
     {"WinBitmap.txv", odWinBitmapModuleEntry},
-    {"RecomputeDimBlock", odPlainModuleEntry},
+    {"RecomputeDimBlock", odRecomputeDimBlockModuleEntry},
     {nullptr, nullptr},
 };
 
