@@ -49,6 +49,8 @@ OdGiDimBlockBuilder::OdGiDimBlockBuilder(const OdDbDimension& dim, TextMeasure m
 }
 
 void OdGiDimBlockBuilder::styleEntity(OdDbEntity& e, OdInt16 colorCode, OdInt16 weightCode, OdInt16 linetypeCode) const {
+  // On layer "0", as in a dimension's block: the dimension's layer shows through.
+  if (OdDbDatabase* db = m_dim.database()) e.setLayer(db->getLayerZeroId());
   e.setColor(aciColor(m_vars.integer(colorCode, 0)));
   if (weightCode) {
     const OdInt32 w = m_vars.integer(weightCode, OdDb::kLnWtByBlock);

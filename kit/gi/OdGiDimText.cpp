@@ -11,6 +11,9 @@ std::wstring widen(const std::string& s) { return std::wstring(s.begin(), s.end(
 
 // Fixed-point digits of v with the given decimals, locale-free.
 std::string fixed(double v, int decimals) {
+  // Halves round away from zero, as people write numbers.
+  const double scale = std::pow(10.0, decimals);
+  if (std::fabs(v) * scale < 1e15) v = std::round(v * scale) / scale;
   char buf[64];
   auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
   return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("0");
@@ -97,7 +100,9 @@ std::wstring linearNumber(double v, const OdGiDimVars& vars) {
 
 std::wstring angularNumber(double radians, const OdGiDimVars& vars) {
   const int decimals = std::clamp<int>(vars.integer(179, 0), 0, 8);
-  const int zin = vars.integer(79, 0);
+  // dimazin: 1 drops leading zeros, 2 trailing ones (the bits 4 and 8 of dimzin).
+  const int azin = vars.integer(79, 0);
+  const int zin = ((azin & 1) ? 4 : 0) | ((azin & 2) ? 8 : 0);
   const double degrees = radians * 180.0 / std::numbers::pi;
   switch (vars.integer(275, 0)) {
     case 1: {  // degrees, minutes, seconds

@@ -142,3 +142,124 @@ TEST(DimensionRebuild, SampleBlocksMatchRebuiltGraphics) {
 }
 
 }  // namespace
+
+namespace {
+
+OdGiDimVars varsWith(std::initializer_list<std::pair<OdInt16, double>> values, const OdString& post = OdString()) {
+  OdGiDimVars vars;
+  for (auto [code, v] : values) {
+    OdGiDimVars::Value value;
+    value.real = v;
+    value.integer = OdInt32(v);
+    vars.set(code, value);
+  }
+  if (!post.isEmpty()) {
+    OdGiDimVars::Value value;
+    value.text = post;
+    vars.set(3, value);
+  }
+  return vars;
+}
+
+TEST(DimensionText, FormatsByTheUnitSettings) {
+  struct Case {
+    const char* what;
+    OdGiDimVars vars;
+    double value;
+    OdGiDimMeasure kind;
+    std::wstring overrideText, symbol, expected;
+  };
+  const double pi = 3.14159265358979323846;
+  const Case cases[] = {
+      {"decimal, 4 places", varsWith({}), 46.715617, OdGiDimMeasure::kLinear, L"", L"", L"46.7156"},
+      {"comma, trailing zeros dropped", varsWith({{271, 2}, {278, 44}, {78, 8}}), 11.3994, OdGiDimMeasure::kLinear, L"",
+       L"R", L"R11,4"},
+      {"leading zero dropped", varsWith({{271, 3}, {78, 4}}), 0.25, OdGiDimMeasure::kLinear, L"", L"", L".250"},
+      {"rounding", varsWith({{271, 2}, {45, 0.5}}), 7.3, OdGiDimMeasure::kLinear, L"", L"", L"7.50"},
+      {"architectural", varsWith({{277, 4}, {271, 2}, {276, 1}}), 48.3636, OdGiDimMeasure::kLinear, L"", L"",
+       L"4'-0{\\H1x;\\S1#4;}\""},
+      {"architectural, whole feet", varsWith({{277, 4}, {271, 4}}), 36.0, OdGiDimMeasure::kLinear, L"", L"", L"3'"},
+      {"fractional", varsWith({{277, 5}, {271, 3}, {276, 2}}), 2.375, OdGiDimMeasure::kLinear, L"", L"", L"2 3/8"},
+      {"engineering", varsWith({{277, 3}, {271, 1}}), 30.25, OdGiDimMeasure::kLinear, L"", L"", L"2'-6.3\""},
+      {"scientific", varsWith({{277, 1}, {271, 2}}), 1234.5, OdGiDimMeasure::kLinear, L"", L"", L"1.23E+03"},
+      {"degrees", varsWith({}), pi / 2, OdGiDimMeasure::kAngular, L"", L"", L"90\u00B0"},
+      {"degrees, two places kept", varsWith({{179, 2}}), pi / 4, OdGiDimMeasure::kAngular, L"", L"", L"45.00\u00B0"},
+      {"degrees, zeros dropped", varsWith({{179, 2}, {79, 3}}), pi / 4, OdGiDimMeasure::kAngular, L"", L"", L"45\u00B0"},
+      {"radians", varsWith({{275, 3}, {179, 2}}), 1.0, OdGiDimMeasure::kAngular, L"", L"", L"1.00r"},
+      {"suffix", varsWith({{271, 1}}, OdString(L" mm")), 5.0, OdGiDimMeasure::kLinear, L"", L"", L"5.0 mm"},
+      {"prefix and suffix around <>", varsWith({{271, 0}}, OdString(L"ca. <> m")), 5.0, OdGiDimMeasure::kLinear, L"",
+       L"", L"ca. 5 m"},
+      {"override with <>", varsWith({{271, 1}}), 5.0, OdGiDimMeasure::kLinear, L"<> typ.", L"", L"5.0 typ."},
+      {"override replaces", varsWith({}), 5.0, OdGiDimMeasure::kLinear, L"FIT", L"", L"FIT"},
+      {"single space hides", varsWith({}), 5.0, OdGiDimMeasure::kLinear, L" ", L"", L""},
+      {"tolerance", varsWith({{271, 1}, {71, 1}, {47, 0.1}, {48, 0.2}, {272, 2}}), 5.0, OdGiDimMeasure::kLinear, L"",
+       L"", L"5.0\\S+0.10^-0.20;"},
+      {"symmetric tolerance", varsWith({{271, 1}, {71, 1}, {47, 0.1}, {48, 0.1}, {272, 1}}), 5.0,
+       OdGiDimMeasure::kLinear, L"", L"", L"5.0%%p0.1"},
+      {"limits", varsWith({{271, 1}, {72, 1}, {47, 0.1}, {48, 0.2}}), 5.0, OdGiDimMeasure::kLinear, L"", L"",
+       L"\\S5.1^4.8;"},
+      {"not a number", varsWith({}), std::nan(""), OdGiDimMeasure::kLinear, L"", L"", L""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(odGiDimensionText(c.overrideText, c.value, c.kind, c.symbol, c.vars), c.expected);
+  }
+}
+
+// A drawing with dimensions that have no block: a rotated one, a jogged
+// radius and one whose points all coincide.
+const char* kBareDimensions =
+    "  0\nSECTION\n  2\nENTITIES\n"
+    "  0\nDIMENSION\n  8\n0\n 10\n0\n 20\n5\n 30\n0\n 70\n32\n  1\n<>\n 13\n0\n 23\n0\n 33\n0\n 14\n20\n 24\n0\n 34\n0\n"
+    " 50\n0\n"
+    "  0\nLARGE_RADIAL_DIMENSION\n  8\n0\n 10\n100\n 20\n0\n 30\n0\n 70\n41\n 12\n80\n 22\n-10\n 32\n0\n"
+    " 13\n90\n 23\n5\n 33\n0\n 15\n170.710678\n 25\n70.710678\n 35\n0\n 50\n45\n"
+    "  0\nDIMENSION\n  8\n0\n 10\n0\n 20\n0\n 30\n0\n 70\n32\n 13\n0\n 23\n0\n 33\n0\n 14\n0\n 24\n0\n 34\n0\n"
+    "  0\nENDSEC\n  0\nEOF\n";
+
+TEST(DimensionRebuild, DimensionsWithoutBlocksDrawThroughTheModule) {
+  OdSmartPtr<OdDbDatabase> db(new OdDbDatabase);
+  odReadDxf(*db, std::string(kBareDimensions));
+  std::vector<OdSmartPtr<OdDbDimension>> dims;
+  for (const OdDbObjectId& id : odOpen<OdDbBlockTableRecord>(db->getModelSpaceId())->entityIds())
+    if (auto d = odOpen<OdDbDimension>(id)) dims.push_back(d);
+  ASSERT_EQ(dims.size(), 3u);
+  ASSERT_TRUE(OdDbRadialDimensionLarge::cast(dims[1].get()));
+  EXPECT_NEAR(static_cast<OdDbRadialDimensionLarge*>(dims[1].get())->jogAngle(), 3.14159265 / 4, 1e-6);
+
+  // Without the module in the program's map, nothing is drawn.
+  odrxDynamicLinker()->unloadAll();
+  const OdRxStaticModuleEntry none[] = {{"RecomputeDimBlock", nullptr}, {nullptr, nullptr}};
+  odrxInitStaticModuleMap(none);
+  LoggingWorldDraw wd;
+  wd.drawEntity(*dims[0]);
+  EXPECT_TRUE(wd.log.empty());
+
+  const OdRxStaticModuleEntry linked[] = {{"RecomputeDimBlock", odRecomputeDimBlockModuleEntry}, {nullptr, nullptr}};
+  odrxInitStaticModuleMap(linked);
+  wd.drawEntity(*dims[0]);
+  // Two extension lines, the dimension line in two pieces either side of
+  // the text (text centred on the line by default), two arrowheads and the text.
+  EXPECT_EQ(wd.count("polyline"), 4u);
+  EXPECT_EQ(wd.count("polygon"), 2u);
+  std::wstring shown;
+  for (const auto* t : wd.all("text")) shown += t->message;
+  EXPECT_EQ(shown, L"20.0000");
+  for (const auto* p : wd.all("polyline"))
+    for (const auto& pt : p->points) EXPECT_TRUE(pt.y > -0.01 && pt.y < 5.2) << pt.y;
+
+  wd.log.clear();
+  wd.drawEntity(*dims[1]);
+  EXPECT_GE(wd.count("polyline"), 4u) << "radius line, jog and the line to the override centre";
+  shown.clear();
+  for (const auto* t : wd.all("text")) shown += t->message;
+  EXPECT_EQ(shown, L"R100.0000");
+
+  wd.log.clear();
+  wd.drawEntity(*dims[2]);
+  for (const auto& p : wd.log)
+    for (const auto& pt : p.points) EXPECT_TRUE(std::isfinite(pt.x) && std::isfinite(pt.y));
+  odrxDynamicLinker()->unloadAll();
+}
+
+}  // namespace
