@@ -1,6 +1,7 @@
 // Construction, settings, log-file redirection and release of the converter.
 #include "Converter.h"
 
+#include "OdGiModelerModule.h"
 #include "OdGiRecomputeDimBlock.h"
 #include "OdGsBitmapDevice.h"
 
@@ -29,7 +30,7 @@ void PrintAssertion(const char* expression, const char* fileName, int line) {
 // Kit modules linked into the program, found by name without loading files.
 const OdRxStaticModuleEntry g_ODRX_STATIC_MODULE_MAP[] = {
     {"TD_Dwf7Import", odDwf7ImportModuleEntry},
-    {"ModelerGeometry", odPlainModuleEntry},
+    {"ModelerGeometry", odModelerGeometryModuleEntry},
     {"RasterProcessor", odPlainModuleEntry},
     {"WinBitmap.txv", odWinBitmapModuleEntry},
     {"RecomputeDimBlock", odRecomputeDimBlockModuleEntry},

@@ -1,11 +1,13 @@
 // Draw functions of the remaining kinds: multilines from their style,
 // wipeouts as fills in the background colour, shapes, image frames,
-// subdivision meshes as shells, and solids kept as modeler data (not drawn).
+// subdivision meshes as shells, and solids kept as modeler data through the
+// modeler module.
 #include "OdDbFaces.h"
 #include "OdDbMline.h"
 #include "OdDbOtherEntities.h"
 #include "OdDbRasterImage.h"
 #include "OdGiDrawFunctions.h"
+#include "OdGiModelerModule.h"
 #include "OdGiTextSupport.h"
 
 #include <cmath>
@@ -117,7 +119,12 @@ void odGiDrawSubDMesh(const OdDbEntity& e, OdGiWorldDraw& wd) {
 }
 
 void odGiDrawModelerGeometry(const OdDbEntity& e, OdGiWorldDraw& wd) {
-  // Regions, solids and bodies need a solid modeler to be drawn; the kit has none.
+  // Regions, solids and bodies are drawn by the modeler module when the program links it.
+  OdRxModulePtr module = odrxDynamicLinker()->loadModule(OdString(L"ModelerGeometry"));
+  if (auto* modeler = dynamic_cast<OdGiModelerModule*>(module.get())) {
+    modeler->draw(static_cast<const OdDbModelerGeometry&>(e), wd);
+    return;
+  }
   static OdStaticRxObject<OdGiContext> defaults;
   OdGiContext* ctx = wd.context() ? wd.context() : &defaults;
   const std::string kind = e.isA()->nameA();
