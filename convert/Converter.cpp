@@ -2,6 +2,7 @@
 #include "Converter.h"
 
 #include "OdGiModelerModule.h"
+#include "OdGiRasterModule.h"
 #include "OdGiRecomputeDimBlock.h"
 #include "OdGsBitmapDevice.h"
 
@@ -31,7 +32,7 @@ void PrintAssertion(const char* expression, const char* fileName, int line) {
 const OdRxStaticModuleEntry g_ODRX_STATIC_MODULE_MAP[] = {
     {"TD_Dwf7Import", odDwf7ImportModuleEntry},
     {"ModelerGeometry", odModelerGeometryModuleEntry},
-    {"RasterProcessor", odPlainModuleEntry},
+    {"RasterProcessor", odRasterProcessorModuleEntry},
     {"WinBitmap.txv", odWinBitmapModuleEntry},
     {"RecomputeDimBlock", odRecomputeDimBlockModuleEntry},
     {nullptr, nullptr},

@@ -1,5 +1,5 @@
 // Draw functions of the remaining kinds: multilines from their style,
-// wipeouts as fills in the background colour, shapes, image frames,
+// wipeouts as fills in the background colour, shapes, images (pixels and frame),
 // subdivision meshes as shells, and solids kept as modeler data through the
 // modeler module.
 #include "OdDbFaces.h"
@@ -8,6 +8,7 @@
 #include "OdDbRasterImage.h"
 #include "OdGiDrawFunctions.h"
 #include "OdGiModelerModule.h"
+#include "OdGiRasterModule.h"
 #include "OdGiTextSupport.h"
 
 #include <cmath>
@@ -85,9 +86,13 @@ void odGiDrawWipeout(const OdDbEntity& e, OdGiWorldDraw& wd) {
 
 void odGiDrawRasterImage(const OdDbEntity& e, OdGiWorldDraw& wd) {
   const auto& image = static_cast<const OdDbRasterImage&>(e);
-  // The picture itself needs the image file's pixels; the frame shows where it lies.
   std::vector<OdGePoint3d> pts = imageOutline(image);
   if (pts.size() < 3) return;
+  // The pixels come from the image file through the raster module when the
+  // program links it (devices that draw no pictures ignore them); the
+  // frame shows where the image lies either way.
+  OdRxModulePtr module = odrxDynamicLinker()->loadModule(OdString(L"RasterProcessor"));
+  if (auto* raster = dynamic_cast<OdGiRasterModule*>(module.get())) raster->draw(image, wd);
   pts.push_back(pts.front());
   wd.geometry().polylineProc(OdInt32(pts.size()), pts.data(), nullptr, nullptr, -1);
 }
