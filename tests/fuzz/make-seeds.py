@@ -3,7 +3,7 @@
 
 usage: make-seeds.py SAMPLES_DIR FIXTURES_DIR OUT_DIR
 
-Writes OUT_DIR/{dxf,dwg,ctb,convert,modeler}/. DXF seeds are cut from the text
+Writes OUT_DIR/{dxf,dwg,ctb,convert,modeler,image}/. DXF seeds are cut from the text
 samples: one small drawing per entity type (with the blocks it inserts kept
 out, so each seed stays a few kilobytes), a header-only drawing, a tables-only
 drawing, and the same pieces converted to binary DXF; the whole-road seeds
@@ -11,7 +11,8 @@ are the DXF seeds behind a byte choosing the space mode and the writer. DWG
 seeds are the samples cut to a few sizes plus the whole files. CTB seeds are
 built here. Modeler seeds are the solids' data of the samples: the SAT text
 of the 2000 format as stored (ciphered) and deciphered, and the SAB data of
-the 2013 format's data section.
+the 2013 format's data section. Image seeds are the small pictures of the
+fixtures (tests/fixtures/images/*.png, .jpg, .gif, .tif, .bmp).
 """
 import os
 import struct
@@ -256,9 +257,20 @@ def modeler_seeds(samples, out):
                 break
 
 
+def image_seeds(fixtures, out):
+    folder = os.path.join(fixtures, "images")
+    if not os.path.isdir(folder):
+        return
+    for name in sorted(os.listdir(folder)):
+        if name.rsplit(".", 1)[-1] in ("png", "jpg", "gif", "tif", "bmp"):
+            with open(os.path.join(folder, name), "rb") as f:
+                write(os.path.join(out, "image"), name, f.read())
+
+
 def main():
     samples, fixtures, out = sys.argv[1:4]
     modeler_seeds(samples, out)
+    image_seeds(fixtures, out)
     dxf_seeds(samples, fixtures, out)
     dwg_seeds(samples, out)
     ctb_seeds(out)

@@ -19,7 +19,7 @@ if ! CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCVN_FUZZ=ON -DCMAKE_BUI
   echo "fuzz: NOTE: configuring the fuzz build failed (see $build.configure.log); fuzzing skipped"
   exit 0
 fi
-targets=(fuzz_dxf fuzz_dwg fuzz_ctb fuzz_convert fuzz_modeler)
+targets=(fuzz_dxf fuzz_dwg fuzz_ctb fuzz_convert fuzz_modeler fuzz_image)
 if ! cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" >"$build/fuzz-build.log" 2>&1; then
   echo "fuzz: NOTE: building the fuzz targets failed (see $build/fuzz-build.log); fuzzing skipped"
   exit 0
@@ -30,7 +30,7 @@ seeds=$build/fuzz-seeds
 if [ ! -f "$seeds.made" ] || [ tests/fuzz/make-seeds.py -nt "$seeds.made" ]; then
   samples=${CVN_SAMPLES_DIR:-$root/tests/data/samples}
   rm -rf "$seeds"
-  mkdir -p "$seeds"/{dxf,dwg,ctb,convert,modeler}
+  mkdir -p "$seeds"/{dxf,dwg,ctb,convert,modeler,image}
   if command -v python3 >/dev/null; then
     if python3 tests/fuzz/make-seeds.py "$samples" tests/fixtures "$seeds"; then
       touch "$seeds.made"
