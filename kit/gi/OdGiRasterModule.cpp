@@ -2,7 +2,6 @@
 
 #include "OdDbDatabase.h"
 #include "OdDbHostAppServices.h"
-#include "OdGiFontCache.h"
 
 #include <cmath>
 #include <cstring>
@@ -73,10 +72,13 @@ bool OdGiRasterModule::draw(const OdDbRasterImage& image, OdGiWorldDraw& wd) con
   OdGiRasterImagePtr pixels;
   if (!path.isEmpty()) pixels = imageOf(path, reason);
   if (pixels.isNull()) {
-    static OdStaticRxObject<OdGiContext> defaults;
-    OdGiContext* ctx = wd.context() ? wd.context() : &defaults;
-    if (ctx->fontCache().firstNotice("image:" + name.toUtf8()))
-      std::cerr << "Image file " << name.toUtf8() << " " << reason << "; its frame is drawn" << std::endl;
+    // One line per file and run, however many views draw the image.
+    bool first = false;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      first = m_noticed.insert(name.wide()).second;
+    }
+    if (first) std::cerr << "Image file " << name.toUtf8() << " " << reason << "; its frame is drawn" << std::endl;
     return false;
   }
   // The entity's pixel vectors span the size stored with it; a file of

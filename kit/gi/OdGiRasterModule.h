@@ -12,6 +12,7 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 
 // Decoded pixels as a raster image: 32-bit blue, green, red, alpha scan
 // lines, bottom row first.
@@ -45,6 +46,7 @@ class OdGiRasterModule : public OdRxModule {
   };
   mutable std::mutex m_mutex;
   mutable std::map<std::wstring, Entry> m_cache;
+  mutable std::set<std::wstring> m_noticed;  // files already reported missing or unreadable
 };
 
 OdRxModule* odRasterProcessorModuleEntry(const OdString& name);
