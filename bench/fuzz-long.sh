@@ -2,8 +2,8 @@
 # Runs the fuzz targets for a long time, in parallel, on a kept corpus.
 #   bench/fuzz-long.sh [SECONDS] [TARGET...]
 # SECONDS is the wall time per target (default 3600); targets default to all
-# five (fuzz_dxf fuzz_dwg fuzz_ctb fuzz_convert fuzz_dwf), each with CVN_FUZZ_FORK
-# worker processes (default 1), so four cores by default. Corpora grow in build-fuzz/fuzz-corpus/<kind>; crashes,
+# seven (fuzz_dxf fuzz_dwg fuzz_ctb fuzz_convert fuzz_dwf fuzz_modeler fuzz_image), each
+# with CVN_FUZZ_FORK worker processes (default 1), so seven cores by default. Corpora grow in build-fuzz/fuzz-corpus/<kind>; crashes,
 # hangs and out-of-memory inputs land in build-fuzz/fuzz-artifacts/ and
 # belong in tests/fixtures/fuzz/<kind>/ once fixed. Needs the build made by
 # tests/fuzz/run-short.sh (run it first, or CVN_FUZZ_SECONDS=0 for build only).
@@ -14,7 +14,8 @@ build=${CVN_FUZZ_BUILD:-$root/build-fuzz}
 seconds=${1:-3600}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(fuzz_dxf fuzz_dwg fuzz_ctb fuzz_convert fuzz_dwf)
+# seven (fuzz_dxf fuzz_dwg fuzz_ctb fuzz_convert fuzz_dwf fuzz_modeler fuzz_image), each
+# with CVN_FUZZ_FORK worker processes (default 1), so seven cores by default. Corpora grow in build-fuzz/fuzz-corpus/<kind>; crashes,
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

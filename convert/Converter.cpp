@@ -1,6 +1,9 @@
 // Construction, settings, log-file redirection and release of the converter.
 #include "Converter.h"
 
+#include "OdGiModelerModule.h"
+#include "OdGiRasterModule.h"
+#include "OdGiRecomputeDimBlock.h"
 #include "OdGsBitmapDevice.h"
 
 #include "CommonRoutines.h"
@@ -29,10 +32,10 @@ void PrintAssertion(const char* expression, const char* fileName, int line) {
 // Kit modules linked into the program, found by name without loading files.
 const OdRxStaticModuleEntry g_ODRX_STATIC_MODULE_MAP[] = {
     {"TD_Dwf7Import", odDwf7ImportModuleEntry},
-    {"ModelerGeometry", odPlainModuleEntry},
-    {"RasterProcessor", odPlainModuleEntry},
+    {"ModelerGeometry", odModelerGeometryModuleEntry},
+    {"RasterProcessor", odRasterProcessorModuleEntry},
     {"WinBitmap.txv", odWinBitmapModuleEntry},
-    {"RecomputeDimBlock", odPlainModuleEntry},
+    {"RecomputeDimBlock", odRecomputeDimBlockModuleEntry},
     {nullptr, nullptr},
 };
 

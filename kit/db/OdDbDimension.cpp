@@ -14,6 +14,7 @@ ODRX_DEFINE_MEMBERS(OdDbDiametricDimension, OdDbDimension, "DIMENSION")
 ODRX_DEFINE_MEMBERS(OdDbRadialDimension, OdDbDimension, "DIMENSION")
 ODRX_DEFINE_MEMBERS(OdDbOrdinateDimension, OdDbDimension, "DIMENSION")
 ODRX_DEFINE_MEMBERS(OdDbArcDimension, OdDbDimension, "ARC_DIMENSION")
+ODRX_DEFINE_MEMBERS(OdDbRadialDimensionLarge, OdDbDimension, "LARGE_RADIAL_DIMENSION")
 
 OdResult OdDbDimension::getGeomExtents(OdGeExtents3d& ext) const {
   ext = OdGeExtents3d();

@@ -1,4 +1,4 @@
-// Dimensions (DIMENSION, ARC_DIMENSION): the common part (its anonymous
+// Dimensions (DIMENSION, ARC_DIMENSION, LARGE_RADIAL_DIMENSION): the common part (its anonymous
 // block with the drawn geometry, text, style, measurement) and one class per
 // kind with its defining points. All points are in WCS.
 #pragma once
@@ -182,6 +182,28 @@ class OdDbOrdinateDimension : public OdDbDimension {
 
  private:
   OdGePoint3d m_origin, m_defining, m_leaderEnd;
+};
+
+// Jogged radius (LARGE_RADIAL_DIMENSION): the radius line runs from the
+// chord point towards an override centre, with a jog at the jog point.
+class OdDbRadialDimensionLarge : public OdDbDimension {
+  ODRX_DECLARE_MEMBERS(OdDbRadialDimensionLarge);
+
+ public:
+  OdGePoint3d center() const { return m_center; }
+  void setCenter(const OdGePoint3d& p) { m_center = p; }
+  OdGePoint3d chordPoint() const { return m_chord; }
+  void setChordPoint(const OdGePoint3d& p) { m_chord = p; }
+  OdGePoint3d overrideCenter() const { return m_override; }
+  void setOverrideCenter(const OdGePoint3d& p) { m_override = p; }
+  OdGePoint3d jogPoint() const { return m_jog; }
+  void setJogPoint(const OdGePoint3d& p) { m_jog = p; }
+  double jogAngle() const { return m_jogAngle; }
+  void setJogAngle(double a) { m_jogAngle = a; }
+
+ private:
+  OdGePoint3d m_center, m_chord, m_override, m_jog;
+  double m_jogAngle = 0.7853981633974483;
 };
 
 // Arc length (ARC_DIMENSION).

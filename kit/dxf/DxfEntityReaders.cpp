@@ -642,6 +642,42 @@ OdDbEntityPtr readArcDimension(DxfReaderContext& ctx) {
   ctx.resolveBlockLater(blockName, [keep, raw](OdDbObjectId id) { raw->setDimBlockId(id); });
   return e;
 }
+
+// Jogged radius: 10 centre, 12 override centre (in its own subclass), 13 jog
+// point, 15 chord point, 50 jog angle.
+OdDbEntityPtr readLargeRadialDimension(DxfReaderContext& ctx) {
+  auto e = odMakeObject<OdDbRadialDimensionLarge>();
+  OdGePoint3d p10, p11, p12, p13, p15;
+  OdGeVector3d n = OdGeVector3d::kZAxis;
+  std::string_view blockName, styleName;
+  for (const DxfGroup& g : body(ctx)) {
+    if (coord(ctx, g, 10, p10) || coord(ctx, g, 11, p11) || coord(ctx, g, 12, p12) || coord(ctx, g, 13, p13) ||
+        coord(ctx, g, 15, p15) || coord(ctx, g, 210, n))
+      continue;
+    switch (g.code) {
+      case 2: blockName = g.text; break;
+      case 3: styleName = g.text; break;
+      case 1: e->setDimensionText(ctx.text(g)); break;
+      case 42: e->setMeasurement(ctx.real(g)); break;
+      case 70: e->setDimTypeFlags(ctx.int16(g)); break;
+      case 53: e->setTextRotation(OdaToRadian(ctx.real(g))); break;
+      case 50: e->setJogAngle(OdaToRadian(ctx.real(g))); break;
+      default: break;
+    }
+  }
+  n = cleanNormal(n);
+  e->setNormal(n);
+  e->setCenter(p10);
+  e->setOverrideCenter(p12);
+  e->setJogPoint(p13);
+  e->setChordPoint(p15);
+  e->setTextPosition(toWorld(p11, n));
+  e->setDimensionStyle(ctx.dimStyleByName(styleName));
+  OdDbDimension* raw = e.get();
+  OdDbObjectPtr keep(raw);
+  ctx.resolveBlockLater(blockName, [keep, raw](OdDbObjectId id) { raw->setDimBlockId(id); });
+  return e;
+}
 }  // namespace
 
 // Readers of entities with counted or nested structures and of the
@@ -694,6 +730,7 @@ DxfEntityReader dxfEntityReader(std::string_view name) {
       {"INSERT", readInsert},
       {"DIMENSION", readDimension},
       {"ARC_DIMENSION", readArcDimension},
+      {"LARGE_RADIAL_DIMENSION", readLargeRadialDimension},
       {"LEADER", dxfReadLeader},
       {"MULTILEADER", dxfReadMLeader},
       {"MLEADER", dxfReadMLeader},

@@ -8,6 +8,7 @@
 #include "OdDbSymbolTableRecords.h"
 #include "OdDbTexts.h"
 #include "OdGiDrawFunctions.h"
+#include "OdGiRecomputeDimBlock.h"
 #include "OdGiTextSupport.h"
 
 #include <algorithm>
@@ -79,9 +80,17 @@ void drawPath(const std::vector<OdGePoint3d>& pts, OdGiWorldDraw& wd) {
 
 void odGiDrawDimension(const OdDbEntity& e, OdGiWorldDraw& wd) {
   const auto& dim = static_cast<const OdDbDimension&>(e);
-  OdGePoint3d at = dim.dimBlockPosition();
-  if (!finite(at)) at = OdGePoint3d::kOrigin;
-  drawBlock(dim.dimBlockId(), OdGeMatrix3d::translation(at - OdGePoint3d::kOrigin), wd);
+  auto block = odOpen<OdDbBlockTableRecord>(dim.dimBlockId());
+  if (block && !block->entityIds().empty()) {
+    OdGePoint3d at = dim.dimBlockPosition();
+    if (!finite(at)) at = OdGePoint3d::kOrigin;
+    drawBlock(dim.dimBlockId(), OdGeMatrix3d::translation(at - OdGePoint3d::kOrigin), wd);
+    return;
+  }
+  // No block to draw: the dimension is rebuilt from its definition when
+  // the program links the module that does it.
+  OdRxModulePtr module = odrxDynamicLinker()->loadModule(OdString(L"RecomputeDimBlock"));
+  if (auto* recompute = dynamic_cast<OdGiDimRecomputeModule*>(module.get())) recompute->draw(dim, wd);
 }
 
 void odGiDrawTable(const OdDbEntity& e, OdGiWorldDraw& wd) {

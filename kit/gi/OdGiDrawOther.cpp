@@ -1,11 +1,14 @@
 // Draw functions of the remaining kinds: multilines from their style,
-// wipeouts as fills in the background colour, shapes, image frames,
-// subdivision meshes as shells, and solids kept as modeler data (not drawn).
+// wipeouts as fills in the background colour, shapes, images (pixels and frame),
+// subdivision meshes as shells, and solids kept as modeler data through the
+// modeler module.
 #include "OdDbFaces.h"
 #include "OdDbMline.h"
 #include "OdDbOtherEntities.h"
 #include "OdDbRasterImage.h"
 #include "OdGiDrawFunctions.h"
+#include "OdGiModelerModule.h"
+#include "OdGiRasterModule.h"
 #include "OdGiTextSupport.h"
 
 #include <cmath>
@@ -83,9 +86,13 @@ void odGiDrawWipeout(const OdDbEntity& e, OdGiWorldDraw& wd) {
 
 void odGiDrawRasterImage(const OdDbEntity& e, OdGiWorldDraw& wd) {
   const auto& image = static_cast<const OdDbRasterImage&>(e);
-  // The picture itself needs the image file's pixels; the frame shows where it lies.
   std::vector<OdGePoint3d> pts = imageOutline(image);
   if (pts.size() < 3) return;
+  // The pixels come from the image file through the raster module when the
+  // program links it (devices that draw no pictures ignore them); the
+  // frame shows where the image lies either way.
+  OdRxModulePtr module = odrxDynamicLinker()->loadModule(OdString(L"RasterProcessor"));
+  if (auto* raster = dynamic_cast<OdGiRasterModule*>(module.get())) raster->draw(image, wd);
   pts.push_back(pts.front());
   wd.geometry().polylineProc(OdInt32(pts.size()), pts.data(), nullptr, nullptr, -1);
 }
@@ -117,7 +124,12 @@ void odGiDrawSubDMesh(const OdDbEntity& e, OdGiWorldDraw& wd) {
 }
 
 void odGiDrawModelerGeometry(const OdDbEntity& e, OdGiWorldDraw& wd) {
-  // Regions, solids and bodies need a solid modeler to be drawn; the kit has none.
+  // Regions, solids and bodies are drawn by the modeler module when the program links it.
+  OdRxModulePtr module = odrxDynamicLinker()->loadModule(OdString(L"ModelerGeometry"));
+  if (auto* modeler = dynamic_cast<OdGiModelerModule*>(module.get())) {
+    modeler->draw(static_cast<const OdDbModelerGeometry&>(e), wd);
+    return;
+  }
   static OdStaticRxObject<OdGiContext> defaults;
   OdGiContext* ctx = wd.context() ? wd.context() : &defaults;
   // A notice line on the standard output, which a log file takes over.

@@ -1,14 +1,18 @@
 #include "OdGiCairoGeometry.h"
 
 #include "OdGiFontCache.h"
+#include "OdGiRasterImage.h"
 
 #include "OdGiTextSupport.h"
 
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "OdGiTextStyle.h"
 
@@ -181,4 +185,84 @@ void OdGiCairoGeometry::textProc(const OdGePoint3d& position, const OdGeVector3d
   }
   show(text.size(), nullptr);
   cairo_restore(m_cr);
+}
+
+namespace {
+
+// Premultiplied ARGB pixels of the image (top row first) with brightness
+// and contrast (0 to 100, 50 leaves a channel as it is) and fade (0 to 100,
+// towards white) applied; opaque unless the image's transparency is on.
+std::vector<std::uint32_t> cairoPixels(const OdGiRasterImage& image, bool transparency, double brightness,
+                                       double contrast, double fade) {
+  const OdUInt32 w = image.pixelWidth(), h = image.pixelHeight(), depth = image.colorDepth();
+  std::vector<std::uint32_t> out(std::size_t(w) * h);
+  std::vector<OdUInt8> line(image.scanLineSize());
+  std::uint8_t table[256];
+  const double gain = std::clamp(contrast, 0.0, 100.0) / 50.0, shift = (std::clamp(brightness, 0.0, 100.0) - 50.0) * 2.55;
+  const double toWhite = std::clamp(fade, 0.0, 100.0) / 100.0;
+  for (int c = 0; c < 256; ++c) {
+    double x = std::clamp((c - 127.5) * gain + 127.5 + shift, 0.0, 255.0);
+    table[c] = std::uint8_t(std::lround(x + (255.0 - x) * toWhite));
+  }
+  for (OdUInt32 y = 0; y < h; ++y) {
+    image.scanLines(line.data(), h - 1 - y, 1);  // scan line 0 is the bottom row
+    for (OdUInt32 x = 0; x < w; ++x) {
+      const OdUInt8* p = line.data() + std::size_t(x) * (depth / 8);
+      const std::uint32_t a = (depth == 32 && transparency) ? p[3] : 255;
+      const std::uint32_t r = table[p[2]] * a / 255, g = table[p[1]] * a / 255, b = table[p[0]] * a / 255;
+      out[std::size_t(y) * w + x] = (a << 24) | (r << 16) | (g << 8) | b;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+void OdGiCairoGeometry::rasterImageProc(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
+                                        const OdGiRasterImage* pImage, const OdGePoint2d* uvBoundary,
+                                        OdUInt32 numBoundPts, bool transparency, double brightness, double contrast,
+                                        double fade) {
+  if (!m_cr || !pImage || (pImage->colorDepth() != 24 && pImage->colorDepth() != 32)) return;
+  const OdUInt32 w = pImage->pixelWidth(), h = pImage->pixelHeight();
+  if (w == 0 || h == 0 || w > 65535 || h > 65535) return;
+  // Pixel (x, y), y down from the top, lands at origin + u*x + v*(h - y).
+  cairo_matrix_t m;
+  cairo_matrix_init(&m, u.x, u.y, -v.x, -v.y, origin.x + v.x * h, origin.y + v.y * h);
+  const double det = m.xx * m.yy - m.xy * m.yx;
+  if (!std::isfinite(det + m.x0 + m.y0) || std::fabs(det) < 1e-12) return;
+  std::vector<std::uint32_t> pixels = cairoPixels(*pImage, transparency, brightness, contrast, fade);
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(pixels.data()), CAIRO_FORMAT_ARGB32, int(w), int(h), int(w * 4));
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return;
+  }
+  cairo_save(m_cr);
+  // Clipped to the boundary, or to the picture's own rectangle: the
+  // pattern's edge pixels are repeated outward so that its border stays sharp.
+  const OdGePoint2d whole[4] = {{0, 0}, {double(w), 0}, {double(w), double(h)}, {0, double(h)}};
+  if (!uvBoundary || numBoundPts < 3) {
+    uvBoundary = whole;
+    numBoundPts = 4;
+  }
+  {
+    cairo_new_path(m_cr);
+    for (OdUInt32 i = 0; i < numBoundPts; ++i) {
+      const OdGePoint2d& p = uvBoundary[i];
+      const double x = origin.x + u.x * p.x + v.x * (h - p.y), y = origin.y + u.y * p.x + v.y * (h - p.y);
+      if (i == 0) cairo_move_to(m_cr, x, y);
+      else cairo_line_to(m_cr, x, y);
+    }
+    cairo_close_path(m_cr);
+    cairo_clip(m_cr);
+  }
+  cairo_transform(m_cr, &m);
+  cairo_set_source_surface(m_cr, surface, 0, 0);
+  // Enlarged pictures show their pixels as blocks; reduced ones are smoothed.
+  const bool enlarged = std::min(u.length(), v.length()) >= 1.0;
+  cairo_pattern_set_filter(cairo_get_source(m_cr), enlarged ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+  cairo_pattern_set_extend(cairo_get_source(m_cr), CAIRO_EXTEND_PAD);
+  cairo_paint(m_cr);
+  cairo_restore(m_cr);
+  cairo_surface_destroy(surface);
 }

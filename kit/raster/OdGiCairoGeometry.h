@@ -28,6 +28,12 @@ class OdGiCairoGeometry : public OdGiGeometrySimplifier {
   void textProc(const OdGePoint3d& position, const OdGeVector3d& direction, const OdGeVector3d& upVector,
                 const OdChar* msg, OdInt32 numChars, bool raw, const OdGiTextStyle* pTextStyle,
                 const OdGeVector3d* pExtrusion = nullptr) override;
+  // Paints the image's pixels through the map from pixels to device
+  // coordinates, clipped to the boundary, with brightness, contrast and fade.
+  void rasterImageProc(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
+                       const OdGiRasterImage* pImage, const OdGePoint2d* uvBoundary, OdUInt32 numBoundPts,
+                       bool transparency = false, double brightness = 50.0, double contrast = 50.0,
+                       double fade = 0.0) override;
 
  private:
   void applyColor();

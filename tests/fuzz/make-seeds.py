@@ -3,7 +3,7 @@
 
 usage: make-seeds.py SAMPLES_DIR FIXTURES_DIR OUT_DIR
 
-Writes OUT_DIR/{dxf,dwg,ctb,convert,dwf}/. DXF seeds are cut from the text
+Writes OUT_DIR/{dxf,dwg,ctb,convert,dwf,modeler,image}/. DXF seeds are cut from the text
 samples: one small drawing per entity type (with the blocks it inserts kept
 out, so each seed stays a few kilobytes), a header-only drawing, a tables-only
 drawing, and the same pieces converted to binary DXF; the whole-road seeds
@@ -11,6 +11,10 @@ are the DXF seeds behind a byte choosing the space mode and the writer. DWG
 seeds are the samples cut to a few sizes plus the whole files. CTB seeds are
 built here. DWF seeds are the sample packages, their page streams as bare
 DWF files, and one small stream per opcode family.
+Modeler seeds are the solids' data of the samples: the SAT text
+of the 2000 format as stored (ciphered) and deciphered, and the SAB data of
+the 2013 format's data section. Image seeds are the small pictures of the
+fixtures (tests/fixtures/images/*.png, .jpg, .gif, .tif, .bmp).
 """
 import os
 import struct
@@ -252,8 +256,65 @@ def dwf_seeds(samples, out):
         write(dwf_dir, "family_%s.dwf" % name, bare + b"(W2D V06.00)" + body + b"(EndOfDWF)")
 
 
+def modeler_seeds(samples, out):
+    folder = os.path.join(out, "modeler")
+    sat = os.path.join(samples, "dxf", "sample_AC1015_ascii.dxf")
+    if os.path.exists(sat):
+        with open(sat, encoding="latin-1") as f:
+            pairs = pairs_of(f.read())
+        n = 0
+        for obj in objects(sections(pairs).get("ENTITIES", [])):
+            if obj[0][1].strip() not in ("3DSOLID", "REGION", "BODY"):
+                continue
+            lines = []
+            for code, value in obj:
+                if code == "1":
+                    lines.append(value)
+                elif code == "3" and lines:
+                    lines[-1] += value
+            text = "\n".join(lines) + "\n"
+            plain = "".join(c if c in " \n" or not 32 < ord(c) < 159 else chr(159 - ord(c)) for c in text)
+            write(folder, "sat_%d_ciphered.txt" % n, text.encode("latin-1"))
+            write(folder, "sat_%d_plain.txt" % n, plain.encode("latin-1"))
+            n += 1
+    sab = os.path.join(samples, "dxf", "sample_AC1027_ascii.dxf")
+    if os.path.exists(sab):
+        with open(sab, encoding="latin-1") as f:
+            lines = f.read().splitlines()
+        # The data section alone, paired from its name on (group pairs before
+        # it need not line up for this).
+        start = next((i for i in range(1, len(lines)) if lines[i].strip() == "ACDSDATA"
+                      and lines[i - 1].strip() == "2"), len(lines))
+        pairs = [(lines[i].strip(), lines[i + 1]) for i in range(start + 1, len(lines) - 1, 2)]
+        chunks, n, inside = [], 0, False
+        for code, value in pairs:
+            if code == "0":
+                if chunks:
+                    write(folder, "sab_%d.bin" % n, bytes.fromhex("".join(chunks)))
+                    n += 1
+                chunks, inside = [], False
+            elif code == "2":
+                inside = value.strip() == "ASM_Data"
+            elif code == "310" and inside:
+                chunks.append(value.strip())
+            if (code, value.strip()) == ("0", "ENDSEC"):
+                break
+
+
+def image_seeds(fixtures, out):
+    folder = os.path.join(fixtures, "images")
+    if not os.path.isdir(folder):
+        return
+    for name in sorted(os.listdir(folder)):
+        if name.rsplit(".", 1)[-1] in ("png", "jpg", "gif", "tif", "bmp"):
+            with open(os.path.join(folder, name), "rb") as f:
+                write(os.path.join(out, "image"), name, f.read())
+
+
 def main():
     samples, fixtures, out = sys.argv[1:4]
+    modeler_seeds(samples, out)
+    image_seeds(fixtures, out)
     dxf_seeds(samples, fixtures, out)
     dwg_seeds(samples, out)
     ctb_seeds(out)

@@ -22,7 +22,7 @@ if ! CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCVN_FUZZ=ON -DCMAKE_BUI
   tail -20 "$build/fuzz-configure.log"
   exit 1
 fi
-targets=(fuzz_dxf fuzz_dwg fuzz_ctb fuzz_convert fuzz_dwf)
+targets=(fuzz_dxf fuzz_dwg fuzz_ctb fuzz_convert fuzz_dwf fuzz_modeler fuzz_image)
 if ! cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" >"$build/fuzz-build.log" 2>&1; then
   echo "fuzz: FAILED: building the fuzz targets failed (see $build/fuzz-build.log)"
   grep -E "error|Error" "$build/fuzz-build.log" | head -20
@@ -34,7 +34,7 @@ seeds=$build/fuzz-seeds
 if [ ! -f "$seeds.made" ] || [ tests/fuzz/make-seeds.py -nt "$seeds.made" ]; then
   samples=${CVN_SAMPLES_DIR:-$root/tests/data/samples}
   rm -rf "$seeds"
-  mkdir -p "$seeds"/{dxf,dwg,ctb,convert,dwf}
+  mkdir -p "$seeds"/{dxf,dwg,ctb,convert,dwf,modeler,image}
   if command -v python3 >/dev/null; then
     if python3 tests/fuzz/make-seeds.py "$samples" tests/fixtures "$seeds"; then
       touch "$seeds.made"

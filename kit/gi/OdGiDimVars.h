@@ -1,0 +1,54 @@
+// The dimension variables a dimension is drawn with: its style's values,
+// replaced by the overrides kept in its extended data ("ACAD" application,
+// "DSTYLE" list of group code and value pairs). Values are looked up by the
+// dimension style's DXF group code; a value neither overridden nor stored
+// in the style takes the drawing program's default.
+#pragma once
+#include "OdDbObjectId.h"
+#include "OdString.h"
+
+#include <map>
+
+class OdDbDimension;
+
+class OdGiDimVars {
+ public:
+  struct Value {
+    double real = 0;
+    OdInt32 integer = 0;
+    OdString text;
+    OdDbObjectId id;
+  };
+
+  // Variables of the dimension: style (or the drawing's current one), then overrides.
+  static OdGiDimVars of(const OdDbDimension& dim);
+
+  void set(OdInt16 code, const Value& v) { m_values[code] = v; }
+  const Value* find(OdInt16 code) const;
+  double real(OdInt16 code, double dflt) const;
+  OdInt32 integer(OdInt16 code, OdInt32 dflt) const;
+  OdString text(OdInt16 code) const;
+  OdDbObjectId id(OdInt16 code) const;
+
+  // Sizes already multiplied by the overall scale (dimscale; 0 counts as 1).
+  double scale() const;
+  double arrowSize() const { return positive(real(41, 0.18)) * scale(); }
+  double extOffset() const { return finiteOr(real(42, 0.0625), 0) * scale(); }
+  double extExtension() const { return finiteOr(real(44, 0.18), 0) * scale(); }
+  double dimLineExtension() const { return finiteOr(real(46, 0), 0) * scale(); }
+  double textHeight() const { return positive(real(140, 0.18)) * scale(); }
+  double textGap() const { return finiteOr(real(147, 0.09), 0) * scale(); }
+  double tickSize() const { return finiteOr(real(142, 0), 0) * scale(); }
+  // Text above the dimension line (dimtad != 0) or centred on it.
+  bool textAbove() const { return integer(77, 0) != 0; }
+  bool textInsideHorizontal() const { return integer(73, 1) != 0; }
+  bool textOutsideHorizontal() const { return integer(74, 1) != 0; }
+  // Arrow blocks: first, second (when dimsah) and the common one; null id = closed filled.
+  OdDbObjectId arrowBlock(int which) const;
+
+ private:
+  static double positive(double v) { return v > 0 && v < 1e100 ? v : 0.18; }
+  static double finiteOr(double v, double d) { return v == v && v > -1e100 && v < 1e100 ? v : d; }
+  std::map<OdInt16, Value> m_values;
+  OdDbDatabase* m_db = nullptr;
+};

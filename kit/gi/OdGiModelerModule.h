@@ -1,0 +1,35 @@
+// The "ModelerGeometry" module: draws regions, 3D solids and bodies as the
+// edges of their modeler data (lines, circles, ellipses and their arcs,
+// splines), in the entity's traits.
+#pragma once
+#include "OdDbOtherEntities.h"
+#include "OdGiWorldDraw.h"
+#include "OdMdEdges.h"
+#include "OdRxModule.h"
+
+#include <memory>
+#include <mutex>
+
+class OdMdSectionIndex;
+
+class OdGiModelerModule : public OdRxModule {
+ public:
+  explicit OdGiModelerModule(OdString name);
+  ~OdGiModelerModule() override;
+  // Draws the entity's edges; false when it has no modeler data we can read.
+  bool draw(const OdDbModelerGeometry& entity, OdGiWorldDraw& wd) const;
+  // The modeler data of the entity: its own, or its record in the drawing's data section.
+  std::string dataOf(const OdDbModelerGeometry& entity) const;
+
+ private:
+  // The index of the last drawing's data section, made on first use.
+  mutable std::mutex m_mutex;
+  mutable const void* m_indexedSection = nullptr;
+  mutable std::size_t m_indexedSize = 0;
+  mutable std::unique_ptr<OdMdSectionIndex> m_index;
+};
+
+// Sends the edges as primitives.
+void odGiDrawModelerEdges(const std::vector<OdMdEdge>& edges, OdGiWorldDraw& wd);
+
+OdRxModule* odModelerGeometryModuleEntry(const OdString& name);

@@ -1,0 +1,230 @@
+// Modeler data: the edges of the sample drawings' solids and regions read
+// alike from every file version (SAT text in the DXF cipher, SAB in the
+// data section); a hand-written body with circles, arcs, a spline and a
+// transform gives the expected curves; damaged data gives no crash and
+// only finite geometry; the draw function sends the edges when the program
+// links the module.
+#include "../gi/complex_world_draw.h"
+
+#include "DxfReader.h"
+#include "OdDbDatabase.h"
+#include "OdDbOtherEntities.h"
+#include "OdGeNurbCurve3d.h"
+#include "OdGiModelerModule.h"
+#include "OdMdEdges.h"
+#include "OdMdSectionData.h"
+#include "ReadFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <numbers>
+#include <random>
+
+namespace {
+
+using EdgeKey = std::vector<long long>;
+
+// An edge as its end points rounded to a thousandth, smaller end first.
+EdgeKey keyOf(const OdMdEdge& e) {
+  auto r = [](double v) { return std::llround(v * 1000); };
+  EdgeKey a = {r(e.start.x), r(e.start.y), r(e.start.z)}, b = {r(e.end.x), r(e.end.y), r(e.end.z)};
+  if (b < a) std::swap(a, b);
+  a.insert(a.end(), b.begin(), b.end());
+  a.push_back(e.kind);
+  return a;
+}
+
+bool allFinite(const std::vector<OdMdEdge>& edges) {
+  auto ok = [](const OdGePoint3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); };
+  for (const auto& e : edges) {
+    if (!ok(e.start) || !ok(e.end) || !ok(e.center)) return false;
+    for (const auto& p : e.controlPoints)
+      if (!ok(p)) return false;
+  }
+  return true;
+}
+
+// Handle -> sorted edge keys of every modeler entity of a sample drawing.
+std::map<std::uint64_t, std::vector<EdgeKey>> sampleEdges(const std::string& name, std::vector<std::string>* data) {
+  const auto path = std::filesystem::path(CVN_SAMPLES_DIR) / "dxf" / name;
+  EXPECT_TRUE(std::filesystem::exists(path)) << path;
+  OdSmartPtr<OdDbDatabase> db(new OdDbDatabase);
+  odReadDxf(*db, cvntest::readFile(path));
+  OdGiModelerModule module(OdString(L"ModelerGeometry"));
+  std::map<std::uint64_t, std::vector<EdgeKey>> out;
+  for (const OdDbObjectId& id : odOpen<OdDbBlockTableRecord>(db->getModelSpaceId())->entityIds()) {
+    auto e = odOpen<OdDbModelerGeometry>(id);
+    if (!e) continue;
+    const std::string bytes = module.dataOf(*e);
+    if (data) data->push_back(bytes);
+    const auto edges = OdMd::edgesOf(bytes);
+    EXPECT_TRUE(allFinite(edges));
+    auto& keys = out[e->handle().value()];
+    for (const auto& edge : edges) keys.push_back(keyOf(edge));
+    std::sort(keys.begin(), keys.end());
+  }
+  return out;
+}
+
+TEST(ModelerData, SampleSolidsHaveTheSameEdgesInEveryVersion) {
+  const auto reference = sampleEdges("sample_AC1015_ascii.dxf", nullptr);
+  ASSERT_EQ(reference.size(), 3u) << "two solids and a region";
+  for (const auto& [handle, keys] : reference) EXPECT_GE(keys.size(), 7u) << std::hex << handle;
+  // The box has the twelve edges of a cube.
+  EXPECT_EQ(reference.begin()->second.size(), 12u);
+  for (const char* name : {"sample_AC1015_binary.dxf", "sample_AC1018_ascii.dxf", "sample_AC1021_ascii.dxf",
+                           "sample_AC1024_binary.dxf", "sample_AC1027_ascii.dxf", "sample_AC1027_binary.dxf",
+                           "sample_AC1032_ascii.dxf", "sample_AC1032_binary.dxf"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(sampleEdges(name, nullptr), reference);
+  }
+}
+
+// A body by hand: a unit circle, its quarter arc both ways, a line and a
+// rational quadratic spline (a quarter circle), placed by a transform that
+// doubles and moves by (10, 0, 0).
+const char* kHandWritten =
+    "700 0 1 0\n"
+    "@4 test @12 ACIS 7.0 NT @24 Thu Dec 17 00:00:00 2026\n"
+    "1 9.9999999999999995e-07 1e-10\n"
+    "body $-1 -1 $-1 $-1 $-1 $1 #\n"
+    "transform $-1 -1 1 0 0 0 1 0 0 0 1 10 0 0 2 no_rotate no_reflect no_shear #\n"
+    "point $-1 -1 $-1 1 0 0 #\n"
+    "vertex $-1 -1 $-1 $-1 $2 #\n"
+    "point $-1 -1 $-1 0 1 0 #\n"
+    "vertex $-1 -1 $-1 $-1 $4 #\n"
+    "ellipse-curve $-1 -1 $-1 0 0 0 0 0 1 1 0 0 1 I I #\n"
+    "edge $-1 -1 $-1 $3 0 $3 6.2831853 $-1 $6 forward @7 unknown #\n"
+    "edge $-1 -1 $-1 $3 0 $5 1.5707963 $-1 $6 forward @7 unknown #\n"
+    "edge $-1 -1 $-1 $3 0 $5 1.5707963 $-1 $6 reversed @7 unknown #\n"
+    "straight-curve $-1 -1 $-1 1 0 0 -1 1 0 I I #\n"
+    "edge $-1 -1 $-1 $3 0 $5 1.4142 $-1 $10 forward @7 unknown #\n"
+    "intcurve-curve $-1 -1 $-1 forward { exactcur nurbs 2 open 2\n"
+    " 0 2 1 2\n"
+    " 1 0 0 1\n"
+    " 1 1 0 0.70710678118654757\n"
+    " 0 1 0 1\n"
+    " 0 } I I I I #\n"
+    "edge $-1 -1 $-1 $3 0 $5 1 $-1 $12 forward @7 unknown #\n"
+    "End-of-ACIS-data\n";
+
+TEST(ModelerData, HandWrittenCurvesInTextAndCipher) {
+  const double pi = std::numbers::pi;
+  for (const std::string& data : {std::string(kHandWritten), OdMd::decipher(kHandWritten)}) {
+    const auto edges = OdMd::edgesOf(data);
+    ASSERT_EQ(edges.size(), 5u);
+    struct Arc { double start, sweep; };
+    const Arc arcs[] = {{0, 2 * pi}, {0, pi / 2}, {pi / 2, 3 * pi / 2}};
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      ASSERT_EQ(edges[i].kind, OdMdEdge::kEllipse);
+      EXPECT_TRUE(edges[i].center.isEqualTo(OdGePoint3d(10, 0, 0)));
+      EXPECT_NEAR(edges[i].major.length(), 2, 1e-9);
+      EXPECT_NEAR(edges[i].minor.length(), 2, 1e-9);
+      EXPECT_NEAR(edges[i].startAngle, arcs[i].start, 1e-6);
+      EXPECT_NEAR(edges[i].sweep, arcs[i].sweep, 1e-6);
+    }
+    ASSERT_EQ(edges[3].kind, OdMdEdge::kLine);
+    EXPECT_TRUE(edges[3].start.isEqualTo(OdGePoint3d(12, 0, 0)));
+    EXPECT_TRUE(edges[3].end.isEqualTo(OdGePoint3d(10, 2, 0)));
+    ASSERT_EQ(edges[4].kind, OdMdEdge::kNurbs);
+    const OdGeNurbCurve3d spline(edges[4].degree, edges[4].knots, edges[4].controlPoints, edges[4].weights);
+    ASSERT_TRUE(spline.isValid());
+    for (double t : {0.0, 0.3, 0.5, 1.0})
+      EXPECT_NEAR(spline.evalPoint(t).distanceTo(OdGePoint3d(10, 0, 0)), 2.0, 1e-9) << t;
+  }
+}
+
+TEST(ModelerData, SectionIndexFindsTheEntitysData) {
+  const OdMdSectionIndex::Groups groups = {
+      {0, "ACDSRECORD"}, {90, "1"}, {2, "AcDbDs::ID"}, {280, "10"}, {320, "2A"}, {2, "ASM_Data"}, {280, "15"},
+      {94, "4"},         {310, "4142"}, {310, "4344"}, {0, "ACDSRECORD"}, {2, "AcDbDs::ID"}, {320, "2B"},
+      {2, "ASM_Data"},   {310, "45zz"}, {0, "ACDSRECORD"}, {2, "ASM_Data"}, {310, "4647"},
+  };
+  OdMdSectionIndex index(groups);
+  EXPECT_EQ(index.dataOf(0x2A), "ABCD");
+  EXPECT_EQ(index.dataOf(0x2B), "E") << "hex stops at the first bad digit";
+  EXPECT_EQ(index.dataOf(0x2C), "");
+}
+
+TEST(ModelerData, DamagedDataGivesFiniteEdgesOrNone) {
+  const std::string header = "700 0 1 0\n@1 x @1 y @1 z\n1 1e-6 1e-10\n";
+  const std::string points = "point $-1 -1 $-1 1 0 0 #\nvertex $-1 -1 $-1 $-1 $0 #\n"
+                             "point $-1 -1 $-1 0 1 0 #\nvertex $-1 -1 $-1 $-1 $2 #\n";
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"empty", ""},
+      {"header only", header},
+      {"cut record", header + "point $-1 -1 $-1 1 0"},
+      {"pointer past the end", header + "edge $-1 $999999 $5 $7 forward #"},
+      {"pointer too large", header + "edge $-1 $99999999999999999999 #"},
+      {"edge pointing at itself", header + "edge $0 $0 $0 $0 forward #"},
+      {"infinite point", header + "point $-1 -1 $-1 inf 0 0 #\nvertex $-1 -1 $-1 $-1 $0 #\n" + points +
+                             "straight-curve $-1 -1 $-1 0 0 0 1 0 0 I I #\nedge $-1 $1 $5 $6 forward #"},
+      {"degenerate ellipse", header + points + "ellipse-curve $-1 -1 $-1 0 0 0 0 0 0 0 0 0 -1 I I #\n"
+                                               "edge $-1 $1 0 $3 1 $-1 $4 forward #"},
+      {"huge degree", header + points + "intcurve-curve $-1 -1 $-1 forward { exactcur nurbs 99999 open 2 0 1 1 1 } #\n"
+                                        "edge $-1 $1 $3 $4 forward #"},
+      {"huge knot count", header + points + "intcurve-curve $-1 -1 $-1 forward { exactcur nubs 3 open 99999999 0 } #\n"
+                                            "edge $-1 $1 $3 $4 forward #"},
+      {"decreasing knots", header + points + "intcurve-curve $-1 -1 $-1 forward { exactcur nubs 1 open 2 1 1 0 1 "
+                                             "0 0 0 1 1 1 } #\nedge $-1 $1 $3 $4 forward #"},
+      {"binary cut header", std::string("ACIS BinaryFile") + std::string("\x28\x55", 2)},
+      {"binary unknown tag", std::string("ACIS BinaryFile") + std::string(16, '\0') + std::string("\x07\x01x\xEE", 4)},
+      {"binary long string", std::string("ASM BinaryFile4") + std::string(16, '\0') + std::string("\x09\xFF\xFF\xFF\x7F", 5)},
+  };
+  for (const auto& [what, data] : cases) {
+    SCOPED_TRACE(what);
+    const auto edges = OdMd::edgesOf(data);
+    EXPECT_TRUE(allFinite(edges));
+    EXPECT_LE(edges.size(), 2u);
+  }
+}
+
+TEST(ModelerData, MutatedSampleDataNeverBreaksTheReader) {
+  std::vector<std::string> data;
+  sampleEdges("sample_AC1015_ascii.dxf", &data);
+  sampleEdges("sample_AC1032_binary.dxf", &data);
+  ASSERT_GE(data.size(), 6u);
+  std::mt19937 random(2017);
+  for (const std::string& original : data) {
+    for (int round = 0; round < 150; ++round) {
+      std::string d = original;
+      const int changes = 1 + int(random() % 8);
+      for (int c = 0; c < changes && !d.empty(); ++c) {
+        const std::size_t at = random() % d.size();
+        switch (random() % 3) {
+          case 0: d[at] = char(random()); break;
+          case 1: d.erase(at, 1 + random() % 16); break;
+          default: d.resize(at); break;
+        }
+      }
+      EXPECT_TRUE(allFinite(OdMd::edgesOf(d)));
+    }
+  }
+}
+
+TEST(ModelerData, DrawFunctionSendsEdgesWhenTheModuleIsLinked) {
+  OdSmartPtr<OdDbDatabase> db(new OdDbDatabase);
+  odReadDxf(*db, cvntest::readFile(std::filesystem::path(CVN_SAMPLES_DIR) / "dxf" / "sample_AC1032_ascii.dxf"));
+  OdSmartPtr<OdDbRegion> region;
+  for (const OdDbObjectId& id : odOpen<OdDbBlockTableRecord>(db->getModelSpaceId())->entityIds())
+    if (auto r = odOpen<OdDbRegion>(id)) region = r;
+  ASSERT_TRUE(region);
+  odrxDynamicLinker()->unloadAll();
+  const OdRxStaticModuleEntry none[] = {{"ModelerGeometry", nullptr}, {nullptr, nullptr}};
+  odrxInitStaticModuleMap(none);
+  LoggingWorldDraw wd;
+  wd.drawEntity(*region);
+  EXPECT_TRUE(wd.log.empty());
+  const OdRxStaticModuleEntry linked[] = {{"ModelerGeometry", odModelerGeometryModuleEntry}, {nullptr, nullptr}};
+  odrxInitStaticModuleMap(linked);
+  wd.drawEntity(*region);
+  EXPECT_EQ(wd.count("polyline"), 7u);
+  odrxDynamicLinker()->unloadAll();
+}
+
+}  // namespace
