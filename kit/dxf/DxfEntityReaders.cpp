@@ -665,13 +665,13 @@ OdDbEntityPtr readLargeRadialDimension(DxfReaderContext& ctx) {
       default: break;
     }
   }
-  n = cleanNormal(n);
+  n = odGeCleanNormal(n);
   e->setNormal(n);
   e->setCenter(p10);
   e->setOverrideCenter(p12);
   e->setJogPoint(p13);
   e->setChordPoint(p15);
-  e->setTextPosition(toWorld(p11, n));
+  e->setTextPosition(odGeOcsToWorld(p11, n));
   e->setDimensionStyle(ctx.dimStyleByName(styleName));
   OdDbDimension* raw = e.get();
   OdDbObjectPtr keep(raw);
