@@ -98,7 +98,11 @@ int TRANS_BASE2::SetAttributes() {
     // The current selection stands only while it is live: a reset of the
     // lists also resets the keys, but a selection without lists never counts.
     const bool live = bNodeLayer ? pCurrentNode != nullptr : (pCurrentColorGroup != nullptr && pPaths != nullptr);
-    if (live && layerName.iCompare(attributeLayerName) == 0 && groupColor == currentColor) return 0;
+    // The exact comparison settles the common case of an unchanged name
+    // without folding the case of every character.
+    if (live && groupColor == currentColor &&
+        (layerName == attributeLayerName || layerName.iCompare(attributeLayerName) == 0))
+      return 0;
     if (currentColor < 0 || currentColor >= int(colorTable.size())) currentColor = 7;
 
     if (layerName.left(kNodePrefix.getLength()) == kNodePrefix) {

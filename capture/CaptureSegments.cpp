@@ -7,8 +7,6 @@
 #include "TRANS_BASE2.h"
 
 namespace {
-// Segments the duplicate filter remembers.
-constexpr std::size_t kRecentSegmentCount = 10;
 // Points of a cubic Bezier curve between its ends.
 constexpr int kBezierSteps = 10;
 }  // namespace
@@ -43,8 +41,7 @@ bool TRANS_BASE2::IsRecentSegment(double x1, double y1, double x2, double y2) {
   remembered.y1 = y1;
   remembered.x2 = x2;
   remembered.y2 = y2;
-  recentSegments.push_back(remembered);
-  if (recentSegments.size() > kRecentSegmentCount) recentSegments.pop_front();
+  recentSegments.push(remembered);
   return false;
 }
 

@@ -2,18 +2,64 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <string>
 
 #include "CommonRoutines.h"
 #include "TRANS_BASE2.h"
 
+namespace {
+
+constexpr std::array<double, 16> kPowersOfTen{1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// Fixed text of `value` rounded to `digits` decimals, trailing fraction zeros
+// and a trailing point cut, the same text the exact conversion of
+// std::to_chars gives. Scaling by a power of ten (exact up to 1e15) rounds
+// once, by at most half a unit in the last place of the product; when the
+// product's fraction is farther than that from one half, the rounded whole
+// number is the one exact arithmetic gives. Returns false, leaving `out`
+// alone, for values too large or too near a tie to decide this way.
+bool formatByScaling(double value, int digits, std::string& out) {
+  const double scaled = value * kPowersOfTen[std::size_t(digits)];
+  constexpr double kLargest = 4503599627370496.0 / 64;  // 2^46: the product's last place is below 1/64
+  if (!(std::abs(scaled) < kLargest)) return false;
+  const double magnitude = std::abs(scaled);
+  const double whole = std::floor(magnitude);
+  const double fraction = magnitude - whole;  // exact: both below 2^46
+  if (std::abs(fraction - 0.5) < 1.0 / 32) return false;
+  auto units = static_cast<unsigned long long>(whole) + (fraction > 0.5 ? 1 : 0);
+  const auto divisor = static_cast<unsigned long long>(kPowersOfTen[std::size_t(digits)]);
+  std::array<char, 40> text{};
+  char* p = text.data();
+  if (std::signbit(value)) *p++ = '-';
+  p = std::to_chars(p, text.data() + text.size(), units / divisor).ptr;
+  unsigned long long rest = units % divisor;
+  if (rest != 0) {
+    int length = digits;
+    while (rest % 10 == 0) {
+      rest /= 10;
+      --length;
+    }
+    *p++ = '.';
+    for (int k = length; k-- > 0; rest /= 10) p[k] = static_cast<char>('0' + rest % 10);
+    p += length;
+  }
+  out.assign(text.data(), p);
+  return true;
+}
+
+}  // namespace
+
 std::string TRANS_BASE2::formatCoordinate(double value) {
   if (!std::isfinite(value)) return "0";
+  const int digits = std::clamp(precision, 0, 15);
+  std::string result;
+  if (formatByScaling(value, digits, result)) return result;
   // Large enough for any finite double in fixed notation.
   std::array<char, 400> text{};
-  auto [end, ec] = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed,
-                                 std::clamp(precision, 0, 15));
+  auto [end, ec] = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, digits);
   if (ec != std::errc()) return "0";
-  std::string result(text.data(), end);
+  result.assign(text.data(), end);
   // Zeros after the point carry no information, nor does a trailing point.
   if (result.find('.') != std::string::npos) {
     while (!result.empty() && result.back() == '0') result.pop_back();

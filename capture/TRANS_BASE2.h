@@ -6,6 +6,7 @@
 // After the last view pass the writer's OutputDrawing walks the records.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <span>
@@ -26,6 +27,28 @@ struct SegmentRun {
   PathList* paths = nullptr;     // where the finished run goes as a path
   SegmentList* lines = nullptr;  // where a two-point run goes as a line; none drops it
   double width = 0;
+};
+
+// The last few segments drawn, for the duplicate filter: a fixed ring, the
+// oldest overwritten first, kept in one block so that the check on every
+// segment reads contiguous memory and never allocates.
+class RecentSegmentRing {
+ public:
+  static constexpr std::size_t kCapacity = 10;
+  std::size_t size() const { return m_count; }
+  void clear() { m_count = m_next = 0; }
+  void push(const SegmentRecord& segment) {
+    m_items[m_next] = segment;
+    m_next = (m_next + 1) % kCapacity;
+    if (m_count < kCapacity) ++m_count;
+  }
+  // The remembered segments, in no particular order.
+  const SegmentRecord* begin() const { return m_items.data(); }
+  const SegmentRecord* end() const { return m_items.data() + m_count; }
+
+ private:
+  std::array<SegmentRecord, kCapacity> m_items{};
+  std::size_t m_count = 0, m_next = 0;
 };
 
 // Bounding box of a point list.
@@ -256,7 +279,7 @@ class TRANS_BASE2 : public SFILE {
   std::vector<AttributePair> attributePairs;
   std::vector<PageEntry> pages;
   std::vector<double> lineWidths;
-  std::deque<SegmentRecord> recentSegments;
+  RecentSegmentRing recentSegments;
 
   // Names and settings
   OdString outputFileName;

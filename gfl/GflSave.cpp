@@ -9,6 +9,7 @@
 #include <gif_lib.h>
 #include <jpeglib.h>
 #include <png.h>
+#include <zlib.h>
 
 #include "GflFormats.h"
 
@@ -55,7 +56,16 @@ bool writePngRows(PngWriter& w, std::FILE* f, const GFL_BITMAP& bm, const GFL_SA
   if (!w.info) return false;
   if (setjmp(jump)) return false;
   png_init_io(w.png, f);
-  png_set_compression_level(w.png, std::min<int>(params.Compression, 9));
+  // Drawings are large areas of one colour crossed by thin lines. The Sub
+  // filter turns a run of one colour into a run of zero bytes whatever the
+  // pixel size, and run-length matching finds those runs at a small part of
+  // the cost of the full match search; any compression value above zero
+  // asks for this pairing, zero stores the rows uncompressed.
+  png_set_compression_level(w.png, std::clamp<int>(params.Compression, 0, 9));
+  if (params.Compression > 0) {
+    png_set_compression_strategy(w.png, Z_RLE);
+    png_set_filter(w.png, PNG_FILTER_TYPE_BASE, bm.Type == GFL_COLORS || bm.Type == GFL_BINARY ? PNG_FILTER_NONE : PNG_FILTER_SUB);
+  }
   int colorType = PNG_COLOR_TYPE_RGB;
   int depth = 8;
   if (bm.Type == GFL_GREY) colorType = PNG_COLOR_TYPE_GRAY;

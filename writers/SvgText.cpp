@@ -250,23 +250,22 @@ long long toUnits(double value, int precision) {
 
 void appendUnits(std::string& out, long long units, int precision) {
   precision = clampPrecision(precision);
-  if (units < 0) out += '-';
+  // Sign, up to 20 digits, point and up to 6 fraction digits.
+  std::array<char, 32> buf{};
+  char* p = buf.data();
+  if (units < 0) *p++ = '-';
   const unsigned long long magnitude = units < 0 ? 0ULL - static_cast<unsigned long long>(units)
                                                  : static_cast<unsigned long long>(units);
   const auto divisor = static_cast<unsigned long long>(kPowers[std::size_t(precision)]);
-  std::array<char, 24> buf{};
-  auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), magnitude / divisor);
-  (void)ec;
-  out.append(buf.data(), end);
-  if (precision == 0) return;
-  std::string fraction(std::size_t(precision), '0');
-  unsigned long long rest = magnitude % divisor;
-  for (std::size_t k = fraction.size(); k-- > 0; rest /= 10) fraction[k] = static_cast<char>('0' + rest % 10);
+  p = std::to_chars(p, buf.data() + buf.size(), magnitude / divisor).ptr;
   // A fraction of only zeros is dropped; otherwise one trailing zero is cut.
-  if (fraction.find_first_not_of('0') == std::string::npos) return;
-  if (fraction.back() == '0') fraction.pop_back();
-  out += '.';
-  out += fraction;
+  unsigned long long rest = magnitude % divisor;
+  if (precision > 0 && rest != 0) {
+    *p++ = '.';
+    for (int k = precision; k-- > 0; rest /= 10) p[k] = static_cast<char>('0' + rest % 10);
+    p += p[precision - 1] == '0' ? precision - 1 : precision;
+  }
+  out.append(buf.data(), p);
 }
 
 void appendCoord(std::string& out, double value, int precision) {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "CaptureTestWriter.h"
 
@@ -48,4 +52,40 @@ TEST(CoordinateText, LargerPrecisionCutsOnlyTrailingZeros) {
   w.SetPrecision(4);
   EXPECT_STREQ(w.p2x(1.0045), "1.0045");
   EXPECT_STREQ(w.p2x(1.25), "1.25");
+}
+
+namespace {
+// The exact decimal rounding of the value, trailing fraction zeros cut.
+std::string exactFixedText(double value, int digits) {
+  char text[400];
+  auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, digits).ptr;
+  std::string s(text, end);
+  if (s.find('.') != std::string::npos) {
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+  }
+  return s;
+}
+}  // namespace
+
+// Every precision, on values of every size: ordinary ones, values a hair off
+// and exactly on a rounding tie, negatives, zeros of both signs and values
+// too large for a fast scaled rounding.
+TEST(CoordinateText, MatchesExactDecimalRoundingAtEveryPrecision) {
+  std::mt19937_64 random(20171217);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  std::vector<double> values = {0.0, -0.0, 0.5, 1.5, 2.5, -2.5, 0.125, 0.375, 1e-9, -1e-9, 123456789.987654321,
+                                4503599627370497.0, 1e17, -7.0e15, 0.045, 1.005, 2.675};
+  for (int e = -8; e <= 12; ++e)
+    for (int k = 0; k < 200; ++k) values.push_back(unit(random) * std::pow(10.0, e));
+  for (int digits = 0; digits <= 6; ++digits)
+    for (int k = -300; k <= 300; ++k) {
+      const double tie = (k + 0.5) / std::pow(10.0, digits);
+      values.insert(values.end(), {tie, std::nextafter(tie, 1e300), std::nextafter(tie, -1e300)});
+    }
+  CaptureTestWriter w;
+  for (int digits = 0; digits <= 15; ++digits) {
+    w.SetPrecision(digits);
+    for (double v : values) ASSERT_EQ(std::string(w.p2x(v)), exactFixedText(v, digits)) << v << " at " << digits;
+  }
 }
