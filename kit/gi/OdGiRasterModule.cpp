@@ -78,7 +78,7 @@ bool OdGiRasterModule::draw(const OdDbRasterImage& image, OdGiWorldDraw& wd) con
       std::lock_guard<std::mutex> lock(m_mutex);
       first = m_noticed.insert(name.wide()).second;
     }
-    if (first) std::cerr << "Image file " << name.toUtf8() << " " << reason << "; its frame is drawn" << std::endl;
+    if (first) std::cout << "Image file " << name.toUtf8() << " " << reason << "; its frame is drawn" << std::endl;
     return false;
   }
   // The entity's pixel vectors span the size stored with it; a file of

@@ -78,15 +78,15 @@ def main():
     check("no/such/dir/x.log" in p.stdout, "an unopenable log file is named on the console", p)
     check("Read input DWG/DXF file" in p.stdout, "later lines stay on the console", p)
 
-    # The kit's notices (font substitutions, entities it cannot draw) are
+    # The kit's notices (font substitutions, image files not found) are
     # console lines too: with a log file they go into it, never to the
     # standard error stream.
     sample = pathlib.Path(a.samples).resolve() / "dxf" / "sample_AC1015_ascii.dxf"
     if check(sample.is_file(), f"sample {sample} present"):
-        p = run(sample, work / "notices.svg", "-SVG", "-Q", "-LOG=notices.log")
+        p = run(sample, work / "notices.png", "-PNG", "-Q", "-LOG=notices.log")
         log = (work / "notices.log").read_text(errors="replace") if (work / "notices.log").exists() else ""
         check(p.returncode == 0, "the logged conversion succeeds", p)
-        for notice in ("entities are not drawn", " replaced by "):
+        for notice in ("is not found; its frame is drawn", " replaced by "):
             check(notice in log, f"the notice '{notice}' is in the log file", p)
             check(notice not in p.stdout + p.stderr, f"the notice '{notice}' is not on the console", p)
 

@@ -67,9 +67,12 @@ def main():
         failures.check(abs(gw - rw) <= 3, f"the clipped JPEG is half the picture's width: {gw} against {rw}")
         failures.check(abs(gh - rh) <= 3, f"the JPEG is as high as the PNG: {gh} against {rh}")
         failures.check(green[0] > blue[2] + 50, f"the JPEG lies right of the PNG: {green} {blue}")
-        # Above the PNG, where the missing image's frame is, nothing is filled.
+        # Above the PNG, where the missing image's frame is, nothing is filled:
+        # only white and the grey of the frame and border lines (their
+        # antialiased edges included), never a picture's colour.
         above = [image.pixel(x, y) for y in range(0, red[1] - 10) for x in range(red[0] + 5, red[0] + 40)]
-        failures.check(all(min(px) > 200 or max(px) < 60 for px in above), "the missing image shows no picture")
+        failures.check(all(max(px) - min(px) < 30 for px in above), "the missing image shows no picture")
+        failures.check(sum(min(px) > 200 for px in above) > 0.8 * len(above), "the missing image's frame is empty")
 
     svg = work / "images.svg"
     p = e2e_common.run(a.program, [work / "images.dxf", svg, "-SVG"], cwd=work)
