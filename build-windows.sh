@@ -63,6 +63,7 @@ fetch() {
 cmake_lib() {
   local name=$1 srcdir=$2
   shift 2
+  rm -rf "$OUT/work/$name"
   cmake -S "$srcdir" -B "$OUT/work/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DCVN_WIN_PREFIX="$PREFIX" \
     -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX" \
@@ -116,7 +117,9 @@ build_libpng() {
 
 build_freetype() {
   fetch freetype
-  cmake_lib freetype "$SRC/freetype" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
+  # zlib from the system: with it disabled FreeType compiles in its own copy,
+  # which clashes with zlib in the program.
+  cmake_lib freetype "$SRC/freetype" -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
     -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 }
 

@@ -46,7 +46,7 @@ class TemporaryFile {
 
 void writeFileWhole(const OdString& name, const std::string& bytes) {
   const std::filesystem::path target = toPath(name);
-  TemporaryFile temp(target.parent_path() / (target.filename().native() + ".part"));
+  TemporaryFile temp(target.parent_path() / (target.filename().string() + ".part"));
   {
     OdStreamBufPtr file = svcs.createFile(OdString(temp.path().wstring().c_str()), Oda::kFileWrite,
                                           Oda::kShareDenyReadWrite, Oda::kCreateAlways);

@@ -4,9 +4,13 @@
 // folder and renamed over the output only when it is complete.
 #include "Converter.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cmath>
@@ -77,6 +81,59 @@ OdGsDevicePtr LoadBitmapDevice(MyServices& /*services*/) {
   return bitmapModule ? bitmapModule->createDevice() : OdGsDevicePtr();
 }
 
+#ifdef _WIN32
+// A temporary file "qvx....tmp" in the system's temporary folder, removed
+// unless it was moved over the output. error() is -2 when there is no
+// temporary folder, -3 when no file name could be made there.
+class TemporaryOutput {
+ public:
+  explicit TemporaryOutput(const std::filesystem::path&) {
+    traceLine("Get temp path");
+    wchar_t folder[MAX_PATH + 1];
+    const DWORD n = GetTempPathW(MAX_PATH, folder);
+    if (n == 0 || n > MAX_PATH) {
+      printLine("GetTempPath failed");
+      m_error = -2;
+      return;
+    }
+    traceLine("Generate temporary file name");
+    wchar_t name[MAX_PATH + 1];
+    if (GetTempFileNameW(folder, L"qvx", 0, name) == 0) {
+      printLine("GetTempFileName failed");
+      m_error = -3;
+      return;
+    }
+    m_path = name;
+    traceLine("Save Bitmap");
+  }
+  ~TemporaryOutput() {
+    if (!m_path.empty()) DeleteFileW(m_path.c_str());
+  }
+  TemporaryOutput(const TemporaryOutput&) = delete;
+  TemporaryOutput& operator=(const TemporaryOutput&) = delete;
+
+  bool valid() const { return !m_path.empty(); }
+  int error() const { return m_error; }
+  const std::filesystem::path& path() const { return m_path; }
+  // Replaces the target by the finished file (copied when the temporary
+  // folder is on another drive); false when that failed, the target then
+  // being left as it was.
+  bool commit(const std::filesystem::path& target) {
+    traceValue("Remove old file", target.string());
+    traceValue("Copy file", m_path.string());
+    if (!MoveFileExW(m_path.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {
+      traceValue("Rename error code:", std::to_string(GetLastError()));
+      return false;
+    }
+    m_path.clear();
+    return true;
+  }
+
+ private:
+  std::filesystem::path m_path;
+  int m_error = 0;
+};
+#else
 // A temporary file beside the output, removed unless it was renamed.
 class TemporaryOutput {
  public:
@@ -117,6 +174,7 @@ class TemporaryOutput {
  private:
   std::filesystem::path m_path;
 };
+#endif
 
 }  // namespace
 
@@ -281,13 +339,19 @@ int Converter::ConvertRasterUsingGfl(const OdGiRasterImage& image, ODCOLORREF re
   bitmap->Ydpi = 300;
   printValue("Output File Name", outputFile);
 
+#ifdef _WIN32
+  const std::filesystem::path target(outputFile.wide());
+  TemporaryOutput temp(target);
+  if (!temp.valid()) return temp.error();
+#else
   const std::filesystem::path target(outputFile.toUtf8());
   TemporaryOutput temp(target);
   if (!temp.valid()) {
     printValue("Error: Cannot create a file in the output folder of ", outputFile);
     return -2000 - GFL_ERROR_FILE_CREATE;
   }
-  const GFL_ERROR saved = gflSaveBitmap(temp.path().c_str(), bitmap.get(), &saveParams);
+#endif
+  const GFL_ERROR saved = gflSaveBitmap(temp.path().string().c_str(), bitmap.get(), &saveParams);
   if (saved != GFL_NO_ERROR) {
     printValue("Error: ", gflGetErrorString(saved));
     return -2000 - saved;

@@ -2,7 +2,12 @@
 // protection, one page and outline entry per view, saving.
 #include "DRAWPDF.h"
 
+#ifdef _WIN32
+#include <process.h>
+#define getpid _getpid
+#else
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -149,12 +154,24 @@ void DRAWPDF::InitPdfDocument(PdfDocument& doc) {
   outputBaseName = base;
 
   std::string dir = programDir_.empty() ? programDirectory() : programDir_;
+#ifdef _WIN32
+  // The font folder is not used: the registry names Arial's file.
+  const WindowsPdfFont windowsFont = findWindowsPdfFont(dir);
+  printLine("Find Arial in " + windowsFont.arialPath);
+  auto font = windowsFont.font;
+  if (!font) {
+    printLine("Font Path: no TrueType font for Arial found");
+    throw PdfError(HPDF_TTF_CANNOT_EMBEDDING_FONT, 0, "finding the font");
+  }
+  if (font->path != windowsFont.arialPath) printValue("Arial is not installed; Font Path", font->path);
+#else
   auto font = findPdfFont(fontDirectory, dir);
   if (!font) {
     printLine("Font Path: no TrueType font for Arial found");
     throw PdfError(HPDF_TTF_CANNOT_EMBEDDING_FONT, 0, "finding the font");
   }
   printValue("Font Path", font->path);
+#endif
   const char* name =
       font->collectionIndex >= 0
           ? HPDF_LoadTTFontFromFile2(doc.get(), font->path.c_str(), HPDF_UINT(font->collectionIndex), HPDF_TRUE)

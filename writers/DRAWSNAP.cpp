@@ -3,7 +3,12 @@
 // width variables and the drawing function.
 #include "DRAWSNAP.h"
 
+#ifdef _WIN32
+#include <process.h>
+#define getpid _getpid
+#else
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cmath>

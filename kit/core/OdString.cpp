@@ -11,6 +11,11 @@
 
 namespace {
 
+#ifdef _WIN32
+// The C run time's wide case mapping does not depend on the locale.
+wchar_t lowerChar(wchar_t c) { return static_cast<wchar_t>(towlower(static_cast<wint_t>(c))); }
+wchar_t upperChar(wchar_t c) { return static_cast<wchar_t>(towupper(static_cast<wint_t>(c))); }
+#else
 // Case mapping uses a fixed UTF-8 locale so that it does not depend on the
 // environment the program runs in.
 locale_t caseLocale() {
@@ -23,6 +28,7 @@ locale_t caseLocale() {
 
 wchar_t lowerChar(wchar_t c) { return static_cast<wchar_t>(towlower_l(static_cast<wint_t>(c), caseLocale())); }
 wchar_t upperChar(wchar_t c) { return static_cast<wchar_t>(towupper_l(static_cast<wint_t>(c), caseLocale())); }
+#endif
 
 constexpr wchar_t kReplacement = 0xFFFD;
 

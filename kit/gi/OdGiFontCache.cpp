@@ -2,7 +2,11 @@
 
 #include "OdGiContext.h"
 
+#ifdef _WIN32
+#include "WindowsFontFiles.h"
+#else
 #include <fontconfig/fontconfig.h>
+#endif
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -14,10 +18,12 @@
 
 namespace {
 
+#ifndef _WIN32
 struct PatternDeleter {
   void operator()(FcPattern* p) const { FcPatternDestroy(p); }
 };
 using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
+#endif
 
 std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
@@ -166,6 +172,16 @@ OdGiTrueTypeFontPtr OdGiFontCache::load(const std::string& family, bool bold, bo
                                         const std::string& requested) {
   OdGiTrueTypeFontPtr font(new OdGiTrueTypeFont);
   font->m_strokeFont = strokeFont;
+  int index = 0;
+#ifdef _WIN32
+  // The registry's font list names the file; Arial stands in for a family
+  // that is not installed.
+  if (!m_library->ft) return font;
+  auto match = findWindowsFontFile(family, bold, italic);
+  if (!match) return font;
+  font->m_file = match->path;
+  font->m_family = match->family;
+#else
   PatternPtr pattern(FcPatternCreate());
   if (!pattern || !m_library->ft) return font;
   FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -179,12 +195,12 @@ OdGiTrueTypeFontPtr OdGiFontCache::load(const std::string& family, bool bold, bo
   if (!match) return font;
   FcChar8* file = nullptr;
   FcChar8* matchedFamily = nullptr;
-  int index = 0;
   if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || !file) return font;
   FcPatternGetString(match.get(), FC_FAMILY, 0, &matchedFamily);
   FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
   font->m_file = reinterpret_cast<const char*>(file);
   font->m_family = matchedFamily ? reinterpret_cast<const char*>(matchedFamily) : "";
+#endif
 
   auto face = std::make_unique<OdGiTrueTypeFont::Face>();
   face->library = m_library;

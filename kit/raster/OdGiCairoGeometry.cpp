@@ -3,7 +3,11 @@
 #include "OdGiTextSupport.h"
 
 #include <cairo-ft.h>
+#ifdef _WIN32
+#include "WindowsFontFiles.h"
+#else
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <cmath>
 #include <memory>
@@ -14,6 +18,36 @@ namespace {
 // Pixel coordinates beyond this are not drawn: they only come from
 // degenerate views and would overflow cairo's fixed-point numbers.
 constexpr double kMaxCoordinate = 1e7;
+
+#ifdef _WIN32
+// One FreeType library for the faces of the process; each cairo face owns
+// its FreeType face and releases it when cairo drops the face.
+FT_Library freeTypeLibrary() {
+  struct Library {
+    FT_Library ft = nullptr;
+    Library() { if (FT_Init_FreeType(&ft) != 0) ft = nullptr; }
+    ~Library() { if (ft) FT_Done_FreeType(ft); }
+  };
+  static Library library;
+  return library.ft;
+}
+
+cairo_font_face_t* faceFromFile(const std::string& path) {
+  FT_Library lib = freeTypeLibrary();
+  FT_Face ftFace = nullptr;
+  if (!lib || FT_New_Face(lib, path.c_str(), 0, &ftFace) != 0) return nullptr;
+  cairo_font_face_t* face = cairo_ft_font_face_create_for_ft_face(ftFace, 0);
+  static const cairo_user_data_key_t kFaceKey{};
+  if (cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS ||
+      cairo_font_face_set_user_data(face, &kFaceKey, ftFace, [](void* f) { FT_Done_Face(static_cast<FT_Face>(f)); }) !=
+          CAIRO_STATUS_SUCCESS) {
+    cairo_font_face_destroy(face);
+    FT_Done_Face(ftFace);
+    return nullptr;
+  }
+  return face;
+}
+#endif
 
 bool usable(const OdGePoint3d& p) {
   return std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x) < kMaxCoordinate && std::fabs(p.y) < kMaxCoordinate;
@@ -78,6 +112,11 @@ cairo_font_face_t* OdGiCairoGeometry::faceFor(const OdGiTextStyle* style) {
   const std::string key = family + (italic ? "|i" : "|") + (bold ? "b" : "");
   if (auto it = m_faces.find(key); it != m_faces.end()) return it->second;
 
+#ifdef _WIN32
+  auto file = findWindowsFontFile(family, bold, italic);
+  cairo_font_face_t* face = file ? faceFromFile(file->path) : nullptr;
+  if (!face) face = cairo_toy_font_face_create("sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+#else
   struct PatternDeleter { void operator()(FcPattern* p) const { FcPatternDestroy(p); } };
   std::unique_ptr<FcPattern, PatternDeleter> pattern(FcPatternCreate());
   FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -89,6 +128,7 @@ cairo_font_face_t* OdGiCairoGeometry::faceFor(const OdGiTextStyle* style) {
   std::unique_ptr<FcPattern, PatternDeleter> match(FcFontMatch(nullptr, pattern.get(), &result));
   cairo_font_face_t* face = match ? cairo_ft_font_face_create_for_pattern(match.get())
                                   : cairo_toy_font_face_create("sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+#endif
   m_faces.emplace(key, face);
   return face;
 }
