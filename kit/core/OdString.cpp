@@ -8,13 +8,23 @@
 #include <clocale>
 #include <locale.h>
 #include <vector>
+#ifdef _WIN32
+#include <cstdint>
+#include <windows.h>
+#endif
 
 namespace {
 
 #ifdef _WIN32
-// The C run time's wide case mapping does not depend on the locale.
-wchar_t lowerChar(wchar_t c) { return static_cast<wchar_t>(towlower(static_cast<wint_t>(c))); }
-wchar_t upperChar(wchar_t c) { return static_cast<wchar_t>(towupper(static_cast<wint_t>(c))); }
+// The system's Unicode case mapping (the C run time's maps only ASCII in the
+// "C" locale): CharLowerW and CharUpperW map one character passed in place
+// of a pointer.
+wchar_t lowerChar(wchar_t c) {
+  return static_cast<wchar_t>(reinterpret_cast<std::uintptr_t>(CharLowerW(reinterpret_cast<LPWSTR>(std::uintptr_t(c)))));
+}
+wchar_t upperChar(wchar_t c) {
+  return static_cast<wchar_t>(reinterpret_cast<std::uintptr_t>(CharUpperW(reinterpret_cast<LPWSTR>(std::uintptr_t(c)))));
+}
 #else
 // Case mapping uses a fixed UTF-8 locale so that it does not depend on the
 // environment the program runs in.
