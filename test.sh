@@ -19,3 +19,11 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 if [ -x tests/fuzz/run-short.sh ]; then
   tests/fuzz/run-short.sh
 fi
+
+# The Windows program, cross-built with mingw-w64 and tested under Wine
+# against the Linux program's outputs. Off unless CVN_WINDOWS=1: the
+# comparison still finds differences to be mended (see README).
+if [ "${CVN_WINDOWS:-0}" = 1 ]; then
+  ./build-windows.sh
+  LINUX_PROGRAM=$PWD/build/cvn2017 tests/windows/run-windows-tests.sh
+fi

@@ -8,13 +8,15 @@ std::wstring windowsFontPath(const std::wstring& registryFile) {
 }
 
 std::optional<WindowsFontFile> findWindowsFontFile(const std::string& family, bool bold, bool italic) {
-  std::string styled = family;
-  if (bold) styled += " Bold";
-  if (italic) styled += " Italic";
-  for (const std::string& face : {styled, family, std::string("Arial")}) {
+  auto styled = [&](const std::string& base) {
+    return base + (bold ? " Bold" : "") + (italic ? " Italic" : "");
+  };
+  // The family's own style, the family, then Arial in that style and plain.
+  const std::string faces[] = {styled(family), family, styled("Arial"), "Arial"};
+  for (const std::string& face : faces) {
     OdString display, file;
     if (face.empty() || !findFontFileInRegistry(OdString::fromUtf8(face), display, file) || file.isEmpty()) continue;
-    const std::string matched = face == styled ? family : face;
+    const std::string matched = (&face < &faces[2]) ? family : std::string("Arial");
     return WindowsFontFile{OdString(windowsFontPath(file.wide())).toUtf8(), matched};
   }
   return std::nullopt;

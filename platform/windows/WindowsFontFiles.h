@@ -11,7 +11,8 @@ struct WindowsFontFile {
 };
 
 // The file of "family Bold Italic" (as far as asked), else of the family
-// itself, else of Arial; nothing when none of them is listed.
+// itself, else of Arial in that style, else of Arial; nothing when none of
+// them is listed.
 std::optional<WindowsFontFile> findWindowsFontFile(const std::string& family, bool bold, bool italic);
 
 // The registry's data of a font entry as a path: a file name is taken from
