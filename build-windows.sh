@@ -160,7 +160,7 @@ build_imagequant() {
   local d=$SRC/libimagequant
   mkdir -p "$PREFIX/lib" "$PREFIX/lib/pkgconfig"
   static_c_lib imagequant "$d" libimagequant.h libimagequant.c blur.c mediancut.c mempool.c \
-    nearest.c pam.c kmeans.c remap.c
+    nearest.c pam.c kmeans.c
   local version
   version=$(sed -n 's/^#define LIQ_VERSION_STRING "\(.*\)"/\1/p' "$d/libimagequant.h")
   cat > "$PREFIX/lib/pkgconfig/imagequant.pc" <<EOF

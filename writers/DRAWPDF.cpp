@@ -31,9 +31,12 @@ std::string temporaryNameFor(const std::string& target) {
 // A title as the UTF-8 encoder takes it: characters beyond the basic plane,
 // which it cannot map, replaced; never empty.
 std::string outlineTitle(const OdString& name) {
-  std::wstring text = name.wide();
-  for (wchar_t& c : text)
-    if (static_cast<unsigned>(c) > 0xFFFF || (c >= 0xD800 && c <= 0xDFFF) || c == 0) c = 0xFFFD;
+  std::wstring text;
+  for (std::size_t i = 0; i < name.wide().size();) {
+    char32_t c = odNextCodePoint(name.wide(), i);
+    if (c > 0xFFFF || (c >= 0xD800 && c <= 0xDFFF) || c == 0) c = 0xFFFD;
+    text += wchar_t(c);
+  }
   if (text.empty()) text = L" ";
   return toUtf8(OdString(std::move(text)));
 }
