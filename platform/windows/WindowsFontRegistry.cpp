@@ -44,6 +44,8 @@ long readValue(wchar_t* name, wchar_t* data) {
       dataLen = 0;
     }
     if (rc != ERROR_SUCCESS) return rc;
+    nameLen = std::min<DWORD>(nameLen, kRegistryNameChars - 1);
+    dataLen = std::min<DWORD>(dataLen, sizeof dataBuf);
     std::wstring_view dataText(reinterpret_cast<const wchar_t*>(dataBuf), dataLen / sizeof(wchar_t));
     dataText = dataText.substr(0, dataText.find(L'\0'));
     copyText(name, std::wstring_view(nameBuf, nameLen));
