@@ -36,11 +36,12 @@ def run(program, args, cwd=None, timeout=300, env=None):
                           errors="replace", timeout=timeout, env=env)
 
 
-def ezdxf_python():
-    """A Python that has ezdxf (Debian's python3-ezdxf): this one, or the
-    system's; None when neither has it."""
+def ezdxf_python(*more_modules):
+    """A Python that has ezdxf (Debian's python3-ezdxf) and the other modules
+    named: this one, or the system's; None when neither has them."""
+    imports = "import " + ", ".join(("ezdxf", *more_modules))
     for python in (sys.executable, "/usr/bin/python3"):
-        if python and subprocess.run([python, "-c", "import ezdxf"], capture_output=True).returncode == 0:
+        if python and subprocess.run([python, "-c", imports], capture_output=True).returncode == 0:
             return python
     return None
 

@@ -22,12 +22,6 @@ import e2e_common
 SVG = "{http://www.w3.org/2000/svg}"
 
 
-def ezdxf_python():
-    for python in (sys.executable, "/usr/bin/python3"):
-        if python and subprocess.run([python, "-c", "import ezdxf"], capture_output=True).returncode == 0:
-            return python
-    return None
-
 
 def segments(svg_file):
     """Every straight piece of every path, as ((x0, y0), (x1, y1)), from
@@ -104,7 +98,7 @@ def main():
     a = e2e_common.arguments()
     work = e2e_common.fresh_folder(a.workdir)
     failures = e2e_common.Failures()
-    python = ezdxf_python()
+    python = e2e_common.ezdxf_python()
     if python is None:
         failures.fail("python3 with ezdxf is installed")
         return failures.report("dimension rebuild")

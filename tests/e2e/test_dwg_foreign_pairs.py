@@ -30,13 +30,6 @@ DRAWN = {"path", "line", "polyline", "polygon", "circle", "ellipse", "rect", "te
 SHOWN = 8
 
 
-def ezdxf_python():
-    """A Python that has ezdxf: this one, or the system's."""
-    for python in (sys.executable, "/usr/bin/python3"):
-        if python and subprocess.run([python, "-c", "import ezdxf"], capture_output=True).returncode == 0:
-            return python
-    return None
-
 
 def close(a, b, tol=1e-6):
     return abs(a - b) <= tol * max(1.0, abs(a), abs(b))
@@ -114,7 +107,7 @@ def main():
     a = e2e_common.arguments()
     work = e2e_common.fresh_folder(a.workdir)
     failures = e2e_common.Failures()
-    python = ezdxf_python()
+    python = e2e_common.ezdxf_python()
     if not failures.check(python is not None, "python3 with ezdxf is installed"):
         return failures.report("foreign DWG pairs not compared")
     facts_script = pathlib.Path(__file__).resolve().parent / "dxf_entity_facts.py"

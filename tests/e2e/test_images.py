@@ -17,12 +17,6 @@ import e2e_common
 from test_raster import decode
 
 
-def ezdxf_python():
-    for python in (sys.executable, "/usr/bin/python3"):
-        if python and subprocess.run([python, "-c", "import ezdxf, PIL"], capture_output=True).returncode == 0:
-            return python
-    return None
-
 
 def box_of(image, colour, tolerance=60):
     """Bounding box (x0, y0, x1, y1) of the pixels near the colour, or None."""
@@ -39,7 +33,7 @@ def main():
     a = e2e_common.arguments()
     work = e2e_common.fresh_folder(a.workdir)
     failures = e2e_common.Failures()
-    python = ezdxf_python()
+    python = e2e_common.ezdxf_python('PIL')
     if python is None:
         failures.fail("python3 with ezdxf and PIL is installed")
         return failures.report("images")
