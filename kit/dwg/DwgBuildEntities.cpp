@@ -2,6 +2,7 @@
 // kind, picked from a table by object type or class name.
 #include "DwgBuilder.h"
 
+#include "OdDbOtherEntities.h"
 #include "OdDbReadValues.h"
 #include "OdGeNurbCurve3d.h"
 
@@ -350,6 +351,34 @@ OdDbEntityPtr buildShape(DwgBuilder& b, const DwgObject& o, const DwgShapeData& 
   return e;
 }
 
+// The stored data as DXF files give it: text with each line ended by a
+// single newline (carriage returns dropped); the binary form as is.
+std::string modelerText(std::string stored) {
+  const std::string_view head = std::string_view(stored).substr(0, 16);
+  if (head.find("BinaryFile") != std::string_view::npos) return stored;
+  std::erase(stored, '\r');
+  if (!stored.empty() && stored.back() != '\n') stored.push_back('\n');
+  return stored;
+}
+
+// REGION, 3DSOLID and BODY keep their modeler data as DXF files hold it:
+// the ciphered text, one line after another each ended by a newline, or
+// the binary form (which files from 2004 on may keep in the blocks too).
+OdDbEntityPtr buildModeler(DwgBuilder& b, const DwgObject& o, const DwgModelerData& d) {
+  OdSmartPtr<OdDbModelerGeometry> e;
+  if (o.type == DwgType::Region) e = b.make<OdDbRegion>(o);
+  else if (o.type == DwgType::Body) e = b.make<OdDbBody>(o);
+  else e = b.make<OdDb3dSolid>(o);
+  if (d.version == 2) {
+    e->setAcisData(d.binary);
+    return e;
+  }
+  std::string text;
+  for (const std::string& block : d.blocks) text += block;
+  e->setAcisData(modelerText(text));
+  return e;
+}
+
 OdDbEntityPtr buildSeqEnd(DwgBuilder& b, const DwgObject& o) { return b.make<OdDbSequenceEnd>(o); }
 // BLOCK and ENDBLK become the markers of their block record, not entities.
 OdDbEntityPtr noEntity(DwgBuilder&, const DwgObject&) { return nullptr; }
@@ -398,6 +427,9 @@ constexpr EntityKind kEntityKinds[] = {
     {DwgType::Trace, nullptr, kind<DwgFace, buildFourPoints>},
     {DwgType::Face3d, nullptr, kind<DwgFace, buildFourPoints>},
     {DwgType::Shape, nullptr, kind<DwgShapeData, buildShape>},
+    {DwgType::Region, nullptr, kind<DwgModelerData, buildModeler>},
+    {DwgType::Solid3d, nullptr, kind<DwgModelerData, buildModeler>},
+    {DwgType::Body, nullptr, kind<DwgModelerData, buildModeler>},
     {DwgType::DimOrdinate, nullptr, kind<DwgDimensionData, dwgBuildDimension>},
     {DwgType::DimLinear, nullptr, kind<DwgDimensionData, dwgBuildDimension>},
     {DwgType::DimAligned, nullptr, kind<DwgDimensionData, dwgBuildDimension>},

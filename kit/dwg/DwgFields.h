@@ -74,6 +74,12 @@ class DwgFieldReader {
   template <class T, class U> void derive(T&, const U&) {}
   // A run of bytes whose length is known already.
   void raw(std::string& v, std::size_t n) { v = m_s.dat.rawBytes(n); }
+  // The bytes up to and including the first `marker`, or to the end of
+  // the data stream when it has none.
+  void bytesThrough(std::string& v, std::string_view marker) {
+    v = m_s.dat.rawBytes(m_s.dat.bitsLeft() / 8);
+    if (std::size_t at = v.find(marker); at != std::string::npos) v.resize(at + marker.size());
+  }
   // The next dimension-style variable, in file order.
   DwgDimValue& dimValue(std::vector<DwgDimValue>& values, std::int16_t code, DwgDimValue::Kind kind) {
     DwgDimValue& v = values.emplace_back();
@@ -1597,6 +1603,31 @@ template <class S> void dwgFieldsView(S& s, DwgViewData& e, bool vport) {
   }
 }
 
+// REGION, 3DSOLID and BODY. Version 1 stores the ciphered text in blocks,
+// each a size and its bytes, ending at a zero size; version 2 the binary
+// form through its end marker. The wireframe and silhouette data after it
+// are not read: nothing in the object that drawing needs follows them, and
+// the references have a stream of their own.
+template <class S> void dwgFields(S& s, DwgModelerData& e) {
+  s.B(e.empty);
+  if (e.empty) return;
+  s.B(e.unknown);
+  s.BS(e.version);
+  if (e.version == 1) {
+    for (std::size_t i = 0;; ++i) {
+      std::int32_t size = 0;
+      s.derive(size, i < e.blocks.size() ? e.blocks[i].size() : 0);
+      s.BL(size);
+      if (size == 0) break;
+      if (size < 0) throw OdError(eCorruptedFile, OdString("negative modeler block size in DWG object"));
+      if (i == e.blocks.size()) e.blocks.emplace_back();
+      s.raw(e.blocks[i], std::size_t(size));  // bounded by what the object holds
+    }
+  } else if (e.version == 2) {
+    s.bytesThrough(e.binary, "End-of-ASM-data");
+  }
+}
+
 // The fields of the object's kind: those it holds (writing), or new ones
 // (reading).
 template <class T> T& dwgSlot(DwgObject& o) {
@@ -1643,6 +1674,9 @@ template <class S> bool dwgObjectFields(S& s, DwgObject& o) {
     case DwgType::Trace: dwgFieldsSolid(s, dwgSlot<DwgFace>(o)); break;
     case DwgType::Face3d: dwgFields3dFace(s, dwgSlot<DwgFace>(o)); break;
     case DwgType::Shape: dwgFields(s, dwgSlot<DwgShapeData>(o)); break;
+    case DwgType::Region:
+    case DwgType::Solid3d:
+    case DwgType::Body: dwgFields(s, dwgSlot<DwgModelerData>(o)); break;
     case DwgType::MText: {
       auto& t = dwgSlot<DwgMTextData>(o);
       dwgFields(s, t);

@@ -371,6 +371,16 @@ struct DwgDbColorData {
   DwgColor color;
 };
 
+// REGION, 3DSOLID and BODY: the modeler data as the object stores it.
+// Version 1 keeps the ciphered text in blocks; version 2 the binary form.
+struct DwgModelerData {
+  bool empty = true;
+  bool unknown = false;
+  std::int16_t version = 1;
+  std::vector<std::string> blocks;  // version 1: the stored blocks, still ciphered
+  std::string binary;               // version 2
+};
+
 // MESH: subdivision mesh as its control cage.
 struct DwgMeshData {
   std::int16_t version = 2;
@@ -476,7 +486,7 @@ using DwgFieldsVariant =
                  DwgToleranceData, DwgLeaderData, DwgImageData, DwgImageDefData,
                  DwgMLineData, DwgMLineStyleData, DwgViewData, DwgXRecordData, DwgGroupData,
                  DwgSortEntsData, DwgMeshData, DwgDimStyleData, DwgMLeaderData, DwgTableData,
-                 DwgDbColorData>;
+                 DwgDbColorData, DwgModelerData>;
 
 struct DwgObject {
   std::uint16_t type = 0;

@@ -526,6 +526,10 @@ void writeModeler(DxfOutput& out, const OdDbEntity* ent) {
   out.raw(100, "AcDbModelerGeometry");
   out.integer(70, 1);
   std::string_view data = e->acisData();
+  // The binary form (kept by DWG files from 2004 on) has no text lines;
+  // written as groups it would give a file no reader can take, so the
+  // entity is written without its data.
+  if (data.substr(0, 16).find("BinaryFile") != std::string_view::npos) data = {};
   constexpr std::size_t kChunk = 255;
   while (!data.empty()) {
     const std::size_t end = data.find('\n');

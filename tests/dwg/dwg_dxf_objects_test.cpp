@@ -15,6 +15,7 @@
 #include "OdDbOtherEntities.h"
 #include "OdDbTexts.h"
 #include "OdError.h"
+#include "OdMdEdges.h"
 #include "OdResBuf.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +183,62 @@ std::map<std::string, int> recordCounts(OdDbDatabase& db) {
   }
   n.erase("ACDBPLACEHOLDER");
   return n;
+}
+
+// One modeler edge as text, numbers rounded so that the text and binary
+// forms of the same body (which store reals differently) compare equal.
+std::string edgeText(const OdMdEdge& e) {
+  std::string out = std::to_string(int(e.kind));
+  char buf[96];
+  auto add = [&](const OdGePoint3d& p) {
+    std::snprintf(buf, sizeof buf, " %.6g,%.6g,%.6g", settled(p.x), settled(p.y), settled(p.z));
+    out += buf;
+  };
+  if (e.kind == OdMdEdge::kLine) {
+    add(e.start);
+    add(e.end);
+  } else if (e.kind == OdMdEdge::kEllipse) {
+    add(e.center);
+    std::snprintf(buf, sizeof buf, " %.6g %.6g", settled(e.startAngle), settled(e.sweep));
+    out += buf;
+  } else {
+    for (const OdGePoint3d& p : e.controlPoints) add(p);
+  }
+  return out;
+}
+
+std::vector<std::string> edgesText(std::string_view data) {
+  std::vector<std::string> out;
+  for (const OdMdEdge& e : OdMd::edgesOf(data)) out.push_back(edgeText(e));
+  return out;
+}
+
+// Regions, solids and bodies read from the DWG give the modeler the edges
+// it draws from the DXF reading. The two files may hold different forms of
+// the same body (text in one, binary in the other) and a different header
+// line, so the edges are compared, not the bytes. From the 2013 format on
+// the data is kept apart from the entities (in the DXF reading the entity
+// itself then holds none).
+TEST_P(DwgDxfObjects, ModelerDataGivesTheEdgesOfTheDxf) {
+  int compared = 0, withData = 0;
+  eachObject([&](const OdDbObject& x, const OdDbObject* w) {
+    auto* xm = OdDbModelerGeometry::cast(&x);
+    if (!xm) return;
+    std::string name = x.objectId().getHandle().ascii().toUtf8();
+    ASSERT_NE(w, nullptr) << "entity " << name;
+    ASSERT_EQ(w->isA(), x.isA()) << "entity " << name;
+    auto* wm = OdDbModelerGeometry::cast(w);
+    ++compared;
+    if (xm->acisData().empty()) return;
+    ++withData;
+    std::vector<std::string> want = edgesText(xm->acisData());
+    EXPECT_FALSE(want.empty()) << "entity " << name;
+    EXPECT_EQ(edgesText(wm->acisData()), want) << "entity " << name;
+  });
+  EXPECT_GT(compared, 0);
+  if (std::string(GetParam().dwg) < "sample_AC1027") {
+    EXPECT_EQ(withData, compared);
+  }
 }
 
 TEST_P(DwgDxfObjects, RecordsGroupsAndDrawOrderEqualTheDxf) {

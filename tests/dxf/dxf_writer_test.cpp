@@ -169,7 +169,10 @@ Fields keyFields(const OdDbEntity* ent) {
   } else if (auto* me = OdDbSubDMesh::cast(ent)) {
     f << double(me->vertices().size()) << double(me->faceList().size()) << double(me->edgeList().size());
   } else if (auto* mg = OdDbModelerGeometry::cast(ent)) {
-    f << mg->acisData();
+    // The binary form that DWG files from 2004 on may hold has no DXF text
+    // form: the writer leaves it out, so it is expected back empty.
+    const std::string& data = mg->acisData();
+    f << (data.substr(0, 16).find("BinaryFile") != std::string::npos ? std::string() : data);
   }
   return f;
 }
