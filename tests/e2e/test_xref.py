@@ -75,10 +75,10 @@ def main():
     (drawings / "junk.dxf").write_bytes(bytes(range(256)) * 4)
     (drawings / "junk_host.dxf").write_text(simple_dxf([("JUNK", "junk.dxf")], [("0", 0.0, 5.0)]))
     # A relative path with "..", resolved against the referring drawing's folder.
-    (drawings / "shared").mkdir()
-    (drawings / "shared" / "base.dxf").write_text(simple_dxf([], [("BASE", 0.0, 15.0)]))
+    (drawings / "common").mkdir()
+    (drawings / "common" / "base.dxf").write_text(simple_dxf([], [("BASE", 0.0, 15.0)]))
     (drawings / "sub").mkdir()
-    (drawings / "sub" / "rel_host.dxf").write_text(simple_dxf([("BASE", "../shared/base.dxf")], [("0", 0.0, 5.0)]))
+    (drawings / "sub" / "rel_host.dxf").write_text(simple_dxf([("BASE", "../common/base.dxf")], [("0", 0.0, 5.0)]))
     # A block named like the input drawing whose file is another drawing is
     # bound; a reference to the input file itself is skipped with a message.
     (drawings / "other.dxf").write_text(simple_dxf([], [("OTHER", 0.0, 20.0)]))
