@@ -114,6 +114,21 @@ class DwgFieldReader {
 // ---------------------------------------------------------------------------
 // Entities.
 
+// The lighting of a view or viewport (2007 on), which drawing does not use:
+// read over, and written with the defaults the kind of object has.
+template <class S> void dwgFieldsLighting(S& s, bool defaultLighting) {
+  if (!s.atLeast(DwgVersion::R2007)) return;
+  bool defaultLights = defaultLighting;
+  std::uint8_t lighting = defaultLighting ? 1 : 0;
+  double brightness = 0, contrast = 0;
+  DwgColor ambient;
+  s.B(defaultLights);
+  s.RC(lighting);
+  s.BD(brightness);
+  s.BD(contrast);
+  s.CMC(ambient);
+}
+
 template <class S> void dwgFields(S& s, DwgLine& e) {
   if (s.atMost(DwgVersion::R14)) {
     s.BD3(e.start);
@@ -891,17 +906,7 @@ template <class S> void dwgFields(S& s, DwgViewportData& e) {
     std::int16_t shadePlot = 0;
     s.BS(shadePlot);
   }
-  if (s.atLeast(DwgVersion::R2007)) {
-    bool defaultLights = true;
-    std::uint8_t lighting = 1;
-    double brightness = 0, contrast = 0;
-    DwgColor ambient;
-    s.B(defaultLights);
-    s.RC(lighting);
-    s.BD(brightness);
-    s.BD(contrast);
-    s.CMC(ambient);
-  }
+  dwgFieldsLighting(s, true);
   std::uint64_t unused = 0;
   if (s.atMost(DwgVersion::R14)) s.H(unused);
   s.handles(frozen, e.frozenLayers);
@@ -1535,17 +1540,7 @@ template <class S> void dwgFieldsView(S& s, DwgViewData& e, bool vport) {
     if (b) e.viewMode = std::int16_t(e.viewMode | (1 << bit));
   }
   if (s.atLeast(DwgVersion::R2000)) s.RC(e.renderMode);
-  if (s.atLeast(DwgVersion::R2007)) {
-    bool defaultLights = false;
-    std::uint8_t lighting = 0;
-    double brightness = 0, contrast = 0;
-    DwgColor ambient;
-    s.B(defaultLights);
-    s.RC(lighting);
-    s.BD(brightness);
-    s.BD(contrast);
-    s.CMC(ambient);
-  }
+  dwgFieldsLighting(s, false);
   std::uint64_t unused = 0;
   if (!vport) {
     s.B(e.paperSpace);

@@ -517,6 +517,15 @@ OdDbEntityPtr readInsert(DxfReaderContext& ctx) {
   return e;
 }
 
+// A dimension's style by name, and its block once the blocks are read.
+void setStyleAndBlock(DxfReaderContext& ctx, OdDbDimension& d, std::string_view styleName,
+                      std::string_view blockName) {
+  d.setDimensionStyle(ctx.dimStyleByName(styleName));
+  OdDbDimension* raw = &d;
+  OdDbObjectPtr keep(raw);
+  ctx.resolveBlockLater(blockName, [keep, raw](OdDbObjectId id) { raw->setDimBlockId(id); });
+}
+
 OdDbEntityPtr readDimension(DxfReaderContext& ctx) {
   OdGePoint3d p10, p11, p12, p13, p14, p15, p16;
   OdGeVector3d n = OdGeVector3d::kZAxis;
@@ -601,10 +610,7 @@ OdDbEntityPtr readDimension(DxfReaderContext& ctx) {
   d->setElevation(p11.z);
   d->setTextPosition(odGeOcsToWorld(p11, n));
   d->setDimBlockPosition(odGeOcsToWorld(p12, n));
-  d->setDimensionStyle(ctx.dimStyleByName(styleName));
-  OdDbDimension* raw = d.get();
-  OdDbObjectPtr keep(raw);
-  ctx.resolveBlockLater(blockName, [keep, raw](OdDbObjectId id) { raw->setDimBlockId(id); });
+  setStyleAndBlock(ctx, *d, styleName, blockName);
   return d;
 }
 
@@ -636,10 +642,7 @@ OdDbEntityPtr readArcDimension(DxfReaderContext& ctx) {
   e->setCenterPoint(p15);
   e->setTextPosition(odGeOcsToWorld(p11, n));
   e->setDimBlockPosition(odGeOcsToWorld(p12, n));
-  e->setDimensionStyle(ctx.dimStyleByName(styleName));
-  OdDbDimension* raw = e.get();
-  OdDbObjectPtr keep(raw);
-  ctx.resolveBlockLater(blockName, [keep, raw](OdDbObjectId id) { raw->setDimBlockId(id); });
+  setStyleAndBlock(ctx, *e, styleName, blockName);
   return e;
 }
 
@@ -672,10 +675,7 @@ OdDbEntityPtr readLargeRadialDimension(DxfReaderContext& ctx) {
   e->setJogPoint(p13);
   e->setChordPoint(p15);
   e->setTextPosition(odGeOcsToWorld(p11, n));
-  e->setDimensionStyle(ctx.dimStyleByName(styleName));
-  OdDbDimension* raw = e.get();
-  OdDbObjectPtr keep(raw);
-  ctx.resolveBlockLater(blockName, [keep, raw](OdDbObjectId id) { raw->setDimBlockId(id); });
+  setStyleAndBlock(ctx, *e, styleName, blockName);
   return e;
 }
 }  // namespace
