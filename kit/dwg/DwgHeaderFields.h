@@ -19,6 +19,25 @@ struct DwgHeaderTail {
   bool lwDisplay = false;
 };
 
+// A space's elevation and user coordinate system (paper space, then model
+// space), which drawing does not use: read over, written as the world system.
+template <class S> void dwgHeaderUcs(S& s) {
+  std::uint64_t ref = 0;
+  std::int16_t word = 0;
+  double real = 0;
+  DwgPoint3 origin, xAxis{1, 0, 0}, yAxis{0, 1, 0};
+  s.BD(real);  // ELEVATION
+  s.BD3(origin);
+  s.BD3(xAxis);
+  s.BD3(yAxis);
+  s.H(ref);  // UCSNAME
+  if (s.atMost(DwgVersion::R14)) return;
+  s.H(ref);  // UCSORTHOREF
+  s.BS(word);
+  s.H(ref);  // UCSBASE
+  for (int i = 0; i < 6; ++i) s.BD3(origin);  // the orthographic origins
+}
+
 template <class S> void dwgHeaderFields(S& s, DwgHeaderVars& v) {
   const bool r14 = s.atMost(DwgVersion::R14);
   const bool upTo2000 = s.atMost(DwgVersion::R2000);
@@ -146,18 +165,7 @@ template <class S> void dwgHeaderFields(S& s, DwgHeaderVars& v) {
   s.BD3(v.pExtMax);
   s.RD2(v.pLimMin);
   s.RD2(v.pLimMax);
-  s.BD(real);  // ELEVATION
-  DwgPoint3 origin, xAxis{1, 0, 0}, yAxis{0, 1, 0};
-  s.BD3(origin);
-  s.BD3(xAxis);
-  s.BD3(yAxis);
-  s.H(ref);  // UCSNAME
-  if (!r14) {
-    s.H(ref);  // UCSORTHOREF
-    s.BS(word);
-    s.H(ref);  // UCSBASE
-    for (int i = 0; i < 6; ++i) s.BD3(origin);
-  }
+  dwgHeaderUcs(s);
   s.BD3(v.insBase);
   s.BD3(v.extMin);
   s.BD3(v.extMax);
@@ -171,20 +179,9 @@ template <class S> void dwgHeaderFields(S& s, DwgHeaderVars& v) {
 template <class S> void dwgHeaderTail(S& s, DwgHeaderTail& t) {
   const bool r14 = s.atMost(DwgVersion::R14);
   std::uint64_t ref = 0;
-  std::int16_t word = 0;
-  double real = 0;
   std::wstring text;
-  DwgPoint3 origin, xAxis{1, 0, 0}, yAxis{0, 1, 0};
-  s.BD(real);  // ELEVATION
-  s.BD3(origin);
-  s.BD3(xAxis);
-  s.BD3(yAxis);
-  s.H(ref);  // UCSNAME
+  dwgHeaderUcs(s);
   if (!r14) {
-    s.H(ref);  // UCSORTHOREF
-    s.BS(word);
-    s.H(ref);  // UCSBASE
-    for (int i = 0; i < 6; ++i) s.BD3(origin);
     s.T(text);  // DIMPOST
     s.T(text);  // DIMAPOST
   }
