@@ -5,6 +5,7 @@
 // drawing reads alike from either format.
 #pragma once
 #include "OdCmColor.h"
+#include "OdDbCurves.h"
 #include "OdDbEnums.h"
 #include "OdDbHatch.h"
 #include "OdDbLeaders.h"
@@ -13,6 +14,7 @@
 #include "OdDbTexts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <cstdint>
 
@@ -83,3 +85,18 @@ inline OdInt16 odDbMlineElements(std::int64_t v) { return OdInt16(std::clamp<std
 inline int odDbSplineDegree(std::int64_t v) { return int(std::clamp<std::int64_t>(v, 1, 25)); }
 // Brightness, contrast and fade of images, in percent.
 inline OdInt8 odDbImagePercent(std::int64_t v) { return OdInt8(std::clamp<std::int64_t>(v, 0, 100)); }
+
+// An ellipse whose ratio is over 1 has its minor axis longer than its major
+// one (some writers store it so): the axes are swapped, as readers of the
+// formats do, so that the major axis is the longest and the ratio at most 1.
+// The same points follow with parameters a quarter turn earlier.
+inline void odDbNormalizeEllipseAxes(OdDbEllipse& e) {
+  const double ratio = e.radiusRatio();
+  const OdGeVector3d major = e.majorAxis();
+  if (!(ratio > 1) || !std::isfinite(ratio) || major.isZeroLength()) return;
+  const OdGeVector3d axis = e.normal();
+  e.setMajorAxis(axis.crossProduct(major - axis * axis.dotProduct(major)) * ratio);
+  e.setRadiusRatio(1 / ratio);
+  e.setStartParam(e.startParam() - OdaPI2);
+  e.setEndParam(e.endParam() - OdaPI2);
+}

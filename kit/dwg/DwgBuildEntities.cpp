@@ -129,6 +129,7 @@ OdDbEntityPtr buildEllipse(DwgBuilder& b, const DwgObject& o, const DwgEllipse& 
   e->setRadiusRatio(d.ratio);
   e->setStartParam(d.start);
   e->setEndParam(d.end);
+  odDbNormalizeEllipseAxes(*e);
   return e;
 }
 

@@ -117,19 +117,8 @@ OdDbEntityPtr readEllipse(DxfReaderContext& ctx) {
   }
   e->setCenter(c);
   e->setNormal(odGeCleanNormal(n));
-  const double ratio = e->radiusRatio();
-  if (ratio > 1 && std::isfinite(ratio) && !major.isZeroLength()) {
-    // The minor axis is the longer one: swap the axes, as readers of the
-    // format do, so that the major axis is the longest and the ratio at most 1.
-    // The same points follow with parameters a quarter turn earlier.
-    const OdGeVector3d axis = e->normal();
-    e->setMajorAxis(axis.crossProduct(major - axis * axis.dotProduct(major)) * ratio);
-    e->setRadiusRatio(1 / ratio);
-    e->setStartParam(e->startParam() - OdaPI2);
-    e->setEndParam(e->endParam() - OdaPI2);
-  } else {
-    e->setMajorAxis(major);
-  }
+  e->setMajorAxis(major);
+  odDbNormalizeEllipseAxes(*e);
   return e;
 }
 
