@@ -32,7 +32,7 @@ bool isRegularFile(const std::filesystem::path& p) {
 class MappedFile {
  public:
   explicit MappedFile(const OdString& fileName) {
-    const std::filesystem::path path = toPath(fileName);
+    const std::filesystem::path path = odDbFilePath(fileName);
     std::error_code ec;
     if (!std::filesystem::exists(path, ec))
       throw OdError_FileException(eCantOpenFile, fileName, OdString(L"Can't open file: ") + fileName);
