@@ -41,7 +41,9 @@ function(cvn_add_test_folder folder)
   if(CMAKE_CROSSCOMPILING)
     # Windows programs run under an emulator (wine): one test per program
     # rather than one wine start per test case.
-    target_compile_options(${target} PRIVATE -include ${CMAKE_CURRENT_SOURCE_DIR}/support/WindowsTestCompat.h)
+    target_compile_options(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:-include;${CMAKE_CURRENT_SOURCE_DIR}/support/WindowsTestCompat.h>")
+    # The program's code page: UTF-8 (platform/windows/utf8.manifest).
+    target_sources(${target} PRIVATE ${CVN_UTF8_RESOURCE})
     add_test(NAME ${target} COMMAND ${target})
     set_tests_properties(${target} PROPERTIES LABELS "unit;${folder}")
   else()

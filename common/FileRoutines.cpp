@@ -1,6 +1,7 @@
 #include "FileRoutines.h"
 
 #include "ConsoleTrace.h"
+#include "OdUtf8Path.h"
 #include "StringRoutines.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@ bool fileExists(const std::string& name) {
 
 bool isFile(const std::string& path) {
   std::error_code ec;
-  const auto st = fs::status(path, ec);
+  const auto st = fs::status(utf8Path(path), ec);
   return !ec && fs::exists(st) && !fs::is_directory(st);
 }
 
@@ -35,15 +36,17 @@ bool copyFile(const std::string& source, const std::string& destination) {
   if (!fileExists(source)) return false;
   std::error_code ec;
   // Copying a file onto itself would empty it (and a move would then delete it).
-  if (fs::exists(destination, ec) && fs::equivalent(source, destination, ec)) return false;
+  const fs::path from = utf8Path(source);
+  const fs::path to = utf8Path(destination);
+  if (fs::exists(to, ec) && fs::equivalent(from, to, ec)) return false;
   // The copy is made under a temporary name beside the destination and renamed
   // when complete, so a failed copy never leaves a partial destination.
-  const std::string temporary = destination + ".part" + std::to_string(getpid());
-  if (!fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, ec)) {
+  const fs::path temporary = utf8Path(destination + ".part" + std::to_string(getpid()));
+  if (!fs::copy_file(from, temporary, fs::copy_options::overwrite_existing, ec)) {
     fs::remove(temporary, ec);
     return false;
   }
-  fs::rename(temporary, destination, ec);
+  fs::rename(temporary, to, ec);
   if (ec) {
     std::error_code ignored;
     fs::remove(temporary, ignored);
@@ -55,7 +58,7 @@ bool copyFile(const std::string& source, const std::string& destination) {
 bool moveFile(const std::string& source, const std::string& destination) {
   if (!copyFile(source, destination)) return false;
   std::error_code ec;
-  fs::remove(source, ec);
+  fs::remove(utf8Path(source), ec);
   return true;
 }
 
@@ -65,7 +68,7 @@ bool moveFile(const OdString& source, const OdString& destination) {
   if (!copyFile(from, to)) return false;
   traceValue("Delete From file", from);
   std::error_code ec;
-  fs::remove(from, ec);
+  fs::remove(utf8Path(from), ec);
   return true;
 }
 

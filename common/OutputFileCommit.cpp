@@ -1,5 +1,7 @@
 #include "OutputFileCommit.h"
 
+#include "OdUtf8Path.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -108,14 +110,16 @@ void copyAttributes(int fd, const std::string& existing) {
 }
 
 bool renameOver(const std::string& from, const std::string& to, std::error_code& ec) {
-  fs::rename(from, to, ec);
+  const fs::path source = utf8Path(from);
+  const fs::path target = utf8Path(to);
+  fs::rename(source, target, ec);
 #ifdef _WIN32
   // Some run-times refuse to rename over an existing file.
-  if (ec && fs::is_regular_file(to)) {
+  if (ec && fs::is_regular_file(target)) {
     std::error_code removed;
-    fs::remove(to, removed);
+    fs::remove(target, removed);
     ec.clear();
-    fs::rename(from, to, ec);
+    fs::rename(source, target, ec);
   }
 #endif
   return !ec;
@@ -138,21 +142,21 @@ bool OutputFileCommit::open() {
   m_error.clear();
   if (m_outputName.empty()) return fail("cannot create", "no file name given");
 
-  fs::path target(m_outputName);
+  fs::path target = utf8Path(m_outputName);
   std::error_code ec;
   if (!followLinks(target, ec)) return fail("cannot resolve", reasonOf(ec));
   const fs::file_status st = fs::status(target, ec);
   const bool exists = !ec && fs::exists(st);
   if (exists && !fs::is_regular_file(st)) return fail("will not replace", kindOf(st));
   if (target.filename().empty()) return fail("cannot create", "the name is a folder");
-  m_target = target.string();
+  m_target = utf8Name(target);
 
   const fs::path folder = target.parent_path();
   // Built by appending: GCC 12 warns (wrongly) about "." + std::string.
   std::string stem(1, '.');
-  stem.append(target.filename().string()).append(1, '.').append(std::to_string(processId())).append(1, '.');
+  stem.append(utf8Name(target.filename())).append(1, '.').append(std::to_string(processId())).append(1, '.');
   for (int i = 0; i < kMaxNameTries; ++i) {
-    const std::string candidate = (folder / (stem + std::to_string(i) + ".part")).string();
+    const std::string candidate = utf8Name(folder / utf8Path(stem + std::to_string(i) + ".part"));
     const int fd = createExclusive(candidate);
     if (fd < 0) {
       if (errno == EEXIST) continue;
@@ -176,7 +180,7 @@ bool OutputFileCommit::commit() {
   if (m_temporary.empty()) return m_error.empty() ? fail("cannot write", "the file was not opened") : false;
   // The target may have changed since the file was opened.
   std::error_code ec;
-  const fs::file_status st = fs::symlink_status(m_target, ec);
+  const fs::file_status st = fs::symlink_status(utf8Path(m_target), ec);
   if (!ec && fs::exists(st) && !fs::is_regular_file(st)) {
     discard();
     return fail("will not replace", kindOf(st));
@@ -193,7 +197,7 @@ bool OutputFileCommit::commit() {
 void OutputFileCommit::discard() {
   if (m_temporary.empty()) return;
   std::error_code ec;
-  fs::remove(m_temporary, ec);
+  fs::remove(utf8Path(m_temporary), ec);
   m_temporary.clear();
 }
 
@@ -218,13 +222,13 @@ bool OutputFileSet::commitAll() {
     for (auto it = done.rbegin(); it != done.rend(); ++it) {
       std::error_code ec;
       if (!it->backup.empty()) renameOver(it->backup, it->target, ec);
-      else fs::remove(it->target, ec);
+      else fs::remove(utf8Path(it->target), ec);
     }
   };
   auto dropBackups = [&done] {
     for (const Replaced& r : done) {
       std::error_code ec;
-      if (!r.backup.empty()) fs::remove(r.backup, ec);
+      if (!r.backup.empty()) fs::remove(utf8Path(r.backup), ec);
     }
   };
 
@@ -232,15 +236,15 @@ bool OutputFileSet::commitAll() {
     if (file.committed()) continue;
     Replaced entry{file.targetName(), {}};
     std::error_code ec;
-    if (fs::is_regular_file(fs::symlink_status(entry.target, ec))) {
+    if (fs::is_regular_file(fs::symlink_status(utf8Path(entry.target), ec))) {
       const std::string backup = file.temporaryName() + ".old";
-      fs::create_hard_link(entry.target, backup, ec);
+      fs::create_hard_link(utf8Path(entry.target), utf8Path(backup), ec);
       if (!ec) entry.backup = backup;
     }
     if (!file.commit()) {
       m_error = file.error();
       std::error_code ignored;
-      if (!entry.backup.empty()) fs::remove(entry.backup, ignored);
+      if (!entry.backup.empty()) fs::remove(utf8Path(entry.backup), ignored);
       rollBack();
       discardAll();
       return false;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <system_error>
 
+#include "OdUtf8Path.h"
 #include "TextRoutines.h"
 
 namespace {
@@ -28,7 +29,7 @@ using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
 
 bool isReadableFile(const std::string& path) {
   std::error_code ec;
-  return !path.empty() && std::filesystem::is_regular_file(path, ec);
+  return !path.empty() && std::filesystem::is_regular_file(utf8Path(path), ec);
 }
 
 // dir, then "/" unless it already ends in a separator, then name.

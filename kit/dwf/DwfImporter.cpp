@@ -6,6 +6,7 @@
 #include "DwfPackage.h"
 #include "OdDwfImport.h"
 #include "OdError.h"
+#include "OdUtf8Path.h"
 #include "W2dReader.h"
 
 #include <filesystem>
@@ -29,7 +30,7 @@ OdString textProperty(const OdRxDictionaryPtr& props, const wchar_t* key) {
 }
 
 std::string readFile(const OdString& path, std::size_t limit) {
-  const std::filesystem::path p(path.toUtf8());
+  const std::filesystem::path p = utf8Path(path.toUtf8());
   std::error_code ec;
   const auto size = std::filesystem::file_size(p, ec);
   if (ec) throw OdError(eFileNotFound, OdString("DWF file not found: ") + path);
@@ -113,7 +114,7 @@ class DwfImporter : public OdDwfImporter {
     options.preserveColorIndices = keepIndices;
     options.layoutNumber = layoutNumber;
     options.reportW3d = reportW3d;
-    options.fallbackName = std::filesystem::path(path.toUtf8()).stem().string();
+    options.fallbackName = utf8Name(utf8Path(path.toUtf8()).stem());
     dwfImportBytes(readFile(path, limits.maxFileBytes), db, options, limits);
     return eOk;
   }
