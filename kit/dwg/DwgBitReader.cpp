@@ -316,7 +316,7 @@ std::wstring DwgBitReader::TU() {
       c = 0x10000 + ((c - 0xD800) << 10) + (u[i + 1] - 0xDC00);
       ++i;
     }
-    w.push_back(wchar_t(c));
+    odAppendCodePoint(w, c);
   }
   // The \U+XXXX and \M+nXXXX escapes go through the decoder the DXF reader
   // uses, so a text reads the same from both formats.

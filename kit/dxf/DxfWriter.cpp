@@ -91,8 +91,11 @@ std::string DxfOutput::encode(const OdString& s) const {
   const bool utf8 = version >= OdDb::vAC21;
   std::string out;
   const std::wstring_view w(s.c_str(), std::size_t(s.getLength()));
-  for (wchar_t wc : w) {
-    const auto u = static_cast<std::uint32_t>(wc);
+  for (std::size_t i = 0; i < w.size();) {
+    // One character at a time: where wide characters are 16 bits, one
+    // beyond the first plane is a surrogate pair.
+    const std::size_t start = i;
+    const auto u = static_cast<std::uint32_t>(odNextCodePoint(w, i));
     if (u < 0x20) {
       // Control characters (line ends, tabs) as escapes, which keep the
       // value on one line and read back as the same character.
@@ -100,7 +103,7 @@ std::string DxfOutput::encode(const OdString& s) const {
     } else if (u < 0x80) {
       out.push_back(char(u));
     } else if (utf8) {
-      out += OdString(std::wstring(1, wc)).toUtf8();
+      out += OdString::encodeUtf8(w.substr(start, i - start));
     } else if (u > 0xFFFF) {
       const std::uint32_t v = u - 0x10000;
       appendEscape(out, 0xD800 + (v >> 10));
