@@ -138,7 +138,8 @@ TEST_F(OutputFileCommitTest, FileSetCommitsAllOrNothing) {
     OutputFileSet set;
     for (const char* name : {"a.js", "b.js"}) writeText(set.add((dir / name).string())->temporaryName(), "new");
     EXPECT_EQ(set.add((dir / "missing" / "c.js").string()), nullptr);
-    EXPECT_NE(set.error().find("missing/c.js: No such file or directory"), std::string::npos) << set.error();
+    EXPECT_NE(set.error().find((dir / "missing" / "c.js").string() + ": No such file or directory"), std::string::npos)
+        << set.error();
   }
   EXPECT_EQ(readFile(dir / "a.js"), "old a.js");
   {
@@ -169,8 +170,15 @@ TEST_F(OutputFileCommitTest, WriteOutputFileWritesBytesOrSaysWhy) {
   std::string error;
   EXPECT_TRUE(writeOutputFile((dir / "out.dxf").string(), std::string("0\nEOF\n"), error)) << error;
   EXPECT_EQ(readFile(dir / "out.dxf"), "0\nEOF\n");
+#ifdef _WIN32
+  // Windows has no device files to name; a folder is refused the same way.
+  fs::create_directory(dir / "folder.dxf");
+  EXPECT_FALSE(writeOutputFile((dir / "folder.dxf").string(), "x", error));
+  EXPECT_EQ(error, "will not replace " + (dir / "folder.dxf").string() + ": it is a folder");
+#else
   EXPECT_FALSE(writeOutputFile("/dev/full", "x", error));
   EXPECT_EQ(error, "will not replace /dev/full: it is a device, not a regular file");
+#endif
   EXPECT_FALSE(writeOutputFile((dir / "no" / "out.dxf").string(), "x", error));
   EXPECT_EQ(error, "cannot create " + (dir / "no" / "out.dxf").string() + ": No such file or directory");
 }

@@ -309,8 +309,14 @@ TEST(Fonts, MissingFacesAreReplacedByTheirOwnKind) {
   EXPECT_EQ(familyFor(L"Comic Sans MS"), sans);
   EXPECT_EQ(familyFor(L"No Such Typewriter Mono"), mono);
   EXPECT_EQ(familyFor(L"No Such Times"), serif);
+#ifdef _WIN32
+  // The registry's font list names the face itself (in the test prefix its
+  // file is Liberation Sans, listed as Arial).
+  EXPECT_EQ(familyFor(L"Arial"), "Arial");
+#else
   // fonts-liberation gives Arial's metric twin.
   EXPECT_EQ(familyFor(L"Arial"), "Liberation Sans");
+#endif
 }
 
 }  // namespace
