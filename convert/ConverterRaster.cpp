@@ -25,6 +25,7 @@
 #include "OdGiRasterImage.h"
 #include "OdGsBitmapDevice.h"
 #include "OdGsPalette.h"
+#include "OdUtf8Path.h"
 #include "OdRxDictionary.h"
 #include "OdRxModule.h"
 #include "libgfl.h"
@@ -171,8 +172,8 @@ class TemporaryOutput {
   // folder is on another drive); false when that failed, the target then
   // being left as it was.
   bool commit(const std::filesystem::path& target) {
-    traceValue("Remove old file", target.string());
-    traceValue("Copy file", m_path.string());
+    traceValue("Remove old file", utf8Name(target));
+    traceValue("Copy file", utf8Name(m_path));
     if (!MoveFileExW(m_path.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {
       traceValue("Rename error code:", std::to_string(GetLastError()));
       return false;
@@ -198,7 +199,7 @@ int saveBitmap(const OdString& outputFile, GFL_BITMAP& bitmap, const GFL_SAVE_PA
   const std::filesystem::path target(outputFile.wide());
   TemporaryOutput temp(target);
   if (!temp.valid()) return temp.error();
-  const GFL_ERROR saved = gflSaveBitmap(temp.path().string().c_str(), &bitmap, &saveParams);
+  const GFL_ERROR saved = gflSaveBitmap(utf8Name(temp.path()).c_str(), &bitmap, &saveParams);
   if (saved != GFL_NO_ERROR) {
     printValue("Error: ", gflGetErrorString(saved));
     return -2000 - saved;
