@@ -6,6 +6,7 @@
 #include "OdGiRasterImage.h"
 #include "ReadFile.h"
 #include "ScratchDir.h"
+#include "libgfl.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
@@ -212,6 +213,32 @@ TEST_F(RasterRoadTest, AutoTrimKeepsOnlyResultsOverTenPixels) {
 
 // A save that cannot happen fails with the file named, leaves no file behind
 // and never replaces what is not a regular file.
+#ifdef _WIN32
+// The Windows road saves in the system's temporary folder and moves the file
+// over the output: a move that fails names the output, changes nothing there
+// and leaves no temporary file behind.
+TEST_F(RasterRoadTest, FailedSavesNameTheFileAndLeaveNothing) {
+  FakeImage image(20, 20);
+  auto temporaries = [] {
+    std::error_code ec;
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(fs::temp_directory_path(), ec))
+      if (e.path().filename().string().rfind("qvx", 0) == 0) ++n;
+    return n;
+  };
+  const int before = temporaries();
+  const fs::path missing = scratch / "missing" / "plan.png";
+  EXPECT_EQ(save(image, missing, 2001), -2000 - GFL_ERROR_FILE_WRITE);
+  EXPECT_NE(printed.find("Error: Cannot write the output file : " + missing.string()), std::string::npos) << printed;
+  EXPECT_FALSE(fs::exists(scratch / "missing"));
+
+  fs::create_directory(scratch / "folder.png");
+  EXPECT_LT(save(image, scratch / "folder.png", 2001), 0);
+  EXPECT_TRUE(fs::is_directory(scratch / "folder.png"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), 1);
+  EXPECT_EQ(temporaries(), before);
+}
+#else
 TEST_F(RasterRoadTest, FailedSavesNameTheFileAndLeaveNothing) {
   FakeImage image(20, 20);
   const fs::path missing = scratch / "missing" / "plan.png";
@@ -230,5 +257,6 @@ TEST_F(RasterRoadTest, FailedSavesNameTheFileAndLeaveNothing) {
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
   EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), 1);
 }
+#endif
 
 }  // namespace

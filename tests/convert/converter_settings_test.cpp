@@ -197,7 +197,12 @@ TEST(ConverterLog, LogTakesOutputUntilRelease) {
     c.Release();
     EXPECT_EQ(std::cout.rdbuf(), console);
   }
+#ifdef _WIN32
+  // A text file: the Windows run time ends its lines with CR LF.
+  EXPECT_EQ(cvntest::readFile(log), "into the log\r\n");
+#else
   EXPECT_EQ(cvntest::readFile(log), "into the log\n");
+#endif
 }
 
 }  // namespace

@@ -30,6 +30,10 @@ class PdfWriterTest : public ScratchTest {
  protected:
   void SetUp() override {
     ScratchTest::SetUp();
+#ifdef _WIN32
+    GTEST_SKIP() << "qpdf and poppler are Linux tools; the end-to-end comparison checks the Windows program's PDF "
+                    "files with them";
+#endif
     // Setup installs both; without them nothing here would be checked.
     ASSERT_TRUE(toolAvailable("qpdf") && toolAvailable("pdfinfo") && toolAvailable("pdftoppm"))
         << "qpdf or poppler-utils missing";

@@ -77,7 +77,13 @@ INSTANTIATE_TEST_SUITE_P(Names, LayerIdTest,
                                            IdCase{L"O'Brien", "O_Brien"}, IdCase{L"45\u00b0", "45uB0"},
                                            IdCase{L"K\u00fcche", "Kuche"}, IdCase{L"\\U+00C4rger", "Arger"},
                                            IdCase{L"\u4e2d\u6587", "u4E2Du6587"}, IdCase{L"a/b:c", "a_b_c"},
+#ifdef _WIN32
+                                           // UTF-16 texts: a character beyond the first plane
+                                           // arrives as two surrogates.
+                                           IdCase{L"\U0001F600", "uD83DuDE00"}));
+#else
                                            IdCase{L"\U0001F600", "u1F600"}));
+#endif
 
 TEST(LayerIdentifiersTest, DistinctNamesGetDistinctIdentifiers) {
   LayerIdentifiers ids;

@@ -7,6 +7,9 @@
 #include "ScratchDir.h"
 
 #include <cstdlib>
+#ifdef _WIN32
+#include <libxml/parser.h>
+#endif
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -31,12 +34,30 @@ class SvgWriterTest : public ::testing::Test {
     w.SetOutputFileName(out);
   }
 
-  static std::string Read(const fs::path& file) { return cvntest::readFile(file); }
+  // The file's text; the Windows build writes it in text mode, and its CR LF
+  // line ends read as line feeds.
+  static std::string Read(const fs::path& file) {
+    std::string text = cvntest::readFile(file);
+#ifdef _WIN32
+    std::string lf;
+    for (std::size_t i = 0; i < text.size(); ++i)
+      if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lf += text[i];
+    text = lf;
+#endif
+    return text;
+  }
 
   // Well-formed XML by a real parser.
   // xmllint is a test dependency setup installs; without it nothing is
   // checked, so the check fails.
   static bool WellFormed(const fs::path& file) {
+#ifdef _WIN32
+    // No xmllint for a Windows program: the same parser's library, linked in.
+    xmlDocPtr doc =
+        xmlReadFile(file.string().c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (doc) xmlFreeDoc(doc);
+    return doc != nullptr;
+#endif
     static const bool available = std::system("xmllint --version >/dev/null 2>&1") == 0;
     EXPECT_TRUE(available) << "xmllint (libxml2-utils) is not installed";
     if (!available) return false;
@@ -522,6 +543,9 @@ TEST_F(SvgWriterTest, CompanionPageHasACheckboxPerLayer) {
   }
   // A browser-like parser finds one checkbox per layer group of the document
   // plus "All Off" and "All On", and the embedded document's name.
+#ifdef _WIN32
+  GTEST_SKIP() << "python3 is a Linux tool; the end-to-end comparison checks the Windows page against the Linux one";
+#endif
   ASSERT_EQ(std::system("python3 -c 'import html.parser' >/dev/null 2>&1"), 0) << "python3 is not installed";
   const fs::path checker = dir / "check_page.py";
   std::ofstream(checker) << R"(import sys, html.parser, xml.etree.ElementTree as ET
