@@ -9,11 +9,11 @@ jobs=$(nproc)
 
 # The Windows program (cross-built with mingw-w64, see build-windows.sh) is
 # built in the background, at low priority, while the Linux stages run; its
-# stage at the end waits for it. The stage runs with CVN_WINDOWS=1: some unit
-# tests still fail under Wine (see README).
+# stage at the end waits for it. CVN_WINDOWS=0 leaves the Windows build and
+# stage out.
 windows_pid=""
 windows_log=$PWD/build-windows/build.log
-if [ "${CVN_WINDOWS:-0}" = 1 ]; then
+if [ "${CVN_WINDOWS:-1}" != 0 ]; then
   mkdir -p build-windows
   setsid nice -n 10 ./build-windows.sh >"$windows_log" 2>&1 &
   windows_pid=$!
