@@ -7,13 +7,20 @@ give the same outputs, apart from the documented differences:
 - DXF output is compared after the same line-end step;
 - PDF files are checked with qpdf and compared as rendered by pdftoppm
   (the embedded font file may be another copy of the same face);
-- PNG, JPEG and GIF files are compared as decoded pixels (netpbm).
+- PNG and JPEG files are compared as decoded pixels (netpbm);
+- GIF files are compared as decoded pixels too, but may differ in at most
+  one pixel in 10,000 (by any amount): the palette reduction
+  (libimagequant, the same version on both) chooses another colour for a
+  rare pixel in the cross-built library. Thread count, the C run time's
+  qsort and its pow/powf were ruled out as the cause.
 
     python3 compare_with_linux.py --windows cvn2017.exe --linux cvn2017
         --samples tests/data/samples --workdir DIR [--wine wine]
 
 Every conversion runs in a folder of its own; the files the two programs
-leave there must have the same names. Exits 1 when anything differs.
+leave there must have the same names. One sample also runs under an input
+and output name in Cyrillic and Chinese, outside any ANSI code page, in every
+format. Exits 1 when anything differs.
 """
 import argparse
 import concurrent.futures
@@ -27,15 +34,24 @@ FORMATS = [("-SVG", "svg"), ("-JS", "js"), ("-PDF", "pdf"), ("-PNG", "png"), ("-
            ("-GIF", "gif"), ("-F=DXF", "dxf")]
 TOOLS = ["qpdf", "pdftoppm", "pngtopnm", "jpegtopnm", "giftopnm", "xmllint"]
 DECODERS = {".png": "pngtopnm", ".jpg": "jpegtopnm", ".gif": "giftopnm"}
+# GIF pixels of the Windows program that may differ from the Linux ones.
+GIF_PIXELS_DIFFERING = 1 / 10000
 
 
 def run(cmd, cwd, timeout=300):
-    return subprocess.run(cmd, cwd=cwd, capture_output=True, timeout=timeout)
+    # Wine reads the arguments as UTF-8 only in a UTF-8 locale.
+    env = dict(os.environ, LC_ALL="C.UTF-8") if cmd[0].endswith("wine") else None
+    return subprocess.run(cmd, cwd=cwd, capture_output=True, timeout=timeout, env=env)
 
 
-def convert(program_cmd, sample, flag, ext, folder):
+# The input and output names of the run with names outside the ANSI code pages.
+WIDE_INPUT = "\u041f\u043b\u0430\u043d-\u56f3\u9762"
+WIDE_OUTPUT = "\u0412\u044b\u0445\u043e\u0434-\u8f93\u51fa"
+
+
+def convert(program_cmd, sample, flag, ext, folder, stem=None):
     folder.mkdir(parents=True)
-    out = folder / f"{sample.stem}.{ext}"
+    out = folder / f"{stem or sample.stem}.{ext}"
     p = run([*program_cmd, str(sample), out.name, flag, "-Q"], folder)
     return p.returncode, p.stdout.decode("utf-8", "replace")
 
@@ -52,6 +68,40 @@ def rendered(pdf, folder, tag):
         return None
     pages = sorted(folder.glob(f"render-{tag}*.png"))
     return [decoded(page)[1] for page in pages]
+
+
+def pnm_pixels(data):
+    """Width, height and RGB bytes of a binary PPM (P6, maxval 255)."""
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        if data[pos:pos + 1] == b"#":
+            pos = data.index(b"\n", pos)
+            continue
+        end = pos
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[pos:end])
+        pos = end
+    if fields[0] != b"P6" or fields[3] != b"255":
+        raise ValueError("not an 8-bit PPM")
+    return int(fields[1]), int(fields[2]), data[pos + 1:]
+
+
+def gif_difference(a, b):
+    """None when two decoded GIF images differ in few enough pixels."""
+    try:
+        wa, ha, pa = pnm_pixels(a)
+        wb, hb, pb = pnm_pixels(b)
+    except (ValueError, IndexError):
+        return "pixels differ (not a PPM)"
+    if (wa, ha) != (wb, hb) or len(pa) != len(pb):
+        return f"size {wb}x{hb} on Windows, {wa}x{ha} on Linux"
+    differing = sum(1 for i in range(0, len(pa), 3) if pa[i:i + 3] != pb[i:i + 3])
+    if differing > GIF_PIXELS_DIFFERING * wa * ha:
+        return f"{differing} of {wa * ha} pixels differ"
+    return None
 
 
 def compare_file(lin, win, scratch):
@@ -83,15 +133,19 @@ def compare_file(lin, win, scratch):
         cb, pb = decoded(win)
         if cb != 0:
             return "does not decode"
-        return None if (ca, pa) == (cb, pb) else "pixels differ"
+        if (ca, pa) == (cb, pb):
+            return None
+        if suffix == ".gif" and ca == 0:
+            return gif_difference(pa, pb)
+        return "pixels differ"
     return None if a == b else "bytes differ"
 
 
-def check_pair(sample, flag, ext, work, linux_cmd, windows_cmd):
+def check_pair(sample, flag, ext, work, linux_cmd, windows_cmd, stem=None):
     name = f"{sample.parent.name}-{sample.stem}-{ext}"
     lin_dir, win_dir = work / "linux" / name, work / "windows" / name
-    lin_rc, _ = convert(linux_cmd, sample, flag, ext, lin_dir)
-    win_rc, win_out = convert(windows_cmd, sample, flag, ext, win_dir)
+    lin_rc, _ = convert(linux_cmd, sample, flag, ext, lin_dir, stem)
+    win_rc, win_out = convert(windows_cmd, sample, flag, ext, win_dir, stem)
     problems = []
     if lin_rc != win_rc:
         problems.append(f"exit code {win_rc} on Windows, {lin_rc} on Linux\n{win_out[-1500:]}")
@@ -101,6 +155,8 @@ def check_pair(sample, flag, ext, work, linux_cmd, windows_cmd):
         problems.append(f"files {win_files} on Windows, {lin_files} on Linux")
     if lin_rc == 0 and not lin_files:
         problems.append("the Linux program wrote nothing")
+    if stem and lin_rc == 0 and not any(f.startswith(stem) for f in win_files):
+        problems.append(f"no output named {stem} on Windows")
     scratch = work / "scratch" / name
     scratch.mkdir(parents=True)
     for f in set(lin_files) & set(win_files):
@@ -141,9 +197,17 @@ def main():
     work.mkdir(parents=True)
     linux_cmd = [str(pathlib.Path(a.linux).resolve())]
     windows_cmd = [a.wine, str(pathlib.Path(a.windows).resolve())]
-    pairs = [(s, flag, ext) for s in samples for flag, ext in FORMATS]
+    pairs = [(s, flag, ext, None) for s in samples for flag, ext in FORMATS]
+    # One drawing under a name outside the ANSI code pages, written under another.
+    wide_dir = work / "input" / "wide"
+    wide_dir.mkdir(parents=True)
+    # A DWG drawing, so that DXF output is written too.
+    source = next((s for s in samples if s.suffix.lower() == ".dwg"), samples[0])
+    wide = wide_dir / f"{WIDE_INPUT}{source.suffix}"
+    shutil.copyfile(source, wide)
+    pairs += [(wide, flag, ext, WIDE_OUTPUT) for flag, ext in FORMATS]
     with concurrent.futures.ThreadPoolExecutor(max_workers=a.jobs) as pool:
-        results = pool.map(lambda t: check_pair(*t, work, linux_cmd, windows_cmd), pairs)
+        results = pool.map(lambda t: check_pair(*t[:3], work, linux_cmd, windows_cmd, t[3]), pairs)
         for problems in results:
             failures.extend(problems)
     for f in failures:
