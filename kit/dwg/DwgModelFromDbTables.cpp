@@ -2,7 +2,9 @@
 // named objects dictionary and the header variables, as DWG objects.
 #include "DwgModelFromDbParts.h"
 
+#include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -101,7 +103,9 @@ void ltypeFields(DwgModelMaker& m, const OdDbSymbolTableRecord* rec, DwgObject& 
     std::string bytes;
     if (wide) {
       for (wchar_t c : x.text.wide()) {
-        const auto unit = c > 0xFFFF ? char16_t(u'?') : char16_t(c);
+        // Wide characters of 16 bits are UTF-16 units already.
+        const std::uint32_t code = static_cast<std::make_unsigned_t<wchar_t>>(c);
+        const auto unit = code > 0xFFFF ? char16_t(u'?') : char16_t(code);
         bytes.push_back(char(unit & 0xFF));
         bytes.push_back(char(unit >> 8));
       }

@@ -98,10 +98,11 @@ TEST(ConsoleOutput, RedirectedOutputIsInTheCodePageEvenWhenACharacterIsSplit) {
   EXPECT_EQ(written, utf8ToCodePage("a\xC3\xBC"
                                     "b\n",
                                     CP_ACP));
-  if (GetACP() == 1252)
+  if (GetACP() == 1252) {
     EXPECT_EQ(written,
               "a\xFC"
               "b\n");
+  }
 }
 
 TEST(ConverterShutdown, TheConverterEndsTheKitsRunTime) {
