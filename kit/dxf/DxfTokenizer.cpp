@@ -9,6 +9,23 @@
 namespace {
 constexpr std::string_view kBinarySentinel("AutoCAD Binary DXF\r\n\x1a\0", 22);
 
+// A group code: an optional minus sign and digits (codes run from -5 to
+// 1071), read digit by digit; half the lines of a file are codes.
+bool parseGroupCode(std::string_view s, int& code) {
+  const bool negative = !s.empty() && s.front() == '-';
+  if (negative) s.remove_prefix(1);
+  if (s.empty()) return false;
+  while (s.size() > 1 && s.front() == '0') s.remove_prefix(1);
+  if (s.size() > 4) return false;
+  int v = 0;
+  for (char ch : s) {
+    if (ch < '0' || ch > '9') return false;
+    v = v * 10 + (ch - '0');
+  }
+  code = negative ? -v : v;
+  return code >= -5 && code <= 1071;
+}
+
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
@@ -108,8 +125,7 @@ bool DxfTokenizer::nextText(DxfGroup& g) {
   g.position = m_line;
   std::string_view c = trim(codeLine);
   int code = 0;
-  auto [p, ec] = std::from_chars(c.data(), c.data() + c.size(), code);
-  if (ec != std::errc() || p != c.data() + c.size() || code < -5 || code > 1071)
+  if (!parseGroupCode(c, code))
     fail(eInvalidDxfCode, ("Invalid group code '" + std::string(c.substr(0, 40)) + "'").c_str(), m_line);
   if (m_pos >= m_data.size()) fail(eEndOfFile, "Unexpected end of file after group code", m_line);
   g.code = code;
