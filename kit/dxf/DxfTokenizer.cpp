@@ -154,14 +154,13 @@ std::string_view DxfTokenizer::readLine() {
 
 bool DxfTokenizer::nextText(DxfGroup& g) {
   // Skip blank lines between groups (some writers end files with them).
-  std::string_view codeLine;
+  std::string_view c;
   for (;;) {
     if (m_pos >= m_data.size()) return false;
-    codeLine = readLine();
-    if (!trim(codeLine).empty()) break;
+    c = trim(readLine());
+    if (!c.empty()) break;
   }
   g.position = m_line;
-  std::string_view c = trim(codeLine);
   int code = 0;
   if (!parseGroupCode(c, code))
     fail(eInvalidDxfCode, ("Invalid group code '" + std::string(c.substr(0, 40)) + "'").c_str(), m_line);
