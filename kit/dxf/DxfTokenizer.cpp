@@ -153,22 +153,45 @@ std::string_view DxfTokenizer::readLine() {
 }
 
 bool DxfTokenizer::nextText(DxfGroup& g) {
-  // Skip blank lines between groups (some writers end files with them).
-  std::string_view c;
-  for (;;) {
-    if (m_pos >= m_data.size()) return false;
-    c = trim(readLine());
-    if (!c.empty()) break;
+  int code = 0;
+  if (!nextCodeLine(code)) {
+    // Skip blank lines between groups (some writers end files with them).
+    std::string_view c;
+    for (;;) {
+      if (m_pos >= m_data.size()) return false;
+      c = trim(readLine());
+      if (!c.empty()) break;
+    }
+    if (!parseGroupCode(c, code))
+      fail(eInvalidDxfCode, ("Invalid group code '" + std::string(c.substr(0, 40)) + "'").c_str(), m_line);
   }
   g.position = m_line;
-  int code = 0;
-  if (!parseGroupCode(c, code))
-    fail(eInvalidDxfCode, ("Invalid group code '" + std::string(c.substr(0, 40)) + "'").c_str(), m_line);
   if (m_pos >= m_data.size()) fail(eEndOfFile, "Unexpected end of file after group code", m_line);
   g.code = code;
   g.text = readLine();
   g.binaryNumber = false;
   g.binaryBytes = false;
+  return true;
+}
+
+bool DxfTokenizer::nextCodeLine(int& code) {
+  // The usual form of a code line, read in one pass: blanks, an optional
+  // minus sign, one to four digits, the line end. Anything else is left to
+  // the general reading.
+  const char* p = m_data.data() + m_pos;
+  const char* const end = m_data.data() + m_data.size();
+  while (p != end && *p == ' ') ++p;
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  int value = 0, digits = 0;
+  for (; p != end && digits < 5 && *p >= '0' && *p <= '9'; ++p, ++digits) value = value * 10 + (*p - '0');
+  if (p != end && *p == '\r') ++p;
+  if (digits == 0 || digits > 4 || p == end || *p != '\n') return false;
+  value = negative ? -value : value;
+  if (value < -5 || value > 1071) return false;
+  code = value;
+  m_pos = std::size_t(p + 1 - m_data.data());
+  ++m_line;
   return true;
 }
 

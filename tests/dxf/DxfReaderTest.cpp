@@ -408,6 +408,8 @@ INSTANTIATE_TEST_SUITE_P(
         ForeignForm{"NoEof", kHeader + kEntities},
         ForeignForm{"BytesAfterEof", kEntities + "0\nEOF\n\x1a\0garbage after the end"},
         ForeignForm{"CodesWithLeadingZeros", "0000\nSECTION\n002\nENTITIES\n" + kTwoLines + "\t0\nENDSEC\n-0\nEOF\n"},
+        ForeignForm{"CodesWithTrailingBlanks",
+                    "0 \nSECTION\n2\t\r\nENTITIES\n" + kTwoLines + "0  \r\nENDSEC\n00000\nEOF"},
         ForeignForm{"CrLfAndBlanks", "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n" +
                                          [] {
                                            std::string s;
