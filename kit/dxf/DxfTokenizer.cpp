@@ -3,7 +3,6 @@
 #include "OdError.h"
 
 #include <charconv>
-#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -51,47 +50,10 @@ DxfValueKind dxfValueKind(int c) {
   return DxfValueKind::kString;
 }
 
-namespace {
-// Plain decimals ("-1234.567890"), the form nearly every writer uses, whose
-// digits make a whole number below 2^53 with at most 22 decimals: that number
-// and the power of ten are exact doubles, and one division rounds their
-// quotient correctly, to the double std::from_chars gives. False for any
-// other form, which std::from_chars reads.
-bool parsePlainDecimal(std::string_view s, double& out) {
-  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  constexpr std::uint64_t kExactLimit = std::uint64_t(1) << 53;
-  std::size_t i = 0;
-  const bool negative = s.front() == '-';
-  if (negative) ++i;
-  std::uint64_t mantissa = 0;
-  std::size_t digits = 0, decimals = 0;
-  bool point = false;
-  for (; i < s.size(); ++i) {
-    const char ch = s[i];
-    if (ch == '.' && !point) {
-      if (digits == 0) return false;
-      point = true;
-      continue;
-    }
-    if (ch < '0' || ch > '9') return false;
-    // 16 digits stay below 2^64 before the check against 2^53.
-    if (++digits > 16) return false;
-    mantissa = mantissa * 10 + std::uint64_t(ch - '0');
-    if (point) ++decimals;
-  }
-  if (digits == 0 || (point && decimals == 0) || mantissa >= kExactLimit || decimals > 22) return false;
-  const double value = double(mantissa) / kPowersOfTen[decimals];
-  out = negative ? -value : value;
-  return true;
-}
-}  // namespace
-
 bool dxfParseDouble(std::string_view s, double& out) {
   s = trim(s);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   if (s.empty()) return false;
-  if (parsePlainDecimal(s, out)) return true;
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && p == s.data() + s.size();
 }
