@@ -9,21 +9,10 @@
 namespace {
 constexpr std::string_view kBinarySentinel("AutoCAD Binary DXF\r\n\x1a\0", 22);
 
-// A group code: an optional minus sign and digits (codes run from -5 to
-// 1071), read digit by digit; half the lines of a file are codes.
+// A group code: an optional minus sign and digits; codes run from -5 to 1071.
 bool parseGroupCode(std::string_view s, int& code) {
-  const bool negative = !s.empty() && s.front() == '-';
-  if (negative) s.remove_prefix(1);
-  if (s.empty()) return false;
-  while (s.size() > 1 && s.front() == '0') s.remove_prefix(1);
-  if (s.size() > 4) return false;
-  int v = 0;
-  for (char ch : s) {
-    if (ch < '0' || ch > '9') return false;
-    v = v * 10 + (ch - '0');
-  }
-  code = negative ? -v : v;
-  return code >= -5 && code <= 1071;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), code);
+  return ec == std::errc() && p == s.data() + s.size() && code >= -5 && code <= 1071;
 }
 
 std::string_view trim(std::string_view s) {
@@ -138,19 +127,17 @@ bool DxfTokenizer::nextText(DxfGroup& g) {
 
 bool DxfTokenizer::nextCodeLine(int& code) {
   // The usual form of a code line, read in one pass: blanks, an optional
-  // minus sign, one to four digits, the line end. Anything else is left to
+  // minus sign, the digits, the line end. Anything else is left to
   // the general reading.
   const char* p = m_data.data() + m_pos;
   const char* const end = m_data.data() + m_data.size();
   while (p != end && *p == ' ') ++p;
-  const bool negative = p != end && *p == '-';
-  if (negative) ++p;
-  int value = 0, digits = 0;
-  for (; p != end && digits < 5 && *p >= '0' && *p <= '9'; ++p, ++digits) value = value * 10 + (*p - '0');
+  int value = 0;
+  const auto [q, ec] = std::from_chars(p, end, value);
+  if (ec != std::errc() || q == p) return false;
+  p = q;
   if (p != end && *p == '\r') ++p;
-  if (digits == 0 || digits > 4 || p == end || *p != '\n') return false;
-  value = negative ? -value : value;
-  if (value < -5 || value > 1071) return false;
+  if (p == end || *p != '\n' || value < -5 || value > 1071) return false;
   code = value;
   m_pos = std::size_t(p + 1 - m_data.data());
   ++m_line;
