@@ -7,8 +7,8 @@
 #include "OdError.h"
 #include "Params.h"
 
+#include <chrono>
 #include <clocale>
-#include <ctime>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -65,7 +65,7 @@ int copyParameters(const PARAMS& params, Converter& converter) {
   return readResult;
 }
 
-int run(int argc, const char* const argv[], std::clock_t start) {
+int run(int argc, const char* const argv[], std::chrono::steady_clock::time_point start) {
   bool failed = false;
   {
     Converter converter;
@@ -86,7 +86,9 @@ int run(int argc, const char* const argv[], std::clock_t start) {
     converter.Release();
     failed = readResult < 0 || conversionResult < 0;
 
-    const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
+    // Wall time: the conversion runs part of its work on several threads,
+    // whose processor time std::clock would add up.
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::cout << std::endl << "Elapsed Time: " << seconds << " seconds" << std::endl;
     traceLine("\nDone.\n");
   }
@@ -96,7 +98,7 @@ int run(int argc, const char* const argv[], std::clock_t start) {
 }
 
 int runProgram(int argc, const char* const argv[]) {
-  const std::clock_t start = std::clock();
+  const auto start = std::chrono::steady_clock::now();
   // Only character classification follows the environment; numbers are
   // always read and written with '.'.
   std::setlocale(LC_CTYPE, "");

@@ -12,10 +12,14 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <cstdint>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <span>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "CommonRoutines.h"
@@ -78,6 +82,8 @@ bool isLight(const OdUInt8* bgr) { return bgr[0] > 249 && bgr[1] > 249 && bgr[2]
 
 // Copies the rendered image into the bitmap, bottom row first: as black and
 // white (1 bit), as the foreground on white (two colours) or in its colours.
+// Rows are shared out among threads: each pixel is written on its own, so
+// the bitmap is the same however many there are.
 GFL_ERROR copyPixels(const OdGiRasterImage& image, GFL_BITMAP& bitmap, int bitsPerPixel, bool twoColors,
                      const GFL_COLOR& foreground) {
   const GFL_COLOR lightBinary{255, 255, 255, 0};
@@ -85,26 +91,51 @@ GFL_ERROR copyPixels(const OdGiRasterImage& image, GFL_BITMAP& bitmap, int bitsP
   const OdUInt32 imageWidth = image.pixelWidth();
   const OdUInt32 imageHeight = image.pixelHeight();
   const OdUInt32 bytesPerPixel = image.colorDepth() / 8;
-  std::vector<OdUInt8> row(image.scanLineSize());
-  for (OdUInt32 r = 0; r < imageHeight; ++r) {
-    image.scanLines(row.data(), r, 1);
-    const GFL_INT32 y = GFL_INT32(imageHeight - 1 - r);  // the first scan line is the bottom row
-    for (OdUInt32 c = 0; c < imageWidth; ++c) {
-      const OdUInt8* px = &row[std::size_t(c) * bytesPerPixel];  // blue, green, red
-      GFL_ERROR status = GFL_NO_ERROR;
-      if (bitsPerPixel == 1) {
-        status = gflSetColorAt(&bitmap, GFL_INT32(c), y, isLight(px) ? &lightBinary : &black);
-      } else if (twoColors) {
-        if (isLight(px)) continue;
-        status = gflSetColorAt(&bitmap, GFL_INT32(c), y, &foreground);
-      } else {
-        const GFL_COLOR color{px[2], px[1], px[0], 255};
-        status = gflSetColorAt(&bitmap, GFL_INT32(c), y, &color);
+  auto copyRows = [&](OdUInt32 first, OdUInt32 end) {
+    std::vector<OdUInt8> row(image.scanLineSize());
+    for (OdUInt32 r = first; r < end; ++r) {
+      image.scanLines(row.data(), r, 1);
+      const GFL_INT32 y = GFL_INT32(imageHeight - 1 - r);  // the first scan line is the bottom row
+      for (OdUInt32 c = 0; c < imageWidth; ++c) {
+        const OdUInt8* px = &row[std::size_t(c) * bytesPerPixel];  // blue, green, red
+        GFL_ERROR status = GFL_NO_ERROR;
+        if (bitsPerPixel == 1) {
+          status = gflSetColorAt(&bitmap, GFL_INT32(c), y, isLight(px) ? &lightBinary : &black);
+        } else if (twoColors) {
+          if (isLight(px)) continue;
+          status = gflSetColorAt(&bitmap, GFL_INT32(c), y, &foreground);
+        } else {
+          const GFL_COLOR color{px[2], px[1], px[0], 255};
+          status = gflSetColorAt(&bitmap, GFL_INT32(c), y, &color);
+        }
+        if (status != GFL_NO_ERROR) return status;
       }
-      if (status != GFL_NO_ERROR) return status;
+    }
+    return GFL_NO_ERROR;
+  };
+  // Small pictures are not worth a thread; bands of at least 64 rows.
+  const std::size_t pixels = std::size_t(imageWidth) * imageHeight;
+  const unsigned bands =
+      pixels < (1u << 18) ? 1u : std::clamp(std::min(std::thread::hardware_concurrency(), imageHeight / 64u), 1u, 8u);
+  if (bands <= 1) return copyRows(0, imageHeight);
+  std::vector<std::future<GFL_ERROR>> results;
+  for (unsigned b = 1; b < bands; ++b) {
+    const auto first = OdUInt32(std::uint64_t(imageHeight) * b / bands);
+    const auto end = OdUInt32(std::uint64_t(imageHeight) * (b + 1) / bands);
+    try {
+      results.push_back(std::async(std::launch::async, copyRows, first, end));
+    } catch (const std::system_error&) {
+      // No thread to be had: the band is copied here, when its result is asked for.
+      results.push_back(std::async(std::launch::deferred, copyRows, first, end));
     }
   }
-  return GFL_NO_ERROR;
+  // The first failing band in row order gives the error, as a single pass would.
+  GFL_ERROR status = copyRows(0, OdUInt32(imageHeight / bands));
+  for (auto& result : results) {
+    const GFL_ERROR bandStatus = result.get();
+    if (status == GFL_NO_ERROR) status = bandStatus;
+  }
+  return status;
 }
 
 // Crops the bitmap to what differs from the background; a crop that fails

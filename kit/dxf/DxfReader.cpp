@@ -376,9 +376,10 @@ bool odIsBinaryDxf(std::string_view bytes) { return bytes.substr(0, kBinarySenti
 
 void odReadDxf(OdDbDatabase& db, std::string_view bytes, OdDbAuditInfo* audit) {
   DxfReaderContext ctx(db, bytes, audit);
-  // An object takes some 250 bytes of DXF text, binary files less; the
-  // estimate only sizes the handle index.
-  db.reserveObjects(bytes.size() / 256);
+  // An object takes some 160 to 250 bytes of DXF text, binary files less;
+  // the estimate only sizes the handle index (growing it rehashes every
+  // handle read so far).
+  db.reserveObjects(bytes.size() / 160);
   DxfFileReader reader(ctx);
   try {
     reader.read();

@@ -9,6 +9,12 @@
 namespace {
 constexpr std::string_view kBinarySentinel("AutoCAD Binary DXF\r\n\x1a\0", 22);
 
+// A group code: an optional minus sign and digits; codes run from -5 to 1071.
+bool parseGroupCode(std::string_view s, int& code) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), code);
+  return ec == std::errc() && p == s.data() + s.size() && code >= -5 && code <= 1071;
+}
+
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
@@ -98,24 +104,43 @@ std::string_view DxfTokenizer::readLine() {
 }
 
 bool DxfTokenizer::nextText(DxfGroup& g) {
-  // Skip blank lines between groups (some writers end files with them).
-  std::string_view codeLine;
-  for (;;) {
-    if (m_pos >= m_data.size()) return false;
-    codeLine = readLine();
-    if (!trim(codeLine).empty()) break;
+  int code = 0;
+  if (!nextCodeLine(code)) {
+    // Skip blank lines between groups (some writers end files with them).
+    std::string_view c;
+    for (;;) {
+      if (m_pos >= m_data.size()) return false;
+      c = trim(readLine());
+      if (!c.empty()) break;
+    }
+    if (!parseGroupCode(c, code))
+      fail(eInvalidDxfCode, ("Invalid group code '" + std::string(c.substr(0, 40)) + "'").c_str(), m_line);
   }
   g.position = m_line;
-  std::string_view c = trim(codeLine);
-  int code = 0;
-  auto [p, ec] = std::from_chars(c.data(), c.data() + c.size(), code);
-  if (ec != std::errc() || p != c.data() + c.size() || code < -5 || code > 1071)
-    fail(eInvalidDxfCode, ("Invalid group code '" + std::string(c.substr(0, 40)) + "'").c_str(), m_line);
   if (m_pos >= m_data.size()) fail(eEndOfFile, "Unexpected end of file after group code", m_line);
   g.code = code;
   g.text = readLine();
   g.binaryNumber = false;
   g.binaryBytes = false;
+  return true;
+}
+
+bool DxfTokenizer::nextCodeLine(int& code) {
+  // The usual form of a code line, read in one pass: blanks, an optional
+  // minus sign, the digits, the line end. Anything else is left to
+  // the general reading.
+  const char* p = m_data.data() + m_pos;
+  const char* const end = m_data.data() + m_data.size();
+  while (p != end && *p == ' ') ++p;
+  int value = 0;
+  const auto [q, ec] = std::from_chars(p, end, value);
+  if (ec != std::errc() || q == p) return false;
+  p = q;
+  if (p != end && *p == '\r') ++p;
+  if (p == end || *p != '\n' || value < -5 || value > 1071) return false;
+  code = value;
+  m_pos = std::size_t(p + 1 - m_data.data());
+  ++m_line;
   return true;
 }
 

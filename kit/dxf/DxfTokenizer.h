@@ -39,6 +39,9 @@ class DxfTokenizer {
 
  private:
   bool nextText(DxfGroup& g);
+  // Reads a code line of the common form and goes past it; false (nothing
+  // read) for any other line.
+  bool nextCodeLine(int& code);
   bool nextBinary(DxfGroup& g);
   std::string_view readLine();
   [[noreturn]] void fail(int result, const char* what, std::size_t position) const;

@@ -399,22 +399,25 @@ TEST_P(DxfForeignForms, ReadWithAllTheirEntities) {
 
 INSTANTIATE_TEST_SUITE_P(
     Writers, DxfForeignForms,
-    ::testing::Values(ForeignForm{"CommentFirstLine", "999\nmade by a script\n" + kEntities + "0\nEOF\n"},
-                      ForeignForm{"CommentsBetweenGroups",
-                                  "0\nSECTION\n999\nnote\n2\nENTITIES\n0\nLINE\n999\nin an entity\n" +
-                                      kTwoLines.substr(7) + "0\nENDSEC\n999\nlast\n0\nEOF\n"},
-                      ForeignForm{"EntitiesOnly", kEntities + "0\nEOF\n"},
-                      ForeignForm{"HeaderAndEntitiesOnly", kHeader + kEntities + "0\nEOF\n"},
-                      ForeignForm{"NoEof", kHeader + kEntities},
-                      ForeignForm{"BytesAfterEof", kEntities + "0\nEOF\n\x1a\0garbage after the end"},
-                      ForeignForm{"CrLfAndBlanks", "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n" +
-                                                       [] {
-                                                         std::string s;
-                                                         for (char c : kTwoLines)
-                                                           s += c == '\n' ? std::string("\r\n") : std::string(1, c);
-                                                         return s;
-                                                       }() +
-                                                       "  0\r\nENDSEC\r\n  0\r\nEOF\r\n"}),
+    ::testing::Values(
+        ForeignForm{"CommentFirstLine", "999\nmade by a script\n" + kEntities + "0\nEOF\n"},
+        ForeignForm{"CommentsBetweenGroups", "0\nSECTION\n999\nnote\n2\nENTITIES\n0\nLINE\n999\nin an entity\n" +
+                                                 kTwoLines.substr(7) + "0\nENDSEC\n999\nlast\n0\nEOF\n"},
+        ForeignForm{"EntitiesOnly", kEntities + "0\nEOF\n"},
+        ForeignForm{"HeaderAndEntitiesOnly", kHeader + kEntities + "0\nEOF\n"},
+        ForeignForm{"NoEof", kHeader + kEntities},
+        ForeignForm{"BytesAfterEof", kEntities + "0\nEOF\n\x1a\0garbage after the end"},
+        ForeignForm{"CodesWithLeadingZeros", "0000\nSECTION\n002\nENTITIES\n" + kTwoLines + "\t0\nENDSEC\n-0\nEOF\n"},
+        ForeignForm{"CodesWithTrailingBlanks",
+                    "0 \nSECTION\n2\t\r\nENTITIES\n" + kTwoLines + "0  \r\nENDSEC\n00000\nEOF"},
+        ForeignForm{"CrLfAndBlanks", "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n" +
+                                         [] {
+                                           std::string s;
+                                           for (char c : kTwoLines)
+                                             s += c == '\n' ? std::string("\r\n") : std::string(1, c);
+                                           return s;
+                                         }() +
+                                         "  0\r\nENDSEC\r\n  0\r\nEOF\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 }  // namespace
 
