@@ -142,13 +142,8 @@ def main():
         skipped = left_out(p.stdout)
         for kind in ("LEADER", "TOLERANCE", "MLINE", "IMAGE", "WIPEOUT", "MULTILEADER", "MESH"):
             check(kind not in skipped, f"{stem}: {kind} is written", p)
-        # libredwg-web's model conversion of the text multileader runs away
-        # (a column count it leaves unset) in the 2004, 2013 and 2018 files
-        # of this drawing, though it reads the same kinds written from the
-        # samples; those three are left to our reader and the drawing below.
-        by_libredwg = stem.split("_")[1] in ("AC1015", "AC1024")
-        got, pg = libredwg(js_dir, dwg) if by_libredwg else (None, None)
-        if by_libredwg and check(got is not None, f"{stem}: libredwg reads the written file", pg):
+        got, pg = libredwg(js_dir, dwg)
+        if check(got is not None, f"{stem}: libredwg reads the written file", pg):
             check(got["error"] < CRITICAL and not got["error"] & WRONG_CRC,
                   f"{stem}: libredwg error flags {got['error']}")
             if check(got["counts"] is not None, f"{stem}: libredwg's model is made: {got.get('convertError')}"):
