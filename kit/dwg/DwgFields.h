@@ -1809,6 +1809,7 @@ template <class S> bool dwgObjectFields(S& s, DwgObject& o) {
       else if (o.dxfName == "MULTILEADER") dwgFields(s, dwgSlot<DwgMLeaderData>(o));
       else if (o.dxfName == "ACAD_TABLE") dwgFields(s, dwgSlot<DwgTableData>(o));
       else if (o.dxfName == "DBCOLOR") s.CMC(dwgSlot<DwgDbColorData>(o).color);
+      else if (o.dxfName == "LAYOUT") dwgFields(s, dwgSlot<DwgLayoutData>(o));  // R2000 writing; read as fixed
       else return false;
       break;
   }
