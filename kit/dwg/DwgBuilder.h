@@ -109,6 +109,8 @@ class DwgBuilder {
   std::unordered_set<const DwgObject*> m_added;
   // Entities whose linetype is ByBlock (true) or Continuous (false).
   std::vector<std::pair<OdDbObjectId, bool>> m_namedLinetypes;
+  // Entities whose material is ByBlock, named by the material dictionary.
+  std::vector<OdDbObjectId> m_byBlockMaterials;
   struct ArrowName {
     OdDbObjectId style;
     OdInt16 code;

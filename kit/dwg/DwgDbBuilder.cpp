@@ -138,6 +138,12 @@ void DwgBuilder::run() {
   for (const auto& [eid, byBlock] : m_namedLinetypes)
     if (auto e = odOpen<OdDbEntity>(eid))
       e->setLinetype(byBlock ? m_db.getLinetypeByBlockId() : m_db.getLinetypeContinuousId());
+  // A ByBlock material is the material dictionary's entry of that name.
+  auto materials = odOpen<OdDbDictionary>(m_db.getMaterialDictionaryId());
+  const OdDbObjectId byBlock = materials ? materials->getAt(OdString(L"ByBlock")) : OdDbObjectId();
+  if (!byBlock.isNull())
+    for (const OdDbObjectId& eid : m_byBlockMaterials)
+      if (auto e = odOpen<OdDbEntity>(eid)) e->setMaterial(byBlock);
 }
 
 void DwgBuilder::setHeader(const DwgHeaderVars& h) {
@@ -305,6 +311,7 @@ OdDbObjectId DwgBuilder::add(OdDbObject* obj, const DwgObject& o, OdDbObjectId o
   }
   if (o.isEntity && (o.ent.ltFlags == 1 || o.ent.ltFlags == 2) && !oid.isNull())
     m_namedLinetypes.emplace_back(oid, o.ent.ltFlags == 1);
+  if (o.isEntity && o.ent.materialFlags == 1 && !oid.isNull()) m_byBlockMaterials.push_back(oid);
   return oid;
 }
 

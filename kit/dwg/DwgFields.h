@@ -1366,8 +1366,10 @@ template <class S> void dwgFields(S& s, DwgMLeaderLine& l) {
   s.BL(n);
   s.count(n, l.points, 6);
   for (auto& p : l.points) s.BD3(p);
-  s.BL(n);  // breaks: segment index, then its start/end pairs
+  // Breaks: a segment index, then its start/end pairs; none are written.
   std::vector<std::int32_t> segments;
+  s.sizeOf(n, segments);
+  s.BL(n);
   s.count(n, segments, 4);
   for (auto& seg : segments) {
     s.BL(seg);
@@ -1521,9 +1523,11 @@ template <class S> void dwgFields(S& s, DwgMLeaderData& e) {
     s.BD(columnWidth);
     s.BD(gutter);
     s.B(reversed);
-    s.BL(n);
-    std::vector<double> sizes;
-    s.count(n, sizes, 2);
+    std::vector<double> sizes;  // column heights; none are written
+    std::int32_t nSizes = 0;
+    s.sizeOf(nSizes, sizes);
+    s.BL(nSizes);
+    s.count(nSizes, sizes, 2);
     for (auto& v : sizes) s.BD(v);
     s.B(wordBreak);
     s.B(unknown);
@@ -1805,6 +1809,7 @@ template <class S> bool dwgObjectFields(S& s, DwgObject& o) {
       else if (o.dxfName == "MULTILEADER") dwgFields(s, dwgSlot<DwgMLeaderData>(o));
       else if (o.dxfName == "ACAD_TABLE") dwgFields(s, dwgSlot<DwgTableData>(o));
       else if (o.dxfName == "DBCOLOR") s.CMC(dwgSlot<DwgDbColorData>(o).color);
+      else if (o.dxfName == "LAYOUT") dwgFields(s, dwgSlot<DwgLayoutData>(o));  // R2000 writing; read as fixed
       else return false;
       break;
   }

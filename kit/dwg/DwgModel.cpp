@@ -116,14 +116,14 @@ void dwgReadEntityFromMode(DwgObjectStreams& s, DwgObject& o) {
   e.color = d.ENC();
   e.ltScale = d.BD();
   bool fullVs = false, faceVs = false, edgeVs = false;
-  if (s.atLeast(DwgVersion::R2000)) {
-    e.ltFlags = d.BB();
-    e.plotFlags = d.BB();
-  }
+  // From 2007 on the material flags and the shadow flags come between the
+  // linetype and the plot style flags.
+  if (s.atLeast(DwgVersion::R2000)) e.ltFlags = d.BB();
   if (s.atLeast(DwgVersion::R2007)) {
     e.materialFlags = d.BB();
-    d.RC();  // shadow flags
+    e.shadowFlags = d.RC();
   }
+  if (s.atLeast(DwgVersion::R2000)) e.plotFlags = d.BB();
   if (s.atLeast(DwgVersion::R2010)) {
     fullVs = d.B();
     faceVs = d.B();

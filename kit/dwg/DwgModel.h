@@ -48,6 +48,7 @@ struct DwgEntityCommon {
   unsigned ltFlags = 0;       // 0 by layer, 1 by block, 2 continuous, 3 handle
   unsigned plotFlags = 0;
   unsigned materialFlags = 0;
+  std::uint8_t shadowFlags = 0;  // casts and receives shadows (2007+)
   std::int16_t invisible = 0;
   std::uint8_t lineWeight = 29;  // file code; 29 by layer, 30 by block, 31 default
   bool noLinks = true;

@@ -47,6 +47,8 @@ constexpr ClassEntry kClasses[] = {
     {"MESH", "AcDbSubDMesh", "ObjectDBX Classes", 4095, true},
     {"MULTILEADER", "AcDbMLeader", "ACDB_MLEADER_CLASS", 3071, true},
     {"ACAD_TABLE", "AcDbTable", "ObjectDBX Classes", 1025, true},
+    {"LAYOUT", "AcDbLayout", "ObjectDBX Classes", 0, false},
+    {"ACDBPLACEHOLDER", "AcDbPlaceHolder", "ObjectDBX Classes", 0, false},
 };
 
 DwgTableEntry entryOf(const OdDbSymbolTableRecord* r) {
@@ -525,7 +527,10 @@ bool DwgModelMaker::addObject(const OdDbObject* obj) {
     return true;
   }
   if (auto* l = OdDbLayout::cast(obj)) {
-    DwgObject& o = add(handle, DwgType::Layout, "LAYOUT", false);
+    // R2000 files number layouts and placeholders by their classes; the
+    // fixed numbers are used from 2004 on.
+    DwgObject& o =
+        add(handle, m_v <= DwgVersion::R2000 ? classNumber("LAYOUT") : std::uint16_t(DwgType::Layout), "LAYOUT", false);
     common(o, obj, owner);
     DwgLayoutData& x = o.fields.emplace<DwgLayoutData>();
     x.pageSetupName = l->plotSettingsName().c_str();
@@ -563,7 +568,9 @@ bool DwgModelMaker::addObject(const OdDbObject* obj) {
     return true;
   }
   if (OdDbPlaceHolder::cast(obj)) {
-    DwgObject& o = add(handle, DwgType::PlaceHolder, "ACDBPLACEHOLDER", false);
+    DwgObject& o =
+        add(handle, m_v <= DwgVersion::R2000 ? classNumber("ACDBPLACEHOLDER") : std::uint16_t(DwgType::PlaceHolder),
+            "ACDBPLACEHOLDER", false);
     common(o, obj, owner);
     o.fieldsRead = false;
     return true;

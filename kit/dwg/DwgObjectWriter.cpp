@@ -66,14 +66,12 @@ void dwgWriteEntityFromMode(DwgObjectStreamsOut& s, const DwgObject& o) {
   if (s.atMost(DwgVersion::R2000)) d.B(e.noLinks);
   d.ENC(e.color);
   d.BD(e.ltScale);
-  if (s.atLeast(DwgVersion::R2000)) {
-    d.BB(e.ltFlags);
-    d.BB(e.plotFlags);
-  }
+  if (s.atLeast(DwgVersion::R2000)) d.BB(e.ltFlags);
   if (s.atLeast(DwgVersion::R2007)) {
     d.BB(e.materialFlags);
-    d.RC(0);  // shadow flags
+    d.RC(e.shadowFlags);
   }
+  if (s.atLeast(DwgVersion::R2000)) d.BB(e.plotFlags);
   if (s.atLeast(DwgVersion::R2010)) {
     d.B(false);
     d.B(false);

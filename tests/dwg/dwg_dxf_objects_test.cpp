@@ -174,6 +174,29 @@ TEST_P(DwgDxfObjects, EntitiesHaveTheLinetypesAndNormalsOfTheDxf) {
   EXPECT_GT(byBlock, 0);
 }
 
+// The material and plot style an entity refers to, by handle: from 2007 on
+// the entity's material flags come before its plot style flags, and a
+// ByBlock material is the material dictionary's entry of that name.
+TEST_P(DwgDxfObjects, EntitiesHaveTheMaterialsAndPlotStylesOfTheDxf) {
+  const auto handle = [](OdDbObjectId id) {
+    return id.isNull() ? std::string("none") : id.getHandle().ascii().toUtf8();
+  };
+  int compared = 0, withMaterial = 0;
+  eachObject([&](const OdDbObject& x, const OdDbObject* w) {
+    auto* xe = OdDbEntity::cast(&x);
+    auto* we = w ? OdDbEntity::cast(w) : nullptr;
+    if (!xe || !we || w->isA() != x.isA()) return;
+    ++compared;
+    withMaterial += !xe->materialId().isNull();
+    const std::string name = x.objectId().getHandle().ascii().toUtf8();
+    EXPECT_EQ(handle(we->materialId()), handle(xe->materialId())) << "entity " << name;
+    EXPECT_EQ(handle(we->plotStyleNameId()), handle(xe->plotStyleNameId())) << "entity " << name;
+  });
+  EXPECT_GT(compared, 100);
+  // The drawing gives materials from its 2007 version on.
+  if (std::string(GetParam().dwg) >= "sample_AC1021") { EXPECT_EQ(withMaterial, 5); }
+}
+
 // How many objects of each kind the database holds: XRECORD, GROUP, SORTENTSTABLE.
 std::map<std::string, int> recordCounts(OdDbDatabase& db) {
   std::map<std::string, int> n;

@@ -37,6 +37,24 @@ def libredwg(js_dir, path):
     return (json.loads(lines[-1]) if p.returncode == 0 and lines else None), p
 
 
+def libdxfrw(js_dir, path):
+    p = e2e_common.run("node", ["check_dwg.mjs", "libdxfrw", path], cwd=js_dir, timeout=300)
+    lines = [l for l in p.stdout.splitlines() if l.startswith("{")]
+    return (json.loads(lines[-1]) if p.returncode == 0 and lines else None), p
+
+
+def libdxfrw_model(got):
+    """Model-space entities by kind as libdxfrw gives them (it keeps some in
+    a block of that name), viewports left out: it puts a file's paper-space
+    viewports in the model when the file keeps them so."""
+    counts = collections.Counter(got["model"])
+    for name, kinds in got["counts"].items():
+        if name.rstrip("\0").upper() == "*MODEL_SPACE":
+            counts.update(kinds)
+    counts.pop("VIEWPORT", None)
+    return dict(counts)
+
+
 def left_out(stdout):
     """The kinds the program said it did not write."""
     kinds = set()
@@ -108,6 +126,17 @@ def main():
                     check(got["counts"].get(kind, 0) == want["counts"].get(kind, 0),
                           f"{stem}: {kind} {got['counts'].get(kind, 0)} entities, the DWG sample has "
                           f"{want['counts'].get(kind, 0)}")
+        # libdxfrw reads R2000 files: ours read whole, with the model-space
+        # entities of the DWG sample.
+        if written_version == "AC1015" and version == "AC1015":
+            got_rw, prw = libdxfrw(js_dir, dwg)
+            want_rw, _ = libdxfrw(js_dir, source)
+            if check(got_rw is not None and want_rw is not None, f"{stem}: libdxfrw reads the files", prw):
+                check(got_rw["ok"] and got_rw["error"] == 0,
+                      f"{stem}: libdxfrw reads the written file whole (error {got_rw['error']})")
+                check(libdxfrw_model(got_rw) == libdxfrw_model(want_rw),
+                      f"{stem}: libdxfrw model space {libdxfrw_model(got_rw)}, "
+                      f"the DWG sample's {libdxfrw_model(want_rw)}")
         # Drawn from the written DWG and from the source: the same SVG.
         svg_src, svg_dwg = work / (stem + "_src.svg"), work / (stem + "_dwg.svg")
         ps = e2e_common.run(a.program, [dxf, svg_src, "-F=SVG"], work)
@@ -142,13 +171,12 @@ def main():
         skipped = left_out(p.stdout)
         for kind in ("LEADER", "TOLERANCE", "MLINE", "IMAGE", "WIPEOUT", "MULTILEADER", "MESH"):
             check(kind not in skipped, f"{stem}: {kind} is written", p)
-        # libredwg-web's model conversion of the text multileader runs away
-        # (a column count it leaves unset) in the 2004, 2013 and 2018 files
-        # of this drawing, though it reads the same kinds written from the
-        # samples; those three are left to our reader and the drawing below.
-        by_libredwg = stem.split("_")[1] in ("AC1015", "AC1024")
-        got, pg = libredwg(js_dir, dwg) if by_libredwg else (None, None)
-        if by_libredwg and check(got is not None, f"{stem}: libredwg reads the written file", pg):
+        if stem.endswith("AC1015"):
+            got_rw, prw = libdxfrw(js_dir, dwg)
+            if check(got_rw is not None, f"{stem}: libdxfrw reads the written file", prw):
+                check(got_rw["ok"] and got_rw["error"] == 0, f"{stem}: libdxfrw error {got_rw['error']}")
+        got, pg = libredwg(js_dir, dwg)
+        if check(got is not None, f"{stem}: libredwg reads the written file", pg):
             check(got["error"] < CRITICAL and not got["error"] & WRONG_CRC,
                   f"{stem}: libredwg error flags {got['error']}")
             if check(got["counts"] is not None, f"{stem}: libredwg's model is made: {got.get('convertError')}"):
