@@ -235,8 +235,9 @@ void TRANS_BASE2::DrawPolyline(const PointList& points, bool fill) {
     }
     if (points.size() > 1) keep(points.back());
     path.pointCount = int(path.points.size());
-    if (currentLink) currentLink->paths.push_back(path);
-    PathList* target = bNodeLayer ? (pCurrentNode ? &pCurrentNode->paths : nullptr) : (fill ? pFills : pPaths);
+    // The path goes to one place: the current link, or else the fills or
+    // the lines of the colour group.
+    PathList* target = currentLink ? &currentLink->paths : (fill ? pFills : pPaths);
     if (target) target->push_back(std::move(path));
   } catch (...) { printLine("Problem in DrawPolyline"); }
 }

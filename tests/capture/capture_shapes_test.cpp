@@ -185,6 +185,32 @@ TEST_F(CaptureShapes, TextsInALinkOutlineTheirBox) {
   EXPECT_EQ(w.links[0].paths[0].points[1].x, 10);
 }
 
+TEST_F(CaptureShapes, PolylinesGoToTheLinkOrElseTheFillsOrThePaths) {
+  const PointList points{{0, 0}, {0.001, 0}, {4, 0}, {4, 3}};
+  const struct {
+    bool link, fill;
+    std::size_t links, fills, paths;
+  } cases[] = {{true, true, 1, 0, 0}, {true, false, 1, 0, 0}, {false, true, 0, 1, 0}, {false, false, 0, 0, 1}};
+  for (const auto& c : cases) {
+    CaptureTestWriter t;
+    t.BeginView(L"M", 1);
+    t.SetLayer(L"A");
+    if (c.link) {
+      t.links.push_back(LinkRecord{L"u", L"", {}, 2});
+      t.currentLink = &t.links.back();
+    }
+    t.DrawPolyline(points, c.fill);
+    const ColorGroup* g = findColorGroup(t.views[0].layers, L"A", 7);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(c.link ? t.links[0].paths.size() : 0u, c.links);
+    EXPECT_EQ(g->fills.size(), c.fills);
+    EXPECT_EQ(g->paths.size(), c.paths);
+    // The point closer than the tolerance to the first is dropped.
+    const PathRecord& p = c.link ? t.links[0].paths[0] : (c.fill ? g->fills[0] : g->paths[0]);
+    EXPECT_EQ(p.pointCount, 3);
+  }
+}
+
 TEST_F(CaptureShapes, EmptyViewPlaceholderLiesInsideThePage) {
   CaptureTestWriter t;
   t.BeginView(L"Empty", 1);
