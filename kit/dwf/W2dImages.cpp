@@ -18,27 +18,30 @@ void put32(std::string& s, std::uint32_t v) {
   put16(s, v >> 16);
 }
 
-// A one-strip TIFF around CCITT group 4 data, so that the TIFF decoder reads it.
-std::string group4Tiff(std::string_view data, int columns, int rows) {
+// A one-strip TIFF around CCITT data (compression 3: group 3, coded one
+// row at a time; 4: group 4), so that the TIFF decoder reads it.
+std::string ccittTiff(std::string_view data, int columns, int rows, unsigned compression) {
   struct Field {
     unsigned tag, type;
     std::uint32_t value;
   };
   constexpr unsigned kShort = 3, kLong = 4;
-  constexpr std::uint32_t kFields = 9, kDataAt = 8 + 2 + kFields * 12 + 4;
-  const Field fields[kFields] = {{256, kLong, std::uint32_t(columns)},
-                                 {257, kLong, std::uint32_t(rows)},
-                                 {258, kShort, 1},
-                                 {259, kShort, 4 /* CCITT T.6 */},
-                                 {262, kShort, 0 /* white is zero */},
-                                 {273, kLong, kDataAt},
-                                 {277, kShort, 1},
-                                 {278, kLong, std::uint32_t(rows)},
-                                 {279, kLong, std::uint32_t(data.size())}};
+  std::vector<Field> fields = {{256, kLong, std::uint32_t(columns)},
+                               {257, kLong, std::uint32_t(rows)},
+                               {258, kShort, 1},
+                               {259, kShort, compression},
+                               {262, kShort, 0 /* white is zero */},
+                               {273, kLong, 0 /* set below */},
+                               {277, kShort, 1},
+                               {278, kLong, std::uint32_t(rows)},
+                               {279, kLong, std::uint32_t(data.size())}};
+  if (compression == 3) fields.push_back({292, kLong, 0 /* one-dimensional coding */});
+  const std::uint32_t dataAt = std::uint32_t(8 + 2 + fields.size() * 12 + 4);
+  fields[5].value = dataAt;
   std::string tiff = "II*";
   tiff += '\0';
   put32(tiff, 8);
-  put16(tiff, kFields);
+  put16(tiff, unsigned(fields.size()));
   for (const Field& f : fields) {
     put16(tiff, f.tag);
     put16(tiff, f.type);
@@ -80,16 +83,19 @@ W2dImageResult fromFile(const W2dImageData& image, std::size_t maxPixels, W2dSha
   return W2dImageResult::Decoded;
 }
 
-W2dImageResult bitonalGroup4(const W2dImageData& image, W2dShape& out, std::string& reason) {
+// CCITT coded bitonal pixels. Group 3X data that the decoder does not take
+// is not decoded (the stream goes on); damaged group 4 data is damage.
+W2dImageResult bitonalCcitt(const W2dImageData& image, W2dShape& out, std::string& reason) {
+  const bool group3 = image.format == std::uint16_t(W2dImageFormat::Group3XMapped);
   OdDecodedImage decoded;
   std::string error;
-  if (!OdImage::decodeTiff(group4Tiff(image.data, image.columns, image.rows), decoded, error) ||
+  if (!OdImage::decodeTiff(ccittTiff(image.data, image.columns, image.rows, group3 ? 3 : 4), decoded, error) ||
       decoded.width != std::uint32_t(image.columns) || decoded.height != std::uint32_t(image.rows)) {
-    reason = "damaged group 4 data";
-    return W2dImageResult::Damaged;
+    reason = group3 ? "group 3X data not decoded" : "damaged group 4 data";
+    return group3 ? W2dImageResult::NotDecoded : W2dImageResult::Damaged;
   }
   // Black on white, or the image's two colours.
-  const bool ownMap = image.format == std::uint16_t(W2dImageFormat::Group4XMapped) && image.map.size() >= 2;
+  const bool ownMap = image.format != std::uint16_t(W2dImageFormat::Group4) && image.map.size() >= 2;
   const W2dColor white = ownMap ? image.map[0] : W2dColor{255, 255, 255, 255, -1};
   const W2dColor black = ownMap ? image.map[1] : W2dColor{0, 0, 0, 255, -1};
   const std::size_t n = std::size_t(image.columns) * std::size_t(image.rows);
@@ -115,8 +121,9 @@ W2dImageResult w2dDecodeImage(const W2dImageData& image, const std::vector<W2dCo
     reason = "image too large";
     return W2dImageResult::TooLarge;
   }
-  if (format == W2dImageFormat::Group4 || format == W2dImageFormat::Group4XMapped)
-    return bitonalGroup4(image, out, reason);
+  if (format == W2dImageFormat::Group3XMapped || format == W2dImageFormat::Group4 ||
+      format == W2dImageFormat::Group4XMapped)
+    return bitonalCcitt(image, out, reason);
   std::size_t need = 0;
   switch (format) {
     case W2dImageFormat::BitonalMapped: need = (columns + 7) / 8 * rows; break;
@@ -175,4 +182,50 @@ std::string w2dInflate(std::string_view compressed, std::size_t maxBytes) {
     if (rc == Z_STREAM_END) return out;
     if (got == 0) throw OdError(eCorruptedFile, OdString("W2D stream: compressed data cut short"));
   }
+}
+
+std::string w2dExpandHistory(std::string_view compressed, std::size_t maxBytes) {
+  // Layout of one code: the code byte; when its literal count is 15, a byte
+  // adding to it; the literal bytes; when its repeat count is 15, a byte
+  // adding to it; when it repeats anything, the offset (two bytes, low byte
+  // first). A repeat count n stands for n + 3 bytes.
+  std::string out;
+  std::size_t pos = 0;
+  auto next = [&]() -> std::size_t {
+    if (pos >= compressed.size()) throw OdError(eCorruptedFile, OdString("W2D stream: compressed data cut short"));
+    return static_cast<unsigned char>(compressed[pos++]);
+  };
+  auto room = [&](std::size_t n) {
+    if (n > maxBytes - out.size())
+      throw OdError(eLimitExceeded, OdString("W2D stream: compressed data expands beyond the limit"));
+  };
+  // Data that ends between two codes without the closing zero code is taken
+  // as ended.
+  while (pos < compressed.size()) {
+    const std::size_t code = next();
+    if (code == 0) break;
+    std::size_t literal = code & 0x0F;
+    if (literal == 15) literal += next();
+    if (literal > compressed.size() - pos)
+      throw OdError(eCorruptedFile, OdString("W2D stream: compressed data cut short"));
+    room(literal);
+    out.append(compressed.substr(pos, literal));
+    pos += literal;
+    std::size_t repeat = code >> 4;
+    if (repeat == 0) continue;
+    if (repeat == 15) repeat += next();
+    repeat += 3;
+    const std::size_t offset = next();
+    const std::size_t back = offset | (next() << 8);
+    if (back >= out.size())
+      throw OdError(eCorruptedFile, OdString("W2D stream: compressed data refers before its start"));
+    room(repeat);
+    // Byte by byte: a repeat may overlap the bytes it adds.
+    const std::size_t from = out.size() - 1 - back;
+    for (std::size_t i = 0; i < repeat; ++i) {
+      const char c = out[from + i];
+      out.push_back(c);
+    }
+  }
+  return out;
 }

@@ -1,6 +1,6 @@
 // Raster images and compressed runs of a W2D stream: the pixel data of the
-// image opcodes turned into RGBA rows, and zlib-compressed opcode data
-// inflated with a cap on its size.
+// image opcodes turned into RGBA rows, and compressed opcode data (zlib, or
+// the history-buffer coding of older streams) expanded with a cap on its size.
 #pragma once
 #include "W2dGraphics.h"
 
@@ -13,7 +13,7 @@
 // How an image opcode stores its pixels.
 enum class W2dImageFormat : std::uint16_t {
   BitonalMapped = 0x0002,  // one bit a pixel, two-colour map
-  Group3XMapped = 0x0003,  // bitonal, run-length coded: not decoded
+  Group3XMapped = 0x0003,  // bitonal, CCITT group 3 (one-dimensional) coded, two-colour map
   Indexed = 0x0004,        // one byte a pixel into the stream's colour map
   Mapped = 0x0005,         // one byte a pixel into the image's own map
   Rgb = 0x0006,
@@ -43,3 +43,11 @@ W2dImageResult w2dDecodeImage(const W2dImageData& image, const std::vector<W2dCo
 // Inflates zlib data; throws OdError when it is damaged or its output would
 // pass maxBytes.
 std::string w2dInflate(std::string_view compressed, std::size_t maxBytes);
+
+// Expands the compressed data of older streams: a run of codes, each a byte
+// whose low four bits count literal bytes that follow and whose high four
+// bits count bytes repeated from what was already expanded, found by a
+// two-byte offset back from the youngest byte (0) within the last 65,536
+// bytes. A zero code ends the data. Throws OdError when a code reaches
+// before the start or beyond the data, or the output would pass maxBytes.
+std::string w2dExpandHistory(std::string_view compressed, std::size_t maxBytes);

@@ -366,7 +366,7 @@ void W2dReader::image(std::uint16_t format, std::size_t end) {
   const std::uint32_t size = u32();
   within(size);
   image.data = m_data.substr(m_pos, size);
-  if (format == 0x0003 || format == 0x000B) {
+  if (format == 0x000B) {
     skip("image");
     return;
   }
@@ -375,7 +375,15 @@ void W2dReader::image(std::uint16_t format, std::size_t end) {
   const std::size_t room = m_limits.maxImagePixels - m_imagePixels;
   switch (w2dDecodeImage(image, m_colorMap, room, pixels, reason)) {
     case W2dImageResult::Decoded: break;
-    case W2dImageResult::NotDecoded: skip("image"); return;
+    case W2dImageResult::NotDecoded:
+      if (format == std::uint16_t(W2dImageFormat::Group3XMapped)) {
+        // Its place stays visible as its frame.
+        skip("image " + hexName(format, 4) + " (frame kept)");
+        imageFrame(lower, upper);
+        return;
+      }
+      skip("image");
+      return;
     case W2dImageResult::TooLarge: throw OdError(eLimitExceeded, OdString("W2D stream: images too large"));
     case W2dImageResult::Damaged: fail(reason.c_str());
   }
@@ -387,6 +395,61 @@ void W2dReader::image(std::uint16_t format, std::size_t end) {
   s.columns = pixels.columns;
   s.rows = pixels.rows;
   s.pixels = std::move(pixels.pixels);
+}
+
+void W2dReader::viewport(std::size_t end) {
+  // The binary form of "(Viewport": the viewport's name, then its outline as
+  // a contour set (the contour count, the point count of each, the points in
+  // relative coordinates of 32 bits); what follows the outline (the units of
+  // the viewport) is passed over. Without operands the viewport ends; a name
+  // without an outline leaves nothing to clip to. Like a clip rectangle the
+  // outline does not count for the extents, but its points move the current
+  // point as relative coordinates do.
+  const std::size_t close = end - 1;
+  auto within = [&](std::size_t n) {
+    if (m_pos > close || n > close - m_pos) fail("viewport operands beyond their opcode");
+  };
+  if (m_pos >= close) {
+    state().viewport = -1;
+    return;
+  }
+  std::string name;
+  if (!readW2dString(m_data.substr(0, close), m_pos, m_limits.maxTextBytes, name)) fail("viewport name damaged");
+  if (m_pos >= close) {
+    state().viewport = -1;
+    return;
+  }
+  within(1);
+  const std::size_t contours = count8();
+  within(contours);
+  W2dClip clip;
+  std::size_t total = 0;
+  for (std::size_t i = 0; i < contours; ++i) {
+    within(1);
+    const std::size_t n = count8();
+    total += n;
+    clip.counts.push_back(int(n));
+  }
+  within(0);
+  if (total > (close - m_pos) / 8) fail("viewport points beyond their opcode");
+  clip.points.reserve(total);
+  for (std::size_t i = 0; i < total; ++i) {
+    const double dx = s32();
+    const double dy = s32();
+    m_last = {m_last.x + dx, m_last.y + dy};
+    clip.points.push_back(m_last);
+  }
+  state().viewport = clip.points.empty() ? -1 : addClip(std::move(clip));
+}
+
+// The outline of an image whose pixels cannot be decoded, so that its place
+// on the sheet stays visible.
+void W2dReader::imageFrame(W2dPoint lower, W2dPoint upper) {
+  if (!m_visible) return;
+  addPoints(4);
+  W2dShape& s = addShape(W2dShapeKind::Polygon);
+  s.filled = false;
+  s.points = {lower, {upper.x, lower.y}, upper, {lower.x, upper.y}};
 }
 
 // A colour map's count byte: 0 stands for 256 entries.
@@ -427,7 +490,12 @@ void W2dReader::extendedBinary() {
   } else if (op >= 0x0002 && op <= 0x000C) {
     image(op, end);
   } else if (op == 0x0011) {
-    compressed(end);
+    compressed(end, Coding::Zlib);
+  } else if (op == 0x0010 || op == 0x0123) {
+    // The older coding (0x0123 in the earliest streams).
+    compressed(end, Coding::History);
+  } else if (op == 0x0131) {
+    viewport(end);
   } else if (op == 0x014B || op == 0x0143) {
     // Password or encryption of the stream: its drawing cannot be read.
     throw OdError(eDecryptionError, OdString("W2D stream is password-protected"));
@@ -551,11 +619,12 @@ void W2dReader::readOpcodes() {
   }
 }
 
-void W2dReader::compressed(std::size_t end) {
+void W2dReader::compressed(std::size_t end, Coding coding) {
   // The opcodes inside continue the stream: same state, same current point.
   if (m_depth >= kMaxCompressedDepth) fail("compressed data nested too deeply");
   const std::size_t room = m_limits.maxInflatedBytes - m_inflated;
-  std::string inflated = w2dInflate(m_data.substr(m_pos, end - 1 - m_pos), room);
+  const std::string_view packed = m_data.substr(m_pos, end - 1 - m_pos);
+  std::string inflated = coding == Coding::Zlib ? w2dInflate(packed, room) : w2dExpandHistory(packed, room);
   m_inflated += inflated.size();
   const std::string_view outer = m_data;
   const std::size_t outerPos = m_pos;

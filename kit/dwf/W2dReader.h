@@ -3,8 +3,9 @@
 // the opcodes are read: single-byte binary opcodes with relative and
 // absolute coordinates of 16 and 32 bits, extended ASCII opcodes
 // "(Name ...)" and extended binary opcodes "{size opcode ... }", among them
-// raster images (decoded to RGBA) and zlib-compressed runs of opcodes, which
-// are read as part of the stream. Clip rectangles and viewport outlines are
+// raster images (decoded to RGBA) and compressed runs of opcodes (zlib, or
+// the history-buffer coding of older streams), which are read as part of the
+// stream. Clip rectangles and viewport outlines are
 // kept with the drawing state; the shapes are cut to them later. Opcodes
 // that are not understood are passed over (extended ones by their extent;
 // a single-byte opcode cannot be, so the stream ends there) and counted by
@@ -73,7 +74,10 @@ class W2dReader {
   void fontBinary();
   void extendedBinary();
   void image(std::uint16_t format, std::size_t end);
-  void compressed(std::size_t end);
+  enum class Coding { Zlib, History };
+  void compressed(std::size_t end, Coding coding);
+  void viewport(std::size_t end);
+  void imageFrame(W2dPoint lower, W2dPoint upper);
   void readOpcodes();
   std::string binaryString();
 

@@ -1,5 +1,6 @@
 // What W2D streams carry beyond plain shapes: raster images of every stored
-// kind, zlib-compressed runs of opcodes, clip rectangles and viewport
+// kind, compressed runs of opcodes (zlib, and the history-buffer coding of
+// older streams), clip rectangles and viewport
 // outlines (read, then applied to the shapes); the import of images and
 // clipped shapes into a drawing; and damaged variants, which end in OdError.
 // The tables of this file are laid out by hand.
@@ -15,6 +16,7 @@
 #include "ReadFile.h"
 #include "W2dBytes.h"
 #include "W2dClipper.h"
+#include "W2dImages.h"
 #include "W2dReader.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +37,19 @@ std::string deflate(const std::string& s) {
   compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(s.data()), uLong(s.size()));
   out.resize(size);
   return out;
+}
+
+// One code of the history-buffer coding: literal bytes, then `repeat` bytes
+// (none, or 4 and more) taken from `back` bytes behind the youngest.
+std::string historyCode(const std::string& literal, std::size_t repeat = 0, unsigned back = 0) {
+  W2dBytes w;
+  const std::size_t lit = literal.size(), rep = repeat == 0 ? 0 : repeat - 3;
+  w.b(unsigned((std::min<std::size_t>(rep, 15) << 4) | std::min<std::size_t>(lit, 15)));
+  if (lit >= 15) w.b(unsigned(lit - 15));
+  w.text(literal);
+  if (rep >= 15) w.b(unsigned(rep - 15));
+  if (repeat != 0) w.u16(back);
+  return w.s;
 }
 
 // An image opcode: columns, rows, corners (relative), identifier, the
@@ -103,16 +118,31 @@ INSTANTIATE_TEST_SUITE_P(
                   {200, 30, 30, 255}, {200, 30, 30, 255}},
         // CCITT group 4, 8 x 2: four black pixels, then four white, on both rows.
         ImageCase{"Group4", [] { return imageOpcode(0x0009, 8, 2, "", std::string("\x26\xaf\xc0\x04\x00\x40", 6)); }, 8, 2,
-                  {0, 0, 0, 255}, {255, 255, 255, 255}}),
+                  {0, 0, 0, 255}, {255, 255, 255, 255}},
+        // CCITT group 3, one-dimensional, 8 x 2, each row after an end-of-line
+        // code: four pixels of the second colour, then four of the first.
+        ImageCase{"Group3X", [] { return imageOpcode(0x0003, 8, 2, twoColours(), std::string("\x00\x13\x57\x60\x02\x6a\xec", 7)); },
+                  8, 2, {200, 0, 0, 255}, {255, 255, 255, 255}}),
     [](const ::testing::TestParamInfo<ImageCase>& info) { return std::string(info.param.name); });
 
 TEST(W2dImages, FormatsNotDecodedArePassedOverAndTheStreamGoesOn) {
+  // Group 3X data the decoder does not take (here: none) keeps the image's
+  // frame; a kind of image that is not decoded at all is passed over.
   W2dBytes w;
-  w.text(imageOpcode(0x0003, 8, 1, twoColours(), "\x01\x02"));
+  w.text(imageOpcode(0x0003, 8, 1, twoColours(), ""));
+  w.text(imageOpcode(0x000B, 8, 1, "", "\x01\x02"));
   w.op('l').s32(0).s32(0).s32(5).s32(5);
   const W2dGraphics g = readStream(w.s);
-  ASSERT_EQ(g.shapes.size(), 1u);
-  EXPECT_EQ(g.shapes[0].kind, W2dShapeKind::Polyline);
+  ASSERT_EQ(g.shapes.size(), 2u);
+  const W2dShape& frame = g.shapes[0];
+  EXPECT_EQ(frame.kind, W2dShapeKind::Polygon);
+  EXPECT_FALSE(frame.filled);
+  ASSERT_EQ(frame.points.size(), 4u);
+  EXPECT_DOUBLE_EQ(frame.points[0].x, 100);
+  EXPECT_DOUBLE_EQ(frame.points[2].x, 180);
+  EXPECT_DOUBLE_EQ(frame.points[2].y, 210);
+  EXPECT_EQ(g.shapes[1].kind, W2dShapeKind::Polyline);
+  EXPECT_EQ(g.skipped.at("image 0x0003 (frame kept)"), 1);
   EXPECT_EQ(g.skipped.at("image"), 1);
 }
 
@@ -129,6 +159,78 @@ TEST(W2dCompressed, TheRunContinuesTheStreamWithItsStateAndCurrentPoint) {
   EXPECT_DOUBLE_EQ(g.shapes[2].points[1].x, 118);
   EXPECT_EQ(g.attributes[std::size_t(g.shapes[2].attributes)].layer, 4);
   EXPECT_EQ(g.layerNames.at(4), "Inside");
+}
+
+TEST(W2dCompressed, HistoryCodedRunsContinueTheStreamLikeZlibRuns) {
+  // The run: a layer and a line as literal bytes, then the line again as a
+  // repeat of its 17 bytes (the youngest byte is its last, so the line
+  // starts 16 bytes back).
+  W2dBytes line;
+  line.op('l').s32(10).s32(10).s32(5).s32(5);
+  const std::string run = historyCode("(Layer 4 Inside)") + historyCode(line.s, 17, 16) + std::string(1, '\0');
+  for (unsigned opcode : {0x0010u, 0x0123u}) {
+    W2dBytes w;
+    w.op('l').s32(100).s32(100).s32(1).s32(1);
+    w.extended(opcode, run);
+    w.op('l').s32(1).s32(1).s32(1).s32(1);
+    const W2dGraphics g = readStream(w.s);
+    ASSERT_EQ(g.shapes.size(), 4u) << opcode;
+    EXPECT_DOUBLE_EQ(g.shapes[1].points[0].x, 111);
+    EXPECT_DOUBLE_EQ(g.shapes[2].points[0].x, 126);  // the repeated line goes on from the first
+    EXPECT_DOUBLE_EQ(g.shapes[3].points[1].x, 133);
+    EXPECT_EQ(g.attributes[std::size_t(g.shapes[3].attributes)].layer, 4);
+    EXPECT_EQ(g.layerNames.at(4), "Inside");
+    EXPECT_TRUE(g.skipped.empty());
+  }
+}
+
+TEST(W2dCompressed, HistoryCodingExpandsLiteralsAndRepeats) {
+  struct Case {
+    std::string coded, expanded;
+  };
+  const std::string thirty = "abcdefghijklmnopqrstuvwxyz0123";
+  const Case cases[] = {
+      {historyCode("ab") + std::string(1, '\0'), "ab"},
+      {historyCode("ab", 6, 1) + std::string(1, '\0'), "abababab"},  // a repeat overlapping what it adds
+      {historyCode("xyz", 4, 0), "xyzzzzz"},                         // the data may end without a zero code
+      {historyCode(thirty) + std::string(1, '\0'), thirty},           // an extended literal count
+      {historyCode("q", 30, 0) + std::string(1, '\0'), std::string(31, 'q')},  // an extended repeat count
+      {historyCode("abc") + historyCode("", 4, 2) + std::string(1, '\0') + "ignored", "abcabca"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(w2dExpandHistory(c.coded, 1 << 20), c.expanded);
+  EXPECT_EQ(w2dExpandHistory(std::string(1, '\0'), 0), "");
+}
+
+TEST(W2dClipRegions, BinaryViewportsClipAndEnd) {
+  // Name, one contour of four points in relative coordinates, then the
+  // units, which are passed over; an empty viewport opcode ends it.
+  W2dBytes outline;
+  outline.text("'frame'").b(1).b(4).s32(10).s32(10).s32(90).s32(0).s32(0).s32(40).s32(-90).s32(0).text("(Units m)");
+  W2dBytes w;
+  w.op('l').s32(1).s32(1).s32(1).s32(1);
+  w.extended(0x0131, outline.s);
+  w.op('l').s32(0).s32(0).s32(1).s32(1);
+  w.extended(0x0131, "'named'");
+  w.op('l').s32(0).s32(0).s32(1).s32(1);
+  w.extended(0x0131, outline.s).extended(0x0131, "");
+  w.op('l').s32(0).s32(0).s32(1).s32(1);
+  const W2dGraphics g = readStream(w.s);
+  ASSERT_EQ(g.shapes.size(), 4u);
+  ASSERT_EQ(g.clips.size(), 2u);
+  auto viewport = [&](std::size_t i) { return g.attributes[std::size_t(g.shapes[i].attributes)].viewport; };
+  EXPECT_EQ(viewport(0), -1);
+  EXPECT_EQ(viewport(1), 0);
+  EXPECT_EQ(viewport(2), -1);
+  EXPECT_EQ(viewport(3), -1);
+  EXPECT_EQ(g.clips[0].counts, std::vector<int>{4});
+  ASSERT_EQ(g.clips[0].points.size(), 4u);
+  EXPECT_DOUBLE_EQ(g.clips[0].points[0].x, 12);  // from the line's end point
+  EXPECT_DOUBLE_EQ(g.clips[0].points[2].y, 52);
+  // The outline moves the current point but is not part of the extents:
+  // the last outline reaches x = 114, the last line ends at 25.
+  EXPECT_DOUBLE_EQ(g.shapes[1].points[0].x, 12);
+  EXPECT_DOUBLE_EQ(g.maxX, 25);
+  EXPECT_TRUE(g.skipped.empty());
 }
 
 TEST(W2dClipRegions, ClipAndViewportAreReadAndEnded) {
@@ -302,6 +404,21 @@ INSTANTIATE_TEST_SUITE_P(
                      return s;
                    }},
         DamageCase{"ViewportCut", [] { return std::string("(Viewport 'v' 4 0,0 1,"); }},
+        DamageCase{"BinaryViewportPointsBeyondOpcode", [] { return W2dBytes().extended(0x0131, W2dBytes().text("'v'").b(1).b(200).s32(1).s32(1).s).s; }},
+        DamageCase{"BinaryViewportCountsBeyondOpcode", [] { return W2dBytes().extended(0x0131, W2dBytes().text("'v'").b(9).b(1).s).s; }},
+        DamageCase{"BinaryViewportExtendedCountCut", [] { return W2dBytes().extended(0x0131, W2dBytes().text("'v'").b(0).s).s; }},
+        DamageCase{"BinaryViewportNameNotClosed", [] { return W2dBytes().extended(0x0131, "'frame").s; }},
+        DamageCase{"HistoryRefersBeforeStart", [] { return W2dBytes().extended(0x0010, historyCode("ab", 4, 2)).s; }},
+        DamageCase{"HistoryLiteralsCut", [] { return W2dBytes().extended(0x0010, historyCode("abcdef").substr(0, 4)).s; }},
+        DamageCase{"HistoryExtendedCountCut", [] { return W2dBytes().extended(0x0010, std::string(1, '\x0f')).s; }},
+        DamageCase{"HistoryOffsetCut", [] { return W2dBytes().extended(0x0010, historyCode("ab", 4, 1).substr(0, 4)).s; }},
+        DamageCase{"HistoryBomb", [] {
+                     // Each code repeats 273 bytes: 300 of them pass the limit of 64 KiB.
+                     std::string s = historyCode("a");
+                     for (int i = 0; i < 300; ++i) s += historyCode("", 273, 0);
+                     return W2dBytes().extended(0x0010, s).s;
+                   }},
+        DamageCase{"HistoryOpcodeCut", [] { return W2dBytes().extended(0x0010, historyCode(std::string("l\x01\x02", 3))).s; }},
         DamageCase{"ClipNotClosed", [] { return std::string("(Clip 0,0 5,5"); }}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
 

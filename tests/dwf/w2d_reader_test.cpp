@@ -178,16 +178,19 @@ TEST(W2dReader, UnknownOpcodesArePassedOverByTheirExtent) {
 }
 
 TEST(W2dReader, ImageCornersMoveTheCurrentPoint) {
-  // A group 3X image opcode (not decoded): columns, rows, two relative
-  // corners, identifier, two-colour map, data size and data.
+  // A group 3X image opcode (its data not decoded, so its frame is kept):
+  // columns, rows, two relative corners, identifier, two-colour map, data
+  // size and data.
   W2dBytes image;
-  image.u16(4).u16(3).s32(700).s32(-70).s32(50).s32(60).u32(0).b(2).u32(0).u32(0xFFFFFFFF).u32(6).text("pixels");
+  image.u16(4).u16(3).s32(700).s32(-70).s32(50).s32(60).u32(0).b(2).u32(0).u32(0xFFFFFFFF).u32(0);
   const W2dGraphics g =
       readStream(W2dBytes().op(0x0C).s16(0).s16(0).s16(0).s16(0).extended(0x0003, image.s).op(0x0C).s16(1).s16(1).s16(0).s16(0).s);
-  ASSERT_EQ(g.shapes.size(), 2u);
-  EXPECT_DOUBLE_EQ(g.shapes[1].points[0].x, 751);
-  EXPECT_DOUBLE_EQ(g.shapes[1].points[0].y, -9);
-  EXPECT_EQ(g.skipped.at("image"), 1);
+  ASSERT_EQ(g.shapes.size(), 3u);
+  EXPECT_DOUBLE_EQ(g.shapes[1].points[0].x, 700);
+  EXPECT_DOUBLE_EQ(g.shapes[1].points[2].y, -10);
+  EXPECT_DOUBLE_EQ(g.shapes[2].points[0].x, 751);
+  EXPECT_DOUBLE_EQ(g.shapes[2].points[0].y, -9);
+  EXPECT_EQ(g.skipped.at("image 0x0003 (frame kept)"), 1);
 }
 
 TEST(W2dReader, EndOfDwfEndsTheStream) {

@@ -2,8 +2,9 @@
 files each output format writes for a multi-page DWF (SVG, viewer script,
 PDF, PNG) and what the pages' streams carry: a linked outline (SVG link
 layer and the script's URL objects), a raster image inside the page (the
-PNG shows its pixels), a zlib-compressed run of opcodes (its text reaches
-the SVG) and a clip region (geometry outside it is not drawn). Checked with
+PNG shows its pixels), compressed runs of opcodes, zlib and the older
+history-buffer coding (their texts reach the SVG), and clip regions, ASCII
+and binary (geometry outside them is not drawn). Checked with
 an XML parser, node with jsdom, qpdf and an image decoder."""
 import json
 import pathlib
@@ -49,6 +50,15 @@ def page_stream(index):
                  + b"(Text 6000,8000 'Hidden')(Text 1000,8000 'Shown')")
     else:
         body += b"(Text 2000,5000 'Page%d')" % (index + 1) + b"l" + struct.pack("<4i", 1000, 1000, 8000, 8000)
+        if index == 1:
+            # A run in the coding of older streams (one code of 24 literal
+            # bytes, then the closing zero code), and a binary viewport over
+            # the left half, from the current point, which the run's text put
+            # at (2000,3000).
+            older = b"(Text 2000,3000 'Older')"
+            body += extended(0x0010, bytes([0x0F, len(older) - 15]) + older + b"\0")
+            body += (extended(0x0131, b"'left'\x01\x04" + struct.pack("<8i", -2000, -3000, 5000, 0, 0, 10000, -5000, 0))
+                     + b"(Text 1000,4000 'Kept')(Text 6000,4000 'Cut')" + extended(0x0131, b""))
     return body + b"(EndOfDWF)"
 
 
@@ -131,7 +141,10 @@ def main():
     texts = svg_texts(first_svg)
     check("Packed" in texts, f"the compressed run's text is drawn: {texts}")
     check("Shown" in texts and "Hidden" not in texts, f"the clip region leaves out what lies outside it: {texts}")
-    check("Page2" in svg_texts(out / "plan__Layout02.svg"), "the second page has its own file")
+    second = svg_texts(out / "plan__Layout02.svg")
+    check("Page2" in second, "the second page has its own file")
+    check("Older" in second, f"the run in the older coding is expanded and drawn: {second}")
+    check("Kept" in second and "Cut" not in second, f"the binary viewport clips what follows it: {second}")
     hrefs = [el.get(XLINK) for el in ET.parse(first_svg).getroot().iter() if el.tag.endswith("}a")]
     check("http://example.com/road" in hrefs, f"the outline's address is an SVG link: {hrefs}")
 

@@ -258,6 +258,19 @@ def dwf_seeds(samples, fixtures, out):
                            + b"{" + struct.pack("<IH", 6, 0x999) + b"abc}",
         "plotinfo": b"(PlotInfo show 90 in 11 8.5 0.25 0.25 10.75 8.25 ((0.001 0 0)(0 0.001 0)(1 2 1)))(Title T)",
     }
+    def history(literal, repeat=0, back=0):
+        # One code of the history-buffer coding of older streams.
+        rep = repeat - 3 if repeat else 0
+        out = bytes([(min(rep, 15) << 4) | min(len(literal), 15)])
+        if len(literal) >= 15:
+            out += bytes([len(literal) - 15])
+        out += literal
+        if rep >= 15:
+            out += bytes([rep - 15])
+        if repeat:
+            out += struct.pack("<H", back)
+        return out
+
     def ext(opcode, operands):
         return b"{" + struct.pack("<IH", len(operands) + 3, opcode) + operands + b"}"
 
@@ -281,6 +294,13 @@ def dwf_seeds(samples, fixtures, out):
         "image_jpeg": image(8, 16, 8, b"", fixture("flat.jpg")),
         "image_group4": image(9, 8, 2, b"", b"\x26\xaf\xc0\x04\x00\x40"),
         "image_group3x": image(3, 8, 1, two, b"\x01\x02"),
+        "image_group3x_rows": image(3, 8, 2, two, b"\x00\x13\x57\x60\x02\x6a\xec"),
+        # History-coded runs: literals, an overlapping repeat, extended counts.
+        "history": ext(0x10, history(b"(Layer 5 Old)l" + s32(1, 2, 3, 4)) + history(b"", 17, 16)
+                       + history(b"(Text 1,1 'aaaa") + history(b"", 30, 0) + history(b"')") + b"\x00")
+                   + ext(0x123, history(b"(V)") + b"\x00"),
+        "viewport_binary": ext(0x131, b"'frame'\x01\x04" + s32(10, 10, 90, 0, 0, 40, -90, 0) + b"(Units m)")
+                           + b"l" + s32(0, 0, 50, 50) + ext(0x131, b"'named'") + ext(0x131, b""),
         "compressed": ext(0x11, zlib.compress(b"(Layer 4 Inside)l" + s32(10, 10, 5, 5)
                                               + ext(0x11, zlib.compress(b"(Text 1,1 'Deep')")))),
         "clip": b"(Clip 0,0 100,50)L -10,10 200,10(Viewport 'v' (Contour 2 4 3 0,0 90,0 90,90 0,90 10,10 20,10 10,20))"
