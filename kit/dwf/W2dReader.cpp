@@ -495,7 +495,16 @@ void W2dReader::extendedBinary() {
     // The older coding (0x0123 in the earliest streams).
     compressed(end, Coding::History);
   } else if (op == 0x0131) {
-    viewport(end);
+    // The binary viewport is rare and its operands vary between writers: an
+    // outline that does not fit its opcode is passed over like an opcode not
+    // understood, and the page goes on.
+    const W2dPoint last = m_last;
+    try {
+      viewport(end);
+    } catch (const OdError&) {
+      m_last = last;
+      skip("{0x0131} (damaged viewport)");
+    }
   } else if (op == 0x014B || op == 0x0143) {
     // Password or encryption of the stream: its drawing cannot be read.
     throw OdError(eDecryptionError, OdString("W2D stream is password-protected"));

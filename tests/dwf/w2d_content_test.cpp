@@ -233,6 +233,34 @@ TEST(W2dClipRegions, BinaryViewportsClipAndEnd) {
   EXPECT_TRUE(g.skipped.empty());
 }
 
+TEST(W2dClipRegions, DamagedBinaryViewportsArePassedOver) {
+  // Operands that do not fit the opcode: the viewport is passed over like an
+  // opcode not understood, the current point stays where it was, and the
+  // shapes around it read as if it were not there.
+  const std::string damaged[] = {
+      W2dBytes().text("'v'").b(1).b(200).s32(1).s32(1).s,  // points beyond the opcode
+      W2dBytes().text("'v'").b(9).b(1).s,                  // counts beyond the opcode
+      W2dBytes().text("'v'").b(0).s,                       // extended count cut
+      "'frame",                                            // name not closed
+  };
+  auto stream = [](const std::string* viewport) {
+    W2dBytes w;
+    w.op('l').s32(5).s32(5).s32(1).s32(1);
+    if (viewport) w.extended(0x0131, *viewport);
+    w.op('l').s32(2).s32(2).s32(1).s32(1);
+    return w.s;
+  };
+  const W2dGraphics plain = readStream(stream(nullptr));
+  for (const std::string& v : damaged) {
+    const W2dGraphics g = readStream(stream(&v));
+    ASSERT_EQ(g.shapes.size(), 2u);
+    EXPECT_TRUE(g.clips.empty());
+    EXPECT_EQ(g.skipped.count("{0x0131} (damaged viewport)"), 1u);
+    EXPECT_DOUBLE_EQ(g.shapes[1].points[0].x, plain.shapes[1].points[0].x);
+    EXPECT_DOUBLE_EQ(g.shapes[1].points[1].y, plain.shapes[1].points[1].y);
+  }
+}
+
 TEST(W2dClipRegions, ClipAndViewportAreReadAndEnded) {
   const W2dGraphics g = readStream(
       "(Clip 0,0 100,50)L 1,1 2,2(Viewport 'v' (Contour 1 3 0,0 10,0 0,10)(Units m))L 3,3 4,4(Clip)L 5,5 6,6"
@@ -404,10 +432,6 @@ INSTANTIATE_TEST_SUITE_P(
                      return s;
                    }},
         DamageCase{"ViewportCut", [] { return std::string("(Viewport 'v' 4 0,0 1,"); }},
-        DamageCase{"BinaryViewportPointsBeyondOpcode", [] { return W2dBytes().extended(0x0131, W2dBytes().text("'v'").b(1).b(200).s32(1).s32(1).s).s; }},
-        DamageCase{"BinaryViewportCountsBeyondOpcode", [] { return W2dBytes().extended(0x0131, W2dBytes().text("'v'").b(9).b(1).s).s; }},
-        DamageCase{"BinaryViewportExtendedCountCut", [] { return W2dBytes().extended(0x0131, W2dBytes().text("'v'").b(0).s).s; }},
-        DamageCase{"BinaryViewportNameNotClosed", [] { return W2dBytes().extended(0x0131, "'frame").s; }},
         DamageCase{"HistoryRefersBeforeStart", [] { return W2dBytes().extended(0x0010, historyCode("ab", 4, 2)).s; }},
         DamageCase{"HistoryLiteralsCut", [] { return W2dBytes().extended(0x0010, historyCode("abcdef").substr(0, 4)).s; }},
         DamageCase{"HistoryExtendedCountCut", [] { return W2dBytes().extended(0x0010, std::string(1, '\x0f')).s; }},
