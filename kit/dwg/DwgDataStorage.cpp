@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -17,6 +18,10 @@ constexpr std::size_t kSegmentIndexEntrySize = 12;
 // A data index: count, a reserved word, then per record the segment number,
 // the entry's offset in the segment's data and the record's schema.
 constexpr std::size_t kDataIndexEntrySize = 12;
+// A pointer to a blob page in a reference: segment number and size.
+constexpr std::size_t kBlobPointerSize = 8;
+using DwgDs::kBlobPageHeaderSize;
+using DwgDs::kBlobReferenceHeaderSize;
 
 std::optional<std::uint64_t> le(std::string_view s, std::size_t at, std::size_t bytes) {
   if (at > s.size() || s.size() - at < bytes) return std::nullopt;
@@ -24,6 +29,9 @@ std::optional<std::uint64_t> le(std::string_view s, std::size_t at, std::size_t 
   for (std::size_t i = 0; i < bytes; ++i) v |= std::uint64_t(std::uint8_t(s[at + i])) << (8 * i);
   return v;
 }
+
+// The longest signature of modeler data.
+constexpr std::size_t kSignatureLength = 15;
 
 bool isModelerData(std::string_view data) {
   return data.starts_with("ACIS BinaryFile") || data.starts_with("ASM BinaryFile");
@@ -39,6 +47,9 @@ class Reader {
   // The data of segment `number` when its header names it `name`.
   std::optional<std::string_view> segment(std::uint64_t number, std::string_view name) const;
   void readRecord(std::uint64_t segmentNumber, std::uint64_t entryOffset, DwgDataStorage& out);
+  // The data of a record kept in blob segments, from its reference; empty
+  // when the bytes are no such reference or its pages do not agree with it.
+  std::string blobData(std::string_view reference);
   // Where the records' data start in a data segment: after its entries, at
   // the next 16-byte boundary of the segment.
   std::size_t dataStart(std::string_view data, std::uint64_t segmentNumber) const;
@@ -48,7 +59,8 @@ class Reader {
   std::size_t m_segments = 0;                                 // entries in the segment index
   std::map<std::uint64_t, std::uint64_t> m_lastEntry;         // per data segment, the last entry the index names
   mutable std::map<std::uint64_t, std::size_t> m_dataStarts;  // per data segment, once found
-  std::size_t m_kept = 0;  // bytes of data kept: records never overlap, so at most the section's size
+  std::size_t m_kept = 0;           // bytes of data kept: records never overlap, so at most the section's size
+  std::size_t m_blobPagesLeft = 0;  // pages that references may still name: each segment is one page at most
 };
 
 std::optional<std::string_view> Reader::segment(std::uint64_t number, std::string_view name) const {
@@ -101,14 +113,56 @@ void Reader::readRecord(std::uint64_t segmentNumber, std::uint64_t entryOffset, 
     return;
   }
   const std::string_view bytes = data->substr(bytesAt, std::size_t(*size));
+  std::string kept;
+  if (isModelerData(bytes)) kept = bytes;
+  else kept = blobData(bytes);
   // Other records (block thumbnails) are not drawn.
-  if (!isModelerData(bytes)) return;
-  if (bytes.size() > m_s.size() - m_kept) {
+  if (!isModelerData(kept)) return;
+  if (kept.size() > m_s.size() - m_kept) {
     out.problems.push_back("data storage: records overlap");
     return;
   }
-  m_kept += bytes.size();
-  out.modelerData[handle] = std::string(bytes);
+  m_kept += kept.size();
+  out.modelerData[handle] = std::move(kept);
+}
+
+std::string Reader::blobData(std::string_view reference) {
+  // The reference: the data's size (64 bits), the number of pages, sizes
+  // and reserved words, and last, per page, its segment's number and size.
+  const auto total = le(reference, 0, 8), pages = le(reference, 8, 4);
+  if (!total || !pages || *pages == 0 || *pages > (reference.size() - 12) / kBlobPointerSize) return {};
+  // Every byte of the data is in the section, kept once; every page is a
+  // segment of its own, so all references together name each at most once.
+  if (*total > m_s.size() - m_kept || *pages > m_blobPagesLeft) return {};
+  m_blobPagesLeft -= std::size_t(*pages);
+  const std::size_t pointersAt = reference.size() - std::size_t(*pages) * kBlobPointerSize;
+  if (pointersAt < kBlobReferenceHeaderSize) return {};
+  // The pages are checked before anything is copied.
+  std::vector<std::string_view> parts;
+  std::uint64_t size = 0;
+  for (std::size_t i = 0; i < *pages; ++i) {
+    const auto page = segment(*le(reference, pointersAt + i * kBlobPointerSize, 4), "blob01");
+    if (!page) return {};
+    // A page: the data's size, where the page starts in it, the page's
+    // index and the number of pages (32 bits each), its size, its bytes.
+    const auto pageTotal = le(*page, 0, 8), start = le(*page, 8, 8), index = le(*page, 16, 4), count = le(*page, 20, 4),
+               bytes = le(*page, 24, 8);
+    if (!bytes || pageTotal != *total || count != *pages || index != i || start != size ||
+        *bytes > page->size() - kBlobPageHeaderSize || *bytes > *total - size)
+      return {};
+    parts.push_back(page->substr(kBlobPageHeaderSize, std::size_t(*bytes)));
+    size += *bytes;
+  }
+  if (size != *total) return {};
+  // Only modeler data is kept: its signature may run over the first pages.
+  std::string head;
+  for (std::size_t i = 0; i < parts.size() && head.size() < kSignatureLength; ++i)
+    head.append(parts[i].substr(0, kSignatureLength - head.size()));
+  if (!isModelerData(head)) return {};
+  std::string out;
+  out.reserve(std::size_t(size));
+  for (std::string_view part : parts) out.append(part);
+  return out;
 }
 
 void Reader::run(DwgDataStorage& out) {
@@ -126,6 +180,7 @@ void Reader::run(DwgDataStorage& out) {
   }
   m_indexAt = std::size_t(indexAt);
   m_segments = std::size_t(count);
+  m_blobPagesLeft = m_segments;
   const auto index = segment(dataIndex, "datidx");
   if (!index) {
     out.problems.push_back("data storage: no data index");

@@ -10,7 +10,8 @@
 // offset of its entry there; a data segment ("_data_") starts with those
 // entries (size, handle of the owning object, offset of the record's data)
 // and, from the next 16-byte boundary after them, the records' data, each
-// its size and its bytes.
+// its size and its bytes. A record too large for a data segment holds
+// instead a reference to "blob01" segments that keep its data in pages.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -31,6 +32,10 @@ constexpr std::size_t kMaxSegments = 1'000'000;
 constexpr std::size_t kMaxRecords = 1'000'000;
 constexpr std::size_t kSegmentHeaderSize = 48;
 constexpr std::size_t kDataEntrySize = 20;
+// The header of a blob page (before its bytes) and the start of a
+// reference to blob pages (before its page pointers, 8 bytes each).
+constexpr std::size_t kBlobPageHeaderSize = 32;
+constexpr std::size_t kBlobReferenceHeaderSize = 28;
 }  // namespace DwgDs
 
 // Reads the section; never throws on damage (the drawing does not depend on

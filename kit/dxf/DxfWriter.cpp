@@ -462,7 +462,8 @@ std::string odWriteDxf(OdDbDatabase& db, const DxfWriteOptions& options) {
   section(out, "BLOCKS", writeBlocks);
   section(out, "ENTITIES", writeEntities);
   section(out, "OBJECTS", dxfWriteObjects);
-  // The solids' data section as read, when the file keeps the data there too.
+  // The solids' data section as read, when the file keeps the data there
+  // too; else one made of the binary data of the solids written.
   if (version >= OdDb::vAC27 && db.originalFileVersion() >= OdDb::vAC27 && !db.acdsData().empty()) {
     section(out, "ACDSDATA", [&db](DxfOutput& o) {
       for (const auto& [code, value] : db.acdsData()) {
@@ -470,6 +471,8 @@ std::string odWriteDxf(OdDbDatabase& db, const DxfWriteOptions& options) {
         else o.kept(code, value);
       }
     });
+  } else if (!out.sectionModelerData.empty()) {
+    section(out, "ACDSDATA", dxfWriteModelerSection);
   }
   out.raw(0, "EOF");
   return out.take();

@@ -7,6 +7,7 @@
 #include "OdGeOcs.h"
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,10 @@ class DxfOutput {
 
   // Extension dictionaries met while writing, written in the objects section.
   std::vector<OdDbObjectId> extensionDictionaries;
+  // The modeler data of the solids written, binary or plain text, that
+  // files from the 2013 format on keep in their ACDSDATA section, by the
+  // solid's handle.
+  std::map<OdUInt64, std::string> sectionModelerData;
 
  private:
   void code(int c);
@@ -115,3 +120,6 @@ int dxfClassNumber(std::string_view dxfName);
 // Symbol tables and the objects section.
 void dxfWriteTables(DxfOutput& out);
 void dxfWriteObjects(DxfOutput& out);
+// The ACDSDATA section holding the modeler data of sectionModelerData;
+// nothing when there is none.
+void dxfWriteModelerSection(DxfOutput& out);

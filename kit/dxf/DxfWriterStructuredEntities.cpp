@@ -508,9 +508,45 @@ void writeMesh(DxfOutput& out, const OdDbEntity* ent) {
 // section, older ones in the entity.
 bool dataInSection(OdDb::DwgVersion v) { return v >= OdDb::vAC27; }
 
+// The binary form of the data (kept by DWG files from 2004 on) starts with
+// its signature; the text form with its version number.
+bool isBinaryModelerData(std::string_view data) {
+  return data.starts_with("ACIS BinaryFile") || data.starts_with("ASM BinaryFile");
+}
+
+// Whether the text is already in the character cipher DXF files keep it
+// in: plain text starts with the digits of its version.
+bool isCipheredModelerText(std::string_view data) {
+  const std::size_t first = data.find_first_not_of(" \t\r\n");
+  return first != std::string_view::npos && !(data[first] >= '0' && data[first] <= '9');
+}
+
+// The DXF character cipher: every character c from 33 to 158 becomes
+// 159 - c; blanks and control characters stay. Applied to ciphered text,
+// it gives the plain text back.
+std::string cipherModelerText(std::string_view data) {
+  std::string out(data);
+  for (char& c : out) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u > 32 && u < 159) c = static_cast<char>(159 - u);
+  }
+  return out;
+}
+
+// A solid read from a DWG file has no identifier of its own for the data
+// section's record: one is made from its handle, the same on every run.
+std::string modelerUid(OdUInt64 handle) {
+  char digits[17] = {};
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (int i = 15; i >= 0; --i, handle >>= 4) digits[i] = kHex[handle & 15];
+  return std::string("{00000000-0000-0000-") + std::string(digits, 4) + "-" + std::string(digits + 4, 12) + "}";
+}
+
 // The modeler data: the groups as read when the file keeps it the same
-// way as the one read; else one group 1 per line, lines longer than a
-// group holds continued in groups 3.
+// way as the one read. Else files from the 2013 format on keep it in their
+// ACDSDATA section under the solid's handle (the binary form as is, the text
+// form as plain text); older files keep text as one group 1 per line in the
+// cipher, lines longer than a group holds continued in groups 3.
 void writeModeler(DxfOutput& out, const OdDbEntity* ent) {
   auto* e = OdDbModelerGeometry::cast(ent);
   if (!e->dxfGroups().empty() && dataInSection(out.version) == dataInSection(out.db.originalFileVersion())) {
@@ -518,21 +554,72 @@ void writeModeler(DxfOutput& out, const OdDbEntity* ent) {
     return;
   }
   out.raw(100, "AcDbModelerGeometry");
-  out.integer(70, 1);
   std::string_view data = e->acisData();
-  // The binary form (kept by DWG files from 2004 on) has no text lines;
-  // written as groups it would give a file no reader can take, so the
-  // entity is written without its data.
-  if (data.substr(0, 16).find("BinaryFile") != std::string_view::npos) data = {};
-  constexpr std::size_t kChunk = 255;
-  while (!data.empty()) {
-    const std::size_t end = data.find('\n');
-    std::string_view line = data.substr(0, end);
-    data = end == std::string_view::npos ? std::string_view() : data.substr(end + 1);
-    out.raw(1, line.substr(0, kChunk));
-    for (std::size_t pos = kChunk; pos < line.size(); pos += kChunk) out.raw(3, line.substr(pos, kChunk));
+  const bool binary = isBinaryModelerData(data);
+  if (dataInSection(out.version)) {
+    const OdUInt64 handle = e->handle().value();
+    out.integer(290, 1);
+    out.raw(2, modelerUid(handle));
+    if (!data.empty())
+      out.sectionModelerData[handle] =
+          binary || !isCipheredModelerText(data) ? std::string(data) : cipherModelerText(data);
+  } else {
+    out.integer(70, 1);
+    // The binary form has no text lines, and its records do not tell how
+    // their values are spelt in text (the names of logical and enum values
+    // depend on the field): the entity is written without data.
+    if (binary) data = {};
+    std::string ciphered;
+    if (!data.empty() && !isCipheredModelerText(data)) {
+      ciphered = cipherModelerText(data);
+      data = ciphered;
+    }
+    constexpr std::size_t kChunk = 255;
+    while (!data.empty()) {
+      const std::size_t end = data.find('\n');
+      std::string_view line = data.substr(0, end);
+      data = end == std::string_view::npos ? std::string_view() : data.substr(end + 1);
+      out.raw(1, line.substr(0, kChunk));
+      for (std::size_t pos = kChunk; pos < line.size(); pos += kChunk) out.raw(3, line.substr(pos, kChunk));
+    }
   }
   if (OdDb3dSolid::cast(ent) && out.version >= OdDb::vAC18) out.raw(100, "AcDb3dSolid");
+}
+
+// The property schemas of the data section, as files from the 2013 format
+// on write them: name, then per property its name, type and a count or
+// flags; the record schemas list the properties' schemas after them.
+void writeSchema(DxfOutput& out, int number, const char* name, const char* property, int type, int flags,
+                 bool treated) {
+  out.raw(0, "ACDSSCHEMA");
+  out.integer(90, number);
+  out.raw(1, name);
+  if (treated) {
+    out.raw(2, "AcDbDs::ID");
+    out.integer(280, 10);
+    out.integer(91, 8);
+    out.raw(2, property);
+    out.integer(280, type);
+    out.integer(91, 0);
+    // Every record schema uses the four attribute schemas (2 to 5).
+    static constexpr const char* kAttributes[] = {"AcDbDs::TreatedAsObjectData", "AcDbDs::Legacy", "AcDs:Indexable",
+                                                  "AcDbDs::HandleAttribute"};
+    for (int i = 0; i < 4; ++i) {
+      out.raw(101, "ACDSRECORD");
+      if (i < 2) out.integer(95, number);
+      else out.raw(1, "AcDbDs::ID");
+      out.integer(90, 2 + i);
+      out.raw(2, kAttributes[i]);
+      out.integer(280, i == 3 ? 7 : 1);
+      if (i == 3) out.integer(282, 1);
+      else out.integer(291, 1);
+    }
+    return;
+  }
+  out.raw(2, property);
+  out.integer(280, type);
+  out.integer(91, flags);
+  if (flags) out.integer(284, 1);
 }
 
 // Derived kinds come before their bases (wipeouts before images, arc
@@ -557,6 +644,31 @@ constexpr DxfEntityWriterEntry kWriters[] = {
     {dxfClassOf<OdDbBody>, "BODY", writeModeler},
 };
 }  // namespace
+
+void dxfWriteModelerSection(DxfOutput& out) {
+  out.integer(70, 2);
+  out.integer(71, 6);
+  writeSchema(out, 0, "AcDb_Thumbnail_Schema", "Thumbnail_Data", 15, 0, true);
+  writeSchema(out, 1, "AcDb3DSolid_ASM_Data", "ASM_Data", 15, 0, true);
+  writeSchema(out, 2, "AcDbDs::TreatedAsObjectDataSchema", "AcDbDs::TreatedAsObjectData", 1, 0, false);
+  writeSchema(out, 3, "AcDbDs::LegacySchema", "AcDbDs::Legacy", 1, 0, false);
+  writeSchema(out, 4, "AcDbDs::IndexedPropertySchema", "AcDs:Indexable", 1, 0, false);
+  writeSchema(out, 5, "AcDbDs::HandleAttributeSchema", "AcDbDs::HandleAttribute", 7, 1, false);
+  // One record per solid: its handle, then its data in chunks of 127
+  // bytes, the size binary chunk groups have in such files.
+  constexpr std::size_t kChunk = 127;
+  for (const auto& [handle, data] : out.sectionModelerData) {
+    out.raw(0, "ACDSRECORD");
+    out.integer(90, 1);
+    out.raw(2, "AcDbDs::ID");
+    out.integer(280, 10);
+    out.handle(320, OdDbHandle(handle));
+    out.raw(2, "ASM_Data");
+    out.integer(280, 15);
+    out.integer(94, OdInt64(data.size()));
+    for (std::size_t pos = 0; pos < data.size(); pos += kChunk) out.raw(310, DxfOutput::hex(data.substr(pos, kChunk)));
+  }
+}
 
 DxfEntityWriter dxfStructuredEntityWriter(const OdDbEntity* ent, const char*& dxfName) {
   return dxfFindEntityWriter(kWriters, ent, dxfName);

@@ -33,6 +33,42 @@ struct GifCloser {
   }
 };
 
+// Whether the frames of the GIF stream, found by walking its blocks, are
+// small enough to decode: giflib keeps every frame whole, at the frame's own
+// size, which may be far larger than the picture and than the data could
+// fill. A stream that cannot be walked is left to giflib, which fails on it.
+bool gifFramesAllowed(std::string_view b) {
+  constexpr std::size_t kHeader = 13, kDescriptor = 10;
+  auto byte = [&b](std::size_t at) { return std::uint8_t(b[at]); };
+  auto colourTable = [&](std::uint8_t flags) { return flags & 0x80 ? std::size_t(3) << ((flags & 7) + 1) : 0; };
+  // Sub-blocks, each its size and bytes, up to an empty one; the offset after it.
+  auto skipBlocks = [&](std::size_t at) {
+    while (at < b.size() && byte(at) != 0) at += 1 + std::size_t(byte(at));
+    return at + 1;
+  };
+  if (b.size() < kHeader) return true;
+  std::size_t at = kHeader + colourTable(byte(10));
+  std::uint64_t pixels = 0;
+  while (at < b.size()) {
+    const std::uint8_t kind = byte(at);
+    if (kind == 0x21 && at + 1 < b.size()) {
+      at = skipBlocks(at + 2);
+    } else if (kind == 0x2C && b.size() - at >= kDescriptor) {
+      const std::uint64_t w = byte(at + 5) | std::uint64_t(byte(at + 6)) << 8;
+      const std::uint64_t h = byte(at + 7) | std::uint64_t(byte(at + 8)) << 8;
+      // Each frame as large as a picture may be; all of them together a
+      // few times that (animations of many frames).
+      pixels += w * h;
+      if (w * h > kMaxPixels || pixels > 4 * kMaxPixels) return false;
+      at += kDescriptor + colourTable(byte(at + 9)) + 1;  // and the code size
+      at = skipBlocks(at);
+    } else {
+      return true;  // the trailer, or what giflib will not take
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool decodeGif(std::string_view bytes, OdDecodedImage& out, std::string& error) {
@@ -45,6 +81,10 @@ bool decodeGif(std::string_view bytes, OdDecodedImage& out, std::string& error) 
   }
   if (!sizeAllowed(std::uint64_t(std::max(gif->SWidth, 0)), std::uint64_t(std::max(gif->SHeight, 0)))) {
     error = "picture too large";
+    return false;
+  }
+  if (!gifFramesAllowed(bytes)) {
+    error = "GIF frames too large";
     return false;
   }
   if (DGifSlurp(gif.get()) != GIF_OK || gif->ImageCount < 1) {

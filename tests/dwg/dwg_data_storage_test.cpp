@@ -35,12 +35,17 @@ void put32At(std::string& s, std::size_t at, std::uint32_t v) {
 
 // A data storage section as the format lays it out: header, then the
 // segments one after another; segment 1 is the segment index, 2 the data
-// index, 3 the one data segment.
+// index, 3 the one data segment, and from 4 on the blob pages of records
+// kept in pages.
 struct SectionMaker {
+  // How a record kept in pages is spoilt.
+  enum class BlobDamage { kNone, kPagesSwapped, kWrongTotal, kPageInDataSegment, kPageCut };
   struct Record {
     std::uint64_t handle;
     std::string data;
-    bool indexed = true;  // named by the data index
+    bool indexed = true;       // named by the data index
+    std::size_t pageSize = 0;  // kept in blob pages of this size; 0: in the data segment
+    BlobDamage damage = BlobDamage::kNone;
   };
   std::vector<Record> records;
   int staleEntries = 0;  // entries of an earlier save before the records' own
@@ -60,8 +65,42 @@ struct SectionMaker {
     return s;
   }
 
+  // The record's data in blob pages (appended to `pages`, numbered from
+  // 4 on), and the reference to them that the data segment keeps.
+  static std::string blobReference(const Record& r, std::vector<std::string>& pages) {
+    const std::size_t count = (r.data.size() + r.pageSize - 1) / r.pageSize;
+    std::string ref;
+    put(ref, r.data.size() + (r.damage == BlobDamage::kWrongTotal ? 1 : 0), 8);
+    put(ref, count, 4);
+    put(ref, r.data.size(), 4);
+    put(ref, r.pageSize, 4);
+    put(ref, r.data.size() - (count - 1) * r.pageSize, 4);
+    put(ref, 0, 4);
+    std::vector<std::uint32_t> numbers;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::string bytes = r.data.substr(i * r.pageSize, r.pageSize);
+      std::string body;
+      put(body, r.data.size(), 8);
+      put(body, i * r.pageSize, 8);
+      put(body, i, 4);
+      put(body, count, 4);
+      put(body, bytes.size() + (r.damage == BlobDamage::kPageCut && i + 1 == count ? 4096 : 0), 8);
+      body += bytes;
+      numbers.push_back(std::uint32_t(4 + pages.size()));
+      pages.push_back(segment("blob01", numbers.back(), body));
+    }
+    if (r.damage == BlobDamage::kPagesSwapped && count > 1) std::swap(numbers[0], numbers[1]);
+    if (r.damage == BlobDamage::kPageInDataSegment) numbers.back() = 3;
+    for (std::uint32_t n : numbers) {
+      put(ref, n, 4);
+      put(ref, r.pageSize, 4);
+    }
+    return ref;
+  }
+
   std::string make() const {
     std::string entries, blobs, index;
+    std::vector<std::string> pages;
     std::uint32_t indexed = 0;
     for (int i = 0; i < staleEntries; ++i) {
       put(entries, 20, 4);
@@ -80,8 +119,9 @@ struct SectionMaker {
       put(entries, 1, 4);
       put(entries, r.handle, 8);
       put(entries, blobs.size(), 4);
-      put(blobs, r.data.size(), 4);
-      blobs += r.data;
+      const std::string stored = r.pageSize ? blobReference(r, pages) : r.data;
+      put(blobs, stored.size(), 4);
+      blobs += stored;
     }
     while ((48 + entries.size()) % 16) entries.push_back('b');
     std::string datidx;
@@ -90,12 +130,16 @@ struct SectionMaker {
     datidx += index;
     const std::string data = segment("_data_", 3, entries + blobs);
     const std::string dataIndex = segment("datidx", 2, datidx);
-    // Header (0x80 bytes), the segment index, the data index, the data.
-    const std::size_t indexAt = 0x80, count = 4;
+    // Header (0x80 bytes), the segment index, the data index, the data, the blob pages.
+    const std::size_t indexAt = 0x80, count = 4 + pages.size();
     std::string segidxBody;
     const std::size_t segidxSize = (48 + count * 12 + 127) / 128 * 128;
-    const std::size_t offsets[] = {0, indexAt, indexAt + segidxSize, indexAt + segidxSize + dataIndex.size()};
-    const std::size_t sizes[] = {0, segidxSize, dataIndex.size(), data.size()};
+    std::vector<std::size_t> offsets = {0, indexAt, indexAt + segidxSize, indexAt + segidxSize + dataIndex.size()};
+    std::vector<std::size_t> sizes = {0, segidxSize, dataIndex.size(), data.size()};
+    for (const std::string& page : pages) {
+      offsets.push_back(offsets.back() + sizes.back());
+      sizes.push_back(page.size());
+    }
     for (std::size_t i = 0; i < count; ++i) {
       put(segidxBody, offsets[i], 8);
       put(segidxBody, sizes[i], 4);
@@ -113,6 +157,7 @@ struct SectionMaker {
     put(out, 2, 4);  // 0x28: data index segment
     out.resize(0x80, '\0');
     out += segment("segidx", 1, segidxBody) + dataIndex + data;
+    for (const std::string& page : pages) out += page;
     return out;
   }
 };
@@ -159,6 +204,39 @@ TEST(DwgDataStorage, RecordsAreFoundWhereverTheirDataStarts) {
     EXPECT_EQ(ds.modelerData.at(0x2A), kSolid);
     EXPECT_EQ(ds.modelerData.at(0x2C), kRegion);
     EXPECT_FALSE(ds.modelerData.contains(0x2B));
+  }
+}
+
+// Records too large for a data segment are kept in blob pages, which the
+// record's reference names in order; a reference whose pages do not agree
+// with it gives no data (and never a part of it).
+TEST(DwgDataStorage, RecordsKeptInBlobPagesAreJoined) {
+  using Damage = SectionMaker::BlobDamage;
+  std::string large = std::string("ACIS BinaryFile") + std::string(1000, '\x03');
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = i < 15 ? large[i] : char(i * 7);
+  struct Case {
+    const char* what;
+    std::size_t pageSize;
+    Damage damage;
+    bool kept;
+  };
+  for (const Case& c : {Case{"one page", 4096, Damage::kNone, true}, Case{"many pages", 100, Damage::kNone, true},
+                        Case{"uneven last page", 333, Damage::kNone, true},
+                        Case{"pages out of order", 100, Damage::kPagesSwapped, false},
+                        Case{"total larger than the pages", 100, Damage::kWrongTotal, false},
+                        Case{"page in a data segment", 100, Damage::kPageInDataSegment, false},
+                        Case{"page longer than its segment", 100, Damage::kPageCut, false}}) {
+    SCOPED_TRACE(c.what);
+    SectionMaker m;
+    m.records = {{0x2A, kSolid}, {0x2B, large, true, c.pageSize, c.damage}, {0x2C, kRegion, true, 8}};
+    const DwgDataStorage ds = dwgReadDataStorage(m.make());
+    EXPECT_EQ(ds.modelerData.at(0x2A), kSolid);
+    EXPECT_EQ(ds.modelerData.at(0x2C), kRegion);
+    if (c.kept) {
+      EXPECT_EQ(ds.modelerData.at(0x2B), large);
+    } else {
+      EXPECT_FALSE(ds.modelerData.contains(0x2B));
+    }
   }
 }
 

@@ -10,6 +10,8 @@
 #include "DxfWriter.h"
 #include "DwgReader.h"
 #include "OdDbAll.h"
+#include "OdMdRecords.h"
+#include "OdMdSectionData.h"
 #include "ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -140,7 +142,7 @@ void dimensionFields(Fields& f, const OdDbDimension* d) {
 }
 
 // Key fields of the kinds with structures of their own; nothing for the others.
-Fields keyFields(const OdDbEntity* ent) {
+Fields keyFields(const OdDbEntity* ent, const OdMdSectionIndex* section, bool binaryKept) {
   Fields f;
   if (auto* h = OdDbHatch::cast(ent)) hatchFields(f, h);
   else if (auto* d = OdDbDimension::cast(ent)) dimensionFields(f, d);
@@ -184,22 +186,28 @@ Fields keyFields(const OdDbEntity* ent) {
   } else if (auto* me = OdDbSubDMesh::cast(ent)) {
     f << double(me->vertices().size()) << double(me->faceList().size()) << double(me->edgeList().size());
   } else if (auto* mg = OdDbModelerGeometry::cast(ent)) {
-    // The binary form that DWG files from 2004 on may hold has no DXF text
-    // form: the writer leaves it out, so it is expected back empty.
-    const std::string& data = mg->acisData();
-    f << (data.substr(0, 16).find("BinaryFile") != std::string::npos ? std::string() : data);
+    // Files from 2013 on keep the data in their ACDSDATA section, text as
+    // plain text; older ones keep text in the entity, in the DXF cipher. The
+    // binary form (which DWG files from 2004 on may hold) has no DXF text
+    // form: files before 2013 leave it out, so it is expected back empty.
+    std::string data = mg->acisData();
+    if (data.empty() && section) data = section->dataOf(OdUInt64(ent->getDbHandle()));
+    if (OdMd::isBinary(data)) f << (binaryKept ? data : std::string());
+    else f << (OdMd::isCiphered(data) ? OdMd::decipher(data) : data);
   }
   return f;
 }
 
-std::map<OdUInt64, Fields> entityFields(OdDbDatabase& db) {
+// Key fields per entity handle; binaryKept: whether the file keeps binary modeler data.
+std::map<OdUInt64, Fields> entityFields(OdDbDatabase& db, bool binaryKept) {
+  const OdMdSectionIndex section(db.acdsData());
   std::map<OdUInt64, Fields> out;
   auto blocks = odOpen<OdDbBlockTable>(db.getBlockTableId());
   for (auto it = blocks->newIterator(); !it->done(); it->step()) {
     auto block = odOpen<OdDbBlockTableRecord>(it->getRecordId());
     for (auto e = block->newIterator(); !e->done(); e->step()) {
       OdDbEntityPtr ent = e->entity();
-      Fields f = keyFields(ent.get());
+      Fields f = keyFields(ent.get(), &section, binaryKept);
       if (!f.texts.empty() || !f.numbers.empty()) out[OdUInt64(ent->getDbHandle())] = std::move(f);
     }
   }
@@ -322,7 +330,8 @@ TEST_P(DxfRoundTrip, KeepsTheDrawing) {
   EXPECT_EQ(unwrittenKinds(*first), std::set<std::string>());
   EXPECT_EQ(countEntities(*second), countEntities(*first));
   EXPECT_EQ(entityHandles(*second), entityHandles(*first));
-  const auto fieldsBefore = entityFields(*first), fieldsAfter = entityFields(*second);
+  const bool binaryKept = expectedVersion >= OdDb::vAC27;
+  const auto fieldsBefore = entityFields(*first, binaryKept), fieldsAfter = entityFields(*second, binaryKept);
   EXPECT_FALSE(fieldsBefore.empty());
   for (const auto& [handle, fields] : fieldsBefore) {
     auto found = fieldsAfter.find(handle);
@@ -332,9 +341,12 @@ TEST_P(DxfRoundTrip, KeepsTheDrawing) {
   EXPECT_EQ(layers(*second), layers(*first));
   EXPECT_EQ(layoutNames(*second), layoutNames(*first));
 
-  // The solids' data section of files from 2013 on comes back as read.
-  if (expectedVersion >= OdDb::vAC27 && first->originalFileVersion() >= OdDb::vAC27) {
-    if (std::filesystem::path(c.file).extension() == ".dxf") { EXPECT_FALSE(first->acdsData().empty()); }
+  // The solids' data section of DXF files from 2013 on comes back as read;
+  // one is made for the binary data of DWG files (the key fields above
+  // compare the data by handle).
+  if (expectedVersion >= OdDb::vAC27 && first->originalFileVersion() >= OdDb::vAC27 &&
+      std::filesystem::path(c.file).extension() == ".dxf") {
+    EXPECT_FALSE(first->acdsData().empty());
     EXPECT_EQ(groupValues(second->acdsData()), groupValues(first->acdsData()));
   }
 

@@ -368,31 +368,51 @@ def modeler_seeds(samples, out):
         # The same data as a DWG file's data storage section holds it.
         write(folder, "acds_%s.bin" % version, data_storage_section(blobs))
         write(folder, "acds_%s_first.bin" % version, data_storage_section(blobs[:1]))
+        # Records too large for a data segment are kept in blob pages.
+        write(folder, "acds_%s_paged.bin" % version, data_storage_section(blobs, page_size=2048))
 
 
-def data_storage_section(blobs):
+def data_storage_section(blobs, page_size=0):
     """A DWG data storage section ("jard") holding the blobs by handle, laid
     out as the 2013+ files do: header, segment index (segment 1), data index
     (segment 2), one data segment (segment 3) with its entries, then from the
-    next 16-byte boundary each record's size and bytes."""
+    next 16-byte boundary each record's size and bytes. With a page size, each
+    record holds instead a reference to blob pages (segments from 4 on)."""
     def segment(name, number, data):
         size = (48 + len(data) + 127) // 128 * 128
         head = struct.pack("<H6sQQQQ", 0xD5AC, name, number, size, 0x70, 0) + b"U" * 8
         return (head + data).ljust(size, b"p")
+    pages = []
+
+    def paged(blob):
+        count = (len(blob) + page_size - 1) // page_size
+        ref = struct.pack("<QIIIII", len(blob), count, len(blob), page_size, len(blob) - (count - 1) * page_size, 0)
+        for i in range(count):
+            part = blob[i * page_size:(i + 1) * page_size]
+            number = 4 + len(pages)
+            pages.append(segment(b"blob01", number,
+                                 struct.pack("<QQIIQ", len(blob), i * page_size, i, count, len(part)) + part))
+            ref += struct.pack("<II", number, page_size)
+        return ref
     entries, records, index = b"", b"", b""
     for handle, blob in blobs:
         index += struct.pack("<III", 3, len(entries), 5)
         entries += struct.pack("<IIQI", 20, 1, handle, len(records))
-        records += struct.pack("<I", len(blob)) + blob
+        stored = paged(blob) if page_size else blob
+        records += struct.pack("<I", len(stored)) + stored
     entries += b"b" * ((16 - (48 + len(entries)) % 16) % 16)
     data = segment(b"_data_", 3, entries + records)
     datidx = segment(b"datidx", 2, struct.pack("<II", len(blobs), 0) + index)
-    segidx_size = (48 + 4 * 12 + 127) // 128 * 128
+    count = 4 + len(pages)
+    segidx_size = (48 + count * 12 + 127) // 128 * 128
     at = [0, 0x80, 0x80 + segidx_size, 0x80 + segidx_size + len(datidx)]
     sizes = [0, segidx_size, len(datidx), len(data)]
+    for page in pages:
+        at.append(at[-1] + sizes[-1])
+        sizes.append(len(page))
     segidx = segment(b"segidx", 1, b"".join(struct.pack("<QI", a, s) for a, s in zip(at, sizes)))
-    head = b"jard" + struct.pack("<10I", 0x10080, 8, 2, 0, 0x70, 0x80, 0, 4, 0, 2)
-    return head.ljust(0x80, b"\0") + segidx + datidx + data
+    head = b"jard" + struct.pack("<10I", 0x10080, 8, 2, 0, 0x70, 0x80, 0, count, 0, 2)
+    return head.ljust(0x80, b"\0") + segidx + datidx + data + b"".join(pages)
 
 
 def image_seeds(fixtures, out):

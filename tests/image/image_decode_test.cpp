@@ -124,4 +124,23 @@ TEST(ImageDecode, DamagedFilesAreRefused) {
   }
 }
 
+// A GIF whose frame is far larger than its picture (43176 x 43176 pixels in a
+// 4 x 2 picture, with a few bytes of data) is refused before giflib would
+// keep the whole frame; so is one whose frames add up to too many pixels.
+TEST(ImageDecode, GifFramesTooLargeAreRefused) {
+  const std::string huge = cvntest::readFile(std::filesystem::path(CVN_FIXTURES_DIR) / "fuzz" / "image" /
+                                             "gif_frame_far_larger_than_picture.gif");
+  // Many frames of 4096 x 4096 pixels, each with a one-byte data block.
+  std::string many("GIF89a\x04\x00\x02\x00\x00\x00\x00", 13);
+  for (int i = 0; i < 20; ++i) many += std::string("\x2c\0\0\0\0\x00\x10\x00\x10\x00\x02\x01\x00\x00", 14);
+  many += ';';
+  for (const std::string& bytes : {huge, many}) {
+    OdDecodedImage image;
+    std::string error;
+    EXPECT_FALSE(OdImage::decodeGif(bytes, image, error));
+    EXPECT_EQ(error, "GIF frames too large");
+    EXPECT_TRUE(image.rgba.empty());
+  }
+}
+
 }  // namespace

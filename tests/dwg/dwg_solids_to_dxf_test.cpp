@@ -1,0 +1,185 @@
+// Regions, solids and bodies of the DWG samples written to DXF keep their
+// modeler data where the written version keeps it: in the ACDSDATA section
+// of files from 2013 on (binary data as is, text data as plain text), as
+// ciphered group 1 lines in the entity before. Binary data (DWG files from
+// 2004 on) has no place in files before 2013. Read back, every solid gives
+// the edges it gave from the DWG; ezdxf reads the written file without
+// error and finds the data of each.
+#include "DwgReader.h"
+#include "DxfReader.h"
+#include "DxfWriter.h"
+#include "OdDbAll.h"
+#include "OdMdEdges.h"
+#include "OdMdRecords.h"
+#include "OdMdSectionData.h"
+
+#include <gtest/gtest.h>
+
+#include "ReadFile.h"
+#include "ScratchDir.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Case {
+  const char* dwg;
+  OdDb::DwgVersion version;
+  bool binary;
+};
+
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+  return std::string(info.param.dwg).substr(7, 6) + "_as_" + odDwgVersionName(info.param.version) +
+         (info.param.binary ? "_binary" : "_ascii");
+}
+
+bool isBinaryData(const std::string& data) {
+  return data.starts_with("ACIS BinaryFile") || data.starts_with("ASM BinaryFile");
+}
+
+// The edges as text, numbers rounded to what both forms of a body keep.
+std::vector<std::string> edgesText(std::string_view data) {
+  std::vector<std::string> out;
+  char buf[64];
+  auto add = [&](std::string& s, double v) {
+    std::snprintf(buf, sizeof buf, " %.6g", std::fabs(v) < 1e-9 ? 0.0 : v);
+    s += buf;
+  };
+  for (const OdMdEdge& e : OdMd::edgesOf(data)) {
+    std::string s = std::to_string(int(e.kind));
+    for (const OdGePoint3d& p : {e.start, e.end, e.center}) {
+      add(s, p.x);
+      add(s, p.y);
+      add(s, p.z);
+    }
+    add(s, e.sweep);
+    for (const OdGePoint3d& p : e.controlPoints) add(s, p.x + p.y + p.z);
+    out.push_back(std::move(s));
+  }
+  return out;
+}
+
+// The modeler data of every region, solid and body, by handle, from the
+// entity or the drawing's data section.
+std::map<OdUInt64, std::string> modelerData(OdDbDatabase& db) {
+  const OdMdSectionIndex section(db.acdsData());
+  std::map<OdUInt64, std::string> out;
+  auto blocks = odOpen<OdDbBlockTable>(db.getBlockTableId());
+  for (auto it = blocks->newIterator(); !it->done(); it->step()) {
+    auto block = odOpen<OdDbBlockTableRecord>(it->getRecordId());
+    for (auto e = block->newIterator(); !e->done(); e->step()) {
+      OdDbEntityPtr ent = e->entity();
+      auto* m = OdDbModelerGeometry::cast(ent.get());
+      if (!m) continue;
+      const OdUInt64 handle = OdUInt64(ent->getDbHandle());
+      out[handle] = m->acisData().empty() ? section.dataOf(handle) : m->acisData();
+    }
+  }
+  return out;
+}
+
+std::pair<std::string, int> runCommand(const std::string& command) {
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen((command + " 2>&1").c_str(), "r"), ::pclose);
+  if (!pipe) return {"cannot start: " + command, -1};
+  std::string output;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe.get())) > 0;) output.append(buf, n);
+  const int status = ::pclose(pipe.release());
+  return {output, status};
+}
+
+const char* const kPython = "/usr/bin/python3";
+
+bool haveEzdxf() {
+  static const bool have =
+      std::filesystem::exists(kPython) && runCommand(std::string(kPython) + " -c 'import ezdxf'").second == 0;
+  return have;
+}
+
+// ezdxf's view of the written file: per region, solid and body, its handle
+// and the size of the data it finds, in the data section (files from 2013
+// on) or as text lines in the entity.
+const char* const kEzdxfScript = R"(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+for e in doc.entitydb.values():
+    if e.dxftype() in ("3DSOLID", "REGION", "BODY"):
+        print(e.dxf.handle, len(e.sab) if e.has_binary_data else len("\n".join(e.sat)))
+)";
+
+class DwgSolidsToDxf : public ::testing::TestWithParam<Case> {};
+
+TEST_P(DwgSolidsToDxf, KeepTheirEdges) {
+  const Case& c = GetParam();
+  auto dwg = odMakeObject<OdDbDatabase>();
+  ASSERT_NO_THROW(odReadDwg(*dwg, cvntest::readFile(std::string(CVN_SAMPLES_DIR) + "/dwg/" + c.dwg), nullptr));
+  const std::string written = odWriteDxf(*dwg, DxfWriteOptions{c.version, c.binary});
+  auto back = odMakeObject<OdDbDatabase>();
+  ASSERT_NO_THROW(odReadDxf(*back, written, nullptr));
+
+  const auto before = modelerData(*dwg), after = modelerData(*back);
+  ASSERT_FALSE(before.empty());
+  const bool sectionWritten = c.version >= OdDb::vAC27;
+  std::map<std::string, bool> expectData;  // by handle as ezdxf spells it
+  for (const auto& [handle, data] : before) {
+    SCOPED_TRACE(handle);
+    ASSERT_TRUE(after.contains(handle));
+    const std::string& got = after.at(handle);
+    const bool kept = !isBinaryData(data) || sectionWritten;
+    expectData[OdDbHandle(handle).asciiA()] = kept;
+    if (!kept) {
+      // Binary data has no text form the files before 2013 could hold.
+      EXPECT_TRUE(got.empty());
+      continue;
+    }
+    const auto want = edgesText(data);
+    EXPECT_FALSE(want.empty());
+    EXPECT_EQ(edgesText(got), want);
+    EXPECT_EQ(isBinaryData(got), isBinaryData(data));
+    if (!isBinaryData(got)) {
+      EXPECT_EQ(OdMd::isCiphered(got), !sectionWritten) << "text lines in the entity are in the DXF cipher";
+    }
+  }
+  if (sectionWritten && dwg->originalFileVersion() >= OdDb::vAC18) { EXPECT_FALSE(back->acdsData().empty()); }
+
+  if (!haveEzdxf()) GTEST_SKIP() << "python3 with ezdxf is not installed";
+  cvntest::ScratchDir dir("dwg_solids_dxf");
+  {
+    std::ofstream(dir / "written.dxf", std::ios::binary) << written;
+    std::ofstream(dir / "check.py") << kEzdxfScript;
+  }
+  const auto [output, status] = runCommand(std::string(kPython) + " '" + (dir / "check.py").string() + "' '" +
+                                           (dir / "written.dxf").string() + "'");
+  ASSERT_EQ(status, 0) << output;
+  std::istringstream lines(output);
+  std::string handle;
+  std::size_t size = 0, found = 0;
+  while (lines >> handle >> size) {
+    ASSERT_TRUE(expectData.contains(handle)) << handle << " in " << output;
+    EXPECT_EQ(size > 0, expectData.at(handle)) << "ezdxf's data of " << handle;
+    ++found;
+  }
+  EXPECT_EQ(found, expectData.size()) << output;
+}
+
+std::vector<Case> cases() {
+  std::vector<Case> out;
+  for (const char* dwg : {"sample_AC1014.dwg", "sample_AC1015.dwg", "sample_AC1018.dwg", "sample_AC1024.dwg",
+                          "sample_AC1027.dwg", "sample_AC1032.dwg"})
+    for (OdDb::DwgVersion v : {OdDb::vAC24, OdDb::vAC27, OdDb::vAC32}) out.push_back({dwg, v, false});
+  out.push_back({"sample_AC1032.dwg", OdDb::vAC32, true});
+  out.push_back({"sample_AC1014.dwg", OdDb::vAC15, true});
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, DwgSolidsToDxf, ::testing::ValuesIn(cases()), caseName);
+
+}  // namespace
