@@ -310,10 +310,19 @@ void OdDbDatabase::finishLoading(OdDbAuditInfo* audit) {
     block->setLayoutId(lid);
   }
 
-  // Entities that came without a layer go on layer "0"; block records know
-  // their owner table.
+  // Entities that came without a layer go on layer "0"; so do those whose
+  // layer reference leads to something that is not a layer (damage), which
+  // is reported once for the drawing.
+  bool strayLayer = false;
   for (OdDbStub& s : m_stubs) {
     if (!s.object) continue;
-    if (auto ent = OdDbEntity::cast(s.object); ent && ent->layerId().isNull()) ent->setLayer(m_layerZero);
+    auto ent = OdDbEntity::cast(s.object);
+    if (!ent) continue;
+    const OdDbObjectId layer = ent->layerId();
+    if (!layer.isNull() && odOpen<OdDbLayerTableRecord>(layer)) continue;
+    if (!layer.isNull()) strayLayer = true;
+    ent->setLayer(m_layerZero);
   }
+  if (strayLayer && audit)
+    audit->reportError(OdString(L"Entity"), OdString(L"layer"), OdString(L"not a layer"), OdString(L"set to 0"));
 }
