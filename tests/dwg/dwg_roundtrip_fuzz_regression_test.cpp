@@ -20,6 +20,10 @@ const std::filesystem::path kDwgFolder = std::filesystem::path(CVN_FIXTURES_DIR)
 const cvntest::FuzzCase kDxfDwgCases[] = {
     {"wipeout_rect_clip_without_points",
      "a wipeout with a rectangular clip and no clip points came back with two points at the origin"},
+    {"attdef_left_aligned_with_second_point",
+     "a left-aligned attribute definition with a second alignment point came back with its position there"},
+    {"block_name_with_zero_byte", "a block name with a zero byte inside a text line was cut there by the DWG reader"},
+    {"leader_hook_point_off_plane", "a leader's hook line point off its plane came back drawn from the other points"},
 };
 
 const cvntest::FuzzCase kDwgCases[] = {
