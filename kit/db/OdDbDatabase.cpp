@@ -1,6 +1,7 @@
 #include "OdDbDatabase.h"
 
 #include <cmath>
+#include <unordered_set>
 
 #include "OdDbAuditInfo.h"
 #include "OdDbBlockTableRecord.h"
@@ -311,15 +312,18 @@ void OdDbDatabase::finishLoading(OdDbAuditInfo* audit) {
   }
 
   // Entities that came without a layer go on layer "0"; so do those whose
-  // layer reference leads to something that is not a layer (damage), which
-  // is reported once for the drawing.
+  // layer reference leads to something that is not a layer of the layer
+  // table (damage: another kind of object, or a layer record the table does
+  // not list), which is reported once for the drawing.
+  auto layerTable = odOpen<OdDbSymbolTable>(getLayerTableId());
+  const std::unordered_set<OdDbObjectId> layers(layerTable->recordIds().begin(), layerTable->recordIds().end());
   bool strayLayer = false;
   for (OdDbStub& s : m_stubs) {
     if (!s.object) continue;
     auto ent = OdDbEntity::cast(s.object);
     if (!ent) continue;
     const OdDbObjectId layer = ent->layerId();
-    if (!layer.isNull() && odOpen<OdDbLayerTableRecord>(layer)) continue;
+    if (!layer.isNull() && layers.count(layer) != 0 && odOpen<OdDbLayerTableRecord>(layer)) continue;
     if (!layer.isNull()) strayLayer = true;
     ent->setLayer(m_layerZero);
   }

@@ -37,6 +37,8 @@ const cvntest::FuzzCase kDwgCases[] = {
      "a layout's paper units outside the known three made an invalid enum value"},
     {"layer_reference_to_linetype_and_block.dwg",
      "entities whose layer reference led to linetypes and a block were written to DXF on layers of their names"},
+    {"layer_record_not_in_its_table.dwg",
+     "an entity on a layer record its table did not list was written to DXF on a layer the table lacked"},
 };
 
 std::string joined(const std::vector<std::string>& diffs) {
