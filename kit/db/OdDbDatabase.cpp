@@ -1,6 +1,7 @@
 #include "OdDbDatabase.h"
 
 #include <cmath>
+#include <unordered_set>
 
 #include "OdDbAuditInfo.h"
 #include "OdDbBlockTableRecord.h"
@@ -310,10 +311,22 @@ void OdDbDatabase::finishLoading(OdDbAuditInfo* audit) {
     block->setLayoutId(lid);
   }
 
-  // Entities that came without a layer go on layer "0"; block records know
-  // their owner table.
+  // Entities that came without a layer go on layer "0"; so do those whose
+  // layer reference leads to something that is not a layer of the layer
+  // table (damage: another kind of object, or a layer record the table does
+  // not list), which is reported once for the drawing.
+  auto layerTable = odOpen<OdDbSymbolTable>(getLayerTableId());
+  const std::unordered_set<OdDbObjectId> layers(layerTable->recordIds().begin(), layerTable->recordIds().end());
+  bool strayLayer = false;
   for (OdDbStub& s : m_stubs) {
     if (!s.object) continue;
-    if (auto ent = OdDbEntity::cast(s.object); ent && ent->layerId().isNull()) ent->setLayer(m_layerZero);
+    auto ent = OdDbEntity::cast(s.object);
+    if (!ent) continue;
+    const OdDbObjectId layer = ent->layerId();
+    if (!layer.isNull() && layers.count(layer) != 0 && odOpen<OdDbLayerTableRecord>(layer)) continue;
+    if (!layer.isNull()) strayLayer = true;
+    ent->setLayer(m_layerZero);
   }
+  if (strayLayer && audit)
+    audit->reportError(OdString(L"Entity"), OdString(L"layer"), OdString(L"not a layer"), OdString(L"set to 0"));
 }

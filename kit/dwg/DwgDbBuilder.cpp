@@ -124,7 +124,27 @@ void DwgBuilder::run() {
   // Children (vertices, attributes, their end markers) by parent, in file order.
   for (const DwgObject* o : m_inFile)
     if (o->isEntity && o->ent.entMode == 0) m_children[o->owner].push_back(o);
-  for (const DwgObject* o : m_inFile) dwgBuildTableOrObject(*this, *o);
+  // Tables come before all other objects: a record is listed in its table
+  // as it is made, and a file may hold a record before its table (its
+  // handle is lower when a writer numbered the records first).
+  const auto isTable = [](const DwgObject* o) {
+    switch (o->type) {
+      case DwgType::BlockControl:
+      case DwgType::LayerControl:
+      case DwgType::StyleControl:
+      case DwgType::LtypeControl:
+      case DwgType::ViewControl:
+      case DwgType::UcsControl:
+      case DwgType::VportControl:
+      case DwgType::AppIdControl:
+      case DwgType::DimStyleControl: return true;
+      default: return false;
+    }
+  };
+  for (const DwgObject* o : m_inFile)
+    if (isTable(o)) dwgBuildTableOrObject(*this, *o);
+  for (const DwgObject* o : m_inFile)
+    if (!isTable(o)) dwgBuildTableOrObject(*this, *o);
   addEntitiesInDrawingOrder();
   numberViewports();
   if (m_m.modelSpace) m_db.setModelSpaceId(id(m_m.modelSpace));

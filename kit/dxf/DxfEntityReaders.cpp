@@ -322,7 +322,10 @@ void readTextPart(DxfReaderContext& ctx, T* e, bool attribute, const DxfGroup*& 
   n = odGeCleanNormal(n);
   e->setNormal(n);
   e->setPosition(odGeOcsToWorld(p, n));
-  e->setAlignmentPoint(odGeOcsToWorld(haveAlign ? a : p, n));
+  // The second alignment point means something only for texts that are not
+  // left-aligned on the base line; for those the position stands for it,
+  // as in DWG files, which keep no second point for them.
+  e->setAlignmentPoint(odGeOcsToWorld(haveAlign && !e->isDefaultAlignment() ? a : p, n));
 }
 
 OdDbEntityPtr readText(DxfReaderContext& ctx) {

@@ -120,6 +120,9 @@ bool DxfTokenizer::nextText(DxfGroup& g) {
   if (m_pos >= m_data.size()) fail(eEndOfFile, "Unexpected end of file after group code", m_line);
   g.code = code;
   g.text = readLine();
+  // A value ends at a zero byte, as it does in binary files: what follows
+  // it on the line is not part of the value.
+  if (const std::size_t zero = g.text.find('\0'); zero != std::string_view::npos) g.text = g.text.substr(0, zero);
   g.binaryNumber = false;
   g.binaryBytes = false;
   return true;

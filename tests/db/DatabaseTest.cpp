@@ -75,6 +75,32 @@ TEST(Database, TablesLookUpWithoutCaseAndRefuseDuplicates) {
   EXPECT_TRUE(layers->getAt(L"walls").isNull());
 }
 
+// Finishing a load puts an entity whose layer reference is not a layer of
+// the layer table (a linetype, a layer record the table does not list, a
+// handle of nothing) on layer "0", with one report for the drawing.
+TEST(Database, FinishingALoadSettlesLayersThatAreNotLayers) {
+  auto db = newDrawing();
+  auto unlisted = odMakeObject<OdDbLayerTableRecord>();
+  unlisted->setName(L"Defpoints");
+  const OdDbObjectId unlistedId = db->addOdDbObject(unlisted.get(), db->getLayerTableId());
+  auto walls = odMakeObject<OdDbLayerTableRecord>();
+  walls->setName(L"Walls");
+  const OdDbObjectId wallsId = odOpen<OdDbLayerTable>(db->getLayerTableId())->add(walls.get());
+  auto ms = odOpen<OdDbBlockTableRecord>(db->getModelSpaceId());
+  const OdDbObjectId nothing = db->getOdDbObjectId(OdDbHandle(0x7FFF), true);
+  std::vector<OdDbObjectId> lines;
+  for (OdDbObjectId layer : {db->getLinetypeByLayerId(), unlistedId, nothing, wallsId}) {
+    auto line = odMakeObject<OdDbLine>();
+    line->setLayer(layer);
+    lines.push_back(ms->appendOdDbEntity(line.get()));
+  }
+  OdDbAuditInfo audit;
+  db->finishLoading(&audit);
+  EXPECT_EQ(audit.numErrors(), 1);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(odOpen<OdDbEntity>(lines[i])->layerId(), db->getLayerZeroId()) << i;
+  EXPECT_EQ(odOpen<OdDbEntity>(lines[3])->layerId(), wallsId);
+}
+
 TEST(Database, DictionaryWalksInSortedOrder) {
   auto db = newDrawing();
   auto nod = odOpen<OdDbDictionary>(db->getNamedObjectsDictionaryId());

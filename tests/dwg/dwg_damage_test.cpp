@@ -5,6 +5,8 @@
 #include "ReadFile.h"
 #include "DwgModel.h"
 #include "DwgReader.h"
+#include "DwgWriter.h"
+#include "OdDbAll.h"
 #include "DwgObjectStream.h"
 #include "OdDbAuditInfo.h"
 #include "OdDbDatabase.h"
@@ -202,6 +204,45 @@ TEST(DwgDamageRecovery, DamagedMultileaderOrTableIsSkipped) {
         EXPECT_GT(db->numObjects(), 500u) << kind << " byte " << at;
       }
     }
+  }
+}
+
+// An entity whose layer reference leads to an object that is not a layer
+// (a linetype, a block) is put on layer "0", reported once for the drawing,
+// and no layer is made of the other object's name.
+TEST(DwgDamageRecovery, LayerReferenceToAnotherKindGoesToLayerZero) {
+  auto src = odMakeObject<OdDbDatabase>();
+  src->createDefaultObjects();
+  auto block = odMakeObject<OdDbBlockTableRecord>();
+  block->setName(L"_CLOSEDFILLED");
+  const OdDbObjectId blockId = odOpen<OdDbBlockTable>(src->getBlockTableId())->add(block.get());
+  auto ms = odOpen<OdDbBlockTableRecord>(src->getModelSpaceId());
+  for (OdDbObjectId notALayer : {src->getLinetypeByLayerId(), src->getLinetypeByBlockId(), blockId}) {
+    auto line = odMakeObject<OdDbLine>();
+    line->setEndPoint(OdGePoint3d(1, 1, 0));
+    line->setLayer(notALayer);
+    ms->appendOdDbEntity(line.get());
+  }
+  for (OdDb::DwgVersion version : {OdDb::vAC15, OdDb::vAC32}) {
+    DwgWriteOptions options;
+    options.version = version;
+    const std::string bytes = odWriteDwg(*src, options).bytes;
+    auto db = odMakeObject<OdDbDatabase>();
+    OdDbAuditInfo audit;
+    ASSERT_NO_THROW(odReadDwg(*db, bytes, &audit));
+    auto back = odOpen<OdDbBlockTableRecord>(db->getModelSpaceId());
+    int lines = 0;
+    for (OdDbObjectId id : back->entityIds()) {
+      auto e = odOpen<OdDbEntity>(id);
+      ++lines;
+      EXPECT_EQ(e->layerId(), db->getLayerZeroId());
+    }
+    EXPECT_EQ(lines, 3);
+    EXPECT_EQ(audit.numErrors(), 1);
+    std::vector<std::string> layers;
+    auto table = odOpen<OdDbSymbolTable>(db->getLayerTableId());
+    for (auto it = table->newIterator(); !it->done(); it->step()) layers.push_back(it->getRecord()->getName().toUtf8());
+    EXPECT_EQ(layers, std::vector<std::string>{"0"});
   }
 }
 

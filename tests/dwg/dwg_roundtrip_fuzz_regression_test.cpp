@@ -20,6 +20,12 @@ const std::filesystem::path kDwgFolder = std::filesystem::path(CVN_FIXTURES_DIR)
 const cvntest::FuzzCase kDxfDwgCases[] = {
     {"wipeout_rect_clip_without_points",
      "a wipeout with a rectangular clip and no clip points came back with two points at the origin"},
+    {"attdef_left_aligned_with_second_point",
+     "a left-aligned attribute definition with a second alignment point came back with its position there"},
+    {"block_name_with_zero_byte", "a block name with a zero byte inside a text line was cut there by the DWG reader"},
+    {"leader_hook_point_off_plane", "a leader's hook line point off its plane came back drawn from the other points"},
+    {"block_record_before_its_table",
+     "a block record with a lower handle than its table was written first and read back without being listed"},
 };
 
 const cvntest::FuzzCase kDwgCases[] = {
@@ -29,6 +35,10 @@ const cvntest::FuzzCase kDwgCases[] = {
     {"text_style_name_bytes.dwg", "a text style name with bytes outside the code page changed when written as DWG"},
     {"layout_paper_units_out_of_range.dwg",
      "a layout's paper units outside the known three made an invalid enum value"},
+    {"layer_reference_to_linetype_and_block.dwg",
+     "entities whose layer reference led to linetypes and a block were written to DXF on layers of their names"},
+    {"layer_record_not_in_its_table.dwg",
+     "an entity on a layer record its table did not list was written to DXF on a layer the table lacked"},
 };
 
 std::string joined(const std::vector<std::string>& diffs) {

@@ -459,3 +459,53 @@ TEST(DxfEntities, EllipseWithRatioOverOneSwapsItsAxes) {
   EXPECT_NEAR(e.startParam(), 0.5 - OdaPI2, 1e-12);
 }
 }  // namespace
+
+namespace {
+// The second alignment point of a text counts only when the text is not
+// left-aligned on the base line; otherwise the position stands for it.
+struct TextAlignmentCase {
+  const char* name;
+  const char* groups;  // the groups of the text after its position
+  OdGePoint3d alignment;
+};
+
+std::string pointTextOf(const OdGePoint3d& p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
+
+class DxfTextAlignment : public ::testing::TestWithParam<TextAlignmentCase> {};
+
+TEST_P(DxfTextAlignment, SecondPointOnlyWhenAligned) {
+  const TextAlignmentCase& c = GetParam();
+  auto db = load(std::string("0\nSECTION\n2\nENTITIES\n0\nTEXT\n10\n1\n20\n2\n40\n1\n1\nt\n") + c.groups +
+                 "0\nATTDEF\n10\n1\n20\n2\n40\n1\n1\nt\n" + c.groups + "2\nTAG\n0\nENDSEC\n0\nEOF\n");
+  auto texts = modelSpace<OdDbText>(*db);
+  auto defs = modelSpace<OdDbAttributeDefinition>(*db);
+  ASSERT_EQ(texts.size(), 1u);
+  ASSERT_EQ(defs.size(), 1u);
+  EXPECT_TRUE(texts[0]->alignmentPoint().isEqualTo(c.alignment)) << pointTextOf(texts[0]->alignmentPoint());
+  EXPECT_TRUE(defs[0]->alignmentPoint().isEqualTo(c.alignment)) << pointTextOf(defs[0]->alignmentPoint());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DxfTextAlignment,
+    ::testing::Values(TextAlignmentCase{"LeftWithSecondPoint", "11\n5\n21\n6\n", OdGePoint3d(1, 2, 0)},
+                      TextAlignmentCase{"LeftWithoutSecondPoint", "", OdGePoint3d(1, 2, 0)},
+                      TextAlignmentCase{"Centred", "72\n1\n11\n5\n21\n6\n", OdGePoint3d(5, 6, 0)},
+                      TextAlignmentCase{"CentredWithoutSecondPoint", "72\n1\n", OdGePoint3d(1, 2, 0)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A zero byte ends a value of a text file, as it ends every string of a
+// binary one: the names read are those before it.
+TEST(DxfTexts, ZeroByteEndsAValue) {
+  const std::string bytes = std::string("0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\nWALLS") + '\0' +
+                            "junk\n70\n0\n0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nWALLS" + '\0' +
+                            "other\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDSEC\n0\nEOF\n";
+  auto db = load(bytes);
+  auto layers = odOpen<OdDbSymbolTable>(db->getLayerTableId());
+  EXPECT_TRUE(layers->has(OdString(L"WALLS")));
+  auto lines = modelSpace<OdDbLine>(*db);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]->layerId(), layers->getAt(OdString(L"WALLS")));
+  for (auto it = layers->newIterator(); !it->done(); it->step())
+    EXPECT_EQ(it->getRecord()->getName().toUtf8().find('\0'), std::string::npos);
+}
+}  // namespace

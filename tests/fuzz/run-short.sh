@@ -66,13 +66,7 @@ for t in "${targets[@]}"; do
   opts=(-max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=2048 -timeout=25 -max_len=1500000
         -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$build/fuzz-artifacts/$kind-")
   case $kind in dxf|convert|roundtrip_dxf_dwg) opts+=(-dict=tests/fuzz/dxf.dict) ;; esac
-  # The round trips still have open differences that mutation finds within
-  # seconds: here they replay their seeds and regression inputs only, and
-  # bench/fuzz-long.sh fuzzes them.
-  case $kind in
-    roundtrip_*) opts+=(-runs=0); echo "fuzz: $t replays its seeds and regression inputs" ;;
-    *) echo "fuzz: $t for ${seconds}s" ;;
-  esac
+  echo "fuzz: $t for ${seconds}s"
   if ! "$build/tests/fuzz/$t" "${opts[@]}" "${corpora[@]}" >"$build/fuzz-$kind.log" 2>&1; then
     echo "fuzz: $t FOUND A FAULT; log: $build/fuzz-$kind.log"
     grep -E "ERROR|SUMMARY|Test unit written" "$build/fuzz-$kind.log" | head -20

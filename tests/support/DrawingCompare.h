@@ -73,6 +73,19 @@ inline std::string describeCounts(const KindCounts& c) {
   return s;
 }
 
+// `s` with control bytes and spaces shown as \xNN, so that names that differ
+// only in them can be told apart in a report.
+inline std::string visibleText(const std::string& s) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string v;
+  for (char c : s) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u > 0x20 && u != 0x7F && c != '\\') v += c;
+    else v.append("\\x").append(1, kHex[u >> 4]).append(1, kHex[u & 15]);
+  }
+  return v;
+}
+
 // Equal, or both not a number.
 inline bool sameValue(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 inline bool samePoint(const OdGePoint3d& a, const OdGePoint3d& b) {
@@ -144,6 +157,10 @@ inline std::vector<std::string> drawingDifferences(OdDbDatabase& src, OdDbDataba
     const std::string fa = entityFacts(*a) + keyFields(*a), fb = entityFacts(*b) + keyFields(*b);
     if (fa != fb) diffs.push_back("entity " + std::to_string(h) + ": " + fb + " instead of " + fa);
     // Every entity sits where it sat: its extents are the source entity's.
+    // A leader's hook line point is left out: DWG files keep no such point
+    // and a reader draws it from the leader's other points (which are
+    // compared above), so a hook point elsewhere in the source moves.
+    if (auto* l = OdDbLeader::cast(a.get()); l && l->hasHookLine()) continue;
     OdGeExtents3d ea, eb;
     if (a->getGeomExtents(ea) != eOk || !finitePoint(ea.minPoint()) || !finitePoint(ea.maxPoint())) continue;
     if (b->getGeomExtents(eb) != eOk) {
@@ -158,9 +175,9 @@ inline std::vector<std::string> drawingDifferences(OdDbDatabase& src, OdDbDataba
   const auto names = [&](const char* what, const std::set<std::string>& b, const std::set<std::string>& a) {
     if (a == b) return;
     std::string s = std::string(what) + " names differ:";
-    for (const std::string& n : b) s += " " + n;
+    for (const std::string& n : b) s += " " + visibleText(n);
     s += " instead of";
-    for (const std::string& n : a) s += " " + n;
+    for (const std::string& n : a) s += " " + visibleText(n);
     diffs.push_back(s);
   };
   names("layer", recordNames(back.getLayerTableId()), recordNames(src.getLayerTableId()));
