@@ -175,9 +175,9 @@ inline std::vector<std::string> drawingDifferences(OdDbDatabase& src, OdDbDataba
   const auto names = [&](const char* what, const std::set<std::string>& b, const std::set<std::string>& a) {
     if (a == b) return;
     std::string s = std::string(what) + " names differ:";
-    for (const std::string& n : b) s += " " + visibleText(n);
+    for (const std::string& n : b) s.append(" ").append(visibleText(n));
     s += " instead of";
-    for (const std::string& n : a) s += " " + visibleText(n);
+    for (const std::string& n : a) s.append(" ").append(visibleText(n));
     diffs.push_back(s);
   };
   names("layer", recordNames(back.getLayerTableId()), recordNames(src.getLayerTableId()));
