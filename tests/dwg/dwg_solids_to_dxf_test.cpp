@@ -5,6 +5,7 @@
 // 2004 on) has no place in files before 2013. Read back, every solid gives
 // the edges it gave from the DWG; ezdxf reads the written file without
 // error and finds the data of each.
+#include "RunCommand.h"
 #include "DwgReader.h"
 #include "DxfReader.h"
 #include "DxfWriter.h"
@@ -86,23 +87,9 @@ std::map<OdUInt64, std::string> modelerData(OdDbDatabase& db) {
   return out;
 }
 
-std::pair<std::string, int> runCommand(const std::string& command) {
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen((command + " 2>&1").c_str(), "r"), ::pclose);
-  if (!pipe) return {"cannot start: " + command, -1};
-  std::string output;
-  char buf[4096];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe.get())) > 0;) output.append(buf, n);
-  const int status = ::pclose(pipe.release());
-  return {output, status};
-}
-
-const char* const kPython = "/usr/bin/python3";
-
-bool haveEzdxf() {
-  static const bool have =
-      std::filesystem::exists(kPython) && runCommand(std::string(kPython) + " -c 'import ezdxf'").second == 0;
-  return have;
-}
+using cvntest::haveEzdxf;
+using cvntest::kPython;
+using cvntest::runCommand;
 
 // ezdxf's view of the written file: per region, solid and body, its handle
 // and the size of the data it finds, in the data section (files from 2013

@@ -5,6 +5,7 @@
 // images, viewports, solids...); ezdxf reads what is written without
 // errors and finds the sample's entities in it; hostile texts keep the
 // group structure and read back the same; numbers read back exactly.
+#include "RunCommand.h"
 #include "DxfReader.h"
 #include "DxfTokenizer.h"
 #include "DxfWriter.h"
@@ -369,26 +370,11 @@ INSTANTIATE_TEST_SUITE_P(Samples, DxfRoundTrip, ::testing::ValuesIn(roundTrips()
 
 // ---- an independent reader ----
 
-// The output of a command and its exit status.
-std::pair<std::string, int> runCommand(const std::string& command) {
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen((command + " 2>&1").c_str(), "r"), ::pclose);
-  if (!pipe) return {"cannot start: " + command, -1};
-  std::string output;
-  char buf[4096];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe.get())) > 0;) output.append(buf, n);
-  const int status = ::pclose(pipe.release());
-  return {output, status};
-}
-
 std::string quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
 
-const char* const kPython = "/usr/bin/python3";
-
-bool haveEzdxf() {
-  static const bool have =
-      std::filesystem::exists(kPython) && runCommand(std::string(kPython) + " -c 'import ezdxf'").second == 0;
-  return have;
-}
+using cvntest::haveEzdxf;
+using cvntest::kPython;
+using cvntest::runCommand;
 
 class DxfReadByEzdxf : public ::testing::TestWithParam<RoundTrip> {};
 
