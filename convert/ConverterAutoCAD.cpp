@@ -75,10 +75,15 @@ int Converter::WriteAutoCADFile(int kind, int fileVersion) {
     // Version 0 keeps the version the drawing was read in.
     DxfWriteOptions options;
     options.version = OdDb::DwgVersion(fileVersion);
+    std::map<std::string, int> modelerDataLeftOut;
+    options.modelerDataLeftOut = &modelerDataLeftOut;
     if (std::string error; !writeOutputFile(name.toUtf8(), odWriteDxf(*pDb, options), error))
       throw OdError(eWriteError, OdString(error));
     for (const auto& [kindName, count] : entitiesLeftOut(*pDb))
       printLine("Warning: " + std::to_string(count) + " " + kindName + " entities are not written to DXF");
+    for (const auto& [kindName, count] : modelerDataLeftOut)
+      printLine("Warning: " + std::to_string(count) + " " + kindName +
+                " entities are written to DXF without their binary modeler data (a 2013 or later DXF keeps it)");
   } catch (const OdError& e) {
     printValue("Error  ", e.description());
     return ConverterResult::kFailed;

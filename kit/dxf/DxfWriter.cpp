@@ -475,5 +475,6 @@ std::string odWriteDxf(OdDbDatabase& db, const DxfWriteOptions& options) {
     section(out, "ACDSDATA", dxfWriteModelerSection);
   }
   out.raw(0, "EOF");
+  if (options.modelerDataLeftOut) *options.modelerDataLeftOut = out.modelerDataLeftOut;
   return out.take();
 }

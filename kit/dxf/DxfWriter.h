@@ -16,6 +16,10 @@ struct DxfWriteOptions {
   // File version to write; kDHL_Unknown writes the version the drawing was read in.
   OdDb::DwgVersion version = OdDb::kDHL_Unknown;
   bool binary = false;
+  // When set, receives per kind (DXF name) the count of solids, regions and
+  // bodies written without their modeler data: the binary form has no place
+  // in files before the 2013 format.
+  std::map<std::string, int>* modelerDataLeftOut = nullptr;
 };
 
 // Writes the database as a DXF file into a byte string. Versions AC1015 to
@@ -77,6 +81,8 @@ class DxfOutput {
   // files from the 2013 format on keep in their ACDSDATA section, by the
   // solid's handle.
   std::map<OdUInt64, std::string> sectionModelerData;
+  // Per kind, the entities written without their binary modeler data.
+  std::map<std::string, int> modelerDataLeftOut;
 
  private:
   void code(int c);

@@ -568,7 +568,10 @@ void writeModeler(DxfOutput& out, const OdDbEntity* ent) {
     // The binary form has no text lines, and its records do not tell how
     // their values are spelt in text (the names of logical and enum values
     // depend on the field): the entity is written without data.
-    if (binary) data = {};
+    if (binary) {
+      data = {};
+      ++out.modelerDataLeftOut[ent->isA()->dxfName().toUtf8()];
+    }
     std::string ciphered;
     if (!data.empty() && !isCipheredModelerText(data)) {
       ciphered = cipherModelerText(data);

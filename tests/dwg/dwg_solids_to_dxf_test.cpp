@@ -108,7 +108,10 @@ TEST_P(DwgSolidsToDxf, KeepTheirEdges) {
   const Case& c = GetParam();
   auto dwg = odMakeObject<OdDbDatabase>();
   ASSERT_NO_THROW(odReadDwg(*dwg, cvntest::readFile(std::string(CVN_SAMPLES_DIR) + "/dwg/" + c.dwg), nullptr));
-  const std::string written = odWriteDxf(*dwg, DxfWriteOptions{c.version, c.binary});
+  std::map<std::string, int> leftOut;
+  DxfWriteOptions options{c.version, c.binary};
+  options.modelerDataLeftOut = &leftOut;
+  const std::string written = odWriteDxf(*dwg, options);
   auto back = odMakeObject<OdDbDatabase>();
   ASSERT_NO_THROW(odReadDxf(*back, written, nullptr));
 
@@ -116,6 +119,7 @@ TEST_P(DwgSolidsToDxf, KeepTheirEdges) {
   ASSERT_FALSE(before.empty());
   const bool sectionWritten = c.version >= OdDb::vAC27;
   std::map<std::string, bool> expectData;  // by handle as ezdxf spells it
+  int dataLeftOut = 0;
   for (const auto& [handle, data] : before) {
     SCOPED_TRACE(handle);
     ASSERT_TRUE(after.contains(handle));
@@ -123,6 +127,7 @@ TEST_P(DwgSolidsToDxf, KeepTheirEdges) {
     const bool kept = !isBinaryData(data) || sectionWritten;
     expectData[OdDbHandle(handle).asciiA()] = kept;
     if (!kept) {
+      ++dataLeftOut;
       // Binary data has no text form the files before 2013 could hold.
       EXPECT_TRUE(got.empty());
       continue;
@@ -135,6 +140,11 @@ TEST_P(DwgSolidsToDxf, KeepTheirEdges) {
       EXPECT_EQ(OdMd::isCiphered(got), !sectionWritten) << "text lines in the entity are in the DXF cipher";
     }
   }
+  // Every solid written without its data is counted, so that the program
+  // can say so.
+  int counted = 0;
+  for (const auto& [kind, count] : leftOut) counted += count;
+  EXPECT_EQ(counted, dataLeftOut);
   if (sectionWritten && dwg->originalFileVersion() >= OdDb::vAC18) { EXPECT_FALSE(back->acdsData().empty()); }
 
   if (!haveEzdxf()) GTEST_SKIP() << "python3 with ezdxf is not installed";
