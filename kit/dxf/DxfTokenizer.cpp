@@ -9,10 +9,13 @@
 namespace {
 constexpr std::string_view kBinarySentinel("AutoCAD Binary DXF\r\n\x1a\0", 22);
 
-// A group code: an optional minus sign and digits; codes run from -5 to 1071.
+// Group codes run from -5 to 1071.
+constexpr bool isGroupCode(int code) { return code >= -5 && code <= 1071; }
+
+// A group code: an optional minus sign and digits.
 bool parseGroupCode(std::string_view s, int& code) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), code);
-  return ec == std::errc() && p == s.data() + s.size() && code >= -5 && code <= 1071;
+  return ec == std::errc() && p == s.data() + s.size() && isGroupCode(code);
 }
 
 std::string_view trim(std::string_view s) {
@@ -140,7 +143,7 @@ bool DxfTokenizer::nextCodeLine(int& code) {
   if (ec != std::errc() || q == p) return false;
   p = q;
   if (p != end && *p == '\r') ++p;
-  if (p == end || *p != '\n' || value < -5 || value > 1071) return false;
+  if (p == end || *p != '\n' || !isGroupCode(value)) return false;
   code = value;
   m_pos = std::size_t(p + 1 - m_data.data());
   ++m_line;
@@ -167,8 +170,7 @@ bool DxfTokenizer::nextBinary(DxfGroup& g) {
     code = OdInt16(OdUInt16(OdUInt8(m_data[m_pos]) | (OdUInt8(m_data[m_pos + 1]) << 8)));
     m_pos += 2;
   }
-  if (code < -5 || code > 1071)
-    fail(eInvalidDxfCode, ("Invalid group code " + std::to_string(code)).c_str(), g.position);
+  if (!isGroupCode(code)) fail(eInvalidDxfCode, ("Invalid group code " + std::to_string(code)).c_str(), g.position);
   g.code = code;
   g.binaryNumber = false;
   g.binaryBytes = false;
