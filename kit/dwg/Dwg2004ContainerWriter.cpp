@@ -275,6 +275,7 @@ std::string write2004(const DwgWriteSections& s) {
   sections.push_back({"AcDb:Template", 5, templateSection(s), {}});
   sections.push_back({"AcDb:ObjFreeSpace", 6, objectFreeSpace(s, 0), {}});
   sections.push_back({"AcDb:AcDbObjects", 7, std::move(objects.str()), {}});
+  if (!s.dataStorage.empty()) sections.push_back({"AcDb:AcDsPrototype_1b", 10, s.dataStorage, {}});
 
   PageWriter w;
   std::size_t total = 0;

@@ -69,6 +69,9 @@ struct DwgWriteSections {
   std::uint32_t saveCount = 1;
   // $MEASUREMENT: 0 English, 1 metric; stored in the template section.
   int measurement = 0;
+  // 2013+: the data storage section (the solids' modeler data), written
+  // as given when not empty.
+  std::string dataStorage;
 };
 
 // Lays out the whole file. Throws OdError(eInvalidInput) for input that

@@ -212,3 +212,110 @@ DwgDataStorage dwgReadDataStorage(std::string_view section) {
   Reader(section).run(out);
   return out;
 }
+
+namespace {
+
+void putLe(std::string& out, std::uint64_t v, std::size_t bytes) {
+  for (std::size_t i = 0; i < bytes; ++i) out.push_back(char((v >> (8 * i)) & 0xFF));
+}
+
+void patchLe(std::string& out, std::size_t at, std::uint64_t v, std::size_t bytes) {
+  for (std::size_t i = 0; i < bytes; ++i) out[at + i] = char((v >> (8 * i)) & 0xFF);
+}
+
+// A word every segment header and the section header carry, as files of
+// the 2013 format write it.
+constexpr std::uint32_t kLayoutWord = 0x70;
+constexpr std::size_t kSegmentAlign = 0x80;
+constexpr char kSegmentFill = 0x70;
+constexpr char kHeaderFill = 0x55;
+
+// One segment: its header, its data, the fill up to the next boundary.
+std::string segmentBytes(std::string_view name, std::uint32_t number, std::string_view data) {
+  const std::size_t size =
+      (DwgDs::kSegmentHeaderSize + data.size() + kSegmentAlign - 1) / kSegmentAlign * kSegmentAlign;
+  std::string out;
+  out.reserve(size);
+  putLe(out, kSegmentSignature, 2);
+  out.append(name.substr(0, 6));
+  putLe(out, number, 4);
+  putLe(out, 0, 4);
+  putLe(out, size, 4);
+  putLe(out, 0, 4);
+  putLe(out, kLayoutWord, 4);
+  putLe(out, 0, 4);
+  putLe(out, 0, 4);
+  putLe(out, 0, 4);
+  out.append(8, kHeaderFill);
+  out.append(data);
+  out.append(size - out.size(), kSegmentFill);
+  return out;
+}
+
+}  // namespace
+
+std::string dwgWriteDataStorage(const std::map<std::uint64_t, std::string>& modelerData) {
+  enum : std::uint32_t { kDataIndex = 1, kData = 2, kSegmentIndex = 3, kSegmentCount = 4 };
+  // The data segment: the entries (each its size, a 1, the handle and the
+  // offset of the record among the records), the records from the next
+  // 16-byte boundary, each its size and its bytes.
+  std::string data, records;
+  for (const auto& [handle, bytes] : modelerData) {
+    putLe(data, DwgDs::kDataEntrySize, 4);
+    putLe(data, 1, 4);
+    putLe(data, handle, 8);
+    putLe(data, records.size(), 4);
+    putLe(records, bytes.size(), 4);
+    records.append(bytes);
+  }
+  data.append((16 - data.size() % 16) % 16, '\0');
+  data.append(records);
+  // The data index: the count, a reserved word, then per record its
+  // segment, its entry's offset there and its schema.
+  std::string index;
+  putLe(index, modelerData.size(), 4);
+  putLe(index, 0, 4);
+  for (std::size_t i = 0; i < modelerData.size(); ++i) {
+    putLe(index, kData, 4);
+    putLe(index, i * DwgDs::kDataEntrySize, 4);
+    putLe(index, 0, 4);
+  }
+
+  std::string out(kHeaderSize, '\0');
+  out.resize(kSegmentAlign, '\0');
+  std::map<std::uint32_t, std::pair<std::uint64_t, std::uint32_t>> placed;  // number -> offset, size
+  auto place = [&](std::string_view name, std::uint32_t number, std::string_view bytes) {
+    const std::string seg = segmentBytes(name, number, bytes);
+    placed[number] = {out.size(), std::uint32_t(seg.size())};
+    out.append(seg);
+  };
+  place("datidx", kDataIndex, index);
+  place("_data_", kData, data);
+  // The segment index lists every segment number, itself included, so its
+  // own place is known before its entries are written.
+  std::string segments;
+  const std::uint64_t indexAt = out.size();
+  const std::size_t indexSize =
+      (DwgDs::kSegmentHeaderSize + kSegmentCount * kSegmentIndexEntrySize + kSegmentAlign - 1) / kSegmentAlign *
+      kSegmentAlign;
+  placed[kSegmentIndex] = {indexAt, std::uint32_t(indexSize)};
+  for (std::uint32_t n = 0; n < kSegmentCount; ++n) {
+    auto it = placed.find(n);
+    putLe(segments, it == placed.end() ? 0 : it->second.first, 8);
+    putLe(segments, it == placed.end() ? 0 : it->second.second, 4);
+  }
+  out.append(segmentBytes("segidx", kSegmentIndex, segments));
+
+  // The header: signature, layout words, where the segment index is, how
+  // many segments there are, the data index's number, the section's size.
+  out.replace(0, kSignature.size(), kSignature);
+  patchLe(out, 0x04, 0x00010080, 4);
+  patchLe(out, 0x08, 8, 4);
+  patchLe(out, 0x0C, 2, 4);
+  patchLe(out, 0x14, kLayoutWord, 4);
+  patchLe(out, kSegmentIndexOffsetAt, indexAt, 4);
+  patchLe(out, kSegmentCountAt, kSegmentCount, 4);
+  patchLe(out, kDataIndexSegmentAt, kDataIndex, 4);
+  patchLe(out, 0x34, out.size(), 4);
+  return out;
+}

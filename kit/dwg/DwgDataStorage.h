@@ -42,3 +42,10 @@ constexpr std::size_t kBlobReferenceHeaderSize = 28;
 // it): a damaged record is skipped and noted, a damaged header ends the
 // reading with what was found.
 DwgDataStorage dwgReadDataStorage(std::string_view section);
+
+// The section holding the given modeler data by entity handle: a header,
+// the data index, one data segment with every record, and the segment
+// index, each segment padded to a multiple of 128 bytes as files pad them.
+// The caller bounds the data (the section must stay within what a DWG
+// section holds).
+std::string dwgWriteDataStorage(const std::map<std::uint64_t, std::string>& modelerData);

@@ -29,6 +29,7 @@ void dwgWriteEntityFromMode(DwgObjectStreamsOut& s, const DwgObject& o);
 
 class DwgFieldWriter {
  public:
+  static constexpr bool kWrites = true;
   explicit DwgFieldWriter(DwgObjectStreamsOut& s) : m_s(s) {}
   bool atLeast(DwgVersion v) const { return m_s.atLeast(v); }
   bool atMost(DwgVersion v) const { return m_s.atMost(v); }

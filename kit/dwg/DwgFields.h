@@ -19,6 +19,7 @@
 // Reads fields from one object's streams.
 class DwgFieldReader {
  public:
+  static constexpr bool kWrites = false;
   explicit DwgFieldReader(DwgObjectStreams& s) : m_s(s) {}
   bool atLeast(DwgVersion v) const { return m_s.atLeast(v); }
   bool atMost(DwgVersion v) const { return m_s.atMost(v); }
@@ -1682,15 +1683,21 @@ template <class S> void dwgFieldsView(S& s, DwgViewData& e, bool vport) {
 
 // REGION, 3DSOLID and BODY. Version 1 stores the ciphered text in blocks,
 // each a size and its bytes, ending at a zero size; version 2 the binary
-// form through its end marker. The wireframe and silhouette data after it
-// are not read: nothing in the object that drawing needs follows them, and
-// the references have a stream of their own.
+// form through its end marker; an empty one (2013+) keeps its data in the
+// data storage section. The wireframe and silhouette data after it are not
+// read: nothing in the object that drawing needs follows them, and the
+// references have a stream of their own. Writing gives the tail of a solid
+// without wireframe: version 1 and empty solids say so and close with a
+// second empty flag; from 2007 on a zero word follows (and, for empty
+// solids from 2013 on, a flag saying no revision identifier follows), and
+// the references end with the history object.
 template <class S> void dwgFields(S& s, DwgModelerData& e) {
   s.B(e.empty);
-  if (e.empty) return;
-  s.B(e.unknown);
-  s.BS(e.version);
-  if (e.version == 1) {
+  if (!e.empty) {
+    s.B(e.unknown);
+    s.BS(e.version);
+  }
+  if (!e.empty && e.version == 1) {
     for (std::size_t i = 0;; ++i) {
       std::int32_t size = 0;
       s.derive(size, i < e.blocks.size() ? e.blocks[i].size() : 0);
@@ -1700,8 +1707,24 @@ template <class S> void dwgFields(S& s, DwgModelerData& e) {
       if (i == e.blocks.size()) e.blocks.emplace_back();
       s.raw(e.blocks[i], std::size_t(size));  // bounded by what the object holds
     }
-  } else if (e.version == 2) {
+  } else if (!e.empty && e.version == 2) {
     s.bytesThrough(e.binary, "End-of-ASM-data");
+  }
+  if constexpr (S::kWrites) {
+    if (e.empty || e.version == 1) {
+      bool wireframe = false, emptyAgain = true;
+      s.B(wireframe);
+      s.B(emptyAgain);
+    }
+    if (s.atLeast(DwgVersion::R2007)) {
+      std::int32_t unknown = 0;
+      s.BL(unknown);
+    }
+    if (e.empty && s.atLeast(DwgVersion::R2013)) {
+      bool revision = false;
+      s.B(revision);
+    }
+    if (s.atLeast(DwgVersion::R2007)) s.H(e.history);
   }
 }
 

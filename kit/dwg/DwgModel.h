@@ -386,6 +386,7 @@ struct DwgModelerData {
   std::int16_t version = 1;
   std::vector<std::string> blocks;  // version 1: the stored blocks, still ciphered
   std::string binary;               // version 2
+  std::uint64_t history = 0;        // 2007+: the solid's history object (written only)
 };
 
 // MESH: subdivision mesh as its control cage.

@@ -352,6 +352,7 @@ const EntityEntry* entryOf(const OdDbEntity* e) {
 }  // namespace
 
 bool DwgModelMaker::addEntity(const OdDbEntity* e, std::uint64_t block, unsigned entMode) {
+  if (auto* solid = OdDbModelerGeometry::cast(e)) return addModeler(solid, block, entMode);
   const EntityEntry* entry = entryOf(e);
   if (!entry && dwgStructuredEntityName(e)) {
     DwgObject& o = add(h(e->objectId()), 0, dwgStructuredEntityName(e), true);

@@ -6,6 +6,7 @@
 #include "DwgModelFromDb.h"
 #include "OdDbAll.h"
 
+#include <map>
 #include <set>
 #include <vector>
 
@@ -45,6 +46,11 @@ class DwgModelMaker {
   // marker); false when its kind is not written.
   bool addEntity(const OdDbEntity* e, std::uint64_t block, unsigned entMode);
 
+  // A region, solid or body with its modeler data in the form the version
+  // keeps (DwgModelFromDbSolids.cpp); false, and noted, when the version
+  // has no place for the data it has.
+  bool addModeler(const OdDbModelerGeometry* e, std::uint64_t block, unsigned entMode);
+
  private:
   void tables();
   void blocks();
@@ -63,4 +69,9 @@ class DwgModelMaker {
   std::uint64_t m_next = 1;
   std::set<std::uint64_t> m_used;
   std::vector<OdDbObjectId> m_extensionDictionaries;
+  // The binary modeler data of a DXF file's ACDSDATA section by entity
+  // handle, gathered at the first solid that needs it.
+  std::map<std::uint64_t, std::string> m_sectionData;
+  bool m_sectionRead = false;
+  std::size_t m_sectionBytes = 0;  // modeler data bound for the data storage section
 };

@@ -2,6 +2,7 @@
 
 #include "DwgBitWriter.h"
 #include "DwgContainerWriter.h"
+#include "DwgDataStorage.h"
 #include "DwgHeaderFields.h"
 #include "DwgModelFromDb.h"
 #include "DwgObjectWriter.h"
@@ -174,6 +175,7 @@ DwgWriteResult odWriteDwg(OdDbDatabase& db, const DwgWriteOptions& options) {
   s.controls.mlineStyles = m.tail.mlineStyleDict;
   s.controls.groups = m.tail.groupDict;
   s.measurement = int(db.getMEASUREMENT());
+  if (v >= DwgVersion::R2013 && !m.model.modelerData.empty()) s.dataStorage = dwgWriteDataStorage(m.model.modelerData);
   result.bytes = dwgWriteContainer(s);
   return result;
 }

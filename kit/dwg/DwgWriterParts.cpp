@@ -61,8 +61,9 @@ void validate(const DwgWriteSections& s) {
   if (s.codePage < 0 || s.codePage > 0xFFFF) invalid("code page outside 0-65535");
   if (s.measurement != 0 && s.measurement != 1) invalid("measurement other than 0 or 1");
   if (s.header.empty()) invalid("no header variables");
-  if (s.header.size() > kDwgMaxSectionSize || s.classes.size() > kDwgMaxSectionSize)
-    invalid("header variables or classes too large");
+  if (s.header.size() > kDwgMaxSectionSize || s.classes.size() > kDwgMaxSectionSize ||
+      s.dataStorage.size() > kDwgMaxSectionSize)
+    invalid("header variables, classes or data storage too large");
   if (s.objects.empty()) invalid("no objects");
   std::unordered_set<std::uint64_t> seen;
   seen.reserve(s.objects.size());

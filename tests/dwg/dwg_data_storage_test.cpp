@@ -3,7 +3,8 @@
 // stale entries, records the index leaves out and records that are not
 // modeler data; damaged sections give the data that is sound and a note
 // for the rest, never a crash or an exception; and a drawing whose section
-// is damaged is still read.
+// is damaged is still read. A section written here gives back what was
+// written, and the sample sections' data written anew reads the same.
 #include "DwgContainer.h"
 #include "DwgDataStorage.h"
 #include "DwgModel.h"
@@ -14,6 +15,7 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -323,5 +325,32 @@ TEST(DwgDataStorage, DamagedSectionLeavesTheDrawingReadable) {
     bool noted = false;
     for (const std::string& p : m.integrity) noted = noted || p.starts_with("data storage section");
     EXPECT_TRUE(noted);
+  }
+}
+
+// Written sections give back every record, whatever its size, and nothing
+// else; the segments are padded as files pad them.
+TEST(DwgDataStorage, WrittenSectionsReadBack) {
+  std::map<std::uint64_t, std::string> data;
+  std::mt19937 random(7);
+  for (std::uint64_t handle : {0x2Au, 0x1234u, 0x10000u}) {
+    std::string bytes = handle == 0x2A ? "ASM BinaryFile4" : "ACIS BinaryFile";
+    const std::size_t size = handle == 0x10000 ? 200000 : std::size_t(handle % 97);
+    for (std::size_t i = 0; i < size; ++i) bytes.push_back(char(random() & 0xFF));
+    bytes += "End-of-ASM-data";
+    data[handle] = std::move(bytes);
+  }
+  for (const auto& wanted : {data, std::map<std::uint64_t, std::string>{*data.begin()}}) {
+    const std::string section = dwgWriteDataStorage(wanted);
+    EXPECT_EQ(section.size() % 0x80, 0u);
+    const DwgDataStorage got = dwgReadDataStorage(section);
+    EXPECT_TRUE(got.problems.empty()) << got.problems.front();
+    EXPECT_EQ(got.modelerData, wanted);
+  }
+  // The samples' data written again.
+  for (const char* name : {"sample_AC1027.dwg", "sample_AC1032.dwg"}) {
+    const DwgDataStorage sample = dwgReadDataStorage(sampleSection(name));
+    ASSERT_EQ(sample.modelerData.size(), 3u) << name;
+    EXPECT_EQ(dwgReadDataStorage(dwgWriteDataStorage(sample.modelerData)).modelerData, sample.modelerData) << name;
   }
 }

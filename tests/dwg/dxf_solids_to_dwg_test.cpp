@@ -1,0 +1,172 @@
+// Regions, solids and bodies of the DXF samples written as DWG keep their
+// modeler data where the written version keeps it: the ciphered text in
+// blocks of the object (every version), the binary form of 2013+ DXF files
+// in the object from 2004 to 2010 and in the data storage section from 2013
+// on. R2000 files have no place for the binary form: those entities are
+// left out and named in the notes, never written without their data. Read
+// back, every solid written gives the edges it gave from the DXF. The
+// solids of the DWG samples are written the same way.
+#include "DwgModel.h"
+#include "DwgReader.h"
+#include "DwgWriter.h"
+#include "DxfReader.h"
+#include "OdDbAll.h"
+#include "OdMdEdges.h"
+#include "OdMdSectionData.h"
+
+#include <gtest/gtest.h>
+
+#include "ReadFile.h"
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Case {
+  const char* dxf;
+  OdDb::DwgVersion version;
+};
+
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+  std::string name = std::string(info.param.dxf).substr(7);
+  name = name.substr(0, name.find('.')) + (name.ends_with(".dwg") ? "_dwg" : "");
+  return name + "_as_" + odDwgVersionName(info.param.version);
+}
+
+bool isBinaryData(const std::string& data) {
+  return data.starts_with("ACIS BinaryFile") || data.starts_with("ASM BinaryFile");
+}
+
+// The edges as text, numbers rounded to what both forms of a body keep.
+std::vector<std::string> edgesText(std::string_view data) {
+  std::vector<std::string> out;
+  char buf[64];
+  auto add = [&](std::string& s, double v) {
+    std::snprintf(buf, sizeof buf, " %.6g", std::fabs(v) < 1e-9 ? 0.0 : v);
+    s += buf;
+  };
+  for (const OdMdEdge& e : OdMd::edgesOf(data)) {
+    std::string s = std::to_string(int(e.kind));
+    for (const OdGePoint3d& p : {e.start, e.end, e.center}) {
+      add(s, p.x);
+      add(s, p.y);
+      add(s, p.z);
+    }
+    add(s, e.sweep);
+    for (const OdGePoint3d& p : e.controlPoints) add(s, p.x + p.y + p.z);
+    out.push_back(std::move(s));
+  }
+  return out;
+}
+
+struct Solid {
+  std::string kind;  // DXF name
+  std::string data;
+};
+
+// Every region, solid and body by handle, with its modeler data from the
+// entity or the drawing's ACDSDATA section.
+std::map<OdUInt64, Solid> solidsOf(OdDbDatabase& db) {
+  const OdMdSectionIndex section(db.acdsData());
+  std::map<OdUInt64, Solid> out;
+  auto blocks = odOpen<OdDbBlockTable>(db.getBlockTableId());
+  for (auto it = blocks->newIterator(); !it->done(); it->step()) {
+    auto block = odOpen<OdDbBlockTableRecord>(it->getRecordId());
+    for (auto e = block->newIterator(); !e->done(); e->step()) {
+      OdDbEntityPtr ent = e->entity();
+      auto* m = OdDbModelerGeometry::cast(ent.get());
+      if (!m) continue;
+      const OdUInt64 handle = OdUInt64(ent->getDbHandle());
+      out[handle] = {ent->isA()->dxfName().toUtf8(), m->acisData().empty() ? section.dataOf(handle) : m->acisData()};
+    }
+  }
+  return out;
+}
+
+class DxfSolidsToDwg : public ::testing::TestWithParam<Case> {};
+
+TEST_P(DxfSolidsToDwg, KeepTheirEdges) {
+  const Case& c = GetParam();
+  auto dxf = odMakeObject<OdDbDatabase>();
+  const std::string source = c.dxf;
+  if (source.ends_with(".dwg"))
+    ASSERT_NO_THROW(odReadDwg(*dxf, cvntest::readFile(std::string(CVN_SAMPLES_DIR) + "/dwg/" + source), nullptr));
+  else ASSERT_NO_THROW(odReadDxf(*dxf, cvntest::readFile(std::string(CVN_SAMPLES_DIR) + "/dxf/" + source), nullptr));
+  DwgWriteOptions options;
+  options.version = c.version;
+  DwgWriteResult written;
+  ASSERT_NO_THROW(written = odWriteDwg(*dxf, options));
+  ASSERT_EQ(written.version, c.version);
+  auto back = odMakeObject<OdDbDatabase>();
+  OdDbAuditInfo audit;
+  ASSERT_NO_THROW(odReadDwg(*back, written.bytes, &audit));
+
+  const auto before = solidsOf(*dxf), after = solidsOf(*back);
+  ASSERT_FALSE(before.empty());
+  std::map<std::string, int> leftOut;
+  for (const auto& [handle, solid] : before) {
+    SCOPED_TRACE(solid.kind + " " + std::to_string(handle));
+    ASSERT_FALSE(solid.data.empty());
+    const bool kept = !isBinaryData(solid.data) || c.version >= OdDb::vAC18;
+    if (!kept) {
+      ++leftOut[solid.kind];
+      EXPECT_FALSE(after.contains(handle)) << "a solid is never written without its data";
+      continue;
+    }
+    ASSERT_TRUE(after.contains(handle));
+    const Solid& got = after.at(handle);
+    EXPECT_EQ(got.kind, solid.kind);
+    const auto want = edgesText(solid.data);
+    EXPECT_FALSE(want.empty());
+    EXPECT_EQ(edgesText(got.data), want);
+    EXPECT_EQ(isBinaryData(got.data), isBinaryData(solid.data));
+    if (!isBinaryData(got.data)) { EXPECT_EQ(OdMd::isCiphered(got.data), OdMd::isCiphered(solid.data)); }
+  }
+  EXPECT_EQ(
+      after.size(), before.size() - [&] {
+        std::size_t n = 0;
+        for (const auto& [kind, count] : leftOut) n += std::size_t(count);
+        return n;
+      }());
+  // Each kind left out is named with its count and why.
+  for (const auto& [kind, count] : leftOut) {
+    const std::string note = std::to_string(count) + " " + kind + " (binary modeler data";
+    bool found = false;
+    for (const std::string& line : written.notes) found = found || line.starts_with(note);
+    EXPECT_TRUE(found) << note;
+  }
+  // Where the file keeps each solid's data, as the DWG samples of each
+  // version keep it: text in the object's blocks, the binary form in the
+  // object before 2013 and in the data storage section from then on.
+  const DwgModel model = dwgReadModel(written.bytes, false);
+  for (const auto& [handle, solid] : after) {
+    SCOPED_TRACE(handle);
+    ASSERT_TRUE(model.objects.contains(handle));
+    const auto* d = std::get_if<DwgModelerData>(&model.objects.at(handle).fields);
+    ASSERT_NE(d, nullptr);
+    const bool inSection = isBinaryData(solid.data) && c.version >= OdDb::vAC27;
+    EXPECT_EQ(d->empty, inSection);
+    EXPECT_EQ(model.modelerData.contains(handle), inSection);
+    if (!inSection) { EXPECT_EQ(d->version, isBinaryData(solid.data) ? 2 : 1); }
+  }
+}
+
+std::vector<Case> cases() {
+  std::vector<Case> out;
+  for (const char* dxf : {"sample_AC1015_ascii.dxf", "sample_AC1018_binary.dxf", "sample_AC1024_ascii.dxf",
+                          "sample_AC1027_ascii.dxf", "sample_AC1032_binary.dxf"})
+    for (OdDb::DwgVersion v : {OdDb::vAC15, OdDb::vAC18, OdDb::vAC24, OdDb::vAC27, OdDb::vAC32})
+      out.push_back({dxf, v});
+  // The solids a DWG file gives (text before 2004, binary after) the same way.
+  for (const char* dwg : {"sample_AC1015.dwg", "sample_AC1024.dwg", "sample_AC1032.dwg"})
+    for (OdDb::DwgVersion v : {OdDb::vAC15, OdDb::vAC24, OdDb::vAC32}) out.push_back({dwg, v});
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, DxfSolidsToDwg, ::testing::ValuesIn(cases()), caseName);
+
+}  // namespace
