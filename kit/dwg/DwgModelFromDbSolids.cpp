@@ -5,7 +5,9 @@
 // form in the entity. Each version of DWG has its own place for the data:
 // the text in blocks of the object (every version written), the binary
 // form in the object from 2004 to 2010 and in the data storage section
-// from 2013 on. The binary form has no place in an R2000 file.
+// from 2013 on. The binary form has no place in an R2000 file: such
+// entities are left out and counted with the kinds not written, as are
+// entities without data and data beyond the bounds below.
 #include "DwgModelFromDbParts.h"
 
 #include <charconv>
@@ -100,21 +102,13 @@ bool DwgModelMaker::addModeler(const OdDbModelerGeometry* e, std::uint64_t block
     if (auto it = m_sectionData.find(handle); it != m_sectionData.end()) data = it->second;
   }
   const bool binary = isBinaryData(data);
-  if (data.empty()) {
-    skip(std::string(kind) + " (no modeler data)");
-    return false;
-  }
-  if (data.size() > kMaxModelerData) {
-    skip(std::string(kind) + " (modeler data too large)");
-    return false;
-  }
-  if (binary && m_v < DwgVersion::R2004) {
-    skip(std::string(kind) + " (binary modeler data, kept from the 2004 format on)");
-    return false;
-  }
   const bool inSection = binary && m_v >= DwgVersion::R2013;
-  if (inSection && m_sectionBytes + data.size() > kMaxSectionData) {
-    skip(std::string(kind) + " (modeler data too large)");
+  // No data, more than a solid may bring, the binary form in R2000, or
+  // more than the data storage section may hold: left out, not written
+  // without its data.
+  if (data.empty() || data.size() > kMaxModelerData || (binary && m_v < DwgVersion::R2004) ||
+      (inSection && m_sectionBytes + data.size() > kMaxSectionData)) {
+    skip(kind);
     return false;
   }
 

@@ -18,6 +18,7 @@
 
 #include "ReadFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -132,12 +133,10 @@ TEST_P(DxfSolidsToDwg, KeepTheirEdges) {
         for (const auto& [kind, count] : leftOut) n += std::size_t(count);
         return n;
       }());
-  // Each kind left out is named with its count and why.
+  // Each kind left out is named with its count.
   for (const auto& [kind, count] : leftOut) {
-    const std::string note = std::to_string(count) + " " + kind + " (binary modeler data";
-    bool found = false;
-    for (const std::string& line : written.notes) found = found || line.starts_with(note);
-    EXPECT_TRUE(found) << note;
+    const std::string note = std::to_string(count) + " " + kind + " not written to DWG";
+    EXPECT_NE(std::find(written.notes.begin(), written.notes.end(), note), written.notes.end()) << note;
   }
   // Where the file keeps each solid's data, as the DWG samples of each
   // version keep it: text in the object's blocks, the binary form in the

@@ -58,7 +58,7 @@ def libdxfrw_model(got):
 def left_out(stdout):
     """The kinds the program said it did not write."""
     kinds = set()
-    for m in re.finditer(r"Warning: \d+ (\S+)(?: \([^)]*\))? not written to DWG", stdout):
+    for m in re.finditer(r"Warning: \d+ (\S+)(?: \(proxy\))? not written to DWG", stdout):
         kinds.add(m.group(1))
         kinds |= LIBREDWG_NAMES.get(m.group(1), set())
     return kinds
