@@ -1,6 +1,7 @@
 // Drawings built to be hard to write as DWG (handles far beyond the usual,
 // names and texts with every kind of character, empty blocks, blocks nested
-// deep) are written in every version the writer writes and read back equal.
+// deep, solids with odd modeler data) are written in every version the
+// writer writes and read back equal.
 #include "DwgModel.h"
 #include "DwgReader.h"
 #include "DwgWriter.h"
@@ -134,6 +135,43 @@ const HostileCase kCases[] = {
            auto ref = odOpen<OdDbBlockReference>(b->entityIds().front());
            ASSERT_TRUE(ref);
            EXPECT_EQ(ref->blockTableRecord(), back.getBlockId(OdString(("LEVEL" + std::to_string(i - 1)).c_str())));
+         }
+       });
+     }},
+    {"solids_with_odd_modeler_data",
+     [](OdDbDatabase& db) {
+       // Text with carriage returns, no last line end and lines longer
+       // than one stored block; a region whose data the section names in
+       // characters that are no hexadecimal; binary data of every byte.
+       std::string text = "400 0 1 0\r\n" + std::string(5000, 'x') + "\n" + std::string(4095, 'y') + "\nEnd";
+       auto solid = odMakeObject<OdDb3dSolid>();
+       solid->setAcisData(text);
+       modelSpace(db)->appendOdDbEntity(solid.get());
+       auto region = odMakeObject<OdDbRegion>();
+       modelSpace(db)->appendOdDbEntity(region.get());
+       std::string binary = "ACIS BinaryFile";
+       for (int i = 0; i < 3000; ++i) binary.push_back(char(i * 7 & 0xFF));
+       binary += "End-of-ASM-data";
+       auto body = odMakeObject<OdDbBody>();
+       body->setAcisData(binary);
+       modelSpace(db)->appendOdDbEntity(body.get());
+       const OdDbHandle sh = solid->objectId().getHandle(), rh = region->objectId().getHandle(),
+                        bh = body->objectId().getHandle();
+       db.setAcdsData({{0, "ACDSRECORD"}, {2, "AcDbDs::ID"}, {320, rh.asciiA()}, {2, "ASM_Data"}, {310, "ZZ00"}});
+       std::erase(text, '\r');
+       text += "\n";
+       return std::function<void(OdDbDatabase&)>([text, binary, sh, rh, bh](OdDbDatabase& back) {
+         auto s = odOpen<OdDb3dSolid>(back.getOdDbObjectId(sh));
+         ASSERT_TRUE(s);
+         EXPECT_EQ(s->acisData(), text);
+         EXPECT_FALSE(odOpen<OdDbRegion>(back.getOdDbObjectId(rh))) << "written without its data";
+         auto b = odOpen<OdDbBody>(back.getOdDbObjectId(bh));
+         // R2000 files have no place for the binary form.
+         if (back.originalFileVersion() == OdDb::vAC15) {
+           EXPECT_FALSE(b);
+         } else {
+           ASSERT_TRUE(b);
+           EXPECT_EQ(b->acisData(), binary);
          }
        });
      }},
