@@ -5,13 +5,13 @@
 # under Wine.
 set -euo pipefail
 cd "$(dirname "$0")"
-./setup.sh
+./setup.sh --packages
 jobs=$(nproc)
 
 # The Windows program (cross-built with mingw-w64, see build-windows.sh) is
-# built in the background, at low priority, while the Linux stages run; its
-# stage at the end waits for it. CVN_WINDOWS=0 leaves the Windows build and
-# stage out.
+# built in the background, at low priority, while the Linux program builds
+# and the Linux stages run; its stage at the end waits for it. CVN_WINDOWS=0
+# leaves the Windows build and stage out.
 windows_pid=""
 windows_log=$PWD/build-windows/build.log
 if [ "${CVN_WINDOWS:-1}" != 0 ]; then
@@ -22,6 +22,7 @@ if [ "${CVN_WINDOWS:-1}" != 0 ]; then
   trap '[ -n "$windows_pid" ] && kill -- -"$windows_pid" 2>/dev/null; true' EXIT
 fi
 
+./setup.sh
 tests/structure/check-format.sh
 ctest --test-dir build --output-on-failure -j"$jobs"
 
