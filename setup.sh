@@ -44,6 +44,10 @@ if [ -f tests/js/package.json ]; then
   (cd tests/js && npm ci --no-audit --no-fund --silent)
 fi
 
+# `./setup.sh --packages` stops here: test.sh starts the Windows build as
+# soon as the packages are in, while the Linux program builds.
+[ "${1:-}" = "--packages" ] && exit 0
+
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$(nproc)"
 

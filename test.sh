@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the Release build, then a second build of the
-# tests with AddressSanitizer and UndefinedBehaviorSanitizer, the short fuzz
-# runs and the Windows program under Wine.
+# tests and the fuzz targets with AddressSanitizer and
+# UndefinedBehaviorSanitizer, the short fuzz runs and the Windows program
+# under Wine.
 set -euo pipefail
 cd "$(dirname "$0")"
-./setup.sh
+./setup.sh --packages
 jobs=$(nproc)
 
 # The Windows program (cross-built with mingw-w64, see build-windows.sh) is
-# built in the background, at low priority, while the Linux stages run; its
-# stage at the end waits for it. CVN_WINDOWS=0 leaves the Windows build and
-# stage out.
+# built in the background, at low priority, while the Linux program builds
+# and the Linux stages run; its stage at the end waits for it. CVN_WINDOWS=0
+# leaves the Windows build and stage out.
 windows_pid=""
 windows_log=$PWD/build-windows/build.log
 if [ "${CVN_WINDOWS:-1}" != 0 ]; then
@@ -21,20 +22,26 @@ if [ "${CVN_WINDOWS:-1}" != 0 ]; then
   trap '[ -n "$windows_pid" ] && kill -- -"$windows_pid" 2>/dev/null; true' EXIT
 fi
 
+./setup.sh
 tests/structure/check-format.sh
 ctest --test-dir build --output-on-failure -j"$jobs"
 
-# Light optimisation and line tables only: the sanitizer build compiles fast
-# and still names the lines of a report.
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS="-O1 -g1" -DCVN_SANITIZE=ON -DCVN_BUILD_BENCH=OFF
+# One sanitizer build (clang, AddressSanitizer and UndefinedBehaviorSanitizer)
+# serves the tests and the fuzz targets: light optimisation and line tables
+# only, so that it compiles fast and still names the lines of a report. The
+# libraries carry the fuzzer's coverage hooks, which the test programs leave
+# unused. A folder configured earlier with another compiler is made anew.
+if [ -f build-asan/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' build-asan/CMakeCache.txt; then
+  rm -rf build-asan
+fi
+CC=clang CXX=clang++ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS="-O1 -g1" \
+  -DCVN_SANITIZE=ON -DCVN_FUZZ=ON -DCVN_BUILD_BENCH=OFF
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \
   ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE slow
 
-if [ -x tests/fuzz/run-short.sh ]; then
-  tests/fuzz/run-short.sh
-fi
+CVN_FUZZ_BUILD=$PWD/build-asan tests/fuzz/run-short.sh
 
 # The Windows stage: the cross-built program's unit tests under Wine and
 # every sample converted by it and by the Linux program, outputs compared.

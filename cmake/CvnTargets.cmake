@@ -38,6 +38,10 @@ function(cvn_add_test_folder folder)
   target_compile_definitions(${target} PRIVATE
     CVN_SAMPLES_DIR="${CVN_SAMPLES_DIR}"
     CVN_FIXTURES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/fixtures")
+  # The test code itself is compiled with light optimisation: it spends its
+  # time in the libraries, which keep the build's own level, and the large
+  # test files compile in about two thirds of the time.
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
   if(CMAKE_CROSSCOMPILING)
     # Windows programs run under an emulator (wine): one test per program
     # rather than one wine start per test case.

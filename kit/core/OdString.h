@@ -136,6 +136,42 @@ inline char32_t odNextCodePoint(std::wstring_view s, std::size_t& i) {
   return c;
 }
 
+// A wide text as UTF-16 units, as files of 16-bit texts keep it: a
+// character beyond U+FFFF becomes a surrogate pair, a value that is no
+// character becomes U+FFFD.
+inline std::u16string odToUtf16(std::wstring_view s) {
+  std::u16string u;
+  u.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    char32_t c = odNextCodePoint(s, i);
+    if (c > 0x10FFFF) c = 0xFFFD;
+    if (c > 0xFFFF) {
+      c -= 0x10000;
+      u.push_back(char16_t(0xD800 + (c >> 10)));
+      u.push_back(char16_t(0xDC00 + (c & 0x3FF)));
+    } else {
+      u.push_back(char16_t(c));
+    }
+  }
+  return u;
+}
+
+// UTF-16 units as a wide text: a surrogate pair is one character; a lone
+// surrogate is kept as it is.
+inline std::wstring odFromUtf16(std::u16string_view u) {
+  std::wstring w;
+  w.reserve(u.size());
+  for (std::size_t i = 0; i < u.size(); ++i) {
+    char32_t c = u[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < u.size() && u[i + 1] >= 0xDC00 && u[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (u[i + 1] - 0xDC00);
+      ++i;
+    }
+    odAppendCodePoint(w, c);
+  }
+  return w;
+}
+
 class OdAnsiString {
  public:
   OdAnsiString() = default;

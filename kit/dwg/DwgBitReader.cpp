@@ -300,24 +300,20 @@ DwgColor DwgBitReader::ENC() {
   return c;
 }
 
+std::u16string DwgBitReader::units16(std::size_t n) {
+  if (n * 16 > bitsLeft()) fail("a text");
+  std::u16string u(n, u'\0');
+  for (auto& ch : u) ch = char16_t(RSu());
+  return u;
+}
+
 std::wstring DwgBitReader::TU() {
   std::int16_t n = BS();
   if (n < 0) throw OdError(eCorruptedFile, OdString("negative text length"));
-  if (std::size_t(n) * 16 > bitsLeft()) fail("a text");
-  std::u16string u(std::size_t(n), u'\0');
-  for (auto& ch : u) ch = char16_t(RSu());
+  std::u16string u = units16(std::size_t(n));
   // A text ends at its first NUL, as the programs that write it read it.
   if (std::size_t end = u.find(u'\0'); end != std::u16string::npos) u.resize(end);
-  std::wstring w;
-  w.reserve(u.size());
-  for (std::size_t i = 0; i < u.size(); ++i) {
-    char32_t c = u[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < u.size() && u[i + 1] >= 0xDC00 && u[i + 1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (u[i + 1] - 0xDC00);
-      ++i;
-    }
-    odAppendCodePoint(w, c);
-  }
+  std::wstring w = odFromUtf16(u);
   // The \U+XXXX and \M+nXXXX escapes go through the decoder the DXF reader
   // uses, so a text reads the same from both formats.
   if (w.find(L'\\') != std::wstring::npos) {

@@ -126,6 +126,8 @@ class DwgBitReader {
   // Text: code-page bytes before 2007, UTF-16 from 2007 on.
   std::wstring TV();
   std::wstring TU();  // always UTF-16
+  // n UTF-16 units, without a length; fails when the data is shorter.
+  std::u16string units16(std::size_t n);
   void skipSentinel() { skipBits(128); }
   void skipBits(std::size_t n);
 

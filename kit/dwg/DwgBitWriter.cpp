@@ -1,4 +1,5 @@
 #include "DwgBitWriter.h"
+#include "OdString.h"
 
 #include <array>
 #include <bit>
@@ -273,19 +274,13 @@ void DwgBitWriter::ENC(const DwgColor& c) {
 }
 
 void DwgBitWriter::TU(const std::wstring& s) {
-  std::u16string u;
-  for (wchar_t wc : s) {
-    auto c = static_cast<std::uint32_t>(wc);
-    if (c > 0xFFFF) {
-      c -= 0x10000;
-      u.push_back(char16_t(0xD800 + (c >> 10)));
-      u.push_back(char16_t(0xDC00 + (c & 0x3FF)));
-    } else {
-      u.push_back(char16_t(c));
-    }
-  }
+  std::u16string u = odToUtf16(s);
   if (u.size() > 0x7FFF) u.resize(0x7FFF);
   BS(std::int16_t(u.size()));
+  units16(u);
+}
+
+void DwgBitWriter::units16(std::u16string_view u) {
   for (char16_t ch : u) RS(std::int16_t(ch));
 }
 

@@ -77,6 +77,8 @@ class DwgBitWriter {
   // \U+XXXX escapes), UTF-16 from 2007 on.
   void TV(const std::wstring& s);
   void TU(const std::wstring& s);
+  // UTF-16 units as raw shorts, without a length.
+  void units16(std::u16string_view u);
 
  private:
   std::string m_data;

@@ -36,9 +36,7 @@ std::wstring xrecordText(const DwgBuilder& b, DwgBitReader& r) {
   std::size_t n = r.RSu();
   if (b.version() >= DwgVersion::R2007) {
     if (n * 16 > r.bitsLeft()) throw OdError(eCorruptedFile, OdString("xrecord text longer than its data"));
-    std::wstring text;
-    for (std::size_t i = 0; i < n; ++i) text.push_back(wchar_t(r.RSu()));
-    return text;
+    return odFromUtf16(r.units16(n));
   }
   r.RC();  // code page
   return dwgDecodeCodePage(r.rawBytes(n), b.model().codePage);

@@ -59,13 +59,13 @@ std::wstring dwgLinetypeText(const std::string& area, int offset, bool wide, int
     const std::string_view rest = std::string_view(area).substr(std::size_t(offset));
     return dwgDecodeCodePage(rest.substr(0, rest.find('\0')), codePage);
   }
-  std::wstring text;
+  std::u16string units;
   for (std::size_t i = std::size_t(offset); i + 1 < area.size(); i += 2) {
     const auto unit = char16_t(std::uint8_t(area[i]) | (std::uint8_t(area[i + 1]) << 8));
     if (unit == 0) break;
-    text.push_back(wchar_t(unit));
+    units.push_back(unit);
   }
-  return text;
+  return odFromUtf16(units);
 }
 }  // namespace
 

@@ -31,7 +31,7 @@ template <class Append> void readEed(const DwgBuilder& b, const std::string& dat
         if (b.version() >= DwgVersion::R2007) {
           std::size_t n = r.RSu();
           if (n * 16 > r.bitsLeft()) throw OdError(eCorruptedFile);
-          for (std::size_t i = 0; i < n; ++i) text.push_back(wchar_t(r.RSu()));
+          text = odFromUtf16(r.units16(n));
         } else {
           std::size_t n = r.RC();
           r.RS();  // code page

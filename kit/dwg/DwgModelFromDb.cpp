@@ -22,9 +22,10 @@ std::string encodeEed(const OdResBuf* rb, const OdResBuf* end, const DwgModelMak
       case 1000: {
         w.RC(kEedString);
         if (m.version() >= DwgVersion::R2007) {
-          std::wstring text(rb->getString().c_str());
-          w.RS(std::int16_t(std::min<std::size_t>(text.size(), 0x7FFF)));
-          for (std::size_t i = 0; i < text.size() && i < 0x7FFF; ++i) w.RS(std::int16_t(text[i]));
+          std::u16string text = odToUtf16(rb->getString().c_str());
+          if (text.size() > 0x7FFF) text.resize(0x7FFF);
+          w.RS(std::int16_t(text.size()));
+          w.units16(text);
         } else {
           std::string bytes = dwgEncodeCodePage(std::wstring(rb->getString().c_str()), m.codePage());
           if (bytes.size() > 255) bytes.resize(255);

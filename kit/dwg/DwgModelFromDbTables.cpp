@@ -104,10 +104,7 @@ void ltypeFields(DwgModelMaker& m, const OdDbSymbolTableRecord* rec, DwgObject& 
     if (!x.isText()) continue;
     std::string bytes;
     if (wide) {
-      for (wchar_t c : x.text.wide()) {
-        // Wide characters of 16 bits are UTF-16 units already.
-        const std::uint32_t code = static_cast<std::make_unsigned_t<wchar_t>>(c);
-        const auto unit = code > 0xFFFF ? char16_t(u'?') : char16_t(code);
+      for (char16_t unit : odToUtf16(x.text.wide())) {
         bytes.push_back(char(unit & 0xFF));
         bytes.push_back(char(unit >> 8));
       }
@@ -465,9 +462,10 @@ std::string xrecordBytes(const OdResBuf* rb, DwgVersion v, int codePage) {
       case OdResBuf::kString: {
         std::wstring text(rb->getString().c_str());
         if (v >= DwgVersion::R2007) {
-          if (text.size() > 0x7FFF) text.resize(0x7FFF);
-          w.RS(std::int16_t(text.size()));
-          for (wchar_t c : text) w.RS(std::int16_t(c));
+          std::u16string units = odToUtf16(text);
+          if (units.size() > 0x7FFF) units.resize(0x7FFF);
+          w.RS(std::int16_t(units.size()));
+          w.units16(units);
         } else {
           std::string bytes = dwgEncodeCodePage(text, codePage);
           if (bytes.size() > 0x7FFF) bytes.resize(0x7FFF);

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::uint8_t kSoftOwner = 2, kHardOwner = 3, kSoftPointer = 4;
+constexpr std::uint8_t kHardOwner = 3, kSoftPointer = 4;
 
 void writeReactorsAndDictionary(DwgObjectStreamsOut& s, const DwgObject& o) {
   for (std::uint64_t r : o.reactors) s.ref(r, kSoftPointer);

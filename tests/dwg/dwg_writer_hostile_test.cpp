@@ -101,6 +101,51 @@ const HostileCase kCases[] = {
          EXPECT_EQ(mt->contents(), name + OdString(std::wstring(600, L'x').c_str()));
        });
      }},
+    // Characters beyond U+FFFF are surrogate pairs in the 16-bit texts of
+    // 2007 and later files, wherever a text is kept: the linetype's text
+    // area, extended data and xrecords as much as the entities' texts.
+    {"characters_beyond_the_basic_plane_in_every_kind_of_text",
+     [](OdDbDatabase& db) {
+       const OdString text(L"\u00E9 \u4E2D \U0001F600 \U00020BB7");
+       auto app = odMakeObject<OdDbRegAppTableRecord>();
+       app->setName(L"CVN_APP");
+       odOpen<OdDbSymbolTable>(db.getRegAppTableId())->add(app.get());
+       auto ltype = odMakeObject<OdDbLinetypeTableRecord>();
+       ltype->setName(L"WITH_TEXT");
+       OdDbLinetypeDash dash, textDash;
+       dash.length = 1;
+       textDash.length = -0.5;
+       textDash.complexType = 2;
+       textDash.styleId = db.getTEXTSTYLE();
+       textDash.text = text;
+       ltype->dashes() = {dash, textDash};
+       odOpen<OdDbSymbolTable>(db.getLinetypeTableId())->add(ltype.get());
+       auto line = odMakeObject<OdDbLine>();
+       line->setEndPoint(OdGePoint3d(10, 0, 0));
+       modelSpace(db)->appendOdDbEntity(line.get());
+       auto xdata = OdResBuf::newRb(1001, OdString(L"CVN_APP"));
+       xdata->setNext(OdResBuf::newRb(1000, text));
+       line->setXData(xdata.get());
+       auto record = odMakeObject<OdDbXrecord>();
+       record->setFromRbChain(OdResBuf::newRb(1, text));
+       odOpen<OdDbDictionary>(db.getNamedObjectsDictionaryId())->setAt(L"CVN_TEXTS", record.get());
+       const OdDbHandle lh = line->objectId().getHandle();
+       return std::function<void(OdDbDatabase&)>([text, lh](OdDbDatabase& back) {
+         auto lt = odOpen<OdDbLinetypeTableRecord>(
+             odOpen<OdDbSymbolTable>(back.getLinetypeTableId())->getAt(OdString(L"WITH_TEXT")));
+         ASSERT_TRUE(lt);
+         ASSERT_EQ(lt->dashes().size(), 2u);
+         EXPECT_EQ(lt->dashes()[1].text.toUtf8(), text.toUtf8());
+         auto l = odOpen<OdDbLine>(back.getOdDbObjectId(lh));
+         ASSERT_TRUE(l);
+         auto x = l->xData(L"CVN_APP");
+         ASSERT_TRUE(x && x->nextRb());
+         EXPECT_EQ(x->nextRb()->getString().toUtf8(), text.toUtf8());
+         auto r = odOpen<OdDbXrecord>(odOpen<OdDbDictionary>(back.getNamedObjectsDictionaryId())->getAt(L"CVN_TEXTS"));
+         ASSERT_TRUE(r && r->rbChain());
+         EXPECT_EQ(r->rbChain()->getString().toUtf8(), text.toUtf8());
+       });
+     }},
     {"empty_blocks",
      [](OdDbDatabase& db) {
        OdDbObjectId empty = addBlock(db, OdString(L"EMPTY"));

@@ -55,24 +55,41 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp
 
+# One target's run; its log and its exit status stay in the build folder.
+run_target() {
+  local t=$1 kind=${1#fuzz_}
+  local work=$build/fuzz-work/$kind
+  rm -rf "$work"
+  mkdir -p "$work" "$build/fuzz-artifacts"
+  local corpora=("$work" "$seeds/$kind")
+  [ -d tests/fixtures/fuzz/$kind ] && corpora+=("tests/fixtures/fuzz/$kind")
+  local opts=(-max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=2048 -timeout=25 -max_len=1500000
+              -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$build/fuzz-artifacts/$kind-")
+  case $kind in dxf|convert|roundtrip_dxf_dwg) opts+=(-dict=tests/fuzz/dxf.dict) ;; esac
+  "$build/tests/fuzz/$t" "${opts[@]}" "${corpora[@]}" >"$build/fuzz-$kind.log" 2>&1
+  echo $? >"$build/fuzz-$kind.status"
+}
+
+# The targets run side by side, as many at once as there are cores: each
+# runs for its own time whatever the others do.
+parallel=$(nproc)
+echo "fuzz: ${#targets[@]} targets for ${seconds}s each, $parallel at once"
+for t in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
+  rm -f "$build/fuzz-${t#fuzz_}.status"
+  run_target "$t" &
+done
+wait
+
 failed=()
 for t in "${targets[@]}"; do
   kind=${t#fuzz_}
-  work=$build/fuzz-work/$kind
-  rm -rf "$work"
-  mkdir -p "$work" "$build/fuzz-artifacts"
-  corpora=("$work" "$seeds/$kind")
-  [ -d tests/fixtures/fuzz/$kind ] && corpora+=("tests/fixtures/fuzz/$kind")
-  opts=(-max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=2048 -timeout=25 -max_len=1500000
-        -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$build/fuzz-artifacts/$kind-")
-  case $kind in dxf|convert|roundtrip_dxf_dwg) opts+=(-dict=tests/fuzz/dxf.dict) ;; esac
-  echo "fuzz: $t for ${seconds}s"
-  if ! "$build/tests/fuzz/$t" "${opts[@]}" "${corpora[@]}" >"$build/fuzz-$kind.log" 2>&1; then
+  if [ "$(cat "$build/fuzz-$kind.status" 2>/dev/null)" != 0 ]; then
     echo "fuzz: $t FOUND A FAULT; log: $build/fuzz-$kind.log"
     grep -E "ERROR|SUMMARY|Test unit written" "$build/fuzz-$kind.log" | head -20
     failed+=("$t")
   else
-    grep -E "stat::number_of_executed_units|cov:" "$build/fuzz-$kind.log" | tail -2
+    echo "fuzz: $t: $(grep -E "stat::number_of_executed_units" "$build/fuzz-$kind.log" | tail -1)"
   fi
 done
 
