@@ -33,8 +33,8 @@ std::size_t usablePoints(const PathRecord& path) {
 }  // namespace
 
 void DRAWSNAP::OutputViewLayers() {
-  OutputLayers(currentView.layers);
-  for (const GroupRecord& group : currentView.groups) {
+  OutputLayers(currentView->layers);
+  for (const GroupRecord& group : currentView->groups) {
     BeginScriptGroup(group.name);
     OutputLayers(group.layers);
     EndScriptGroup(group.name);
