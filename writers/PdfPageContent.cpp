@@ -42,7 +42,10 @@ PdfPageContent::Slice deflateSlice(std::string input, bool last) {
   }
   deflateEnd(&zs);
   if (status == Z_STREAM_ERROR) throw std::runtime_error("zlib could not deflate the page");
+  // The buffer was sized for the worst case; the page keeps every slice
+  // until it is finished, so each keeps only what it holds.
   slice.data.resize(produced);
+  slice.data.shrink_to_fit();
   return slice;
 }
 
