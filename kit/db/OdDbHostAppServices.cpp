@@ -147,8 +147,10 @@ OdDbDatabasePtr OdDbHostAppServices::readNamedFile(const OdString& fileName, OdD
 
 void OdDbHostAppServices::readerProgress(const char* data, std::size_t offset) {
 #ifdef _WIN32
+  // Files are read into memory there, never mapped.
   (void)data;
   (void)offset;
+  (void)m_mapped;
 #else
   if (!data || data != m_mapped.data || offset > m_mapped.size) return;
   // Pages within this distance behind the reader stay: the groups of the
