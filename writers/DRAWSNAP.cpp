@@ -99,7 +99,7 @@ int DRAWSNAP::OutputDrawing() {
   // Every file of the run is renamed into place only once all are written.
   OutputFileSet files;
   for (std::size_t i = 0; i < views.size(); ++i) {
-    currentView = views[i];
+    currentView = &views[i];
     links.clear();
     for (std::size_t k = 0; k < allLinks.size(); ++k) {
       const ViewRecord* owner = k < allLinkViews.size() ? allLinkViews[k] : nullptr;
@@ -150,7 +150,7 @@ void DRAWSNAP::WritePageHeader() {
 
   int n = GetPageCount();
   out() << "var multiPages = { multiPages: " << n << ",\n";
-  int current = FindPageByName(currentView.name) + 1;
+  int current = FindPageByName(currentView->name) + 1;
   if (current == 0) current = FindPageByFileName(outputBaseName) + 1;
   if (current == 0) current = 1;
   out() << "                   currentPage:" << current << ",\n";
@@ -163,19 +163,19 @@ void DRAWSNAP::WritePageHeader() {
 }
 
 void DRAWSNAP::WriteBody(std::size_t viewIndex) {
-  if (currentView.layers.empty() && currentView.groups.empty()) {
+  if (currentView->layers.empty() && currentView->groups.empty()) {
     // The placeholder is drawn into this view's own record, so that this
     // file shows it and no other file does.
     originX = 0;
     originY = 500;
     pageScale = 1;
     DrawEmptyViewInto(views[viewIndex]);
-    currentView = views[viewIndex];
+    currentView = &views[viewIndex];
   }
-  minX = currentView.minX;
-  minY = currentView.minY;
-  maxX = currentView.maxX;
-  maxY = currentView.maxY;
+  minX = currentView->minX;
+  minY = currentView->minY;
+  maxX = currentView->maxX;
+  maxY = currentView->maxY;
 
   if (pageSizeSet == 1) {
     const char* unit = "none";

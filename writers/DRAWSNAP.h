@@ -87,7 +87,9 @@ class DRAWSNAP : public TRANS_BASE2 {
   double H() const { return double(GetPageHeight()); }
   std::ostream& out() { return *outStream; }
 
-  ViewRecord currentView;
+  // The view being written: one of the captured views, never a copy.
+  const ViewRecord* currentView = nullptr;
+  std::string stepText_;  // text of the path step being written
   bool bAppData = false;
   OdArray<OdString> layerIds;
   OdArray<OdString> layerNames;

@@ -33,8 +33,8 @@ std::size_t usablePoints(const PathRecord& path) {
 }  // namespace
 
 void DRAWSNAP::OutputViewLayers() {
-  OutputLayers(currentView.layers);
-  for (const GroupRecord& group : currentView.groups) {
+  OutputLayers(currentView->layers);
+  for (const GroupRecord& group : currentView->groups) {
     BeginScriptGroup(group.name);
     OutputLayers(group.layers);
     EndScriptGroup(group.name);
@@ -236,17 +236,40 @@ void DRAWSNAP::WritePathData(const PointList& points, std::size_t count, bool bl
 // One step of path data: horizontal, vertical or diagonal, relative when
 // short, absolute (x, page height - y) otherwise.
 void DRAWSNAP::WriteStep(double fromX, double fromY, double toX, double toY) {
+  // Paths are most of the file: each step is put together first and goes to
+  // the stream in one piece.
+  std::string& step = stepText_;
+  step.clear();
+  auto x = [&](double v) { step += std::isfinite(v) ? p2x(v) : "0"; };
+  auto y = [&](double v) { step += std::isfinite(v) ? p2y(v) : "0"; };
   double dx = toX - fromX;
   double dy = toY - fromY;
   if (std::abs(dy) < tolerance) {
-    if (std::abs(dx) < 100) out() << "h" << X(dx);
-    else out() << "H" << X(toX);
+    if (std::abs(dx) < 100) {
+      step += 'h';
+      x(dx);
+    } else {
+      step += 'H';
+      x(toX);
+    }
   } else if (std::abs(dx) < tolerance) {
-    if (std::abs(dy) < 100) out() << "v" << Y(-dy);
-    else out() << "V" << Y(H() - toY);
+    if (std::abs(dy) < 100) {
+      step += 'v';
+      y(-dy);
+    } else {
+      step += 'V';
+      y(H() - toY);
+    }
   } else if (std::abs(dx) < 100 && std::abs(dy) < 100) {
-    out() << "l" << X(dx) << "," << Y(-dy);
+    step += 'l';
+    x(dx);
+    step += ',';
+    y(-dy);
   } else {
-    out() << "L" << X(toX) << "," << Y(H() - toY);
+    step += 'L';
+    x(toX);
+    step += ',';
+    y(H() - toY);
   }
+  out().write(step.data(), std::streamsize(step.size()));
 }

@@ -138,7 +138,7 @@ void DRAWSNAP::OutputThumbnail() {
   int counter = 1;
   static constexpr const char* kClose =
       "\").attr({stroke: \"rgb(153,153,153,255)\" , \"stroke-width\" : lvjs_MinWidth})";
-  for (const CaptureLayer& layer : currentView.layers) {
+  for (const CaptureLayer& layer : currentView->layers) {
     for (const ColorGroup& group : layer.colorGroups) {
       if (!group.fills.empty()) OutputThumb(group.fills, counter);
       if (!group.paths.empty()) {

@@ -27,7 +27,10 @@ PdfPageContent::Slice deflateSlice(std::string input, bool last) {
     throw std::runtime_error("zlib could not start deflating the page");
   zs.next_in = reinterpret_cast<Bytef*>(input.data());
   zs.avail_in = uInt(input.size());
-  slice.data.resize(deflateBound(&zs, uLong(input.size())) + 64);
+  // Path operators deflate to a fifth or so: a third is room enough as a
+  // start (the buffer grows when not), and slices being deflated at once do
+  // not each hold a buffer as large as their input.
+  slice.data.resize(input.size() / 3 + 4096);
   std::size_t produced = 0;
   int status = Z_OK;
   const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
@@ -42,7 +45,10 @@ PdfPageContent::Slice deflateSlice(std::string input, bool last) {
   }
   deflateEnd(&zs);
   if (status == Z_STREAM_ERROR) throw std::runtime_error("zlib could not deflate the page");
+  // The buffer was sized for the worst case; the page keeps every slice
+  // until it is finished, so each keeps only what it holds.
   slice.data.resize(produced);
+  slice.data.shrink_to_fit();
   return slice;
 }
 

@@ -5,6 +5,8 @@
 #include "OdGeEllipArc3d.h"
 #include "OdGeNurbCurve3d.h"
 
+#include <cmath>
+
 ODRX_DEFINE_MEMBERS(OdDbLine, OdDbCurve, "LINE")
 ODRX_DEFINE_MEMBERS(OdDbRay, OdDbCurve, "RAY")
 ODRX_DEFINE_MEMBERS(OdDbXline, OdDbCurve, "XLINE")
@@ -18,6 +20,33 @@ namespace {
 void addExtruded(OdGeExtents3d& ext, const OdGePoint3d& p, const OdGeVector3d& normal, double thickness) {
   ext.addPoint(p);
   if (thickness != 0) ext.addPoint(p + normal.normal() * thickness);
+}
+
+// Visits 65 points of a curve at equal steps of its parameter from start
+// over sweep. Every sixteenth point and the last are the curve's own
+// (exact(t)); between them the cosine and sine are turned on by the step's
+// rotation and placed by turned(cos, sin), which agrees with the curve to a
+// few units in the last place and spares a sine and cosine per point.
+template <class Exact, class Turned, class Visit>
+void visitSamples(double start, double sweep, Exact exact, Turned turned, Visit visit) {
+  constexpr int kSegments = 64;
+  constexpr int kFresh = 16;
+  const double step = sweep / kSegments;
+  const double stepCos = std::cos(step), stepSin = std::sin(step);
+  double c = 1, s = 0;
+  for (int i = 0; i <= kSegments; ++i) {
+    const double t = start + sweep * i / kSegments;
+    if (i % kFresh == 0 || i == kSegments) {
+      c = std::cos(t);
+      s = std::sin(t);
+      visit(exact(t));
+    } else {
+      const double next = c * stepCos - s * stepSin;
+      s = s * stepCos + c * stepSin;
+      c = next;
+      visit(turned(c, s));
+    }
+  }
 }
 }  // namespace
 
@@ -41,8 +70,14 @@ OdResult OdDbCircle::getGeomExtents(OdGeExtents3d& ext) const {
 
 OdResult OdDbArc::getGeomExtents(OdGeExtents3d& ext) const {
   ext = OdGeExtents3d();
-  OdGeCircArc3d arc(m_center, m_normal, m_radius, m_start, m_end);
-  for (const OdGePoint3d& p : arc.samplePoints(64)) addExtruded(ext, p, m_normal, m_thickness);
+  const OdGeCircArc3d arc(m_center, m_normal, m_radius, m_start, m_end);
+  const OdGePoint3d center = arc.center();
+  const OdGeVector3d x = arc.refVec(), y = arc.normal().crossProduct(x);
+  const double r = arc.radius();
+  visitSamples(
+      arc.startAng(), arc.sweep(), [&](double t) { return arc.evalPoint(t); },
+      [&](double c, double s) { return center + x * (r * c) + y * (r * s); },
+      [&](const OdGePoint3d& p) { addExtruded(ext, p, m_normal, m_thickness); });
   return eOk;
 }
 
@@ -61,8 +96,13 @@ bool OdDbEllipse::isClosed() const { return std::fabs(std::fabs(m_endParam - m_s
 
 OdResult OdDbEllipse::getGeomExtents(OdGeExtents3d& ext) const {
   ext = OdGeExtents3d();
-  OdGeEllipArc3d arc(m_center, m_major, minorAxis(), m_startParam, m_endParam);
-  for (const OdGePoint3d& p : arc.samplePoints(64)) ext.addPoint(p);
+  const OdGeEllipArc3d arc(m_center, m_major, minorAxis(), m_startParam, m_endParam);
+  const OdGePoint3d center = arc.center();
+  const OdGeVector3d major = arc.majorAxis(), minor = arc.minorAxis();
+  visitSamples(
+      arc.startParam(), arc.sweep(), [&](double t) { return arc.evalPoint(t); },
+      [&](double c, double s) { return center + major * c + minor * s; },
+      [&](const OdGePoint3d& p) { ext.addPoint(p); });
   return eOk;
 }
 

@@ -127,7 +127,43 @@ class FileStream : public OdStreamBuf {
 
 OdDbDatabasePtr OdDbHostAppServices::readNamedFile(const OdString& fileName, OdDbAuditInfo* audit) {
   MappedFile file(fileName);
+#ifdef _WIN32
   return readBytes(file.bytes(), fileName, audit);
+#else
+  // The mapping is named for the reader's progress reports while this file
+  // is read (a file read during the read, such as an external reference,
+  // names its own and gives this one back).
+  struct Current {
+    MappedBytes& slot;
+    MappedBytes saved;
+    Current(MappedBytes& s, std::string_view bytes) : slot(s), saved(s) { slot = {bytes.data(), bytes.size(), 0}; }
+    ~Current() { slot = saved; }
+    Current(const Current&) = delete;
+    Current& operator=(const Current&) = delete;
+  } current(m_mapped, file.bytes());
+  return readBytes(file.bytes(), fileName, audit);
+#endif
+}
+
+void OdDbHostAppServices::readerProgress(const char* data, std::size_t offset) {
+#ifdef _WIN32
+  // Files are read into memory there, never mapped.
+  (void)data;
+  (void)offset;
+  (void)m_mapped;
+#else
+  if (!data || data != m_mapped.data || offset > m_mapped.size) return;
+  // Pages within this distance behind the reader stay: the groups of the
+  // object being read lie there.
+  constexpr std::size_t kKeepBehind = std::size_t(1) << 20;
+  const long page = ::sysconf(_SC_PAGESIZE);
+  if (offset < kKeepBehind || page <= 0) return;
+  // The mapping starts on a page boundary.
+  const std::size_t end = (offset - kKeepBehind) / std::size_t(page) * std::size_t(page);
+  if (end <= m_mapped.released) return;
+  ::madvise(const_cast<char*>(m_mapped.data) + m_mapped.released, end - m_mapped.released, MADV_DONTNEED);
+  m_mapped.released = end;
+#endif
 }
 
 OdDbDatabasePtr OdDbHostAppServices::readBytes(std::string_view bytes, const OdString& fileName, OdDbAuditInfo* audit) {

@@ -79,7 +79,23 @@ class OdDbHostAppServices : public OdRxObject {
   // reader already added is not added again.
   void addDrawingReader(const OdDbDrawingReader& reader);
 
+  // A reader going through the bytes it was given (starting at `data`) says
+  // that it is past `offset` and will seldom look back. When those bytes are
+  // a file mapped into memory, the whole pages well behind are let go, so
+  // that a large drawing and the database read from it are not resident at
+  // once; a look back still works (the pages are read from the file again).
+  void readerProgress(const char* data, std::size_t offset);
+
  private:
+  // The file being read, when it is mapped into memory, and how much of its
+  // start has been let go.
+  struct MappedBytes {
+    const char* data = nullptr;
+    std::size_t size = 0;
+    std::size_t released = 0;
+  };
+  MappedBytes m_mapped;
+
   OdDbDatabasePtr readBytes(std::string_view bytes, const OdString& fileName, OdDbAuditInfo* audit);
   OdDbDatabasePtr readNamedFile(const OdString& fileName, OdDbAuditInfo* audit);
   OdDbSystemServices* m_system = nullptr;

@@ -17,6 +17,13 @@ bool DxfReaderContext::nextHead() {
 
 bool DxfReaderContext::readBody() {
   groups.clear();
+  // Every few megabytes the host services hear how far the reading got, so
+  // that they can let go of the file's pages behind it.
+  constexpr std::size_t kProgressStep = std::size_t(4) << 20;
+  if (tokens.offset() >= nextProgress) {
+    if (OdDbHostAppServices* services = db.appServices()) services->readerProgress(tokens.data(), tokens.offset());
+    nextProgress = tokens.offset() + kProgressStep;
+  }
   DxfGroup g;
   while (tokens.next(g)) {
     if (g.code == 0) {

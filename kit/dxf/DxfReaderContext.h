@@ -31,6 +31,8 @@ class DxfReaderContext {
   std::vector<DxfGroup> groups;
   DxfGroup head;
   bool haveHead = false;
+  // Offset at which readBody next reports the reading's progress.
+  std::size_t nextProgress = 0;
 
   // Reads the next group into `head`; false at the end of the data.
   bool nextHead();

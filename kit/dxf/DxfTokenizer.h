@@ -36,6 +36,9 @@ class DxfTokenizer {
   std::string where(std::size_t position) const;
   std::size_t position() const { return m_binary ? m_pos : m_line; }
   bool atEnd() const { return m_pos >= m_data.size(); }
+  // The bytes being read and the offset of the next group in them.
+  const char* data() const { return m_data.data(); }
+  std::size_t offset() const { return m_pos; }
 
  private:
   bool nextText(DxfGroup& g);

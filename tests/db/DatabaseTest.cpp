@@ -2,6 +2,9 @@
 // tables, dictionaries, layouts, extended data, hyperlinks and the host
 // services' file search.
 #include "OdDbAll.h"
+#include "OdGeCircArc3d.h"
+#include "OdGeEllipArc3d.h"
+#include "OdGeMatrix3d.h"
 #include "ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -451,3 +454,55 @@ TEST(TextExtents, BoxesFollowAlignmentAndAttachment) {
   EXPECT_NE(empty->getGeomExtents(ext), eOk);
 }
 }  // namespace
+
+namespace {
+// The box of the 65 points the curve itself gives at equal steps.
+OdGeExtents3d boxOf(const std::vector<OdGePoint3d>& points) {
+  OdGeExtents3d box;
+  for (const OdGePoint3d& p : points) box.addPoint(p);
+  return box;
+}
+
+void expectSameBox(const OdGeExtents3d& got, const OdGeExtents3d& expected, double scale) {
+  EXPECT_NEAR(got.minPoint().distanceTo(expected.minPoint()), 0.0, 1e-13 * scale);
+  EXPECT_NEAR(got.maxPoint().distanceTo(expected.maxPoint()), 0.0, 1e-13 * scale);
+}
+}  // namespace
+
+// Arcs and ellipses are measured by 65 points along them: those are the
+// curve's points, to rounding, whatever the sweep, the size or the plane.
+TEST(Database, ArcAndEllipseExtentsFollowTheirPoints) {
+  struct Case {
+    double start, end, radius;
+    OdGeVector3d normal;
+  };
+  const Case cases[] = {{0.1, 6.0, 5.0, OdGeVector3d::kZAxis},
+                        {5.0, 0.5, 1e6, OdGeVector3d(0, 0, -1)},
+                        {1.0, 1.0 + 1e-6, 0.25, OdGeVector3d(1, 2, 3)},
+                        {-3.0, 3.0, 2e-4, OdGeVector3d(0, 1, 0)}};
+  const OdGePoint3d center(-7e4, 3e5, 2);
+  for (const Case& c : cases) {
+    OdDbArc arc;
+    arc.setCenter(center);
+    arc.setRadius(c.radius);
+    arc.setStartAngle(c.start);
+    arc.setEndAngle(c.end);
+    arc.setNormal(c.normal.normal());
+    OdGeExtents3d ext;
+    ASSERT_EQ(arc.getGeomExtents(ext), eOk);
+    const OdGeCircArc3d curve(center, c.normal.normal(), c.radius, c.start, c.end);
+    expectSameBox(ext, boxOf(curve.samplePoints(64)), center.asVector().length() + c.radius);
+
+    OdDbEllipse ellipse;
+    ellipse.setCenter(center);
+    ellipse.setNormal(c.normal.normal());
+    const OdGeVector3d major = OdGeMatrix3d::arbitraryXAxis(c.normal.normal()) * c.radius;
+    ellipse.setMajorAxis(major);
+    ellipse.setRadiusRatio(0.3);
+    ellipse.setStartParam(c.start);
+    ellipse.setEndParam(c.end);
+    ASSERT_EQ(ellipse.getGeomExtents(ext), eOk);
+    const OdGeEllipArc3d ellipseCurve(center, major, ellipse.minorAxis(), c.start, c.end);
+    expectSameBox(ext, boxOf(ellipseCurve.samplePoints(64)), center.asVector().length() + c.radius);
+  }
+}

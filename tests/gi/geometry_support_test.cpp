@@ -24,6 +24,36 @@ TEST(Tessellation, SegmentCountFollowsTheToleranceUpToTheCap) {
   EXPECT_GE(T::arcSegmentCount(10.0, Oda2PI, 0.0), 8);  // unusable tolerance: a fixed count
 }
 
+TEST(Tessellation, EllipticalArcPointsAreThoseOfTheirAnglesOnEveryLength) {
+  // Long and short arcs, both ways round, of a large and a tiny ellipse far
+  // from the origin: every point lies where the angle puts it, to rounding.
+  struct Case {
+    double start, sweep, scale, deviation;
+  };
+  const Case cases[] = {{0.3, Oda2PI, 1e4, 1e-6},
+                        {-2.0, -5.5, 1e4, 1e-3},
+                        {1.0, 0.5, 1e-3, 1e-9},
+                        {0.0, Oda2PI, 50.0, 100.0},
+                        {4.0, 1e-9, 1.0, 1e-3}};
+  for (const Case& c : cases) {
+    const OdGePoint3d center(1e5, -2e5, 3);
+    const OdGeVector3d a(c.scale, c.scale / 2, 0), b(-c.scale / 3, c.scale / 1.5, 0);
+    std::vector<OdGePoint3d> pts;
+    T::appendEllipticalArc(pts, center, a, b, c.start, c.sweep, c.deviation);
+    ASSERT_GE(pts.size(), 2u);
+    const int n = int(pts.size()) - 1;
+    for (int i = 0; i <= n; ++i) {
+      const double t = c.start + c.sweep * double(i) / double(n);
+      const OdGePoint3d expected = center + a * std::cos(t) + b * std::sin(t);
+      EXPECT_NEAR(pts[std::size_t(i)].distanceTo(expected), 0.0, 1e-12 * (center.asVector().length() + c.scale))
+          << "arc from " << c.start << " point " << i << " of " << n;
+    }
+    // The ends are exactly those of their angles.
+    EXPECT_EQ(pts.front(), center + a * std::cos(c.start) + b * std::sin(c.start));
+    EXPECT_EQ(pts.back(), center + a * std::cos(c.start + c.sweep) + b * std::sin(c.start + c.sweep));
+  }
+}
+
 TEST(Tessellation, BulgeOfOneIsASemicircleToTheLeft) {
   std::vector<OdGePoint3d> pts;
   T::appendBulgeSegment(pts, {0, 0, 0}, {2, 0, 0}, 1.0, OdGeVector3d::kZAxis, 0.001);

@@ -1,13 +1,16 @@
 // Kit start-up gives the host services the DWG and DXF readers: files are
 // read by their bytes, whatever their names say.
+#include "OdDbAll.h"
 #include "OdKitInit.h"
 #include "ScratchDir.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 namespace fs = std::filesystem;
@@ -55,5 +58,38 @@ TEST_F(DrawingReadersTest, DamagedOrForeignFilesThrow) {
   const fs::path text = scratch.path() / "notes.dxf";
   std::ofstream(text) << "just some notes\n";
   EXPECT_THROW(services.readFile(OdString(text.string())), OdError);
+}
+// A file large enough that the pages the reader has gone past are let go
+// while it reads reads the same as its bytes held in memory.
+TEST_F(DrawingReadersTest, LargeFileReadByNameEqualsItsBytesInMemory) {
+  const cvntest::ScratchDir scratch("kithost_large");
+  const fs::path path = scratch.path() / "large.dxf";
+  std::string text = "0\nSECTION\n2\nENTITIES\n";
+  constexpr int kLines = 120000;  // about 12 MB
+  for (int i = 0; i < kLines; ++i) {
+    const std::string n = std::to_string(i);
+    text += "0\nLINE\n8\nL" + std::to_string(i % 7) + "\n10\n" + n + ".25\n20\n-" + n + ".5\n30\n0.0\n11\n" + n +
+            "\n21\n" + std::to_string(2 * i) + "\n31\n0.0\n";
+  }
+  text += "0\nENDSEC\n0\nEOF\n";
+  std::ofstream(path, std::ios::binary) << text;
+
+  auto lines = [](OdDbDatabase& db) {
+    std::vector<std::array<double, 4>> result;
+    auto ms = odOpen<OdDbBlockTableRecord>(db.getModelSpaceId());
+    for (auto it = ms->newIterator(); !it->done(); it->step()) {
+      auto line = odOpen<OdDbLine>(it->objectId());
+      if (!line) continue;
+      result.push_back({line->startPoint().x, line->startPoint().y, line->endPoint().x, line->endPoint().y});
+    }
+    return result;
+  };
+  OdMemoryStream inMemory(text, OdString(path.string()));
+  const auto expected = lines(*services.readFile(&inMemory));
+  ASSERT_EQ(expected.size(), std::size_t(kLines));
+  EXPECT_EQ(expected.back(),
+            (std::array<double, 4>{kLines - 1 + 0.25, -(kLines - 1 + 0.5), kLines - 1.0, 2.0 * (kLines - 1)}));
+  // Twice by name: the second read starts with all its pages again.
+  for (int pass = 0; pass < 2; ++pass) EXPECT_EQ(lines(*services.readFile(OdString(path.string()))), expected);
 }
 }  // namespace
