@@ -1643,8 +1643,8 @@ template <class S> void dwgFields(S& s, DwgMLeaderStyleData& e) {
   s.B(e.blockRotationOn);
   s.BS(e.blockConnection);
   s.BD(e.scale);
-  s.B(e.changed);
   s.B(e.annotative);
+  s.B(e.changed);
   s.BD(e.breakSize);
   if (s.atLeast(DwgVersion::R2010)) {
     s.BS(e.attachDir);
