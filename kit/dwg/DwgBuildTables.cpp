@@ -226,6 +226,7 @@ constexpr ObjectKind kObjectKinds[] = {
     {0, "DICTIONARYVAR", dwgBuildProxyKind},
     {0, "RASTERVARIABLES", dwgBuildProxyKind},
     {0, "WIPEOUTVARIABLES", dwgBuildProxyKind},
+    {0, "SPATIAL_FILTER", dwgBuildProxyKind},
 };
 
 }  // namespace

@@ -1676,6 +1676,23 @@ template <class S> void dwgFields(S& s, DwgRasterVariablesData& e) {
 
 template <class S> void dwgFields(S& s, DwgWipeoutVariablesData& e) { s.BS(e.frame); }
 
+template <class S> void dwgFields(S& s, DwgSpatialFilterData& e) {
+  std::int16_t n = 0;
+  s.sizeOf(n, e.points);
+  s.BS(n);
+  s.count(n, e.points, 128);
+  for (auto& p : e.points) s.RD2(p);
+  s.BD3(e.normal);
+  s.BD3(e.origin);
+  s.BS(e.display);
+  s.BS(e.frontClip);
+  if (e.frontClip) s.BD(e.front);
+  s.BS(e.backClip);
+  if (e.backClip) s.BD(e.back);
+  for (double& v : e.inverse) s.BD(v);
+  for (double& v : e.clip) s.BD(v);
+}
+
 // VIEW and VPORT share the view part; what follows it is read for VPORT up
 // to the viewport's corners and zoom, the rest is not needed.
 template <class S> void dwgFieldsView(S& s, DwgViewData& e, bool vport) {
@@ -1887,6 +1904,7 @@ template <class S> bool dwgObjectFields(S& s, DwgObject& o) {
       else if (o.dxfName == "DICTIONARYVAR") dwgFields(s, dwgSlot<DwgDictionaryVarData>(o));
       else if (o.dxfName == "RASTERVARIABLES") dwgFields(s, dwgSlot<DwgRasterVariablesData>(o));
       else if (o.dxfName == "WIPEOUTVARIABLES") dwgFields(s, dwgSlot<DwgWipeoutVariablesData>(o));
+      else if (o.dxfName == "SPATIAL_FILTER") dwgFields(s, dwgSlot<DwgSpatialFilterData>(o));
       else if (o.dxfName == "LAYOUT") dwgFields(s, dwgSlot<DwgLayoutData>(o));  // R2000 writing; read as fixed
       else return false;
       break;

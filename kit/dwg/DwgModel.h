@@ -525,6 +525,16 @@ struct DwgWipeoutVariablesData {
   std::int16_t frame = 0;
 };
 
+// SPATIAL_FILTER: the clip boundary of a block reference (kept in its
+// extension dictionary), with the two 4x3 matrices of the clip.
+struct DwgSpatialFilterData {
+  std::vector<DwgPoint2> points;
+  DwgPoint3 normal{0, 0, 1}, origin;
+  std::int16_t display = 0, frontClip = 0, backClip = 0;
+  double front = 0, back = 0;
+  std::array<double, 12> inverse{}, clip{};
+};
+
 // VIEW and VPORT records: the view they keep.
 struct DwgViewData {
   DwgTableEntry entry;
@@ -553,7 +563,7 @@ using DwgFieldsVariant =
                  DwgMLineData, DwgMLineStyleData, DwgViewData, DwgXRecordData, DwgGroupData,
                  DwgSortEntsData, DwgMeshData, DwgDimStyleData, DwgMLeaderData, DwgTableData,
                  DwgDbColorData, DwgModelerData, DwgMLeaderStyleData, DwgScaleData, DwgDictionaryVarData,
-                 DwgRasterVariablesData, DwgWipeoutVariablesData>;
+                 DwgRasterVariablesData, DwgWipeoutVariablesData, DwgSpatialFilterData>;
 
 struct DwgObject {
   std::uint16_t type = 0;

@@ -1,7 +1,8 @@
 // Objects a DXF drawing keeps as proxies (their DXF name and groups) whose
 // kinds a DWG file stores with fields: groups, draw-order tables, colour
-// book colours, multileader styles, annotation scales, dictionary variables
-// and the image and wipeout display settings. One table row per kind gives
+// book colours, multileader styles, annotation scales, dictionary variables,
+// the image and wipeout display settings and the clip boundaries of block
+// references. One table row per kind gives
 // the two ways: the proxy's groups to the fields when writing, and the
 // fields back to groups when a DWG file is read, so that both formats give
 // the drawing the same objects.
@@ -123,7 +124,7 @@ class ProxyGroups {
     return c;
   }
 
- private:
+ public:
   template <class T> static bool parseInteger(std::string_view s, T& v) {
     s = trimmed(s);
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
@@ -149,9 +150,43 @@ class ProxyGroups {
     return true;
   }
 
+ private:
   const DwgModelMaker& m_m;
   std::vector<OdDbDxfGroup> m_groups;
   bool m_ok = true;
+};
+
+// The groups of a kind whose groups come in a fixed order, taken one after
+// another (subclass markers passed over); each takes the next group, which
+// must have the code and a value that fits.
+class GroupCursor {
+ public:
+  explicit GroupCursor(const ProxyGroups& g) : m_g(g.all()) {}
+  bool done() {
+    skipMarkers();
+    return m_at == m_g.size();
+  }
+  template <class T> bool integer(int code, T& v) {
+    const OdDbDxfGroup* g = next(code);
+    return g && ProxyGroups::parseInteger(g->value, v);
+  }
+  bool real(int code, double& v) {
+    const OdDbDxfGroup* g = next(code);
+    return g && ProxyGroups::parseReal(g->value, v);
+  }
+  bool point(int code, DwgPoint3& p) { return real(code, p.x) && real(code + 10, p.y) && real(code + 20, p.z); }
+
+ private:
+  void skipMarkers() {
+    while (m_at < m_g.size() && m_g[m_at].code == 100) ++m_at;
+  }
+  const OdDbDxfGroup* next(int code) {
+    skipMarkers();
+    if (m_at == m_g.size() || m_g[m_at].code != code) return nullptr;
+    return &m_g[m_at++];
+  }
+  const std::vector<OdDbDxfGroup>& m_g;
+  std::size_t m_at = 0;
 };
 
 std::int32_t colorValue(const DwgColor& c) {
@@ -174,6 +209,11 @@ class GroupsOut {
   void text(int code, const std::wstring& v) { m_g.push_back({OdInt16(code), OdString::encodeUtf8(v)}); }
   void handle(int code, std::uint64_t h) { m_g.push_back({OdInt16(code), hexOf(h)}); }
   void color(int code, const DwgColor& c) { integer(code, colorValue(c)); }
+  void point(int code, const DwgPoint3& p) {
+    real(code, p.x);
+    real(code + 10, p.y);
+    real(code + 20, p.z);
+  }
 
  private:
   std::vector<OdDbDxfGroup>& m_g;
@@ -389,6 +429,46 @@ void wipeoutVariablesGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVersio
   out.integer(70, std::get<DwgWipeoutVariablesData>(f).frame);
 }
 
+void spatialFilterFields(ProxyGroups& g, DwgFieldsVariant& f) {
+  DwgSpatialFilterData& d = f.emplace<DwgSpatialFilterData>();
+  GroupCursor c(g);
+  std::int16_t n = 0;
+  if (!c.integer(70, n) || n < 0) return g.fail();
+  for (int i = 0; i < n; ++i) {
+    DwgPoint2& p = d.points.emplace_back();
+    if (!c.real(10, p.x) || !c.real(20, p.y)) return g.fail();
+  }
+  if (!c.point(210, d.normal) || !c.point(11, d.origin) || !c.integer(71, d.display) || !c.integer(72, d.frontClip))
+    return g.fail();
+  if (d.frontClip && !c.real(40, d.front)) return g.fail();
+  if (!c.integer(73, d.backClip)) return g.fail();
+  if (d.backClip && !c.real(41, d.back)) return g.fail();
+  for (double& v : d.inverse)
+    if (!c.real(40, v)) return g.fail();
+  for (double& v : d.clip)
+    if (!c.real(40, v)) return g.fail();
+  if (!c.done()) g.fail();
+}
+
+void spatialFilterGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVersion) {
+  const auto& d = std::get<DwgSpatialFilterData>(f);
+  out.text(100, L"AcDbSpatialFilter");
+  out.integer(70, std::int64_t(d.points.size()));
+  for (const DwgPoint2& p : d.points) {
+    out.real(10, p.x);
+    out.real(20, p.y);
+  }
+  out.point(210, d.normal);
+  out.point(11, d.origin);
+  out.integer(71, d.display);
+  out.integer(72, d.frontClip);
+  if (d.frontClip) out.real(40, d.front);
+  out.integer(73, d.backClip);
+  if (d.backClip) out.real(41, d.back);
+  for (double v : d.inverse) out.real(40, v);
+  for (double v : d.clip) out.real(40, v);
+}
+
 void dbColorGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVersion) {
   const DwgColor& c = std::get<DwgDbColorData>(f).color;
   out.integer(62, c.index);
@@ -414,6 +494,7 @@ constexpr ProxyKind kKinds[] = {
     {"DICTIONARYVAR", "DictionaryVariables", 0, dictionaryVarFields, dictionaryVarGroups},
     {"RASTERVARIABLES", "AcDbRasterVariables", 0, rasterVariablesFields, rasterVariablesGroups},
     {"WIPEOUTVARIABLES", "AcDbWipeoutVariables", 0, wipeoutVariablesFields, wipeoutVariablesGroups},
+    {"SPATIAL_FILTER", "AcDbFilter", 0, spatialFilterFields, spatialFilterGroups},
 };
 
 const ProxyKind* kindOf(std::string_view dxfName) {

@@ -55,6 +55,7 @@ constexpr ClassEntry kClasses[] = {
     {"DICTIONARYVAR", "AcDbDictionaryVar", "ObjectDBX Classes", 0, false},
     {"RASTERVARIABLES", "AcDbRasterVariables", "ISM", 0, false},
     {"WIPEOUTVARIABLES", "AcDbWipeoutVariables", "WipeOut", 0, false},
+    {"SPATIAL_FILTER", "AcDbSpatialFilter", "ObjectDBX Classes", 0, false},
 };
 
 DwgTableEntry entryOf(const OdDbSymbolTableRecord* r) {

@@ -200,8 +200,8 @@ TEST_P(DwgDxfObjects, EntitiesHaveTheMaterialsAndPlotStylesOfTheDxf) {
 }
 
 // Objects both readers keep as proxies with their DXF groups.
-constexpr const char* kProxyKinds[] = {"GROUP", "SORTENTSTABLE", "DBCOLOR",         "MLEADERSTYLE",
-                                       "SCALE", "DICTIONARYVAR", "RASTERVARIABLES", "WIPEOUTVARIABLES"};
+constexpr const char* kProxyKinds[] = {"GROUP",         "SORTENTSTABLE",   "DBCOLOR",          "MLEADERSTYLE",  "SCALE",
+                                       "DICTIONARYVAR", "RASTERVARIABLES", "WIPEOUTVARIABLES", "SPATIAL_FILTER"};
 
 // How many objects of each kind the database holds: XRECORD and the proxies.
 std::map<std::string, int> recordCounts(OdDbDatabase& db) {

@@ -1,7 +1,7 @@
 // A DXF drawing keeps groups, draw-order tables, colour book colours,
-// multileader styles, scales, dictionary variables and the image and
-// wipeout display settings as proxy objects: their DXF name and groups.
-// Written as DWG and read back, each comes back as the same proxy: same
+// multileader styles, scales, dictionary variables, the image and wipeout
+// display settings and the clip boundaries of block references as proxy
+// objects: their DXF name and groups. Written as DWG and read back, each comes back as the same proxy: same
 // handle, owner, reactors, entry name in its owner dictionary and groups
 // (less the groups the written version has no field for). One whose groups
 // do not fit its kind is left out, named in the notes, never written
@@ -28,8 +28,8 @@
 
 namespace {
 
-const std::set<std::string> kKinds = {"GROUP", "SORTENTSTABLE", "DBCOLOR",         "MLEADERSTYLE",
-                                      "SCALE", "DICTIONARYVAR", "RASTERVARIABLES", "WIPEOUTVARIABLES"};
+const std::set<std::string> kKinds = {"GROUP",         "SORTENTSTABLE",   "DBCOLOR",          "MLEADERSTYLE",  "SCALE",
+                                      "DICTIONARYVAR", "RASTERVARIABLES", "WIPEOUTVARIABLES", "SPATIAL_FILTER"};
 
 std::string hexOf(OdDbObjectId id) { return id.isNull() ? "0" : id.getHandle().ascii().toUtf8(); }
 

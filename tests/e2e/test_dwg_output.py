@@ -67,7 +67,7 @@ def left_out(stdout):
 
 # Objects a DXF drawing keeps as proxies that the DWG file stores with fields.
 PROXY_KINDS = ("GROUP", "SORTENTSTABLE", "DBCOLOR", "MLEADERSTYLE", "SCALE", "DICTIONARYVAR",
-               "RASTERVARIABLES", "WIPEOUTVARIABLES")
+               "RASTERVARIABLES", "WIPEOUTVARIABLES", "SPATIAL_FILTER")
 
 
 def dxf_objects(path):
