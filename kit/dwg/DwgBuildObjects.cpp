@@ -11,8 +11,9 @@ namespace {
 
 std::string hex(std::uint64_t h) { return OdDbHandle(h).ascii().toUtf8(); }
 
-// An object kept as its DXF groups: the common groups, then the subclass.
-OdDbProxyObjectPtr proxyObject(const DwgObject& o, const char* subclass) {
+}  // namespace
+
+OdDbProxyObjectPtr dwgProxyObject(const DwgObject& o, const char* subclass) {
   auto p = odMakeObject<OdDbProxyObject>();
   p->setOriginalDxfName(OdString(o.dxfName));
   auto& gs = p->groups();
@@ -31,6 +32,8 @@ OdDbProxyObjectPtr proxyObject(const DwgObject& o, const char* subclass) {
   gs.push_back({100, subclass});
   return p;
 }
+
+namespace {
 
 std::wstring xrecordText(const DwgBuilder& b, DwgBitReader& r) {
   std::size_t n = r.RSu();
@@ -103,7 +106,7 @@ void dwgBuildXRecord(DwgBuilder& b, const DwgObject& o, const DwgXRecordData& d)
 void dwgBuildGroup(DwgBuilder& b, const DwgObject& o, const DwgGroupData& d) {
   // Groups and draw-order tables are kept with their DXF groups, as the
   // DXF reader keeps them.
-  auto p = proxyObject(o, "AcDbGroup");
+  auto p = dwgProxyObject(o, "AcDbGroup");
   auto& gs = p->groups();
   gs.push_back({300, OdString(d.description).toUtf8()});
   gs.push_back({70, std::to_string(d.unnamed)});
@@ -113,7 +116,7 @@ void dwgBuildGroup(DwgBuilder& b, const DwgObject& o, const DwgGroupData& d) {
 }
 
 void dwgBuildSortEnts(DwgBuilder& b, const DwgObject& o, const DwgSortEntsData& d) {
-  auto p = proxyObject(o, "AcDbSortentsTable");
+  auto p = dwgProxyObject(o, "AcDbSortentsTable");
   auto& gs = p->groups();
   gs.push_back({330, hex(d.block)});
   for (std::size_t i = 0; i < d.entities.size() && i < d.sortHandles.size(); ++i) {

@@ -220,6 +220,13 @@ constexpr ObjectKind kObjectKinds[] = {
     {DwgType::MLineStyle, nullptr, kind<DwgMLineStyleData, dwgBuildMLineStyle>},
     {0, "SORTENTSTABLE", kind<DwgSortEntsData, dwgBuildSortEnts>},
     {0, "IMAGEDEF", kind<DwgImageDefData, dwgBuildImageDef>},
+    {0, "DBCOLOR", dwgBuildProxyKind},
+    {0, "MLEADERSTYLE", dwgBuildProxyKind},
+    {0, "SCALE", dwgBuildProxyKind},
+    {0, "DICTIONARYVAR", dwgBuildProxyKind},
+    {0, "RASTERVARIABLES", dwgBuildProxyKind},
+    {0, "WIPEOUTVARIABLES", dwgBuildProxyKind},
+    {0, "SPATIAL_FILTER", dwgBuildProxyKind},
 };
 
 }  // namespace

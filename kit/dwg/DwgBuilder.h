@@ -146,6 +146,13 @@ void dwgBuildSortEnts(DwgBuilder& b, const DwgObject& o, const DwgSortEntsData& 
 void dwgBuildLayout(DwgBuilder& b, const DwgObject& o, const DwgLayoutData& d);
 void dwgBuildMLineStyle(DwgBuilder& b, const DwgObject& o, const DwgMLineStyleData& d);
 void dwgBuildImageDef(DwgBuilder& b, const DwgObject& o, const DwgImageDefData& d);
+// An object kept as its DXF groups: the common groups, then the subclass
+// marker; the kind's own groups are appended to it.
+OdDbProxyObjectPtr dwgProxyObject(const DwgObject& o, const char* subclass);
+// The objects a DXF drawing keeps as proxies, from their fields
+// (DwgModelFromDbProxies.cpp): colour book colours, multileader styles,
+// scales, dictionary variables, image and wipeout display settings.
+void dwgBuildProxyKind(DwgBuilder& b, const DwgObject& o);
 
 // A table row's call: the function of the kind when the object's fields are
 // of the kind's struct, `otherwise` when they are not (damaged objects).

@@ -1604,6 +1604,96 @@ template <class S> void dwgFields(S& s, DwgSortEntsData& e) {
   s.handles(n, e.entities);
 }
 
+// MLEADERSTYLE: the kind's version (2010 on), the leader lines, the text
+// content, the block content, then the style's scale and attachments.
+template <class S> void dwgFields(S& s, DwgMLeaderStyleData& e) {
+  if (s.atLeast(DwgVersion::R2010)) s.BS(e.version);
+  s.BS(e.contentType);
+  s.BS(e.mleaderOrder);
+  s.BS(e.leaderOrder);
+  s.BL(e.maxPoints);
+  s.BD(e.firstAngle);
+  s.BD(e.secondAngle);
+  s.BS(e.leaderType);
+  s.CMC(e.lineColor);
+  s.H(e.lineType);
+  s.BL(e.lineWeight);
+  s.B(e.landing);
+  s.BD(e.landingGap);
+  s.B(e.dogleg);
+  s.BD(e.landingDistance);
+  s.T(e.description);
+  s.H(e.arrow);
+  s.BD(e.arrowSize);
+  s.T(e.defaultText);
+  s.H(e.textStyle);
+  s.BS(e.leftAttach);
+  s.BS(e.rightAttach);
+  s.BS(e.textAngleType);
+  s.BS(e.textAlignType);
+  s.CMC(e.textColor);
+  s.BD(e.textHeight);
+  s.B(e.textFrame);
+  s.B(e.alignLeft);
+  s.BD(e.alignSpace);
+  s.H(e.block);
+  s.CMC(e.blockColor);
+  s.BD3(e.blockScale);
+  s.B(e.blockScaleOn);
+  s.BD(e.blockRotation);
+  s.B(e.blockRotationOn);
+  s.BS(e.blockConnection);
+  s.BD(e.scale);
+  s.B(e.annotative);
+  s.B(e.changed);
+  s.BD(e.breakSize);
+  if (s.atLeast(DwgVersion::R2010)) {
+    s.BS(e.attachDir);
+    s.BS(e.topAttach);
+    s.BS(e.bottomAttach);
+  }
+  if (s.atLeast(DwgVersion::R2013)) s.B(e.textExtended);
+}
+
+template <class S> void dwgFields(S& s, DwgScaleData& e) {
+  s.BS(e.flags);
+  s.T(e.name);
+  s.BD(e.paperUnits);
+  s.BD(e.drawingUnits);
+  s.B(e.unitScale);
+}
+
+template <class S> void dwgFields(S& s, DwgDictionaryVarData& e) {
+  s.RC(e.schema);
+  s.T(e.value);
+}
+
+template <class S> void dwgFields(S& s, DwgRasterVariablesData& e) {
+  s.BL(e.version);
+  s.BS(e.frame);
+  s.BS(e.quality);
+  s.BS(e.units);
+}
+
+template <class S> void dwgFields(S& s, DwgWipeoutVariablesData& e) { s.BS(e.frame); }
+
+template <class S> void dwgFields(S& s, DwgSpatialFilterData& e) {
+  std::int16_t n = 0;
+  s.sizeOf(n, e.points);
+  s.BS(n);
+  s.count(n, e.points, 128);
+  for (auto& p : e.points) s.RD2(p);
+  s.BD3(e.normal);
+  s.BD3(e.origin);
+  s.BS(e.display);
+  s.BS(e.frontClip);
+  if (e.frontClip) s.BD(e.front);
+  s.BS(e.backClip);
+  if (e.backClip) s.BD(e.back);
+  for (double& v : e.inverse) s.BD(v);
+  for (double& v : e.clip) s.BD(v);
+}
+
 // VIEW and VPORT share the view part; what follows it is read for VPORT up
 // to the viewport's corners and zoom, the rest is not needed.
 template <class S> void dwgFieldsView(S& s, DwgViewData& e, bool vport) {
@@ -1832,6 +1922,12 @@ template <class S> bool dwgObjectFields(S& s, DwgObject& o) {
       else if (o.dxfName == "MULTILEADER") dwgFields(s, dwgSlot<DwgMLeaderData>(o));
       else if (o.dxfName == "ACAD_TABLE") dwgFields(s, dwgSlot<DwgTableData>(o));
       else if (o.dxfName == "DBCOLOR") s.CMC(dwgSlot<DwgDbColorData>(o).color);
+      else if (o.dxfName == "MLEADERSTYLE") dwgFields(s, dwgSlot<DwgMLeaderStyleData>(o));
+      else if (o.dxfName == "SCALE") dwgFields(s, dwgSlot<DwgScaleData>(o));
+      else if (o.dxfName == "DICTIONARYVAR") dwgFields(s, dwgSlot<DwgDictionaryVarData>(o));
+      else if (o.dxfName == "RASTERVARIABLES") dwgFields(s, dwgSlot<DwgRasterVariablesData>(o));
+      else if (o.dxfName == "WIPEOUTVARIABLES") dwgFields(s, dwgSlot<DwgWipeoutVariablesData>(o));
+      else if (o.dxfName == "SPATIAL_FILTER") dwgFields(s, dwgSlot<DwgSpatialFilterData>(o));
       else if (o.dxfName == "LAYOUT") dwgFields(s, dwgSlot<DwgLayoutData>(o));  // R2000 writing; read as fixed
       else return false;
       break;

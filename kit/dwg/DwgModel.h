@@ -467,6 +467,75 @@ struct DwgSortEntsData {
   std::vector<std::uint64_t> sortHandles, entities;
 };
 
+// Small named objects a DXF drawing keeps as proxies and the DWG file
+// stores by class: multileader styles, annotation scales, system variables
+// kept in a dictionary, and the display settings of images and wipeouts.
+struct DwgMLeaderStyleData {
+  std::int16_t version = 2, contentType = 2, mleaderOrder = 1, leaderOrder = 0;
+  std::int32_t maxPoints = 2;
+  double firstAngle = 0, secondAngle = 0;
+  std::int16_t leaderType = 1;
+  DwgColor lineColor;
+  std::uint64_t lineType = 0;
+  std::int32_t lineWeight = -2;
+  bool landing = true, dogleg = true;
+  double landingGap = 0.09, landingDistance = 0.36;
+  std::wstring description;
+  std::uint64_t arrow = 0;
+  double arrowSize = 0.18;
+  std::wstring defaultText;
+  std::uint64_t textStyle = 0;
+  std::int16_t leftAttach = 1, rightAttach = 1, textAngleType = 1, textAlignType = 0;
+  DwgColor textColor;
+  double textHeight = 0.18;
+  bool textFrame = false, alignLeft = false;
+  double alignSpace = 4;
+  std::uint64_t block = 0;
+  DwgColor blockColor;
+  DwgPoint3 blockScale{1, 1, 1};
+  bool blockScaleOn = true;
+  double blockRotation = 0;
+  bool blockRotationOn = true;
+  std::int16_t blockConnection = 0;
+  double scale = 1;
+  bool changed = false, annotative = false;
+  double breakSize = 0.125;
+  std::int16_t attachDir = 0, topAttach = 9, bottomAttach = 9;
+  bool textExtended = false;
+};
+
+struct DwgScaleData {
+  std::int16_t flags = 0;
+  std::wstring name;
+  double paperUnits = 1, drawingUnits = 1;
+  bool unitScale = false;
+};
+
+struct DwgDictionaryVarData {
+  std::uint8_t schema = 0;
+  std::wstring value;
+};
+
+// RASTERVARIABLES (image frame, quality, units) and WIPEOUTVARIABLES (frame).
+struct DwgRasterVariablesData {
+  std::int32_t version = 0;
+  std::int16_t frame = 1, quality = 1, units = 0;
+};
+
+struct DwgWipeoutVariablesData {
+  std::int16_t frame = 0;
+};
+
+// SPATIAL_FILTER: the clip boundary of a block reference (kept in its
+// extension dictionary), with the two 4x3 matrices of the clip.
+struct DwgSpatialFilterData {
+  std::vector<DwgPoint2> points;
+  DwgPoint3 normal{0, 0, 1}, origin;
+  std::int16_t display = 0, frontClip = 0, backClip = 0;
+  double front = 0, back = 0;
+  std::array<double, 12> inverse{}, clip{};
+};
+
 // VIEW and VPORT records: the view they keep.
 struct DwgViewData {
   DwgTableEntry entry;
@@ -494,7 +563,8 @@ using DwgFieldsVariant =
                  DwgToleranceData, DwgLeaderData, DwgImageData, DwgImageDefData,
                  DwgMLineData, DwgMLineStyleData, DwgViewData, DwgXRecordData, DwgGroupData,
                  DwgSortEntsData, DwgMeshData, DwgDimStyleData, DwgMLeaderData, DwgTableData,
-                 DwgDbColorData, DwgModelerData>;
+                 DwgDbColorData, DwgModelerData, DwgMLeaderStyleData, DwgScaleData, DwgDictionaryVarData,
+                 DwgRasterVariablesData, DwgWipeoutVariablesData, DwgSpatialFilterData>;
 
 struct DwgObject {
   std::uint16_t type = 0;

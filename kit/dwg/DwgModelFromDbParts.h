@@ -41,6 +41,8 @@ class DwgModelMaker {
   // The number of a class-defined kind, added to the classes when new.
   std::uint16_t classNumber(const char* dxfName);
   void skip(const std::string& kind);
+  // Whether the file holds the object of this handle (so far).
+  bool written(std::uint64_t handle) const { return m_used.count(handle) != 0; }
 
   // Adds the entity and what follows it (vertices, attributes, their end
   // marker); false when its kind is not written.
@@ -59,6 +61,9 @@ class DwgModelMaker {
   void chain(const std::vector<std::uint64_t>& entities);
   void objects();
   bool addObject(const OdDbObject* obj);
+  // An object a DXF drawing kept as a proxy, for the kinds the file stores
+  // with fields (DwgModelFromDbProxies.cpp); false when its groups do not fit.
+  bool addProxyObject(const OdDbProxyObject* p);
   void header();
   std::uint64_t addChildren(DwgObject& parent, const OdDbVertexList& list, const OdDbEntity* owner,
                             std::uint64_t& first, std::uint64_t& last, std::vector<std::uint64_t>& owned);

@@ -49,6 +49,13 @@ constexpr ClassEntry kClasses[] = {
     {"ACAD_TABLE", "AcDbTable", "ObjectDBX Classes", 1025, true},
     {"LAYOUT", "AcDbLayout", "ObjectDBX Classes", 0, false},
     {"ACDBPLACEHOLDER", "AcDbPlaceHolder", "ObjectDBX Classes", 0, false},
+    {"DBCOLOR", "AcDbColor", "ObjectDBX Classes", 0, false},
+    {"MLEADERSTYLE", "AcDbMLeaderStyle", "ACDB_MLEADERSTYLE_CLASS", 4095, false},
+    {"SCALE", "AcDbScale", "ObjectDBX Classes", 1153, false},
+    {"DICTIONARYVAR", "AcDbDictionaryVar", "ObjectDBX Classes", 0, false},
+    {"RASTERVARIABLES", "AcDbRasterVariables", "ISM", 0, false},
+    {"WIPEOUTVARIABLES", "AcDbWipeoutVariables", "WipeOut", 0, false},
+    {"SPATIAL_FILTER", "AcDbSpatialFilter", "ObjectDBX Classes", 0, false},
 };
 
 DwgTableEntry entryOf(const OdDbSymbolTableRecord* r) {
@@ -602,6 +609,7 @@ bool DwgModelMaker::addObject(const OdDbObject* obj) {
     return true;
   }
   if (auto* proxy = OdDbProxyObject::cast(obj); proxy && !proxy->originalDxfName().isEmpty()) {
+    if (addProxyObject(proxy)) return true;
     skip(proxy->originalDxfName().toUtf8() + " (proxy)");
     return false;
   }

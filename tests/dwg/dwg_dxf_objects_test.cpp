@@ -1,7 +1,8 @@
 // Reads each DWG sample and the DXF of the same drawing and compares, object
 // by object (the two files keep the same handles), what the converter takes
 // from them besides geometry: extended data and the hyperlinks kept in it,
-// application records, groups and draw-order tables, multi-line attributes
+// application records, groups, draw-order tables and the other small objects
+// both readers keep as proxies (scales, multileader styles, ...), multi-line attributes
 // and leaders, linetypes and normals.
 #include "DwgDbBuilder.h"
 #include "DwgModel.h"
@@ -25,6 +26,7 @@
 #include "EntityFacts.h"
 #include "dwg_sample_pairs.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -197,7 +199,11 @@ TEST_P(DwgDxfObjects, EntitiesHaveTheMaterialsAndPlotStylesOfTheDxf) {
   if (std::string(GetParam().dwg) >= "sample_AC1021") { EXPECT_EQ(withMaterial, 5); }
 }
 
-// How many objects of each kind the database holds: XRECORD, GROUP, SORTENTSTABLE.
+// Objects both readers keep as proxies with their DXF groups.
+constexpr const char* kProxyKinds[] = {"GROUP",         "SORTENTSTABLE",   "DBCOLOR",          "MLEADERSTYLE",  "SCALE",
+                                       "DICTIONARYVAR", "RASTERVARIABLES", "WIPEOUTVARIABLES", "SPATIAL_FILTER"};
+
+// How many objects of each kind the database holds: XRECORD and the proxies.
 std::map<std::string, int> recordCounts(OdDbDatabase& db) {
   std::map<std::string, int> n;
   for (std::uint64_t h = 1; h < db.handseed().value(); ++h) {
@@ -268,11 +274,12 @@ TEST_P(DwgDxfObjects, ModelerDataGivesTheEdgesOfTheDxf) {
 TEST_P(DwgDxfObjects, RecordsGroupsAndDrawOrderEqualTheDxf) {
   auto counts = recordCounts(*dwg);
   auto dxfCounts = recordCounts(*dxf);
-  for (const char* kind : {"GROUP", "SORTENTSTABLE"}) EXPECT_EQ(counts[kind], dxfCounts[kind]) << kind;
+  for (const char* kind : kProxyKinds) EXPECT_EQ(counts[kind], dxfCounts[kind]) << kind;
   // DXF files leave out a few records of their own (AutoCAD's settings).
   EXPECT_GE(counts["XRECORD"], dxfCounts["XRECORD"]);
   EXPECT_GT(dxfCounts["XRECORD"], 0);
   int records = 0, proxies = 0;
+  std::map<std::string, int> byKind;
   eachObject([&](const OdDbObject& x, const OdDbObject* w) {
     std::string name = x.objectId().getHandle().ascii().toUtf8();
     if (auto* xr = OdDbXrecord::cast(&x)) {
@@ -286,19 +293,30 @@ TEST_P(DwgDxfObjects, RecordsGroupsAndDrawOrderEqualTheDxf) {
       EXPECT_EQ(a, b) << "XRECORD " << name;
     } else if (auto* xp = OdDbProxyObject::cast(&x)) {
       std::string kind = xp->originalDxfName().toUtf8();
-      if (kind != "GROUP" && kind != "SORTENTSTABLE") return;
+      if (std::find(std::begin(kProxyKinds), std::end(kProxyKinds), kind) == std::end(kProxyKinds)) return;
+      // The 2000 DXF keeps its colour book colour without the colour.
+      if (kind == "DBCOLOR" && std::string(GetParam().dxf) < "sample_AC1018") return;
       auto* wp = w ? OdDbProxyObject::cast(w) : nullptr;
       if (!wp) return;
       ++proxies;
+      ++byKind[kind];
       EXPECT_EQ(wp->originalDxfName(), xp->originalDxfName());
+      // A colour book colour keeps no colour index in the DWG file; the DXF
+      // gives the nearest one.
+      auto kept = [&](int code) { return kind != "DBCOLOR" || code != 62; };
       std::string a, b;
-      for (const auto& g : wp->groups()) a += std::to_string(g.code) + "=" + groupText(g.value) + "\n";
-      for (const auto& g : xp->groups()) b += std::to_string(g.code) + "=" + groupText(g.value) + "\n";
+      for (const auto& g : wp->groups())
+        if (kept(g.code)) a += std::to_string(g.code) + "=" + groupText(g.value) + "\n";
+      for (const auto& g : xp->groups())
+        if (kept(g.code)) b += std::to_string(g.code) + "=" + groupText(g.value) + "\n";
       EXPECT_EQ(a, b) << kind << " " << name;
     }
   });
   EXPECT_GT(records, 0);
   EXPECT_GT(proxies, 0);
+  EXPECT_EQ(byKind["MLEADERSTYLE"], 2);
+  EXPECT_EQ(byKind["SCALE"], 33);
+  EXPECT_GT(byKind["DICTIONARYVAR"], 10);
 }
 
 TEST_P(DwgDxfObjects, AttributesAndLeadersEqualTheDxf) {

@@ -7,7 +7,8 @@ it left out. LibreDWG, an independent reader (tests/js/check_dwg.mjs, one
 file per process), opens every written file without a critical error or a
 CRC error and finds, kind by kind, as many entities as in the DWG sample of
 the same drawing and release, for every kind the program did not name as
-left out. The written file, read back by the program and drawn as SVG,
+left out, and as many groups, draw-order tables, scales, multileader styles
+and the other small objects the DXF keeps as proxies. The written file, read back by the program and drawn as SVG,
 gives the same drawing as the source: the SVG elements by kind are equal.
 A DWG input is not written back as DWG (no file), and a write that fails
 (the output name is taken by a folder) leaves no file.
@@ -64,6 +65,29 @@ def left_out(stdout):
     return kinds
 
 
+# Objects a DXF drawing keeps as proxies that the DWG file stores with fields.
+PROXY_KINDS = ("GROUP", "SORTENTSTABLE", "DBCOLOR", "MLEADERSTYLE", "SCALE", "DICTIONARYVAR",
+               "RASTERVARIABLES", "WIPEOUTVARIABLES", "SPATIAL_FILTER")
+
+
+def dxf_objects(path):
+    """Objects of the OBJECTS section of a text DXF file, by kind."""
+    # Only line feeds end lines: texts may hold other control characters.
+    lines = path.read_bytes().decode("latin-1").replace("\r\n", "\n").split("\n")
+    counts, inside = collections.Counter(), False
+    for code, value in zip(lines[0::2], lines[1::2]):
+        if code.strip() != "0":
+            if code.strip() == "2" and value.strip() == "OBJECTS":
+                inside = True
+            continue
+        value = value.strip()
+        if value == "ENDSEC":
+            inside = False
+        elif inside:
+            counts[value] += 1
+    return counts
+
+
 def svg_elements(path):
     """Element names of an SVG file with their counts."""
     counts = collections.Counter()
@@ -108,6 +132,13 @@ def main():
                      f"{got.get('convertError')}"):
             continue
         check(sum(got["counts"].values()) > 0, f"{stem}: libredwg finds entities")
+        # The objects a text DXF keeps as proxies: LibreDWG finds each one
+        # the program did not name as left out.
+        source_objects = dxf_objects(dxf) if stem.endswith("_ascii") else {}
+        for kind in PROXY_KINDS if source_objects else ():
+            if kind not in left_out(p.stdout):
+                check(got["objects"].get(kind, 0) == source_objects[kind],
+                      f"{stem}: libredwg finds {got['objects'].get(kind, 0)} {kind}, the DXF has {source_objects[kind]}")
         # The DWG sample of the same drawing and release, where there is one.
         version = stem.split("_")[1]
         written_version = dwg.read_bytes()[:6].decode("ascii", "replace")

@@ -2,7 +2,9 @@
 // the reader's error code and its entity counts per kind.
 //
 // usage: node check_dwg.mjs libredwg|libdxfrw <file.dwg>
-//   libredwg: {"error": <dwg_read_file flags>, "counts": {"LINE": n, ...}}
+//   libredwg: {"error": <dwg_read_file flags>, "counts": {"LINE": n, ...},
+//             "objects": {"<DXF name>": n}} (objects: every object the
+//             file holds, entities too, by LibreDWG's DXF name of its kind)
 //             (flags of 128 and above are critical; 1 is a CRC mismatch);
 //             counts is null and convertError says why when the file read
 //             but LibreDWG's JS model could not be made of it
@@ -31,6 +33,14 @@ async function withLibreDwg() {
   wasm.FS.unlink(name);
   let counts = {};
   let convertError;
+  const objects = {};
+  if (result.data) {
+    for (let i = 0, n = wasm.dwg_get_num_objects(result.data); i < n; ++i) {
+      const obj = wasm.dwg_get_object(result.data, i);
+      const name = obj ? wasm.dwg_object_get_dxfname(obj) : '';
+      if (name) objects[name] = (objects[name] || 0) + 1;
+    }
+  }
   if (result.data) {
     // The file was read; turning it into the JS model may still fail on a
     // kind (the converter reads some counts LibreDWG left unset), which is
@@ -43,7 +53,7 @@ async function withLibreDwg() {
       convertError = String(e && e.message || e);
     }
   }
-  return { error: result.error, counts, convertError };
+  return { error: result.error, counts, objects, convertError };
 }
 
 async function withLibDxfrw() {

@@ -1,0 +1,531 @@
+// Objects a DXF drawing keeps as proxies (their DXF name and groups) whose
+// kinds a DWG file stores with fields: groups, draw-order tables, colour
+// book colours, multileader styles, annotation scales, dictionary variables,
+// the image and wipeout display settings and the clip boundaries of block
+// references. One table row per kind gives
+// the two ways: the proxy's groups to the fields when writing, and the
+// fields back to groups when a DWG file is read, so that both formats give
+// the drawing the same objects.
+#include "DwgBuilder.h"
+#include "DwgModelFromDbParts.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+namespace {
+
+std::string hexOf(std::uint64_t h) { return OdDbHandle(h).ascii().toUtf8(); }
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+// The groups of a proxy's own part (those after its first subclass marker),
+// read into fields. A required group that is missing, or any group whose
+// value does not parse or does not fit its field, makes the groups unfit.
+class ProxyGroups {
+ public:
+  ProxyGroups(const DwgModelMaker& m, const std::vector<OdDbDxfGroup>& all) : m_m(m) {
+    auto marker = std::find_if(all.begin(), all.end(), [](const OdDbDxfGroup& g) { return g.code == 100; });
+    if (marker == all.end()) {
+      m_ok = false;
+      return;
+    }
+    m_groups.assign(marker + 1, all.end());
+  }
+
+  bool ok() const { return m_ok; }
+  void fail() { m_ok = false; }
+  const std::vector<OdDbDxfGroup>& all() const { return m_groups; }
+
+  const OdDbDxfGroup* find(int code) const {
+    for (const OdDbDxfGroup& g : m_groups)
+      if (g.code == code) return &g;
+    return nullptr;
+  }
+
+  template <class T> void integer(int code, T& v, bool required = true) {
+    const OdDbDxfGroup* g = find(code);
+    if (!g) {
+      if (required) fail();
+      return;
+    }
+    if (!parseInteger(g->value, v)) fail();
+  }
+  void flag(int code, bool& v, bool required = true) {
+    int i = v ? 1 : 0;
+    integer(code, i, required);
+    v = i != 0;
+  }
+  void real(int code, double& v, bool required = true) {
+    const OdDbDxfGroup* g = find(code);
+    if (!g) {
+      if (required) fail();
+      return;
+    }
+    if (!parseReal(g->value, v)) fail();
+  }
+  void text(int code, std::wstring& v, bool required = true) {
+    const OdDbDxfGroup* g = find(code);
+    if (!g) {
+      if (required) fail();
+      return;
+    }
+    v = OdString::decodeUtf8(g->value);
+  }
+  // A colour kept as its 32-bit value: the method in the top byte, then the
+  // index or the true colour.
+  void color(int code, DwgColor& c, bool required = true) {
+    std::int32_t raw = 0;
+    const bool present = find(code) != nullptr;
+    integer(code, raw, required);
+    if (present && m_ok) c = colorOfValue(raw);
+  }
+  // A reference to an object the file holds; one the file does not hold is
+  // left empty, or makes the groups unfit when `required`.
+  void handle(int code, std::uint64_t& h, bool required = false) {
+    const OdDbDxfGroup* g = find(code);
+    h = 0;
+    if (!g) {
+      if (required) fail();
+      return;
+    }
+    std::uint64_t v = 0;
+    if (!parseHandle(g->value, v)) {
+      fail();
+      return;
+    }
+    if (m_m.written(v)) h = v;
+    else if (required) fail();
+  }
+  bool written(std::uint64_t h) const { return m_m.written(h); }
+
+  static bool parseHandle(std::string_view s, std::uint64_t& v) {
+    s = trimmed(s);
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, 16);
+    return ec == std::errc() && end == s.data() + s.size() && !s.empty();
+  }
+
+  static DwgColor colorOfValue(std::int32_t raw) {
+    DwgColor c;
+    c.rgb = std::uint32_t(raw);
+    c.applyMethod();
+    if (c.hasRgb) {
+      c.rgb &= 0xFFFFFF;
+      c.index = 7;  // what files without true colours show
+    } else {
+      c.rgb = 0;
+    }
+    return c;
+  }
+
+ public:
+  template <class T> static bool parseInteger(std::string_view s, T& v) {
+    s = trimmed(s);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    long long x = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), x);
+    if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return false;
+    // Colour values and the like are written signed or unsigned.
+    if constexpr (std::is_same_v<T, std::int32_t>)
+      if (x > std::numeric_limits<std::int32_t>::max() && x <= std::numeric_limits<std::uint32_t>::max())
+        x -= 0x100000000LL;
+    if (x < std::numeric_limits<T>::min() || x > std::numeric_limits<T>::max()) return false;
+    v = T(x);
+    return true;
+  }
+  static bool parseReal(std::string_view s, double& v) {
+    s = trimmed(s);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    double x = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), x);
+    if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return false;
+    if (!std::isfinite(x) || std::fabs(x) > 1e300) return false;
+    v = x;
+    return true;
+  }
+
+ private:
+  const DwgModelMaker& m_m;
+  std::vector<OdDbDxfGroup> m_groups;
+  bool m_ok = true;
+};
+
+// The groups of a kind whose groups come in a fixed order, taken one after
+// another (subclass markers passed over); each takes the next group, which
+// must have the code and a value that fits.
+class GroupCursor {
+ public:
+  explicit GroupCursor(const ProxyGroups& g) : m_g(g.all()) {}
+  bool done() {
+    skipMarkers();
+    return m_at == m_g.size();
+  }
+  template <class T> bool integer(int code, T& v) {
+    const OdDbDxfGroup* g = next(code);
+    return g && ProxyGroups::parseInteger(g->value, v);
+  }
+  bool real(int code, double& v) {
+    const OdDbDxfGroup* g = next(code);
+    return g && ProxyGroups::parseReal(g->value, v);
+  }
+  bool point(int code, DwgPoint3& p) { return real(code, p.x) && real(code + 10, p.y) && real(code + 20, p.z); }
+
+ private:
+  void skipMarkers() {
+    while (m_at < m_g.size() && m_g[m_at].code == 100) ++m_at;
+  }
+  const OdDbDxfGroup* next(int code) {
+    skipMarkers();
+    if (m_at == m_g.size() || m_g[m_at].code != code) return nullptr;
+    return &m_g[m_at++];
+  }
+  const std::vector<OdDbDxfGroup>& m_g;
+  std::size_t m_at = 0;
+};
+
+std::int32_t colorValue(const DwgColor& c) {
+  if (c.hasRgb) return std::int32_t(0xC2000000u | (c.rgb & 0xFFFFFF));
+  if (c.index == 256) return std::int32_t(0xC0000000u);
+  if (c.index == 0) return std::int32_t(0xC1000000u);
+  return std::int32_t(0xC3000000u | std::uint32_t(c.index & 0xFF));
+}
+
+// Groups written back, numbers in the C locale's form.
+class GroupsOut {
+ public:
+  explicit GroupsOut(std::vector<OdDbDxfGroup>& g) : m_g(g) {}
+  void integer(int code, long long v) { m_g.push_back({OdInt16(code), std::to_string(v)}); }
+  void real(int code, double v) {
+    char buf[32];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v + 0.0);
+    m_g.push_back({OdInt16(code), std::string(buf, ec == std::errc() ? end : buf)});
+  }
+  void text(int code, const std::wstring& v) { m_g.push_back({OdInt16(code), OdString::encodeUtf8(v)}); }
+  void handle(int code, std::uint64_t h) { m_g.push_back({OdInt16(code), hexOf(h)}); }
+  void color(int code, const DwgColor& c) { integer(code, colorValue(c)); }
+  void point(int code, const DwgPoint3& p) {
+    real(code, p.x);
+    real(code + 10, p.y);
+    real(code + 20, p.z);
+  }
+
+ private:
+  std::vector<OdDbDxfGroup>& m_g;
+};
+
+// ---- the kinds ----
+
+void groupFields(ProxyGroups& g, DwgFieldsVariant& f) {
+  DwgGroupData& d = f.emplace<DwgGroupData>();
+  g.text(300, d.description, false);
+  g.integer(70, d.unnamed);
+  g.integer(71, d.selectable);
+  // Members the file does not hold (kinds not written) are left out.
+  for (const OdDbDxfGroup& x : g.all()) {
+    if (x.code != 340) continue;
+    std::uint64_t h = 0;
+    if (!ProxyGroups::parseHandle(x.value, h)) return g.fail();
+    if (g.written(h)) d.entities.push_back(h);
+  }
+}
+
+void sortEntsFields(ProxyGroups& g, DwgFieldsVariant& f) {
+  DwgSortEntsData& d = f.emplace<DwgSortEntsData>();
+  g.handle(330, d.block, true);
+  // Pairs of an entity (331) and the handle it sorts by (5).
+  const auto& all = g.all();
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (all[i].code != 331) continue;
+    std::uint64_t entity = 0, sort = 0;
+    if (i + 1 >= all.size() || all[i + 1].code != 5 || !ProxyGroups::parseHandle(all[i].value, entity) ||
+        !ProxyGroups::parseHandle(all[i + 1].value, sort))
+      return g.fail();
+    if (!g.written(entity)) continue;
+    d.entities.push_back(entity);
+    d.sortHandles.push_back(sort);
+  }
+}
+
+void dbColorFields(ProxyGroups& g, DwgFieldsVariant& f) {
+  DwgColor& c = f.emplace<DwgDbColorData>().color;
+  g.integer(62, c.index);
+  if (c.index < 0 || c.index > 256) g.fail();
+  if (g.find(420)) {
+    std::int32_t rgb = 0;
+    g.integer(420, rgb);
+    c.hasRgb = true;
+    c.rgb = std::uint32_t(rgb) & 0xFFFFFF;
+  }
+  // The book and colour names, joined by a dollar sign.
+  std::wstring names;
+  g.text(430, names, false);
+  if (const std::size_t dollar = names.find(L'$'); dollar != std::wstring::npos) {
+    c.book = names.substr(0, dollar);
+    c.name = names.substr(dollar + 1);
+  } else {
+    c.name = names;
+  }
+}
+
+void mleaderStyleFields(ProxyGroups& g, DwgFieldsVariant& f) {
+  DwgMLeaderStyleData& d = f.emplace<DwgMLeaderStyleData>();
+  g.integer(179, d.version, false);
+  g.integer(170, d.contentType);
+  g.integer(171, d.mleaderOrder);
+  g.integer(172, d.leaderOrder);
+  g.integer(90, d.maxPoints);
+  g.real(40, d.firstAngle);
+  g.real(41, d.secondAngle);
+  g.integer(173, d.leaderType);
+  g.color(91, d.lineColor);
+  g.handle(340, d.lineType);
+  g.integer(92, d.lineWeight);
+  g.flag(290, d.landing);
+  g.real(42, d.landingGap);
+  g.flag(291, d.dogleg);
+  g.real(43, d.landingDistance);
+  g.text(3, d.description, false);
+  g.handle(341, d.arrow);
+  g.real(44, d.arrowSize);
+  g.text(300, d.defaultText, false);
+  g.handle(342, d.textStyle, true);
+  g.integer(174, d.leftAttach);
+  g.integer(178, d.rightAttach);
+  g.integer(175, d.textAngleType);
+  g.integer(176, d.textAlignType);
+  g.color(93, d.textColor);
+  g.real(45, d.textHeight);
+  g.flag(292, d.textFrame);
+  g.flag(297, d.alignLeft, false);
+  g.real(46, d.alignSpace);
+  g.handle(343, d.block);
+  g.color(94, d.blockColor);
+  g.real(47, d.blockScale.x);
+  g.real(49, d.blockScale.y);
+  g.real(140, d.blockScale.z);
+  g.flag(293, d.blockScaleOn);
+  g.real(141, d.blockRotation);
+  g.flag(294, d.blockRotationOn);
+  g.integer(177, d.blockConnection);
+  g.real(142, d.scale);
+  g.flag(295, d.changed);
+  g.flag(296, d.annotative);
+  g.real(143, d.breakSize);
+  g.integer(271, d.attachDir, false);
+  g.integer(272, d.bottomAttach, false);
+  g.integer(273, d.topAttach, false);
+  g.flag(298, d.textExtended, false);
+}
+
+void mleaderStyleGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVersion v) {
+  const auto& d = std::get<DwgMLeaderStyleData>(f);
+  if (v >= DwgVersion::R2010) out.integer(179, d.version);
+  out.integer(170, d.contentType);
+  out.integer(171, d.mleaderOrder);
+  out.integer(172, d.leaderOrder);
+  out.integer(90, d.maxPoints);
+  out.real(40, d.firstAngle);
+  out.real(41, d.secondAngle);
+  out.integer(173, d.leaderType);
+  out.color(91, d.lineColor);
+  if (d.lineType) out.handle(340, d.lineType);
+  out.integer(92, d.lineWeight);
+  out.integer(290, d.landing);
+  out.real(42, d.landingGap);
+  out.integer(291, d.dogleg);
+  out.real(43, d.landingDistance);
+  out.text(3, d.description);
+  if (d.arrow) out.handle(341, d.arrow);
+  out.real(44, d.arrowSize);
+  out.text(300, d.defaultText);
+  if (d.textStyle) out.handle(342, d.textStyle);
+  out.integer(174, d.leftAttach);
+  out.integer(178, d.rightAttach);
+  out.integer(175, d.textAngleType);
+  out.integer(176, d.textAlignType);
+  out.color(93, d.textColor);
+  out.real(45, d.textHeight);
+  out.integer(292, d.textFrame);
+  out.integer(297, d.alignLeft);
+  out.real(46, d.alignSpace);
+  if (d.block) out.handle(343, d.block);
+  out.color(94, d.blockColor);
+  out.real(47, d.blockScale.x);
+  out.real(49, d.blockScale.y);
+  out.real(140, d.blockScale.z);
+  out.integer(293, d.blockScaleOn);
+  out.real(141, d.blockRotation);
+  out.integer(294, d.blockRotationOn);
+  out.integer(177, d.blockConnection);
+  out.real(142, d.scale);
+  out.integer(295, d.changed);
+  out.integer(296, d.annotative);
+  out.real(143, d.breakSize);
+  if (v >= DwgVersion::R2010) {
+    out.integer(271, d.attachDir);
+    out.integer(272, d.bottomAttach);
+    out.integer(273, d.topAttach);
+  }
+  if (v >= DwgVersion::R2013) out.integer(298, d.textExtended);
+}
+
+void scaleFields(ProxyGroups& g, DwgFieldsVariant& f) {
+  DwgScaleData& d = f.emplace<DwgScaleData>();
+  g.integer(70, d.flags, false);
+  g.text(300, d.name);
+  g.real(140, d.paperUnits);
+  g.real(141, d.drawingUnits);
+  g.flag(290, d.unitScale, false);
+}
+
+void scaleGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVersion) {
+  const auto& d = std::get<DwgScaleData>(f);
+  out.integer(70, d.flags);
+  out.text(300, d.name);
+  out.real(140, d.paperUnits);
+  out.real(141, d.drawingUnits);
+  out.integer(290, d.unitScale);
+}
+
+void dictionaryVarFields(ProxyGroups& g, DwgFieldsVariant& f) {
+  DwgDictionaryVarData& d = f.emplace<DwgDictionaryVarData>();
+  g.integer(280, d.schema, false);
+  g.text(1, d.value);
+}
+
+void dictionaryVarGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVersion) {
+  const auto& d = std::get<DwgDictionaryVarData>(f);
+  out.integer(280, d.schema);
+  out.text(1, d.value);
+}
+
+void rasterVariablesFields(ProxyGroups& g, DwgFieldsVariant& f) {
+  DwgRasterVariablesData& d = f.emplace<DwgRasterVariablesData>();
+  g.integer(90, d.version, false);
+  g.integer(70, d.frame);
+  g.integer(71, d.quality);
+  g.integer(72, d.units);
+}
+
+void rasterVariablesGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVersion) {
+  const auto& d = std::get<DwgRasterVariablesData>(f);
+  out.integer(90, d.version);
+  out.integer(70, d.frame);
+  out.integer(71, d.quality);
+  out.integer(72, d.units);
+}
+
+void wipeoutVariablesFields(ProxyGroups& g, DwgFieldsVariant& f) {
+  g.integer(70, f.emplace<DwgWipeoutVariablesData>().frame);
+}
+
+void wipeoutVariablesGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVersion) {
+  out.integer(70, std::get<DwgWipeoutVariablesData>(f).frame);
+}
+
+void spatialFilterFields(ProxyGroups& g, DwgFieldsVariant& f) {
+  DwgSpatialFilterData& d = f.emplace<DwgSpatialFilterData>();
+  GroupCursor c(g);
+  std::int16_t n = 0;
+  if (!c.integer(70, n) || n < 0) return g.fail();
+  for (int i = 0; i < n; ++i) {
+    DwgPoint2& p = d.points.emplace_back();
+    if (!c.real(10, p.x) || !c.real(20, p.y)) return g.fail();
+  }
+  if (!c.point(210, d.normal) || !c.point(11, d.origin) || !c.integer(71, d.display) || !c.integer(72, d.frontClip))
+    return g.fail();
+  if (d.frontClip && !c.real(40, d.front)) return g.fail();
+  if (!c.integer(73, d.backClip)) return g.fail();
+  if (d.backClip && !c.real(41, d.back)) return g.fail();
+  for (double& v : d.inverse)
+    if (!c.real(40, v)) return g.fail();
+  for (double& v : d.clip)
+    if (!c.real(40, v)) return g.fail();
+  if (!c.done()) g.fail();
+}
+
+void spatialFilterGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVersion) {
+  const auto& d = std::get<DwgSpatialFilterData>(f);
+  out.text(100, L"AcDbSpatialFilter");
+  out.integer(70, std::int64_t(d.points.size()));
+  for (const DwgPoint2& p : d.points) {
+    out.real(10, p.x);
+    out.real(20, p.y);
+  }
+  out.point(210, d.normal);
+  out.point(11, d.origin);
+  out.integer(71, d.display);
+  out.integer(72, d.frontClip);
+  if (d.frontClip) out.real(40, d.front);
+  out.integer(73, d.backClip);
+  if (d.backClip) out.real(41, d.back);
+  for (double v : d.inverse) out.real(40, v);
+  for (double v : d.clip) out.real(40, v);
+}
+
+void dbColorGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVersion) {
+  const DwgColor& c = std::get<DwgDbColorData>(f).color;
+  out.integer(62, c.index);
+  if (c.hasRgb) out.integer(420, std::int32_t(c.rgb & 0xFFFFFF));
+  if (!c.name.empty() || !c.book.empty()) out.text(430, c.book + L"$" + c.name);
+}
+
+struct ProxyKind {
+  const char* dxfName;
+  const char* subclass;
+  std::uint16_t fixedType;  // 0: numbered by its class
+  void (*toFields)(ProxyGroups&, DwgFieldsVariant&);
+  // Null for kinds whose database objects are built elsewhere.
+  void (*toGroups)(GroupsOut&, const DwgFieldsVariant&, DwgVersion);
+};
+
+constexpr ProxyKind kKinds[] = {
+    {"GROUP", "AcDbGroup", DwgType::Group, groupFields, nullptr},
+    {"SORTENTSTABLE", "AcDbSortentsTable", 0, sortEntsFields, nullptr},
+    {"DBCOLOR", "AcDbColor", 0, dbColorFields, dbColorGroups},
+    {"MLEADERSTYLE", "AcDbMLeaderStyle", 0, mleaderStyleFields, mleaderStyleGroups},
+    {"SCALE", "AcDbScale", 0, scaleFields, scaleGroups},
+    {"DICTIONARYVAR", "DictionaryVariables", 0, dictionaryVarFields, dictionaryVarGroups},
+    {"RASTERVARIABLES", "AcDbRasterVariables", 0, rasterVariablesFields, rasterVariablesGroups},
+    {"WIPEOUTVARIABLES", "AcDbWipeoutVariables", 0, wipeoutVariablesFields, wipeoutVariablesGroups},
+    {"SPATIAL_FILTER", "AcDbFilter", 0, spatialFilterFields, spatialFilterGroups},
+};
+
+const ProxyKind* kindOf(std::string_view dxfName) {
+  for (const ProxyKind& k : kKinds)
+    if (dxfName == k.dxfName) return &k;
+  return nullptr;
+}
+
+}  // namespace
+
+bool DwgModelMaker::addProxyObject(const OdDbProxyObject* p) {
+  const std::string name = p->originalDxfName().toUtf8();
+  const ProxyKind* kind = kindOf(name);
+  if (!kind) return false;
+  ProxyGroups groups(*this, p->groups());
+  DwgFieldsVariant fields;
+  if (groups.ok()) kind->toFields(groups, fields);
+  if (!groups.ok()) return false;
+  const std::uint16_t type = kind->fixedType ? kind->fixedType : classNumber(kind->dxfName);
+  if (!type) return false;
+  DwgObject& o = add(h(p->objectId()), type, kind->dxfName, false);
+  common(o, p, h(p->ownerId()));
+  o.fields = std::move(fields);
+  return true;
+}
+
+void dwgBuildProxyKind(DwgBuilder& b, const DwgObject& o) {
+  const ProxyKind* kind = kindOf(o.dxfName);
+  if (!kind || !kind->toGroups || !o.fieldsRead || std::holds_alternative<std::monostate>(o.fields)) return;
+  auto p = dwgProxyObject(o, kind->subclass);
+  GroupsOut out(p->groups());
+  kind->toGroups(out, o.fields, b.version());
+  b.add(p.get(), o, b.id(o.owner));
+}

@@ -1,0 +1,257 @@
+// A DXF drawing keeps groups, draw-order tables, colour book colours,
+// multileader styles, scales, dictionary variables, the image and wipeout
+// display settings and the clip boundaries of block references as proxy
+// objects: their DXF name and groups. Written as DWG and read back, each comes back as the same proxy: same
+// handle, owner, reactors, entry name in its owner dictionary and groups
+// (less the groups the written version has no field for). One whose groups
+// do not fit its kind is left out, named in the notes, never written
+// half-formed.
+#include "DwgReader.h"
+#include "DwgWriter.h"
+#include "DxfReader.h"
+#include "OdDbDatabase.h"
+#include "OdDbDictionary.h"
+#include "OdError.h"
+
+#include <gtest/gtest.h>
+
+#include "ReadFile.h"
+#include "dwg_sample_pairs.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::set<std::string> kKinds = {"GROUP",         "SORTENTSTABLE",   "DBCOLOR",          "MLEADERSTYLE",  "SCALE",
+                                      "DICTIONARYVAR", "RASTERVARIABLES", "WIPEOUTVARIABLES", "SPATIAL_FILTER"};
+
+std::string hexOf(OdDbObjectId id) { return id.isNull() ? "0" : id.getHandle().ascii().toUtf8(); }
+
+// A group value as both readings may spell it: trimmed, numbers by value.
+std::string valueText(std::string v) {
+  v.erase(0, v.find_first_not_of(" \t"));
+  v.erase(v.find_last_not_of(" \t\r") + 1);
+  double d = 0;
+  auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
+  if (ec == std::errc() && p == v.data() + v.size() && !v.empty()) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.12g", d);
+    return buf;
+  }
+  return v;
+}
+
+// Groups a file of this version has no field for.
+bool keptBy(const std::string& kind, int code, OdDb::DwgVersion v) {
+  if (kind == "MLEADERSTYLE") {
+    if (code == 179 || code == 271 || code == 272 || code == 273) return v >= OdDb::vAC24;
+    if (code == 298) return v >= OdDb::vAC27;
+  }
+  // Colours of 2000 files are an index only.
+  if (kind == "DBCOLOR" && (code == 420 || code == 430)) return v >= OdDb::vAC18;
+  return true;
+}
+
+// The proxies of the kinds by handle, each as text: kind, owner, entry name
+// in the owner dictionary, reactors, then its own groups.
+std::map<std::string, std::string> proxies(OdDbDatabase& db, OdDb::DwgVersion version) {
+  std::map<std::string, std::string> out;
+  for (std::uint64_t h = 1; h < db.handseed().value(); ++h) {
+    OdDbObjectId id = db.getOdDbObjectId(OdDbHandle(h), false);
+    OdDbObjectPtr o = id.isNull() ? OdDbObjectPtr() : id.openObject();
+    auto* p = o ? OdDbProxyObject::cast(o.get()) : nullptr;
+    if (!p) continue;
+    const std::string kind = p->originalDxfName().toUtf8();
+    if (!kKinds.count(kind)) continue;
+    std::string t = kind + " owner " + hexOf(p->ownerId());
+    if (auto owner = odOpen<OdDbDictionary>(p->ownerId())) t += " entry '" + owner->nameAt(id).toUtf8() + "'";
+    for (const OdDbObjectId& r : p->reactorIds()) t += " reactor " + hexOf(r);
+    t += "\n";
+    const auto& gs = p->groups();
+    auto own = std::find_if(gs.begin(), gs.end(), [](const OdDbDxfGroup& g) { return g.code == 100; });
+    for (auto g = own; g != gs.end(); ++g)
+      if (keptBy(kind, g->code, version)) t += std::to_string(g->code) + "=" + valueText(g->value) + "\n";
+    out[id.getHandle().ascii().toUtf8()] = t;
+  }
+  return out;
+}
+
+std::map<std::string, int> kindCounts(const std::map<std::string, std::string>& p) {
+  std::map<std::string, int> n;
+  for (const auto& [h, t] : p) ++n[t.substr(0, t.find(' '))];
+  return n;
+}
+
+OdDbDatabasePtr readDxf(const char* name) {
+  OdDbDatabasePtr db = odMakeObject<OdDbDatabase>();
+  odReadDxf(*db, cvntest::readFile(cvntest::samplePath("dxf", name)), nullptr);
+  return db;
+}
+
+OdDbDatabasePtr writeAndRead(OdDbDatabase& db, OdDb::DwgVersion version, std::vector<std::string>* notes = nullptr) {
+  DwgWriteOptions options;
+  options.version = version;
+  DwgWriteResult written = odWriteDwg(db, options);
+  if (notes) *notes = written.notes;
+  OdDbDatabasePtr back = odMakeObject<OdDbDatabase>();
+  odReadDwg(*back, written.bytes, nullptr);
+  return back;
+}
+
+struct WriteCase {
+  const char* dxf;
+  OdDb::DwgVersion version;
+};
+
+class DwgProxyObjects : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(DwgProxyObjects, ComeBackWithTheirGroups) {
+  OdDbDatabasePtr src;
+  ASSERT_NO_THROW(src = readDxf(GetParam().dxf));
+  OdDbDatabasePtr back;
+  std::vector<std::string> notes;
+  ASSERT_NO_THROW(back = writeAndRead(*src, GetParam().version, &notes));
+  // Groups that either version has no field for are not compared.
+  const OdDb::DwgVersion both = std::min(src->originalFileVersion(), GetParam().version);
+  auto want = proxies(*src, both);
+  auto got = proxies(*back, both);
+  // Objects whose groups lack values are left out and named: the 2000
+  // drawing keeps its colour book colour without the colour.
+  std::set<std::string> leftOut;
+  for (const std::string& n : notes)
+    for (const std::string& k : kKinds)
+      if (n.find(" " + k + " (proxy)") != std::string::npos) leftOut.insert(k);
+  int compared = 0;
+  for (const auto& [h, text] : want) {
+    const std::string kind = text.substr(0, text.find(' '));
+    auto it = got.find(h);
+    if (leftOut.count(kind) && it == got.end()) continue;
+    ASSERT_NE(it, got.end()) << "left out without a note: " << text;
+    EXPECT_EQ(it->second, text) << "handle " << h;
+    ++compared;
+  }
+  EXPECT_EQ(got.size(), std::size_t(compared)) << "no object of these kinds appears from nowhere";
+  // Every kind is in every sample from 2000 on (the 2000 DXF's colour book
+  // colour lacks its colour), most several times.
+  auto counts = kindCounts(got);
+  const bool colourless = std::string(GetParam().dxf) == "sample_AC1015_ascii.dxf";
+  for (const std::string& k : kKinds) {
+    if (k == "DBCOLOR" && colourless) continue;
+    EXPECT_GT(counts[k], 0) << k;
+  }
+  EXPECT_EQ(counts["SCALE"], 33);
+  EXPECT_EQ(counts["GROUP"], 2);
+  EXPECT_EQ(counts["SORTENTSTABLE"], 3);
+}
+
+constexpr WriteCase kWriteCases[] = {
+    {"sample_AC1015_ascii.dxf", OdDb::vAC15},
+    {"sample_AC1018_ascii.dxf", OdDb::vAC18},
+    {"sample_AC1024_binary.dxf", OdDb::vAC24},
+    {"sample_AC1027_ascii.dxf", OdDb::vAC27},
+    {"sample_AC1032_ascii.dxf", OdDb::vAC32},
+    // A newer drawing in the oldest version, and an older one in the newest.
+    {"sample_AC1032_ascii.dxf", OdDb::vAC15},
+    {"sample_AC1018_binary.dxf", OdDb::vAC32},
+};
+
+INSTANTIATE_TEST_SUITE_P(Samples, DwgProxyObjects, ::testing::ValuesIn(kWriteCases),
+                         [](const ::testing::TestParamInfo<WriteCase>& info) {
+                           std::string n = std::string(info.param.dxf).substr(7) + "_as_" +
+                                           std::string(odDwgVersionName(info.param.version));
+                           for (char& c : n)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return n;
+                         });
+
+// A proxy whose groups are damaged is left out and named; the other objects
+// of its kind are written.
+struct Damage {
+  const char* kind;
+  int code;
+  const char* value;  // null: the group is removed
+};
+
+constexpr Damage kDamages[] = {
+    {"SCALE", 140, "abc"},              // not a number
+    {"SCALE", 300, nullptr},            // no name
+    {"WIPEOUTVARIABLES", 70, "70000"},  // beyond its field
+    {"RASTERVARIABLES", 71, "1e5"},     // a real where an integer belongs
+    {"DICTIONARYVAR", 1, nullptr},      // no value
+    {"MLEADERSTYLE", 342, "FFFFFF"},    // a text style the drawing does not hold
+    {"MLEADERSTYLE", 45, "1e999"},      // a real beyond range
+    {"GROUP", 340, "zz"},               // not a handle
+    {"SORTENTSTABLE", 330, nullptr},    // no block
+    {"SORTENTSTABLE", 5, nullptr},      // an entity without its sort handle
+    {"DBCOLOR", 62, "300"},             // not a colour index
+};
+
+TEST(DwgProxyObjects, DamagedGroupsLeaveTheObjectOut) {
+  for (const Damage& d : kDamages) {
+    SCOPED_TRACE(std::string(d.kind) + " " + std::to_string(d.code));
+    OdDbDatabasePtr src;
+    ASSERT_NO_THROW(src = readDxf("sample_AC1027_ascii.dxf"));
+    // The first object of the kind that has the group is damaged.
+    std::string damaged;
+    for (std::uint64_t h = 1; h < src->handseed().value() && damaged.empty(); ++h) {
+      OdDbObjectId id = src->getOdDbObjectId(OdDbHandle(h), false);
+      OdDbObjectPtr o = id.isNull() ? OdDbObjectPtr() : id.openObject();
+      auto* p = o ? OdDbProxyObject::cast(o.get()) : nullptr;
+      if (!p || p->originalDxfName() != OdString(d.kind)) continue;
+      auto& gs = p->groups();
+      auto own = std::find_if(gs.begin(), gs.end(), [](const OdDbDxfGroup& g) { return g.code == 100; });
+      auto g = std::find_if(own, gs.end(), [&](const OdDbDxfGroup& x) { return x.code == d.code; });
+      if (g == gs.end()) continue;
+      if (d.value) g->value = d.value;
+      else gs.erase(g);
+      damaged = id.getHandle().ascii().toUtf8();
+    }
+    ASSERT_FALSE(damaged.empty());
+    const auto before = kindCounts(proxies(*src, OdDb::vAC27));
+    OdDbDatabasePtr back;
+    std::vector<std::string> notes;
+    ASSERT_NO_THROW(back = writeAndRead(*src, OdDb::vAC27, &notes));
+    const auto got = proxies(*back, OdDb::vAC27);
+    EXPECT_EQ(got.count(damaged), 0u);
+    EXPECT_EQ(kindCounts(got)[d.kind], before.at(d.kind) - 1);
+    bool named = false;
+    for (const std::string& n : notes) named |= n.find(std::string("1 ") + d.kind + " (proxy)") != std::string::npos;
+    EXPECT_TRUE(named) << "notes name the object left out";
+  }
+}
+
+// Members of a group and entries of a draw-order table that the file does
+// not hold (kinds not written) are left out of them; the rest is written.
+TEST(DwgProxyObjects, MembersTheFileDoesNotHoldAreLeftOut) {
+  OdDbDatabasePtr src;
+  ASSERT_NO_THROW(src = readDxf("sample_AC1027_ascii.dxf"));
+  std::string group;
+  std::size_t members = 0;
+  for (std::uint64_t h = 1; h < src->handseed().value() && group.empty(); ++h) {
+    OdDbObjectId id = src->getOdDbObjectId(OdDbHandle(h), false);
+    OdDbObjectPtr o = id.isNull() ? OdDbObjectPtr() : id.openObject();
+    auto* p = o ? OdDbProxyObject::cast(o.get()) : nullptr;
+    if (!p || p->originalDxfName() != OdString("GROUP")) continue;
+    for (const auto& g : p->groups()) members += g.code == 340;
+    p->groups().push_back({340, "7FFFFFF0"});  // no object has this handle
+    group = id.getHandle().ascii().toUtf8();
+  }
+  ASSERT_FALSE(group.empty());
+  OdDbDatabasePtr back;
+  ASSERT_NO_THROW(back = writeAndRead(*src, OdDb::vAC27));
+  const auto got = proxies(*back, OdDb::vAC27);
+  ASSERT_EQ(got.count(group), 1u);
+  const std::string& text = got.at(group);
+  std::size_t n = 0;
+  for (std::size_t at = text.find("\n340="); at != std::string::npos; at = text.find("\n340=", at + 1)) ++n;
+  EXPECT_EQ(n, members);
+  EXPECT_EQ(text.find("7FFFFFF0"), std::string::npos);
+}
+
+}  // namespace
