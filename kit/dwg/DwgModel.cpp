@@ -110,7 +110,7 @@ void dwgReadEntityFromMode(DwgObjectStreams& s, DwgObject& o) {
   std::int32_t reactors = d.BL();
   bool xdicMissing = false;
   if (s.atLeast(DwgVersion::R2004)) xdicMissing = d.B();
-  if (s.atLeast(DwgVersion::R2013)) d.B();  // binary data present
+  if (s.atLeast(DwgVersion::R2013)) e.dataStored = d.B();
   if (s.atMost(DwgVersion::R14)) e.byLayerLt = d.B();
   if (s.atMost(DwgVersion::R2000)) e.noLinks = d.B();
   e.color = d.ENC();

@@ -53,6 +53,7 @@ struct DwgEntityCommon {
   std::uint8_t lineWeight = 29;  // file code; 29 by layer, 30 by block, 31 default
   bool noLinks = true;
   bool byLayerLt = true;      // R13-R14
+  bool dataStored = false;    // 2013+: the entity's data is in the data storage section
   std::string graphics;       // proxy graphics, when stored
   std::uint64_t layer = 0, ltype = 0, plotStyle = 0, material = 0;
   std::uint64_t colorBook = 0;       // DBCOLOR object of a colour-book colour (2004+)

@@ -118,6 +118,8 @@ bool DwgModelMaker::addModeler(const OdDbModelerGeometry* e, std::uint64_t block
   common(o, e, block);
   auto& d = o.fields.emplace<DwgModelerData>();
   if (inSection) {
+    // The entity says its data is kept in the data storage section.
+    o.ent.dataStored = true;
     d.empty = true;
     m_sectionBytes += data.size();
     m_out.model.modelerData[o.handle] = std::string(data);

@@ -61,7 +61,7 @@ void dwgWriteEntityFromMode(DwgObjectStreamsOut& s, const DwgObject& o) {
   d.BB(e.entMode);
   d.BL(std::int32_t(o.reactors.size()));
   if (s.atLeast(DwgVersion::R2004)) d.B(o.xdict == 0);
-  if (s.atLeast(DwgVersion::R2013)) d.B(false);
+  if (s.atLeast(DwgVersion::R2013)) d.B(e.dataStored);
   if (s.atMost(DwgVersion::R14)) d.B(e.byLayerLt);
   if (s.atMost(DwgVersion::R2000)) d.B(e.noLinks);
   d.ENC(e.color);

@@ -150,6 +150,9 @@ TEST_P(DxfSolidsToDwg, KeepTheirEdges) {
     const bool inSection = isBinaryData(solid.data) && c.version >= OdDb::vAC27;
     EXPECT_EQ(d->empty, inSection);
     EXPECT_EQ(model.modelerData.contains(handle), inSection);
+    // The entity's own flag says where its data is, as other readers look
+    // for it there only then.
+    EXPECT_EQ(model.objects.at(handle).ent.dataStored, inSection);
     if (!inSection) { EXPECT_EQ(d->version, isBinaryData(solid.data) ? 2 : 1); }
   }
 }
@@ -167,5 +170,24 @@ std::vector<Case> cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, DxfSolidsToDwg, ::testing::ValuesIn(cases()), caseName);
+
+// The DWG samples set the entity's data storage flag on exactly the regions
+// and solids whose data the data storage section keeps, and on no other
+// entity: the reader gives the flag as the files hold it.
+TEST(DwgDataStoredFlag, SamplesSetItOnTheSolidsOfTheSection) {
+  for (const char* name : {"sample_AC1027.dwg", "sample_AC1032.dwg"}) {
+    SCOPED_TRACE(name);
+    const DwgModel model = dwgReadModel(cvntest::readFile(std::string(CVN_SAMPLES_DIR) + "/dwg/" + name), false);
+    ASSERT_FALSE(model.modelerData.empty());
+    std::size_t flagged = 0;
+    for (const auto& [handle, o] : model.objects) {
+      if (!o.isEntity) continue;
+      SCOPED_TRACE(o.dxfName + " " + std::to_string(handle));
+      EXPECT_EQ(o.ent.dataStored, model.modelerData.contains(handle));
+      flagged += o.ent.dataStored;
+    }
+    EXPECT_EQ(flagged, model.modelerData.size());
+  }
+}
 
 }  // namespace

@@ -5,10 +5,11 @@ file is written under the output name with its extension replaced, no
 temporary file is left, and the program names on one line each the kinds
 it left out. LibreDWG, an independent reader (tests/js/check_dwg.mjs, one
 file per process), opens every written file without a critical error or a
-CRC error and finds, kind by kind, as many entities as in the DWG sample of
-the same drawing and release, for every kind the program did not name as
-left out, and as many groups, draw-order tables, scales, multileader styles
-and the other small objects the DXF keeps as proxies. The written file, read back by the program and drawn as SVG,
+CRC error, with no error flag the DWG sample of its version lacks, and
+finds, kind by kind, as many entities as in the DWG sample of the same
+drawing and release, for every kind the program did not name as left out,
+and as many groups, draw-order tables, scales, multileader styles and the
+other small objects the DXF keeps as proxies. The written file, read back by the program and drawn as SVG,
 gives the same drawing as the source: the SVG elements by kind are equal.
 A DWG input is not written back as DWG (no file), and a write that fails
 (the output name is taken by a folder) leaves no file.
@@ -27,6 +28,10 @@ import e2e_common
 
 CRITICAL = 128   # libredwg: error flags from here up mean the file was not read
 WRONG_CRC = 1
+# The error flags LibreDWG gives the DWG samples (tests/data/samples/dwg) of
+# each version the program writes. A written file may carry only flags the
+# sample of its version carries too.
+SAMPLE_ERRORS = {"AC1015": 64, "AC1018": 68, "AC1024": 68, "AC1027": 76, "AC1032": 68}
 # libredwg's names of kinds our notes give by their DXF name.
 LIBREDWG_NAMES = {"POLYLINE": {"POLYLINE2D", "POLYLINE3D", "POLYLINE_PFACE", "POLYLINE_MESH"},
                   "3DFACE": {"3DFACE"}, "INSERT": {"INSERT", "MINSERT"}}
@@ -54,6 +59,12 @@ def libdxfrw_model(got):
             counts.update(kinds)
     counts.pop("VIEWPORT", None)
     return dict(counts)
+
+
+def no_worse_than_sample(got, version):
+    """True when every error flag of a written file is one the DWG sample of
+    its version has too."""
+    return version in SAMPLE_ERRORS and not got["error"] & ~SAMPLE_ERRORS[version]
 
 
 def left_out(stdout):
@@ -128,6 +139,11 @@ def main():
             continue
         check(got["error"] < CRITICAL, f"{stem}: libredwg critical error {got['error']}")
         check(not got["error"] & WRONG_CRC, f"{stem}: libredwg CRC error")
+        version = stem.split("_")[1]
+        written_version = dwg.read_bytes()[:6].decode("ascii", "replace")
+        check(no_worse_than_sample(got, written_version),
+              f"{stem}: libredwg error flags {got['error']}, the {written_version} sample's "
+              f"{SAMPLE_ERRORS.get(written_version)}")
         if not check(got["counts"] is not None, f"{stem}: libredwg's model is made of the file: "
                      f"{got.get('convertError')}"):
             continue
@@ -140,12 +156,13 @@ def main():
                 check(got["objects"].get(kind, 0) == source_objects[kind],
                       f"{stem}: libredwg finds {got['objects'].get(kind, 0)} {kind}, the DXF has {source_objects[kind]}")
         # The DWG sample of the same drawing and release, where there is one.
-        version = stem.split("_")[1]
-        written_version = dwg.read_bytes()[:6].decode("ascii", "replace")
         source = pathlib.Path(a.samples, "dwg", f"sample_{version}.dwg")
         if source.is_file() and written_version == version:
             want, pw = libredwg(js_dir, source)
             if check(want is not None, f"{stem}: libredwg reads the DWG sample", pw):
+                check(want["error"] == SAMPLE_ERRORS[version],
+                      f"{stem}: libredwg error flags {want['error']} on the DWG sample, "
+                      f"recorded {SAMPLE_ERRORS[version]}")
                 skipped = left_out(p.stdout)
                 for kind in sorted(set(want["counts"]) | set(got["counts"])):
                     if kind in skipped:
@@ -208,7 +225,8 @@ def main():
                 check(got_rw["ok"] and got_rw["error"] == 0, f"{stem}: libdxfrw error {got_rw['error']}")
         got, pg = libredwg(js_dir, dwg)
         if check(got is not None, f"{stem}: libredwg reads the written file", pg):
-            check(got["error"] < CRITICAL and not got["error"] & WRONG_CRC,
+            check(got["error"] < CRITICAL and not got["error"] & WRONG_CRC and
+                  no_worse_than_sample(got, stem.split("_")[1]),
                   f"{stem}: libredwg error flags {got['error']}")
             if check(got["counts"] is not None, f"{stem}: libredwg's model is made: {got.get('convertError')}"):
                 for kind, n in want_kinds.items():
