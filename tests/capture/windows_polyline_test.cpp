@@ -59,14 +59,26 @@ Captured capture(const std::vector<Figure>& figures, bool link = false) {
   return out;
 }
 
+// Appended piece by piece: GCC 12 misreads the string sums as overlapping
+// copies.
 std::string text(const PointList& points) {
   std::string s;
-  for (const auto& p : points) s += "(" + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)) + ")";
+  for (const auto& p : points) {
+    s += '(';
+    s += std::to_string(int(p.x));
+    s += ',';
+    s += std::to_string(int(p.y));
+    s += ')';
+  }
   return s;
 }
 std::string text(const std::vector<PointList>& list) {
   std::string s;
-  for (const auto& p : list) s += "[" + text(p) + "]";
+  for (const auto& p : list) {
+    s += '[';
+    s += text(p);
+    s += ']';
+  }
   return s;
 }
 
