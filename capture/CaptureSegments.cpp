@@ -219,17 +219,18 @@ void TRANS_BASE2::DrawPolyline(const PointList& points, bool fill) {
     PathRecord path;
     path.lineWidth = lineWidth;
     const double minStep = tolerance / scale;
-    auto keep = [&](const CapturePoint& p) {
-      CapturePoint scaled(p.x * scale, p.y * scale);
-      UpdateExtents(scaled.x, scaled.y);
-      path.points.push_back(scaled);
-    };
+    path.points.reserve(points.size());
+    auto keep = [&](const CapturePoint& p) { path.points.emplace_back(p.x * scale, p.y * scale); };
+    // The ends are always kept; an inner point is kept when it moves far
+    // enough from the last kept one, and only the kept inner points (as
+    // given, unscaled) widen the extents.
     keep(points.front());
     CapturePoint lastKept = points.front();
     for (std::size_t i = 1; i + 1 < points.size(); ++i) {
       const CapturePoint& p = points[i];
       if (std::abs(p.x - lastKept.x) >= minStep || std::abs(p.y - lastKept.y) >= minStep) {
         keep(p);
+        UpdateExtents(p.x, p.y);
         lastKept = p;
       }
     }

@@ -65,6 +65,24 @@ void OdGiDumperImpl::OutputPolyline(OdInt32 numPoints, const OdGePoint3d* points
   // A two-point figure is never filled; the setting holds for this figure only.
   const bool filling = bFillMode && counted != 2;
   const bool fill = bPolygon && filling;
+#ifdef _WIN32
+  // The Windows build hands the figure to the capture base as one point
+  // list: the counted points, closed by the first point for a polygon. A
+  // two-point figure is also sent as its one segment.
+  PointList list;
+  list.reserve(std::size_t(counted) + 1);
+  list.emplace_back(points[0].x, points[0].y);
+  lastCounted = &points[0];
+  for (OdInt32 i = 1; i < numPoints; ++i) {
+    if (differs(points[i], *lastCounted)) {
+      list.emplace_back(points[i].x, points[i].y);
+      lastCounted = &points[i];
+    }
+  }
+  if (counted == 2) m_outPtr->AddSegment(false, list[0].x, list[0].y, list[1].x, list[1].y);
+  if (bPolygon) list.push_back(list.front());
+  m_outPtr->DrawPolyline(list, fill);
+#else
   const OdGePoint3d* lastSent = &points[0];
   for (OdInt32 i = 1; i < numPoints; ++i) {
     if (differs(points[i], *lastSent) || filling) {
@@ -73,6 +91,7 @@ void OdGiDumperImpl::OutputPolyline(OdInt32 numPoints, const OdGePoint3d* points
     }
   }
   if (bPolygon) m_outPtr->AddSegment(fill, lastSent->x, lastSent->y, points[0].x, points[0].y);
+#endif
 }
 
 void OdGiDumperImpl::OutputTextStyle(const OdGiTextStyle* style) {

@@ -208,6 +208,11 @@ TEST_F(CaptureShapes, PolylinesGoToTheLinkOrElseTheFillsOrThePaths) {
     // The point closer than the tolerance to the first is dropped.
     const PathRecord& p = c.link ? t.links[0].paths[0] : (c.fill ? g->fills[0] : g->paths[0]);
     EXPECT_EQ(p.pointCount, 3);
+    // Only the kept inner point widens the extents, not the ends.
+    EXPECT_EQ(t.minX, 4);
+    EXPECT_EQ(t.maxX, 4);
+    EXPECT_EQ(t.minY, 0);
+    EXPECT_EQ(t.maxY, 0);
   }
 }
 

@@ -48,12 +48,18 @@ TEST_F(GeometryDumperTest, PointFilterOfThePolylineOutput) {
   };
   const Case cases[] = {
       {"all within eps", {{0, 0, 0}, {0.05, 0, 0}, {0.09, 0.05, 0}}, false, false, 0, 0, 0, 0},
+#ifndef _WIN32
       // There and back: the way back is the same segment, so one line remains.
+      // (The Windows build hands each figure over as one point list:
+      // windows_polyline_test.cpp.)
       {"two distinct polygon points", {{0, 0, 0}, {10, 0, 0}, {10.05, 0, 0}}, true, true, 1, 0, 0, 0},
+#endif
       {"repeated point unfilled", {{0, 0, 0}, {10, 0, 0}, {10, 0, 0}, {10, 10, 0}}, false, false, 0, 1, 0, 3},
       {"filled square", {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, true, true, 0, 0, 1, 5},
       {"closed polyline", {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 0, 0}}, false, false, 0, 1, 0, 4},
+#ifndef _WIN32
       {"z only", {{0, 0, 0}, {0, 0, 5}, {10, 0, 5}}, false, false, 1, 0, 0, 0},
+#endif
   };
   for (const auto& c : cases) {
     ShapeRecorder local;
