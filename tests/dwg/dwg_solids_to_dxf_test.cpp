@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ModelerEdges.h"
 #include "ReadFile.h"
 #include "ScratchDir.h"
 
@@ -40,32 +41,6 @@ struct Case {
 std::string caseName(const ::testing::TestParamInfo<Case>& info) {
   return std::string(info.param.dwg).substr(7, 6) + "_as_" + odDwgVersionName(info.param.version) +
          (info.param.binary ? "_binary" : "_ascii");
-}
-
-bool isBinaryData(const std::string& data) {
-  return data.starts_with("ACIS BinaryFile") || data.starts_with("ASM BinaryFile");
-}
-
-// The edges as text, numbers rounded to what both forms of a body keep.
-std::vector<std::string> edgesText(std::string_view data) {
-  std::vector<std::string> out;
-  char buf[64];
-  auto add = [&](std::string& s, double v) {
-    std::snprintf(buf, sizeof buf, " %.6g", std::fabs(v) < 1e-9 ? 0.0 : v);
-    s += buf;
-  };
-  for (const OdMdEdge& e : OdMd::edgesOf(data)) {
-    std::string s = std::to_string(int(e.kind));
-    for (const OdGePoint3d& p : {e.start, e.end, e.center}) {
-      add(s, p.x);
-      add(s, p.y);
-      add(s, p.z);
-    }
-    add(s, e.sweep);
-    for (const OdGePoint3d& p : e.controlPoints) add(s, p.x + p.y + p.z);
-    out.push_back(std::move(s));
-  }
-  return out;
 }
 
 // The modeler data of every region, solid and body, by handle, from the

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ModelerEdges.h"
 #include "ReadFile.h"
 
 #include <algorithm>
@@ -36,32 +37,6 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info) {
   std::string name = std::string(info.param.dxf).substr(7);
   name = name.substr(0, name.find('.')) + (name.ends_with(".dwg") ? "_dwg" : "");
   return name + "_as_" + odDwgVersionName(info.param.version);
-}
-
-bool isBinaryData(const std::string& data) {
-  return data.starts_with("ACIS BinaryFile") || data.starts_with("ASM BinaryFile");
-}
-
-// The edges as text, numbers rounded to what both forms of a body keep.
-std::vector<std::string> edgesText(std::string_view data) {
-  std::vector<std::string> out;
-  char buf[64];
-  auto add = [&](std::string& s, double v) {
-    std::snprintf(buf, sizeof buf, " %.6g", std::fabs(v) < 1e-9 ? 0.0 : v);
-    s += buf;
-  };
-  for (const OdMdEdge& e : OdMd::edgesOf(data)) {
-    std::string s = std::to_string(int(e.kind));
-    for (const OdGePoint3d& p : {e.start, e.end, e.center}) {
-      add(s, p.x);
-      add(s, p.y);
-      add(s, p.z);
-    }
-    add(s, e.sweep);
-    for (const OdGePoint3d& p : e.controlPoints) add(s, p.x + p.y + p.z);
-    out.push_back(std::move(s));
-  }
-  return out;
 }
 
 struct Solid {
