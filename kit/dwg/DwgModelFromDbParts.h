@@ -5,8 +5,10 @@
 #include "DwgBitWriter.h"
 #include "DwgModelFromDb.h"
 #include "OdDbAll.h"
+#include "OdMdSectionData.h"
 
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -76,7 +78,7 @@ class DwgModelMaker {
   std::vector<OdDbObjectId> m_extensionDictionaries;
   // The binary modeler data of a DXF file's ACDSDATA section by entity
   // handle, gathered at the first solid that needs it.
-  std::map<std::uint64_t, std::string> m_sectionData;
-  bool m_sectionRead = false;
+  // The drawing's ACDSDATA section indexed by entity, made on first use.
+  std::unique_ptr<OdMdSectionIndex> m_section;
   std::size_t m_sectionBytes = 0;  // modeler data bound for the data storage section
 };

@@ -9,8 +9,8 @@
 // entities are left out and counted with the kinds not written, as are
 // entities without data and data beyond the bounds below.
 #include "DwgModelFromDbParts.h"
+#include "OdMdRecords.h"
 
-#include <charconv>
 #include <string_view>
 
 namespace {
@@ -21,52 +21,6 @@ constexpr std::size_t kTextBlockSize = 4096;
 // into the data storage section: well inside what one DWG section holds.
 constexpr std::size_t kMaxModelerData = std::size_t(64) << 20;
 constexpr std::size_t kMaxSectionData = std::size_t(256) << 20;
-
-bool isBinaryData(std::string_view data) {
-  return data.starts_with("ACIS BinaryFile") || data.starts_with("ASM BinaryFile");
-}
-
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// The binary data of every entity the section names: a record whose
-// "AcDbDs::ID" item gives the entity's handle (group 320) and whose
-// "ASM_Data" item holds the bytes as hexadecimal text (groups 310).
-std::map<std::uint64_t, std::string> sectionModelerData(const OdDbDatabase::KeptGroups& groups) {
-  std::map<std::uint64_t, std::string> out;
-  std::uint64_t handle = 0;
-  bool idNext = false, dataNext = false, haveHandle = false;
-  std::size_t total = 0;
-  for (const auto& [code, value] : groups) {
-    if (code == 0) {
-      haveHandle = idNext = dataNext = false;
-      continue;
-    }
-    if (code == 2) {
-      idNext = value == "AcDbDs::ID";
-      dataNext = value == "ASM_Data";
-      continue;
-    }
-    if (code == 320 && idNext) {
-      auto r = std::from_chars(value.data(), value.data() + value.size(), handle, 16);
-      haveHandle = r.ec == std::errc() && handle != 0;
-      continue;
-    }
-    if (code != 310 || !dataNext || !haveHandle) continue;
-    std::string& data = out[handle];
-    for (std::size_t i = 0; i + 1 < value.size() && total < kMaxSectionData + kMaxModelerData; i += 2) {
-      const int hi = hexDigit(value[i]), lo = hexDigit(value[i + 1]);
-      if (hi < 0 || lo < 0) break;
-      data.push_back(char(hi * 16 + lo));
-      ++total;
-    }
-  }
-  return out;
-}
 
 // The ciphered text as stored: lines ended by a carriage return and a
 // line feed, in blocks of at most 4096 bytes.
@@ -93,15 +47,14 @@ bool DwgModelMaker::addModeler(const OdDbModelerGeometry* e, std::uint64_t block
                              : OdDbBody::cast(e) ? DwgType::Body
                                                  : DwgType::Solid3d;
   const std::uint64_t handle = h(e->objectId());
+  std::string sectionData;
   std::string_view data = e->acisData();
   if (data.empty() && handle) {
-    if (!m_sectionRead) {
-      m_sectionData = sectionModelerData(m_db.acdsData());
-      m_sectionRead = true;
-    }
-    if (auto it = m_sectionData.find(handle); it != m_sectionData.end()) data = it->second;
+    if (!m_section) m_section = std::make_unique<OdMdSectionIndex>(m_db.acdsData());
+    sectionData = m_section->dataOf(handle);
+    data = sectionData;
   }
-  const bool binary = isBinaryData(data);
+  const bool binary = OdMd::isBinary(data);
   const bool inSection = binary && m_v >= DwgVersion::R2013;
   // No data, more than a solid may bring, the binary form in R2000, or
   // more than the data storage section may hold: left out, not written

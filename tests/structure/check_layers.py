@@ -25,7 +25,7 @@ LAYERS = {
     "kit/ge": ["kit/core"],
     "kit/db": ["kit/ge", "kit/core"],
     "kit/dxf": ["kit/db"],
-    "kit/dwg": ["kit/db"],
+    "kit/dwg": ["kit/db", "kit/modeler"],
     "kit/host": ["kit/dxf", "kit/dwg", "kit/db"],
     "kit/modeler": ["kit/ge"],
     "kit/image": [],
