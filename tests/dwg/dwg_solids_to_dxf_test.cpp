@@ -43,25 +43,6 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info) {
          (info.param.binary ? "_binary" : "_ascii");
 }
 
-// The modeler data of every region, solid and body, by handle, from the
-// entity or the drawing's data section.
-std::map<OdUInt64, std::string> modelerData(OdDbDatabase& db) {
-  const OdMdSectionIndex section(db.acdsData());
-  std::map<OdUInt64, std::string> out;
-  auto blocks = odOpen<OdDbBlockTable>(db.getBlockTableId());
-  for (auto it = blocks->newIterator(); !it->done(); it->step()) {
-    auto block = odOpen<OdDbBlockTableRecord>(it->getRecordId());
-    for (auto e = block->newIterator(); !e->done(); e->step()) {
-      OdDbEntityPtr ent = e->entity();
-      auto* m = OdDbModelerGeometry::cast(ent.get());
-      if (!m) continue;
-      const OdUInt64 handle = OdUInt64(ent->getDbHandle());
-      out[handle] = m->acisData().empty() ? section.dataOf(handle) : m->acisData();
-    }
-  }
-  return out;
-}
-
 using cvntest::haveEzdxf;
 using cvntest::kPython;
 using cvntest::runCommand;
@@ -90,16 +71,17 @@ TEST_P(DwgSolidsToDxf, KeepTheirEdges) {
   auto back = odMakeObject<OdDbDatabase>();
   ASSERT_NO_THROW(odReadDxf(*back, written, nullptr));
 
-  const auto before = modelerData(*dwg), after = modelerData(*back);
+  const auto before = solidsOf(*dwg), after = solidsOf(*back);
   ASSERT_FALSE(before.empty());
   const bool sectionWritten = c.version >= OdDb::vAC27;
   std::map<std::string, bool> expectData;  // by handle as ezdxf spells it
   int dataLeftOut = 0;
-  for (const auto& [handle, data] : before) {
+  for (const auto& [handle, solid] : before) {
     SCOPED_TRACE(handle);
     ASSERT_TRUE(after.contains(handle));
-    const std::string& got = after.at(handle);
-    const bool kept = !isBinaryData(data) || sectionWritten;
+    const std::string& data = solid.data;
+    const std::string& got = after.at(handle).data;
+    const bool kept = !OdMd::isBinary(data) || sectionWritten;
     expectData[OdDbHandle(handle).asciiA()] = kept;
     if (!kept) {
       ++dataLeftOut;
@@ -110,8 +92,8 @@ TEST_P(DwgSolidsToDxf, KeepTheirEdges) {
     const auto want = edgesText(data);
     EXPECT_FALSE(want.empty());
     EXPECT_EQ(edgesText(got), want);
-    EXPECT_EQ(isBinaryData(got), isBinaryData(data));
-    if (!isBinaryData(got)) {
+    EXPECT_EQ(OdMd::isBinary(got), OdMd::isBinary(data));
+    if (!OdMd::isBinary(got)) {
       EXPECT_EQ(OdMd::isCiphered(got), !sectionWritten) << "text lines in the entity are in the DXF cipher";
     }
   }

@@ -12,6 +12,7 @@
 #include "DxfReader.h"
 #include "OdDbAll.h"
 #include "OdMdEdges.h"
+#include "OdMdRecords.h"
 #include "OdMdSectionData.h"
 
 #include <gtest/gtest.h>
@@ -39,30 +40,6 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info) {
   return name + "_as_" + odDwgVersionName(info.param.version);
 }
 
-struct Solid {
-  std::string kind;  // DXF name
-  std::string data;
-};
-
-// Every region, solid and body by handle, with its modeler data from the
-// entity or the drawing's ACDSDATA section.
-std::map<OdUInt64, Solid> solidsOf(OdDbDatabase& db) {
-  const OdMdSectionIndex section(db.acdsData());
-  std::map<OdUInt64, Solid> out;
-  auto blocks = odOpen<OdDbBlockTable>(db.getBlockTableId());
-  for (auto it = blocks->newIterator(); !it->done(); it->step()) {
-    auto block = odOpen<OdDbBlockTableRecord>(it->getRecordId());
-    for (auto e = block->newIterator(); !e->done(); e->step()) {
-      OdDbEntityPtr ent = e->entity();
-      auto* m = OdDbModelerGeometry::cast(ent.get());
-      if (!m) continue;
-      const OdUInt64 handle = OdUInt64(ent->getDbHandle());
-      out[handle] = {ent->isA()->dxfName().toUtf8(), m->acisData().empty() ? section.dataOf(handle) : m->acisData()};
-    }
-  }
-  return out;
-}
-
 class DxfSolidsToDwg : public ::testing::TestWithParam<Case> {};
 
 TEST_P(DxfSolidsToDwg, KeepTheirEdges) {
@@ -87,7 +64,7 @@ TEST_P(DxfSolidsToDwg, KeepTheirEdges) {
   for (const auto& [handle, solid] : before) {
     SCOPED_TRACE(solid.kind + " " + std::to_string(handle));
     ASSERT_FALSE(solid.data.empty());
-    const bool kept = !isBinaryData(solid.data) || c.version >= OdDb::vAC18;
+    const bool kept = !OdMd::isBinary(solid.data) || c.version >= OdDb::vAC18;
     if (!kept) {
       ++leftOut[solid.kind];
       EXPECT_FALSE(after.contains(handle)) << "a solid is never written without its data";
@@ -99,8 +76,8 @@ TEST_P(DxfSolidsToDwg, KeepTheirEdges) {
     const auto want = edgesText(solid.data);
     EXPECT_FALSE(want.empty());
     EXPECT_EQ(edgesText(got.data), want);
-    EXPECT_EQ(isBinaryData(got.data), isBinaryData(solid.data));
-    if (!isBinaryData(got.data)) { EXPECT_EQ(OdMd::isCiphered(got.data), OdMd::isCiphered(solid.data)); }
+    EXPECT_EQ(OdMd::isBinary(got.data), OdMd::isBinary(solid.data));
+    if (!OdMd::isBinary(got.data)) { EXPECT_EQ(OdMd::isCiphered(got.data), OdMd::isCiphered(solid.data)); }
   }
   EXPECT_EQ(
       after.size(), before.size() - [&] {
@@ -122,13 +99,13 @@ TEST_P(DxfSolidsToDwg, KeepTheirEdges) {
     ASSERT_TRUE(model.objects.contains(handle));
     const auto* d = std::get_if<DwgModelerData>(&model.objects.at(handle).fields);
     ASSERT_NE(d, nullptr);
-    const bool inSection = isBinaryData(solid.data) && c.version >= OdDb::vAC27;
+    const bool inSection = OdMd::isBinary(solid.data) && c.version >= OdDb::vAC27;
     EXPECT_EQ(d->empty, inSection);
     EXPECT_EQ(model.modelerData.contains(handle), inSection);
     // The entity's own flag says where its data is, as other readers look
     // for it there only then.
     EXPECT_EQ(model.objects.at(handle).ent.dataStored, inSection);
-    if (!inSection) { EXPECT_EQ(d->version, isBinaryData(solid.data) ? 2 : 1); }
+    if (!inSection) { EXPECT_EQ(d->version, OdMd::isBinary(solid.data) ? 2 : 1); }
   }
 }
 

@@ -1,4 +1,4 @@
-// The modeler data of regions, solids and bodies as tests compare it.
+// The modeler data of regions, solids and bodies as tests find and compare it.
 #pragma once
 
 #include <cmath>
@@ -7,12 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "OdMdEdges.h"
+#include <map>
 
-// Binary (SAB) data, as against the SAT text.
-inline bool isBinaryData(const std::string& data) {
-  return data.starts_with("ACIS BinaryFile") || data.starts_with("ASM BinaryFile");
-}
+#include "OdDbAll.h"
+#include "OdMdEdges.h"
+#include "OdMdSectionData.h"
 
 // The edges as text, numbers rounded to what both forms of a body keep.
 inline std::vector<std::string> edgesText(std::string_view data) {
@@ -32,6 +31,30 @@ inline std::vector<std::string> edgesText(std::string_view data) {
     add(s, e.sweep);
     for (const OdGePoint3d& p : e.controlPoints) add(s, p.x + p.y + p.z);
     out.push_back(std::move(s));
+  }
+  return out;
+}
+
+struct Solid {
+  std::string kind;  // DXF name
+  std::string data;
+};
+
+// Every region, solid and body by handle, with its modeler data from the
+// entity or the drawing's ACDSDATA section.
+inline std::map<OdUInt64, Solid> solidsOf(OdDbDatabase& db) {
+  const OdMdSectionIndex section(db.acdsData());
+  std::map<OdUInt64, Solid> out;
+  auto blocks = odOpen<OdDbBlockTable>(db.getBlockTableId());
+  for (auto it = blocks->newIterator(); !it->done(); it->step()) {
+    auto block = odOpen<OdDbBlockTableRecord>(it->getRecordId());
+    for (auto e = block->newIterator(); !e->done(); e->step()) {
+      OdDbEntityPtr ent = e->entity();
+      auto* m = OdDbModelerGeometry::cast(ent.get());
+      if (!m) continue;
+      const OdUInt64 handle = OdUInt64(ent->getDbHandle());
+      out[handle] = {ent->isA()->dxfName().toUtf8(), m->acisData().empty() ? section.dataOf(handle) : m->acisData()};
+    }
   }
   return out;
 }
