@@ -1,5 +1,6 @@
 #include "OdDbCurves.h"
 
+#include "OdGeAngleSteps.h"
 #include "OdGeMatrix3d.h"
 #include "OdGeCircArc3d.h"
 #include "OdGeEllipArc3d.h"
@@ -23,30 +24,13 @@ void addExtruded(OdGeExtents3d& ext, const OdGePoint3d& p, const OdGeVector3d& n
 }
 
 // Visits 65 points of a curve at equal steps of its parameter from start
-// over sweep. Every sixteenth point and the last are the curve's own
-// (exact(t)); between them the cosine and sine are turned on by the step's
-// rotation and placed by turned(cos, sin), which agrees with the curve to a
-// few units in the last place and spares a sine and cosine per point.
+// over sweep: the curve's own point (exact(t)) where the angle steps are
+// computed afresh, between them turned(cos, sin) from the turned cosine and
+// sine, which agrees with the curve to a few units in the last place.
 template <class Exact, class Turned, class Visit>
 void visitSamples(double start, double sweep, Exact exact, Turned turned, Visit visit) {
-  constexpr int kSegments = 64;
-  constexpr int kFresh = 16;
-  const double step = sweep / kSegments;
-  const double stepCos = std::cos(step), stepSin = std::sin(step);
-  double c = 1, s = 0;
-  for (int i = 0; i <= kSegments; ++i) {
-    const double t = start + sweep * i / kSegments;
-    if (i % kFresh == 0 || i == kSegments) {
-      c = std::cos(t);
-      s = std::sin(t);
-      visit(exact(t));
-    } else {
-      const double next = c * stepCos - s * stepSin;
-      s = s * stepCos + c * stepSin;
-      c = next;
-      visit(turned(c, s));
-    }
-  }
+  odGeVisitAngleSteps(start, sweep, 64,
+                      [&](double t, double c, double s, bool fresh) { visit(fresh ? exact(t) : turned(c, s)); });
 }
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "OdGiTessellation.h"
 
+#include "OdGeAngleSteps.h"
 #include "OdGeMatrix3d.h"
 
 #include <algorithm>
@@ -33,27 +34,8 @@ void appendEllipticalArc(std::vector<OdGePoint3d>& out, const OdGePoint3d& cente
   // Closed figures need a few segments to look like one.
   if (std::fabs(sweep) >= Oda2PI - 1e-12) n = std::max(n, std::min(cap, 8));
   out.reserve(out.size() + std::size_t(n) + 1);
-  // Between points the cosine and sine are turned on by the step's rotation
-  // instead of being computed anew; every kFresh points, and at the last,
-  // they are computed from the angle, so that rounding never builds up over
-  // more than a few turns (the points agree with the computed ones to within
-  // a few units in the last place).
-  constexpr int kFresh = 16;
-  const double step = sweep / double(n);
-  const double stepCos = std::cos(step), stepSin = std::sin(step);
-  double c = 1, s = 0;
-  for (int i = 0; i <= n; ++i) {
-    if (i % kFresh == 0 || i == n) {
-      const double t = start + sweep * double(i) / double(n);
-      c = std::cos(t);
-      s = std::sin(t);
-    } else {
-      const double turned = c * stepCos - s * stepSin;
-      s = s * stepCos + c * stepSin;
-      c = turned;
-    }
-    out.push_back(center + a * c + b * s);
-  }
+  odGeVisitAngleSteps(start, sweep, n,
+                      [&](double, double c, double s, bool) { out.push_back(center + a * c + b * s); });
 }
 
 void appendCircularArc(std::vector<OdGePoint3d>& out, const OdGePoint3d& center, double radius,
