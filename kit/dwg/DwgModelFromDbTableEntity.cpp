@@ -8,6 +8,7 @@
 
 #include "OdGeMatrix3d.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -16,31 +17,57 @@ namespace {
 constexpr unsigned kMaxRowsOrColumns = 1u << 16;
 constexpr std::size_t kMaxCells = std::size_t(1) << 20;
 
+bool fits(double v) { return std::isfinite(v) && std::fabs(v) <= 1e300; }
+bool fits(const OdGePoint3d& p) { return fits(p.x) && fits(p.y) && fits(p.z); }
+bool fits(const OdGeVector3d& v) { return fits(v.x) && fits(v.y) && fits(v.z); }
+
+// Whether the file can hold the cell as the database keeps it.
+bool fits(const OdDbTableCell& c) {
+  return (c.type == 1 || c.type == 2) && c.mergedWidth >= 1 && c.mergedWidth <= kMaxRowsOrColumns &&
+         c.mergedHeight >= 1 && c.mergedHeight <= kMaxRowsOrColumns && fits(c.rotation) && fits(c.textHeight) &&
+         c.textHeight >= 0 && fits(c.blockScale);
+}
+
 DwgTableCell cellOf(DwgModelMaker& m, const OdDbTableCell& c) {
   DwgTableCell d;
-  d.type = c.type == 2 ? 2 : 1;
+  d.type = c.type;
   d.edgeFlags = c.edgeFlags;
   d.merged = c.merged;
   d.autoFit = c.autoFit;
-  d.mergedWidth = std::int32_t(std::min<OdUInt32>(c.mergedWidth, kMaxRowsOrColumns));
-  d.mergedHeight = std::int32_t(std::min<OdUInt32>(c.mergedHeight, kMaxRowsOrColumns));
-  d.rotation = std::isfinite(c.rotation) ? c.rotation : 0.0;
+  d.mergedWidth = std::int32_t(c.mergedWidth);
+  d.mergedHeight = std::int32_t(c.mergedHeight);
+  d.rotation = c.rotation;
   if (d.type == 1) {
     d.text = c.text.c_str();
   } else {
     d.block = m.h(OdDbObjectId(c.block));
-    d.blockScale = std::isfinite(c.blockScale) ? c.blockScale : 1.0;
+    d.blockScale = c.blockScale;
   }
   if (c.alignment > 0) {
     d.overrides |= 0x01;
     d.alignment = c.alignment;
   }
-  if (c.textHeight > 0 && std::isfinite(c.textHeight)) {
+  if (c.textHeight > 0) {
     d.overrides |= 0x20;
     d.textHeight = c.textHeight;
   }
   d.hasOverrides = d.overrides != 0;
   return d;
+}
+
+// Whether the file can hold the table: a grid within the bounds, no more
+// cells than it has, and values a reader takes.
+bool fits(const OdDbTable* e) {
+  const unsigned rows = e->numRows(), columns = e->numColumns();
+  if (rows == 0 || columns == 0 || rows > kMaxRowsOrColumns || columns > kMaxRowsOrColumns ||
+      std::size_t(rows) * columns > kMaxCells || e->cells().size() > std::size_t(rows) * columns)
+    return false;
+  if (!fits(e->position()) || !fits(e->normal()) || !fits(e->direction())) return false;
+  for (double v : e->rowHeights())
+    if (!fits(v)) return false;
+  for (double v : e->columnWidths())
+    if (!fits(v)) return false;
+  return std::all_of(e->cells().begin(), e->cells().end(), [](const OdDbTableCell& c) { return fits(c); });
 }
 
 // The turn of the table's direction about its normal, from the x axis of
@@ -57,13 +84,11 @@ double rotationOf(const OdDbTable* e) {
 }  // namespace
 
 bool DwgModelMaker::addTable(const OdDbTable* e, std::uint64_t block, unsigned entMode) {
-  const unsigned rows = e->numRows(), columns = e->numColumns();
-  const std::size_t cells = std::size_t(rows) * columns;
-  if (m_v >= DwgVersion::R2010 || rows == 0 || columns == 0 || rows > kMaxRowsOrColumns ||
-      columns > kMaxRowsOrColumns || cells > kMaxCells || e->cells().size() > cells) {
+  if (m_v >= DwgVersion::R2010 || !fits(e)) {
     skip("ACAD_TABLE");
     return false;
   }
+  const std::size_t cells = std::size_t(e->numRows()) * e->numColumns();
   const std::uint16_t type = classNumber("ACAD_TABLE");
   if (!type) {
     skip("ACAD_TABLE");

@@ -458,7 +458,7 @@ OdDbEntityPtr dxfReadTable(DxfReaderContext& ctx) {
     if (!inTable) continue;
     if (g.code == 171) {
       cell = &e->cells()[e->cells().append(OdDbTableCell())];
-      cell->type = OdInt16(ctx.integer(g));
+      cell->type = ctx.integer(g) == 2 ? 2 : 1;  // text unless a block
       inValue = false;
       continue;
     }
