@@ -59,6 +59,9 @@ class DwgModelMaker {
   // and noted, when the version keeps tables in a form not written or the
   // grid does not fit.
   bool addTable(const OdDbTable* e, std::uint64_t block, unsigned entMode);
+  // Whether a proxy object's groups fit its kind, so that it will be written
+  // (DwgModelFromDbProxies.cpp).
+  bool proxyObjectFits(const OdDbProxyObject* p) const;
 
  private:
   void tables();

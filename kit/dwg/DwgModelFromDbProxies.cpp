@@ -499,7 +499,7 @@ void tableStyleFields(ProxyGroups& g, DwgFieldsVariant& f) {
   DwgTableStyleData& d = f.emplace<DwgTableStyleData>();
   if (g.version() >= DwgVersion::R2010) return g.fail();
   int row = -1;
-  bool described = false, titleRead = false;
+  bool described = false;
   auto color = [&](const OdDbDxfGroup& x, DwgColor& c) {
     std::int16_t index = 0;
     if (!ProxyGroups::parseInteger(x.value, index) || index < 0 || index > 257) return false;
@@ -529,7 +529,6 @@ void tableStyleFields(ProxyGroups& g, DwgFieldsVariant& f) {
             std::int16_t v = 0;
             ok = ProxyGroups::parseInteger(x.value, v);
             d.titleSuppressed = v != 0;
-            titleRead = true;
           }
           break;
         case 281: {
@@ -571,7 +570,7 @@ void tableStyleFields(ProxyGroups& g, DwgFieldsVariant& f) {
     if (!ok) return g.fail();
   }
   // A style without its three row styles does not fit.
-  if (row != 2 || !titleRead) g.fail();
+  if (row != 2) g.fail();
 }
 
 void tableStyleGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVersion v) {
@@ -633,6 +632,15 @@ const ProxyKind* kindOf(std::string_view dxfName) {
 }
 
 }  // namespace
+
+bool DwgModelMaker::proxyObjectFits(const OdDbProxyObject* p) const {
+  const ProxyKind* kind = kindOf(p->originalDxfName().toUtf8());
+  if (!kind) return false;
+  ProxyGroups groups(*this, p->groups());
+  DwgFieldsVariant fields;
+  if (groups.ok()) kind->toFields(groups, fields);
+  return groups.ok();
+}
 
 bool DwgModelMaker::addProxyObject(const OdDbProxyObject* p) {
   const std::string name = p->originalDxfName().toUtf8();

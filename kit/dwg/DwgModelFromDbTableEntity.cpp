@@ -3,7 +3,8 @@
 // overrides of the table style the database keeps (alignment, text
 // height). From 2010 on the grid lives in an embedded table content, which
 // is not written: such tables are left out and counted with the kinds not
-// written, as are tables whose grid does not fit.
+// written, as are tables whose grid does not fit or whose style the file
+// cannot hold.
 #include "DwgModelFromDbParts.h"
 
 #include "OdGeMatrix3d.h"
@@ -84,7 +85,11 @@ double rotationOf(const OdDbTable* e) {
 }  // namespace
 
 bool DwgModelMaker::addTable(const OdDbTable* e, std::uint64_t block, unsigned entMode) {
-  if (m_v >= DwgVersion::R2010 || !fits(e)) {
+  // The style the table refers to must be in the file with it.
+  bool styleFits = e->tableStyle().isNull();
+  if (auto style = odOpen<OdDbProxyObject>(e->tableStyle()))
+    styleFits = style->originalDxfName() == OdString("TABLESTYLE") && proxyObjectFits(style.get());
+  if (m_v >= DwgVersion::R2010 || !fits(e) || !styleFits) {
     skip("ACAD_TABLE");
     return false;
   }

@@ -193,7 +193,7 @@ TEST_P(DwgTableWrite, TablesComeBackOrAreNamed) {
 constexpr WriteCase kWriteCases[] = {
     {"dxf", "sample_AC1015_ascii.dxf"}, {"dxf", "sample_AC1018_ascii.dxf"}, {"dxf", "sample_AC1021_ascii.dxf"},
     {"dxf", "sample_AC1032_ascii.dxf"}, {"dwg", "sample_AC1015.dwg"},       {"dwg", "sample_AC1018.dwg"},
-    {"dwg", "sample_AC1021.dwg"},
+    {"dwg", "sample_AC1021.dwg"},       {"dwg", "sample_AC1014.dwg"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Samples, DwgTableWrite, ::testing::ValuesIn(kWriteCases),
@@ -340,6 +340,7 @@ TEST(DwgTableWriteHostile, TablesThatDoNotFitAreLeftOut) {
       {"a merge beyond any grid", [](OdDbTable& t) { t.cells()[0].mergedWidth = 1u << 30; }, false},
       {"a text height beyond range", [](OdDbTable& t) { t.cells()[0].textHeight = 1e308; }, false},
       {"fewer cells than its grid", [](OdDbTable& t) { t.cells().resize(4); }, true},
+      {"a style of another kind", [](OdDbTable& t) { t.setTableStyle(t.database()->getLayerTableId()); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -364,6 +365,44 @@ TEST(DwgTableWriteHostile, TablesThatDoNotFitAreLeftOut) {
       EXPECT_EQ(b->cells().size(), std::size_t(b->numRows()) * b->numColumns());
       EXPECT_EQ(b->textString(0, 0), t->textString(0, 0));
     }
+  }
+}
+
+// A table style whose groups do not fit is left out and named, and so are
+// the tables that refer to it: neither is written half-formed.
+TEST(DwgTableWriteHostile, AStyleThatDoesNotFitLeavesItsTablesOut) {
+  struct Damage {
+    const char* what;
+    int code;
+    const char* value;  // null: every group of the code is removed
+  };
+  const Damage damages[] = {
+      {"a text height that is not a number", 140, "abc"},
+      {"no row styles", 7, nullptr},
+      {"a colour beyond the indexes", 62, "999"},
+  };
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.what);
+    OdDbDatabasePtr src;
+    ASSERT_NO_THROW(src = readSample("dxf", "sample_AC1018_ascii.dxf"));
+    OdDbObjectPtr style = src->getOdDbObjectId(OdDbHandle(0x87), false).openObject();
+    auto* p = style ? OdDbProxyObject::cast(style.get()) : nullptr;
+    ASSERT_NE(p, nullptr);
+    auto& gs = p->groups();
+    if (d.value) {
+      auto g = std::find_if(gs.begin(), gs.end(), [&](const OdDbDxfGroup& x) { return x.code == d.code; });
+      ASSERT_NE(g, gs.end());
+      g->value = d.value;
+    } else {
+      gs.erase(std::remove_if(gs.begin(), gs.end(), [&](const OdDbDxfGroup& x) { return x.code == d.code; }), gs.end());
+    }
+    std::vector<std::string> notes;
+    OdDbDatabasePtr back;
+    ASSERT_NO_THROW(back = writeAndRead(*src, OdDb::vAC18, notes));
+    EXPECT_TRUE(noted(notes, "1 TABLESTYLE (proxy) not written to DWG"));
+    EXPECT_TRUE(noted(notes, "2 ACAD_TABLE not written to DWG"));
+    EXPECT_TRUE(tables(*back).empty());
+    EXPECT_EQ(styleText(back->getOdDbObjectId(OdDbHandle(0x87), false), true), "no table style");
   }
 }
 
