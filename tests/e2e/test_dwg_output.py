@@ -166,6 +166,14 @@ def main():
                   f"{stem}: libredwg finds {got['objects'].get('ACAD_TABLE', 0)} ACAD_TABLE, the DXF has {tables}")
         elif tables:
             check("ACAD_TABLE" in left_out(p.stdout), f"{stem}: tables are named as not written", p)
+        # LibreDWG reads the grid of 2000 files (its reading of the tables of
+        # 2004 and 2007 files fails alike for the DWG samples of those years):
+        # the samples' two grids, each with its style and block.
+        if tables and written_version == "AC1015":
+            grids = sorted((t["rows"], t["columns"]) for t in got["tables"])
+            check(grids == [(4, 5), (7, 3)], f"{stem}: libredwg reads the table grids {grids}")
+            check(all(t["style"] and t["block"] for t in got["tables"]),
+                  f"{stem}: libredwg finds each table's style and block {got['tables']}")
         # The DWG sample of the same drawing and release, where there is one.
         source = pathlib.Path(a.samples, "dwg", f"sample_{version}.dwg")
         if source.is_file() and written_version == version:
