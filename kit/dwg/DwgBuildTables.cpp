@@ -227,6 +227,9 @@ constexpr ObjectKind kObjectKinds[] = {
     {0, "RASTERVARIABLES", dwgBuildProxyKind},
     {0, "WIPEOUTVARIABLES", dwgBuildProxyKind},
     {0, "SPATIAL_FILTER", dwgBuildProxyKind},
+    {0, "PDFDEFINITION", dwgBuildProxyKind},
+    {0, "DWFDEFINITION", dwgBuildProxyKind},
+    {0, "DGNDEFINITION", dwgBuildProxyKind},
 };
 
 }  // namespace

@@ -153,6 +153,9 @@ OdDbProxyObjectPtr dwgProxyObject(const DwgObject& o, const char* subclass);
 // (DwgModelFromDbProxies.cpp): colour book colours, multileader styles,
 // scales, dictionary variables, image and wipeout display settings.
 void dwgBuildProxyKind(DwgBuilder& b, const DwgObject& o);
+// The entities a DXF drawing keeps as proxies (underlays), as proxy
+// entities with the groups of their own part.
+OdDbEntityPtr dwgBuildProxyEntityKind(DwgBuilder& b, const DwgObject& o);
 
 // A table row's call: the function of the kind when the object's fields are
 // of the kind's struct, `otherwise` when they are not (damaged objects).

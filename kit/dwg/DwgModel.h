@@ -537,6 +537,24 @@ struct DwgSpatialFilterData {
   std::array<double, 12> inverse{}, clip{};
 };
 
+// Underlays (PDFUNDERLAY, DWFUNDERLAY, DGNUNDERLAY): a page of an outside
+// document placed like a block reference, with its display settings, its
+// clip boundary and the definition (UNDERLAYDEFINITION kinds: the file and
+// the page or sheet) it shows.
+struct DwgUnderlayData {
+  DwgPoint3 normal{0, 0, 1}, insertion, scale{1, 1, 1};
+  double rotation = 0;
+  // Flags: 1 clipped, 2 shown, 4 monochrome, 8 adjusted for the background,
+  // 16 clipped inside the boundary.
+  std::uint8_t flags = 2, contrast = 100, fade = 0;
+  std::vector<DwgPoint2> clip;
+  std::uint64_t definition = 0;
+};
+
+struct DwgUnderlayDefinitionData {
+  std::wstring path, name;
+};
+
 // VIEW and VPORT records: the view they keep.
 struct DwgViewData {
   DwgTableEntry entry;
@@ -565,7 +583,8 @@ using DwgFieldsVariant =
                  DwgMLineData, DwgMLineStyleData, DwgViewData, DwgXRecordData, DwgGroupData,
                  DwgSortEntsData, DwgMeshData, DwgDimStyleData, DwgMLeaderData, DwgTableData,
                  DwgDbColorData, DwgModelerData, DwgMLeaderStyleData, DwgScaleData, DwgDictionaryVarData,
-                 DwgRasterVariablesData, DwgWipeoutVariablesData, DwgSpatialFilterData>;
+                 DwgRasterVariablesData, DwgWipeoutVariablesData, DwgSpatialFilterData,
+                 DwgUnderlayData, DwgUnderlayDefinitionData>;
 
 struct DwgObject {
   std::uint16_t type = 0;

@@ -30,8 +30,12 @@ std::string_view trimmed(std::string_view s) {
 // value does not parse or does not fit its field, makes the groups unfit.
 class ProxyGroups {
  public:
-  ProxyGroups(const DwgModelMaker& m, const std::vector<OdDbDxfGroup>& all) : m_m(m) {
-    auto marker = std::find_if(all.begin(), all.end(), [](const OdDbDxfGroup& g) { return g.code == 100; });
+  // The groups after the subclass marker `subclass`, or after the first
+  // marker when it is null.
+  ProxyGroups(const DwgModelMaker& m, const std::vector<OdDbDxfGroup>& all, const char* subclass = nullptr) : m_m(m) {
+    auto marker = std::find_if(all.begin(), all.end(), [subclass](const OdDbDxfGroup& g) {
+      return g.code == 100 && (!subclass || trimmed(g.value) == subclass);
+    });
     if (marker == all.end()) {
       m_ok = false;
       return;
@@ -104,6 +108,12 @@ class ProxyGroups {
     else if (required) fail();
   }
   bool written(std::uint64_t h) const { return m_m.written(h); }
+  // A reference to an object that is written after this one (so not known
+  // to be written yet): it must be there and not null.
+  void laterHandle(int code, std::uint64_t& h) {
+    const OdDbDxfGroup* g = find(code);
+    if (!g || !parseHandle(g->value, h) || h == 0) fail();
+  }
 
   static bool parseHandle(std::string_view s, std::uint64_t& v) {
     s = trimmed(s);
@@ -476,6 +486,63 @@ void dbColorGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVersion) {
   if (!c.name.empty() || !c.book.empty()) out.text(430, c.book + L"$" + c.name);
 }
 
+// Underlays: the rotation is kept in degrees by DXF files and in radians
+// by DWG files. A clip boundary is not written.
+constexpr double kPi = 3.14159265358979323846;
+
+void underlayFields(ProxyGroups& g, DwgFieldsVariant& f) {
+  DwgUnderlayData& d = f.emplace<DwgUnderlayData>();
+  g.laterHandle(340, d.definition);
+  g.real(10, d.insertion.x);
+  g.real(20, d.insertion.y);
+  g.real(30, d.insertion.z, false);
+  g.real(41, d.scale.x, false);
+  g.real(42, d.scale.y, false);
+  g.real(43, d.scale.z, false);
+  double degrees = 0;
+  g.real(50, degrees, false);
+  d.rotation = degrees * kPi / 180;
+  g.real(210, d.normal.x, false);
+  g.real(220, d.normal.y, false);
+  g.real(230, d.normal.z, false);
+  g.integer(280, d.flags, false);
+  g.integer(281, d.contrast, false);
+  g.integer(282, d.fade, false);
+  if (g.find(11) || g.find(21)) g.fail();
+}
+
+void underlayGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVersion) {
+  const auto& d = std::get<DwgUnderlayData>(f);
+  if (d.definition) out.handle(340, d.definition);
+  out.point(10, d.insertion);
+  if (d.scale.x != 1 || d.scale.y != 1 || d.scale.z != 1) {
+    out.real(41, d.scale.x);
+    out.real(42, d.scale.y);
+    out.real(43, d.scale.z);
+  }
+  if (d.rotation != 0) out.real(50, d.rotation * 180 / kPi);
+  if (d.normal.x != 0 || d.normal.y != 0 || d.normal.z != 1) out.point(210, d.normal);
+  out.integer(280, d.flags);
+  out.integer(281, d.contrast);
+  out.integer(282, d.fade);
+  for (const DwgPoint2& p : d.clip) {
+    out.real(11, p.x);
+    out.real(21, p.y);
+  }
+}
+
+void underlayDefinitionFields(ProxyGroups& g, DwgFieldsVariant& f) {
+  DwgUnderlayDefinitionData& d = f.emplace<DwgUnderlayDefinitionData>();
+  g.text(1, d.path);
+  g.text(2, d.name, false);
+}
+
+void underlayDefinitionGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVersion) {
+  const auto& d = std::get<DwgUnderlayDefinitionData>(f);
+  out.text(1, d.path);
+  out.text(2, d.name);
+}
+
 struct ProxyKind {
   const char* dxfName;
   const char* subclass;
@@ -483,6 +550,7 @@ struct ProxyKind {
   void (*toFields)(ProxyGroups&, DwgFieldsVariant&);
   // Null for kinds whose database objects are built elsewhere.
   void (*toGroups)(GroupsOut&, const DwgFieldsVariant&, DwgVersion);
+  bool entity = false;
 };
 
 constexpr ProxyKind kKinds[] = {
@@ -495,6 +563,12 @@ constexpr ProxyKind kKinds[] = {
     {"RASTERVARIABLES", "AcDbRasterVariables", 0, rasterVariablesFields, rasterVariablesGroups},
     {"WIPEOUTVARIABLES", "AcDbWipeoutVariables", 0, wipeoutVariablesFields, wipeoutVariablesGroups},
     {"SPATIAL_FILTER", "AcDbFilter", 0, spatialFilterFields, spatialFilterGroups},
+    {"PDFDEFINITION", "AcDbUnderlayDefinition", 0, underlayDefinitionFields, underlayDefinitionGroups},
+    {"DWFDEFINITION", "AcDbUnderlayDefinition", 0, underlayDefinitionFields, underlayDefinitionGroups},
+    {"DGNDEFINITION", "AcDbUnderlayDefinition", 0, underlayDefinitionFields, underlayDefinitionGroups},
+    {"PDFUNDERLAY", "AcDbUnderlayReference", 0, underlayFields, underlayGroups, true},
+    {"DWFUNDERLAY", "AcDbUnderlayReference", 0, underlayFields, underlayGroups, true},
+    {"DGNUNDERLAY", "AcDbUnderlayReference", 0, underlayFields, underlayGroups, true},
 };
 
 const ProxyKind* kindOf(std::string_view dxfName) {
@@ -508,7 +582,7 @@ const ProxyKind* kindOf(std::string_view dxfName) {
 bool DwgModelMaker::addProxyObject(const OdDbProxyObject* p) {
   const std::string name = p->originalDxfName().toUtf8();
   const ProxyKind* kind = kindOf(name);
-  if (!kind) return false;
+  if (!kind || kind->entity) return false;
   ProxyGroups groups(*this, p->groups());
   DwgFieldsVariant fields;
   if (groups.ok()) kind->toFields(groups, fields);
@@ -521,9 +595,43 @@ bool DwgModelMaker::addProxyObject(const OdDbProxyObject* p) {
   return true;
 }
 
+bool DwgModelMaker::addProxyEntity(const OdDbProxyEntity* p, std::uint64_t block, unsigned entMode) {
+  const std::string name = p->originalDxfName().toUtf8();
+  const ProxyKind* kind = kindOf(name);
+  if (!kind || !kind->entity) return false;
+  ProxyGroups groups(*this, p->groups(), kind->subclass);
+  DwgFieldsVariant fields;
+  if (groups.ok()) kind->toFields(groups, fields);
+  if (!groups.ok()) return false;
+  const std::uint16_t type = classNumber(kind->dxfName);
+  if (!type) return false;
+  DwgObject& o = add(h(p->objectId()), type, kind->dxfName, true);
+  entityCommon(o, p);
+  o.ent.entMode = entMode;
+  common(o, p, block);
+  o.fields = std::move(fields);
+  // An underlay shows its definition: without it the underlay is left out.
+  if (const auto* u = std::get_if<DwgUnderlayData>(&o.fields)) m_needed.emplace_back(o.handle, u->definition);
+  return true;
+}
+
+OdDbEntityPtr dwgBuildProxyEntityKind(DwgBuilder& b, const DwgObject& o) {
+  OdDbEntityPtr e = b.proxy(o);
+  const ProxyKind* kind = kindOf(o.dxfName);
+  if (!kind || !kind->entity || !o.fieldsRead || std::holds_alternative<std::monostate>(o.fields)) return e;
+  // The kind's own groups after its subclass marker; the common ones are
+  // the entity's own data.
+  auto& groups = static_cast<OdDbProxyEntity&>(*e).groups();
+  groups.push_back({100, kind->subclass});
+  GroupsOut out(groups);
+  kind->toGroups(out, o.fields, b.version());
+  return e;
+}
+
 void dwgBuildProxyKind(DwgBuilder& b, const DwgObject& o) {
   const ProxyKind* kind = kindOf(o.dxfName);
-  if (!kind || !kind->toGroups || !o.fieldsRead || std::holds_alternative<std::monostate>(o.fields)) return;
+  if (!kind || kind->entity || !kind->toGroups || !o.fieldsRead || std::holds_alternative<std::monostate>(o.fields))
+    return;
   auto p = dwgProxyObject(o, kind->subclass);
   GroupsOut out(p->groups());
   kind->toGroups(out, o.fields, b.version());

@@ -56,6 +56,12 @@ constexpr ClassEntry kClasses[] = {
     {"RASTERVARIABLES", "AcDbRasterVariables", "ISM", 0, false},
     {"WIPEOUTVARIABLES", "AcDbWipeoutVariables", "WipeOut", 0, false},
     {"SPATIAL_FILTER", "AcDbSpatialFilter", "ObjectDBX Classes", 0, false},
+    {"PDFDEFINITION", "AcDbPdfDefinition", "ObjectDBX Classes", 1153, false},
+    {"PDFUNDERLAY", "AcDbPdfReference", "ObjectDBX Classes", 4095, true},
+    {"DWFDEFINITION", "AcDbDwfDefinition", "ObjectDBX Classes", 1153, false},
+    {"DWFUNDERLAY", "AcDbDwfReference", "ObjectDBX Classes", 4095, true},
+    {"DGNDEFINITION", "AcDbDgnDefinition", "ObjectDBX Classes", 1153, false},
+    {"DGNUNDERLAY", "AcDbDgnReference", "ObjectDBX Classes", 4095, true},
 };
 
 DwgTableEntry entryOf(const OdDbSymbolTableRecord* r) {
