@@ -1,10 +1,7 @@
-// Every reference a written DWG file holds names an object of the file: the
-// handle stream of each object (owner, reactors, extension dictionary,
-// dictionary entries, the references of its kind) is read through to its
-// end, and each handle that is not null must be in the object map. Objects
-// of kinds the writer leaves out must take their references with them.
-#include "DwgContainer.h"
-#include "DwgObjectStream.h"
+// Every reference a written DWG file holds names an object of the file
+// (DwgReferences.h): objects of kinds the writer leaves out take the
+// references to them with them. Each sample, DXF and DWG, in every version
+// the writer writes.
 #include "DwgReader.h"
 #include "DwgWriter.h"
 #include "DxfReader.h"
@@ -13,39 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include "DwgReferences.h"
 #include "ReadFile.h"
 #include "dwg_sample_pairs.h"
 
-#include <cstdio>
-#include <set>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::string hexOf(std::uint64_t h) {
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "%llX", static_cast<unsigned long long>(h));
-  return buf;
-}
-
-// One line per reference that names no object of the file.
-std::vector<std::string> danglingReferences(const std::string& file) {
-  std::vector<std::string> out;
-  const DwgSections sections = dwgReadSections(file);
-  const std::vector<DwgMapEntry> map = dwgReadObjectMap(sections);
-  std::set<std::uint64_t> held;
-  for (const DwgMapEntry& e : map) held.insert(e.handle);
-  for (const DwgMapEntry& e : map) {
-    DwgObjectStreams st(sections.objects, e.offset, sections.version, sections.codePage);
-    // Each reference takes at least a byte; what is left after the last is padding.
-    while (st.hnd.bitsLeft() >= 8) {
-      const std::uint64_t h = st.hnd.H().absolute(st.handle);
-      if (h != 0 && !held.count(h)) out.push_back("object " + hexOf(st.handle) + " names " + hexOf(h));
-    }
-  }
-  return out;
-}
 
 struct Source {
   const char* folder;
@@ -76,7 +48,7 @@ TEST_P(DwgWrittenReferences, NameObjectsOfTheFile) {
     DwgWriteResult written;
     ASSERT_NO_THROW(written = odWriteDwg(*src, options));
     std::vector<std::string> dangling;
-    ASSERT_NO_THROW(dangling = danglingReferences(written.bytes));
+    ASSERT_NO_THROW(dangling = cvntest::danglingReferences(written.bytes));
     std::string lines;
     for (std::size_t i = 0; i < dangling.size() && i < 20; ++i) lines += dangling[i] + "\n";
     EXPECT_TRUE(dangling.empty()) << dangling.size() << " references name nothing:\n" << lines;
