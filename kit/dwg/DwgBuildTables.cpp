@@ -230,6 +230,7 @@ constexpr ObjectKind kObjectKinds[] = {
     {0, "PDFDEFINITION", dwgBuildProxyKind},
     {0, "DWFDEFINITION", dwgBuildProxyKind},
     {0, "DGNDEFINITION", dwgBuildProxyKind},
+    {0, "DIMASSOC", dwgBuildProxyKind},
 };
 
 }  // namespace

@@ -1723,6 +1723,40 @@ template <class S> void dwgFields(S& s, DwgUnderlayDefinitionData& e) {
   s.T(e.name);
 }
 
+// DIMASSOC. Between each reference's subentity marker and its parameter
+// the samples keep a value of zero, and false after its point; the parts
+// of references these stand for (intersecting objects, a last point) are
+// not read: an object that has them is damaged to this list.
+template <class S> void dwgFields(S& s, DwgDimAssocData& e) {
+  s.H(e.dimension);
+  s.BL(e.flags);
+  s.B(e.transSpace);
+  s.RC(e.rotatedType);
+  if (e.flags < 0 || e.flags > 15) throw OdError(eCorruptedFile, OdString("DIMASSOC flags beyond its four points"));
+  int n = 0;
+  for (int bit = 0; bit < 4; ++bit) n += (e.flags >> bit) & 1;
+  s.count(n, e.refs, 40);
+  for (DwgDimAssocRef& r : e.refs) {
+    s.T(r.className);
+    s.RC(r.osnapType);
+    std::int16_t objects = 0;
+    s.sizeOf(objects, r.objects);
+    s.BS(objects);
+    s.handles(objects, r.objects);
+    s.BS(r.subentType);
+    s.BL(r.gsMarker);
+    std::int32_t intersecting = 0;
+    s.BL(intersecting);
+    s.BD(r.param);
+    s.BD3(r.point);
+    bool lastPoint = false;
+    s.B(lastPoint);
+    if (intersecting != 0 || lastPoint)
+      throw OdError(eCorruptedFile, OdString("DIMASSOC reference of a form not read"));
+  }
+  s.dataEnds();
+}
+
 // VIEW and VPORT share the view part; what follows it is read for VPORT up
 // to the viewport's corners and zoom, the rest is not needed.
 template <class S> void dwgFieldsView(S& s, DwgViewData& e, bool vport) {
@@ -1961,6 +1995,7 @@ template <class S> bool dwgObjectFields(S& s, DwgObject& o) {
         dwgFields(s, dwgSlot<DwgUnderlayData>(o));
       else if (o.dxfName == "PDFDEFINITION" || o.dxfName == "DWFDEFINITION" || o.dxfName == "DGNDEFINITION")
         dwgFields(s, dwgSlot<DwgUnderlayDefinitionData>(o));
+      else if (o.dxfName == "DIMASSOC") dwgFields(s, dwgSlot<DwgDimAssocData>(o));
       else if (o.dxfName == "LAYOUT") dwgFields(s, dwgSlot<DwgLayoutData>(o));  // R2000 writing; read as fixed
       else return false;
       break;

@@ -555,6 +555,29 @@ struct DwgUnderlayDefinitionData {
   std::wstring path, name;
 };
 
+// DIMASSOC: what a dimension's points are tied to. One reference per set
+// bit of the flags (lowest first), each a point of an object found by an
+// object snap: the class of the reference, the snap kind, the objects, the
+// subentity, the parameter and the point. References that intersect
+// objects or keep a last point are not read.
+struct DwgDimAssocRef {
+  std::wstring className;
+  std::uint8_t osnapType = 0;
+  std::vector<std::uint64_t> objects;
+  std::int16_t subentType = 0;
+  std::int32_t gsMarker = 0;
+  double param = 0;
+  DwgPoint3 point;
+};
+
+struct DwgDimAssocData {
+  std::uint64_t dimension = 0;
+  std::int32_t flags = 0;
+  bool transSpace = false;
+  std::uint8_t rotatedType = 0;
+  std::vector<DwgDimAssocRef> refs;
+};
+
 // VIEW and VPORT records: the view they keep.
 struct DwgViewData {
   DwgTableEntry entry;
@@ -584,7 +607,7 @@ using DwgFieldsVariant =
                  DwgSortEntsData, DwgMeshData, DwgDimStyleData, DwgMLeaderData, DwgTableData,
                  DwgDbColorData, DwgModelerData, DwgMLeaderStyleData, DwgScaleData, DwgDictionaryVarData,
                  DwgRasterVariablesData, DwgWipeoutVariablesData, DwgSpatialFilterData,
-                 DwgUnderlayData, DwgUnderlayDefinitionData>;
+                 DwgUnderlayData, DwgUnderlayDefinitionData, DwgDimAssocData>;
 
 struct DwgObject {
   std::uint16_t type = 0;

@@ -1,8 +1,9 @@
 // Objects a DXF drawing keeps as proxies (their DXF name and groups) whose
 // kinds a DWG file stores with fields: groups, draw-order tables, colour
 // book colours, multileader styles, annotation scales, dictionary variables,
-// the image and wipeout display settings and the clip boundaries of block
-// references. One table row per kind gives
+// the image and wipeout display settings, the clip boundaries of block
+// references, the ties of dimensions to what they measure, and underlays
+// (entities) with their definitions. One table row per kind gives
 // the two ways: the proxy's groups to the fields when writing, and the
 // fields back to groups when a DWG file is read, so that both formats give
 // the drawing the same objects.
@@ -185,6 +186,20 @@ class GroupCursor {
     return g && ProxyGroups::parseReal(g->value, v);
   }
   bool point(int code, DwgPoint3& p) { return real(code, p.x) && real(code + 10, p.y) && real(code + 20, p.z); }
+  bool text(int code, std::wstring& v) {
+    const OdDbDxfGroup* g = next(code);
+    if (g) v = OdString::decodeUtf8(g->value);
+    return g != nullptr;
+  }
+  bool handle(int code, std::uint64_t& h) {
+    const OdDbDxfGroup* g = next(code);
+    return g && ProxyGroups::parseHandle(g->value, h);
+  }
+  // Whether the next group has the code (it is not taken).
+  bool at(int code) {
+    skipMarkers();
+    return m_at < m_g.size() && m_g[m_at].code == code;
+  }
 
  private:
   void skipMarkers() {
@@ -543,6 +558,50 @@ void underlayDefinitionGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVers
   out.text(2, d.name);
 }
 
+// DIMASSOC: the dimension, the flags saying which of its points are tied,
+// then one reference per set flag, each to objects the file holds.
+void dimAssocFields(ProxyGroups& g, DwgFieldsVariant& f) {
+  DwgDimAssocData& d = f.emplace<DwgDimAssocData>();
+  GroupCursor c(g);
+  if (!c.handle(330, d.dimension) || !g.written(d.dimension) || !c.integer(90, d.flags) || d.flags < 0 ||
+      d.flags > 15 || !c.integer(70, d.transSpace) || !c.integer(71, d.rotatedType))
+    return g.fail();
+  while (!c.done()) {
+    DwgDimAssocRef& r = d.refs.emplace_back();
+    if (!c.text(1, r.className) || !c.integer(72, r.osnapType)) return g.fail();
+    while (c.at(331)) {
+      std::uint64_t h = 0;
+      if (!c.handle(331, h) || !g.written(h) || r.objects.size() >= 0x7FFF) return g.fail();
+      r.objects.push_back(h);
+    }
+    std::int16_t lastPoint = 0;
+    if (r.objects.empty() || !c.integer(73, r.subentType) || !c.integer(91, r.gsMarker) || !c.real(40, r.param) ||
+        !c.point(10, r.point) || !c.integer(75, lastPoint) || lastPoint != 0)
+      return g.fail();
+  }
+  int tied = 0;
+  for (int bit = 0; bit < 4; ++bit) tied += (d.flags >> bit) & 1;
+  if (std::size_t(tied) != d.refs.size()) g.fail();
+}
+
+void dimAssocGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVersion) {
+  const auto& d = std::get<DwgDimAssocData>(f);
+  out.handle(330, d.dimension);
+  out.integer(90, d.flags);
+  out.integer(70, d.transSpace);
+  out.integer(71, d.rotatedType);
+  for (const DwgDimAssocRef& r : d.refs) {
+    out.text(1, r.className);
+    out.integer(72, r.osnapType);
+    for (std::uint64_t h : r.objects) out.handle(331, h);
+    out.integer(73, r.subentType);
+    out.integer(91, r.gsMarker);
+    out.real(40, r.param);
+    out.point(10, r.point);
+    out.integer(75, 0);
+  }
+}
+
 struct ProxyKind {
   const char* dxfName;
   const char* subclass;
@@ -566,6 +625,7 @@ constexpr ProxyKind kKinds[] = {
     {"PDFDEFINITION", "AcDbUnderlayDefinition", 0, underlayDefinitionFields, underlayDefinitionGroups},
     {"DWFDEFINITION", "AcDbUnderlayDefinition", 0, underlayDefinitionFields, underlayDefinitionGroups},
     {"DGNDEFINITION", "AcDbUnderlayDefinition", 0, underlayDefinitionFields, underlayDefinitionGroups},
+    {"DIMASSOC", "AcDbDimAssoc", 0, dimAssocFields, dimAssocGroups},
     {"PDFUNDERLAY", "AcDbUnderlayReference", 0, underlayFields, underlayGroups, true},
     {"DWFUNDERLAY", "AcDbUnderlayReference", 0, underlayFields, underlayGroups, true},
     {"DGNUNDERLAY", "AcDbUnderlayReference", 0, underlayFields, underlayGroups, true},

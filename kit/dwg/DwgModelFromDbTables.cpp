@@ -62,6 +62,7 @@ constexpr ClassEntry kClasses[] = {
     {"DWFUNDERLAY", "AcDbDwfReference", "ObjectDBX Classes", 4095, true},
     {"DGNDEFINITION", "AcDbDgnDefinition", "ObjectDBX Classes", 1153, false},
     {"DGNUNDERLAY", "AcDbDgnReference", "ObjectDBX Classes", 4095, true},
+    {"DIMASSOC", "AcDbDimAssoc", "AcDbDimAssoc", 0, false},
 };
 
 DwgTableEntry entryOf(const OdDbSymbolTableRecord* r) {

@@ -83,7 +83,7 @@ def left_out(stdout):
 
 # Objects a DXF drawing keeps as proxies that the DWG file stores with fields.
 PROXY_KINDS = ("GROUP", "SORTENTSTABLE", "DBCOLOR", "MLEADERSTYLE", "SCALE", "DICTIONARYVAR",
-               "RASTERVARIABLES", "WIPEOUTVARIABLES", "SPATIAL_FILTER", "PDFDEFINITION")
+               "RASTERVARIABLES", "WIPEOUTVARIABLES", "SPATIAL_FILTER", "PDFDEFINITION", "DIMASSOC")
 
 # Underlay groups set away from the defaults, and the values LibreDWG must
 # read for them (the rotation in radians).
