@@ -1723,10 +1723,11 @@ template <class S> void dwgFields(S& s, DwgUnderlayDefinitionData& e) {
   s.T(e.name);
 }
 
-// DIMASSOC. Between each reference's subentity marker and its parameter
-// the samples keep a value of zero, and false after its point; the parts
-// of references these stand for (intersecting objects, a last point) are
-// not read: an object that has them is damaged to this list.
+// DIMASSOC. Each reference is an object snap point (AcDbOsnapPointRef).
+// Between its subentity marker and its parameter the samples keep a value
+// of zero, and false after its point; the parts of references these stand
+// for (intersecting objects, a last point) are not read: an object that
+// has them, or a reference of another class, is damaged to this list.
 template <class S> void dwgFields(S& s, DwgDimAssocData& e) {
   s.H(e.dimension);
   s.BL(e.flags);
@@ -1738,6 +1739,8 @@ template <class S> void dwgFields(S& s, DwgDimAssocData& e) {
   s.count(n, e.refs, 40);
   for (DwgDimAssocRef& r : e.refs) {
     s.T(r.className);
+    if (r.className != L"AcDbOsnapPointRef")
+      throw OdError(eCorruptedFile, OdString("DIMASSOC reference of a class not read"));
     s.RC(r.osnapType);
     std::int16_t objects = 0;
     s.sizeOf(objects, r.objects);

@@ -568,7 +568,7 @@ void dimAssocFields(ProxyGroups& g, DwgFieldsVariant& f) {
     return g.fail();
   while (!c.done()) {
     DwgDimAssocRef& r = d.refs.emplace_back();
-    if (!c.text(1, r.className) || !c.integer(72, r.osnapType)) return g.fail();
+    if (!c.text(1, r.className) || r.className != L"AcDbOsnapPointRef" || !c.integer(72, r.osnapType)) return g.fail();
     while (c.at(331)) {
       std::uint64_t h = 0;
       if (!c.handle(331, h) || !g.written(h) || r.objects.size() >= 0x7FFF) return g.fail();

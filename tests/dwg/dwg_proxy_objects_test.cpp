@@ -198,6 +198,7 @@ constexpr Damage kDamages[] = {
     {"DIMASSOC", 90, "3"},              // two points tied, one reference
     {"DIMASSOC", 75, "1"},              // a last point reference, which is not written
     {"DIMASSOC", 330, nullptr},         // no dimension
+    {"DIMASSOC", 1, "AcDbPointRef"},    // a reference of a class without a known form
 };
 
 TEST(DwgProxyObjects, DamagedGroupsLeaveTheObjectOut) {
