@@ -453,6 +453,9 @@ constexpr EntityKind kEntityKinds[] = {
     {0, "ACAD_TABLE", kind<DwgTableData, dwgBuildTable>},
     {0, "IMAGE", kind<DwgImageData, dwgBuildImage>},
     {0, "WIPEOUT", kind<DwgImageData, dwgBuildImage>},
+    {0, "PDFUNDERLAY", dwgBuildProxyEntityKind},
+    {0, "DWFUNDERLAY", dwgBuildProxyEntityKind},
+    {0, "DGNUNDERLAY", dwgBuildProxyEntityKind},
 };
 
 }  // namespace

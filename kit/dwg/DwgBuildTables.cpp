@@ -228,6 +228,10 @@ constexpr ObjectKind kObjectKinds[] = {
     {0, "WIPEOUTVARIABLES", dwgBuildProxyKind},
     {0, "SPATIAL_FILTER", dwgBuildProxyKind},
     {0, "TABLESTYLE", dwgBuildProxyKind},
+    {0, "PDFDEFINITION", dwgBuildProxyKind},
+    {0, "DWFDEFINITION", dwgBuildProxyKind},
+    {0, "DGNDEFINITION", dwgBuildProxyKind},
+    {0, "DIMASSOC", dwgBuildProxyKind},
 };
 
 }  // namespace

@@ -151,8 +151,12 @@ void dwgBuildImageDef(DwgBuilder& b, const DwgObject& o, const DwgImageDefData& 
 OdDbProxyObjectPtr dwgProxyObject(const DwgObject& o, const char* subclass);
 // The objects a DXF drawing keeps as proxies, from their fields
 // (DwgModelFromDbProxies.cpp): colour book colours, multileader styles,
-// scales, dictionary variables, image and wipeout display settings.
+// scales, dictionary variables, image and wipeout display settings, clip
+// boundaries, dimension ties and underlay definitions.
 void dwgBuildProxyKind(DwgBuilder& b, const DwgObject& o);
+// The entities a DXF drawing keeps as proxies (underlays), as proxy
+// entities with the groups of their own part.
+OdDbEntityPtr dwgBuildProxyEntityKind(DwgBuilder& b, const DwgObject& o);
 
 // A table row's call: the function of the kind when the object's fields are
 // of the kind's struct, `otherwise` when they are not (damaged objects).

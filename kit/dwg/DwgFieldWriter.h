@@ -83,6 +83,7 @@ class DwgFieldWriter {
   void skipBytes(std::size_t n) { m_s.dat.bytes(std::string(n, '\0')); }
   void raw(std::string& v, std::size_t n) { m_s.dat.bytes(std::string_view(v).substr(0, n)); }
   void bytesThrough(std::string& v, std::string_view) { m_s.dat.bytes(v); }
+  void dataEnds() {}
 
   template <class N, class V> void sizeOf(N& n, const V& v) { n = N(v.size()); }
   template <class T, class U> void derive(T& v, const U& value) { v = T(value); }

@@ -82,6 +82,10 @@ class DwgFieldReader {
     v = m_s.dat.rawBytes(m_s.dat.bitsLeft() / 8);
     if (std::size_t at = v.find(marker); at != std::string::npos) v.resize(at + marker.size());
   }
+  // The object's data must end here (what follows are its references).
+  void dataEnds() {
+    if (m_s.dat.bitsLeft() != 0) throw OdError(eCorruptedFile, OdString("DWG object data goes on past its fields"));
+  }
   // The next dimension-style variable, in file order.
   DwgDimValue& dimValue(std::vector<DwgDimValue>& values, std::int16_t code, DwgDimValue::Kind kind) {
     DwgDimValue& v = values.emplace_back();
@@ -1864,6 +1868,68 @@ template <class S> void dwgFields(S& s, DwgSpatialFilterData& e) {
   for (double& v : e.clip) s.BD(v);
 }
 
+// Underlays and their definitions. The clip boundary's points are taken
+// only when the object's data ends with them: an underlay whose data goes
+// on (a boundary of another form) is not read.
+template <class S> void dwgFields(S& s, DwgUnderlayData& e) {
+  s.BD3(e.normal);
+  s.BD3(e.insertion);
+  s.BD(e.rotation);
+  s.BD3(e.scale);
+  s.RC(e.flags);
+  s.RC(e.contrast);
+  s.RC(e.fade);
+  std::int32_t n = 0;
+  s.sizeOf(n, e.clip);
+  s.BL(n);
+  s.count(n, e.clip, 128);
+  for (auto& p : e.clip) s.RD2(p);
+  if (n > 0) s.dataEnds();
+  s.H(e.definition);
+}
+
+template <class S> void dwgFields(S& s, DwgUnderlayDefinitionData& e) {
+  s.T(e.path);
+  s.T(e.name);
+}
+
+// DIMASSOC. Each reference is an object snap point (AcDbOsnapPointRef).
+// Between its subentity marker and its parameter the samples keep a value
+// of zero, and false after its point; the parts of references these stand
+// for (intersecting objects, a last point) are not read: an object that
+// has them, or a reference of another class, is damaged to this list.
+template <class S> void dwgFields(S& s, DwgDimAssocData& e) {
+  s.H(e.dimension);
+  s.BL(e.flags);
+  s.B(e.transSpace);
+  s.RC(e.rotatedType);
+  if (e.flags < 0 || e.flags > 15) throw OdError(eCorruptedFile, OdString("DIMASSOC flags beyond its four points"));
+  int n = 0;
+  for (int bit = 0; bit < 4; ++bit) n += (e.flags >> bit) & 1;
+  s.count(n, e.refs, 40);
+  for (DwgDimAssocRef& r : e.refs) {
+    s.T(r.className);
+    if (r.className != L"AcDbOsnapPointRef")
+      throw OdError(eCorruptedFile, OdString("DIMASSOC reference of a class not read"));
+    s.RC(r.osnapType);
+    std::int16_t objects = 0;
+    s.sizeOf(objects, r.objects);
+    s.BS(objects);
+    s.handles(objects, r.objects);
+    s.BS(r.subentType);
+    s.BL(r.gsMarker);
+    std::int32_t intersecting = 0;
+    s.BL(intersecting);
+    s.BD(r.param);
+    s.BD3(r.point);
+    bool lastPoint = false;
+    s.B(lastPoint);
+    if (intersecting != 0 || lastPoint)
+      throw OdError(eCorruptedFile, OdString("DIMASSOC reference of a form not read"));
+  }
+  s.dataEnds();
+}
+
 // VIEW and VPORT share the view part; what follows it is read for VPORT up
 // to the viewport's corners and zoom, the rest is not needed.
 template <class S> void dwgFieldsView(S& s, DwgViewData& e, bool vport) {
@@ -2099,6 +2165,11 @@ template <class S> bool dwgObjectFields(S& s, DwgObject& o) {
       else if (o.dxfName == "RASTERVARIABLES") dwgFields(s, dwgSlot<DwgRasterVariablesData>(o));
       else if (o.dxfName == "WIPEOUTVARIABLES") dwgFields(s, dwgSlot<DwgWipeoutVariablesData>(o));
       else if (o.dxfName == "SPATIAL_FILTER") dwgFields(s, dwgSlot<DwgSpatialFilterData>(o));
+      else if (o.dxfName == "PDFUNDERLAY" || o.dxfName == "DWFUNDERLAY" || o.dxfName == "DGNUNDERLAY")
+        dwgFields(s, dwgSlot<DwgUnderlayData>(o));
+      else if (o.dxfName == "PDFDEFINITION" || o.dxfName == "DWFDEFINITION" || o.dxfName == "DGNDEFINITION")
+        dwgFields(s, dwgSlot<DwgUnderlayDefinitionData>(o));
+      else if (o.dxfName == "DIMASSOC") dwgFields(s, dwgSlot<DwgDimAssocData>(o));
       else if (o.dxfName == "LAYOUT") dwgFields(s, dwgSlot<DwgLayoutData>(o));  // R2000 writing; read as fixed
       else return false;
       break;

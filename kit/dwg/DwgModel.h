@@ -635,6 +635,47 @@ struct DwgSpatialFilterData {
   std::array<double, 12> inverse{}, clip{};
 };
 
+// Underlays (PDFUNDERLAY, DWFUNDERLAY, DGNUNDERLAY): a page of an outside
+// document placed like a block reference, with its display settings, its
+// clip boundary and the definition (UNDERLAYDEFINITION kinds: the file and
+// the page or sheet) it shows.
+struct DwgUnderlayData {
+  DwgPoint3 normal{0, 0, 1}, insertion, scale{1, 1, 1};
+  double rotation = 0;
+  // Flags: 1 clipped, 2 shown, 4 monochrome, 8 adjusted for the background,
+  // 16 clipped inside the boundary.
+  std::uint8_t flags = 2, contrast = 100, fade = 0;
+  std::vector<DwgPoint2> clip;
+  std::uint64_t definition = 0;
+};
+
+struct DwgUnderlayDefinitionData {
+  std::wstring path, name;
+};
+
+// DIMASSOC: what a dimension's points are tied to. One reference per set
+// bit of the flags (lowest first), each a point of an object found by an
+// object snap: the class of the reference, the snap kind, the objects, the
+// subentity, the parameter and the point. References that intersect
+// objects or keep a last point are not read.
+struct DwgDimAssocRef {
+  std::wstring className;
+  std::uint8_t osnapType = 0;
+  std::vector<std::uint64_t> objects;
+  std::int16_t subentType = 0;
+  std::int32_t gsMarker = 0;
+  double param = 0;
+  DwgPoint3 point;
+};
+
+struct DwgDimAssocData {
+  std::uint64_t dimension = 0;
+  std::int32_t flags = 0;
+  bool transSpace = false;
+  std::uint8_t rotatedType = 0;
+  std::vector<DwgDimAssocRef> refs;
+};
+
 // VIEW and VPORT records: the view they keep.
 struct DwgViewData {
   DwgTableEntry entry;
@@ -664,7 +705,8 @@ using DwgFieldsVariant =
                  DwgSortEntsData, DwgMeshData, DwgDimStyleData, DwgMLeaderData, DwgTableData,
                  DwgDbColorData, DwgModelerData, DwgMLeaderStyleData, DwgScaleData, DwgDictionaryVarData,
                  DwgRasterVariablesData, DwgWipeoutVariablesData, DwgSpatialFilterData,
-                 DwgTableStyleData>;
+                 DwgTableStyleData,
+                 DwgUnderlayData, DwgUnderlayDefinitionData, DwgDimAssocData>;
 
 struct DwgObject {
   std::uint16_t type = 0;

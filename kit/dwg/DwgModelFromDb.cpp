@@ -150,6 +150,7 @@ DwgModelOut DwgModelMaker::run() {
   tables();
   blocks();
   objects();
+  dropDanglingReferences();
   header();
   m_out.handSeed = std::max(m_next, m_out.model.objects.empty() ? 1 : m_out.model.objects.rbegin()->first + 1);
   m_out.model.header.handseed = m_out.handSeed;

@@ -364,6 +364,7 @@ bool DwgModelMaker::addEntity(const OdDbEntity* e, std::uint64_t block, unsigned
   }
   if (!entry) {
     auto* proxy = OdDbProxyEntity::cast(e);
+    if (proxy && addProxyEntity(proxy, block, entMode)) return true;
     const OdRxClass* cls = e->isA();
     skip(proxy ? proxy->originalDxfName().toUtf8() + " (proxy)"
          : cls ? cls->dxfName().toUtf8()

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 // Points and vectors of the database as the file keeps them.
@@ -74,6 +75,14 @@ class DwgModelMaker {
   // An object a DXF drawing kept as a proxy, for the kinds the file stores
   // with fields (DwgModelFromDbProxies.cpp); false when its groups do not fit.
   bool addProxyObject(const OdDbProxyObject* p);
+  // An entity a DXF drawing kept as a proxy, for the kinds the file stores
+  // with fields (underlays); false when its groups do not fit.
+  bool addProxyEntity(const OdDbProxyEntity* p, std::uint64_t block, unsigned entMode);
+  // Once every object is added: entities whose needed object was not
+  // written are left out, and references to objects the file does not
+  // hold are dropped (DwgModelFromDbReferences.cpp).
+  void dropDanglingReferences();
+  void removeEntity(std::uint64_t handle);
   void header();
   std::uint64_t addChildren(DwgObject& parent, const OdDbVertexList& list, const OdDbEntity* owner,
                             std::uint64_t& first, std::uint64_t& last, std::vector<std::uint64_t>& owned);
@@ -84,6 +93,8 @@ class DwgModelMaker {
   std::uint64_t m_next = 1;
   std::set<std::uint64_t> m_used;
   std::vector<OdDbObjectId> m_extensionDictionaries;
+  // Entities and the object each cannot be written without.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> m_needed;
   // The binary modeler data of a DXF file's ACDSDATA section by entity
   // handle, gathered at the first solid that needs it.
   // The drawing's ACDSDATA section indexed by entity, made on first use.

@@ -1,8 +1,9 @@
 // Objects a DXF drawing keeps as proxies (their DXF name and groups) whose
 // kinds a DWG file stores with fields: groups, draw-order tables, colour
 // book colours, multileader styles, annotation scales, dictionary variables,
-// the image and wipeout display settings and the clip boundaries of block
-// references. One table row per kind gives
+// the image and wipeout display settings, the clip boundaries of block
+// references, the ties of dimensions to what they measure, and underlays
+// (entities) with their definitions. One table row per kind gives
 // the two ways: the proxy's groups to the fields when writing, and the
 // fields back to groups when a DWG file is read, so that both formats give
 // the drawing the same objects.
@@ -13,6 +14,7 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <numbers>
 #include <string_view>
 
 namespace {
@@ -30,8 +32,12 @@ std::string_view trimmed(std::string_view s) {
 // value does not parse or does not fit its field, makes the groups unfit.
 class ProxyGroups {
  public:
-  ProxyGroups(const DwgModelMaker& m, const std::vector<OdDbDxfGroup>& all) : m_m(m) {
-    auto marker = std::find_if(all.begin(), all.end(), [](const OdDbDxfGroup& g) { return g.code == 100; });
+  // The groups after the subclass marker `subclass`, or after the first
+  // marker when it is null.
+  ProxyGroups(const DwgModelMaker& m, const std::vector<OdDbDxfGroup>& all, const char* subclass = nullptr) : m_m(m) {
+    auto marker = std::find_if(all.begin(), all.end(), [subclass](const OdDbDxfGroup& g) {
+      return g.code == 100 && (!subclass || trimmed(g.value) == subclass);
+    });
     if (marker == all.end()) {
       m_ok = false;
       return;
@@ -110,6 +116,12 @@ class ProxyGroups {
     auto table = odOpen<OdDbSymbolTable>(m_m.db().getTextStyleTableId());
     return table ? m_m.h(table->getAt(OdString::decodeUtf8(name))) : 0;
   }
+  // A reference to an object that is written after this one (so not known
+  // to be written yet): it must be there and not null.
+  void laterHandle(int code, std::uint64_t& h) {
+    const OdDbDxfGroup* g = find(code);
+    if (!g || !parseHandle(g->value, h) || h == 0) fail();
+  }
 
   static bool parseHandle(std::string_view s, std::uint64_t& v) {
     s = trimmed(s);
@@ -181,6 +193,20 @@ class GroupCursor {
     return g && ProxyGroups::parseReal(g->value, v);
   }
   bool point(int code, DwgPoint3& p) { return real(code, p.x) && real(code + 10, p.y) && real(code + 20, p.z); }
+  bool text(int code, std::wstring& v) {
+    const OdDbDxfGroup* g = next(code);
+    if (g) v = OdString::decodeUtf8(g->value);
+    return g != nullptr;
+  }
+  bool handle(int code, std::uint64_t& h) {
+    const OdDbDxfGroup* g = next(code);
+    return g && ProxyGroups::parseHandle(g->value, h);
+  }
+  // Whether the next group has the code (it is not taken).
+  bool at(int code) {
+    skipMarkers();
+    return m_at < m_g.size() && m_g[m_at].code == code;
+  }
 
  private:
   void skipMarkers() {
@@ -603,6 +629,107 @@ void tableStyleGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVersion v) {
   }
 }
 
+// Underlays: the rotation is kept in degrees by DXF files and in radians
+// by DWG files. A clip boundary is not written.
+
+
+void underlayFields(ProxyGroups& g, DwgFieldsVariant& f) {
+  DwgUnderlayData& d = f.emplace<DwgUnderlayData>();
+  g.laterHandle(340, d.definition);
+  g.real(10, d.insertion.x);
+  g.real(20, d.insertion.y);
+  g.real(30, d.insertion.z, false);
+  g.real(41, d.scale.x, false);
+  g.real(42, d.scale.y, false);
+  g.real(43, d.scale.z, false);
+  double degrees = 0;
+  g.real(50, degrees, false);
+  d.rotation = degrees * std::numbers::pi / 180;
+  g.real(210, d.normal.x, false);
+  g.real(220, d.normal.y, false);
+  g.real(230, d.normal.z, false);
+  g.integer(280, d.flags, false);
+  g.integer(281, d.contrast, false);
+  g.integer(282, d.fade, false);
+  if (g.find(11) || g.find(21)) g.fail();
+}
+
+void underlayGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVersion) {
+  const auto& d = std::get<DwgUnderlayData>(f);
+  if (d.definition) out.handle(340, d.definition);
+  out.point(10, d.insertion);
+  if (d.scale.x != 1 || d.scale.y != 1 || d.scale.z != 1) {
+    out.real(41, d.scale.x);
+    out.real(42, d.scale.y);
+    out.real(43, d.scale.z);
+  }
+  if (d.rotation != 0) out.real(50, d.rotation * 180 / std::numbers::pi);
+  if (d.normal.x != 0 || d.normal.y != 0 || d.normal.z != 1) out.point(210, d.normal);
+  out.integer(280, d.flags);
+  out.integer(281, d.contrast);
+  out.integer(282, d.fade);
+  for (const DwgPoint2& p : d.clip) {
+    out.real(11, p.x);
+    out.real(21, p.y);
+  }
+}
+
+void underlayDefinitionFields(ProxyGroups& g, DwgFieldsVariant& f) {
+  DwgUnderlayDefinitionData& d = f.emplace<DwgUnderlayDefinitionData>();
+  g.text(1, d.path);
+  g.text(2, d.name, false);
+}
+
+void underlayDefinitionGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVersion) {
+  const auto& d = std::get<DwgUnderlayDefinitionData>(f);
+  out.text(1, d.path);
+  out.text(2, d.name);
+}
+
+// DIMASSOC: the dimension, the flags saying which of its points are tied,
+// then one reference per set flag, each to objects the file holds.
+void dimAssocFields(ProxyGroups& g, DwgFieldsVariant& f) {
+  DwgDimAssocData& d = f.emplace<DwgDimAssocData>();
+  GroupCursor c(g);
+  if (!c.handle(330, d.dimension) || !g.written(d.dimension) || !c.integer(90, d.flags) || d.flags < 0 ||
+      d.flags > 15 || !c.integer(70, d.transSpace) || !c.integer(71, d.rotatedType))
+    return g.fail();
+  while (!c.done()) {
+    DwgDimAssocRef& r = d.refs.emplace_back();
+    if (!c.text(1, r.className) || r.className != L"AcDbOsnapPointRef" || !c.integer(72, r.osnapType)) return g.fail();
+    while (c.at(331)) {
+      std::uint64_t h = 0;
+      if (!c.handle(331, h) || !g.written(h) || r.objects.size() >= 0x7FFF) return g.fail();
+      r.objects.push_back(h);
+    }
+    std::int16_t lastPoint = 0;
+    if (r.objects.empty() || !c.integer(73, r.subentType) || !c.integer(91, r.gsMarker) || !c.real(40, r.param) ||
+        !c.point(10, r.point) || !c.integer(75, lastPoint) || lastPoint != 0)
+      return g.fail();
+  }
+  int tied = 0;
+  for (int bit = 0; bit < 4; ++bit) tied += (d.flags >> bit) & 1;
+  if (std::size_t(tied) != d.refs.size()) g.fail();
+}
+
+void dimAssocGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVersion) {
+  const auto& d = std::get<DwgDimAssocData>(f);
+  out.handle(330, d.dimension);
+  out.integer(90, d.flags);
+  out.integer(70, d.transSpace);
+  out.integer(71, d.rotatedType);
+  for (const DwgDimAssocRef& r : d.refs) {
+    out.text(1, r.className);
+    out.integer(72, r.osnapType);
+    for (std::uint64_t h : r.objects) out.handle(331, h);
+    out.integer(73, r.subentType);
+    out.integer(91, r.gsMarker);
+    out.real(40, r.param);
+    out.point(10, r.point);
+    out.integer(75, 0);
+  }
+}
+
 struct ProxyKind {
   const char* dxfName;
   const char* subclass;
@@ -610,6 +737,7 @@ struct ProxyKind {
   void (*toFields)(ProxyGroups&, DwgFieldsVariant&);
   // Null for kinds whose database objects are built elsewhere.
   void (*toGroups)(GroupsOut&, const DwgFieldsVariant&, DwgVersion);
+  bool entity = false;
 };
 
 constexpr ProxyKind kKinds[] = {
@@ -623,6 +751,13 @@ constexpr ProxyKind kKinds[] = {
     {"WIPEOUTVARIABLES", "AcDbWipeoutVariables", 0, wipeoutVariablesFields, wipeoutVariablesGroups},
     {"SPATIAL_FILTER", "AcDbFilter", 0, spatialFilterFields, spatialFilterGroups},
     {"TABLESTYLE", "AcDbTableStyle", 0, tableStyleFields, tableStyleGroups},
+    {"PDFDEFINITION", "AcDbUnderlayDefinition", 0, underlayDefinitionFields, underlayDefinitionGroups},
+    {"DWFDEFINITION", "AcDbUnderlayDefinition", 0, underlayDefinitionFields, underlayDefinitionGroups},
+    {"DGNDEFINITION", "AcDbUnderlayDefinition", 0, underlayDefinitionFields, underlayDefinitionGroups},
+    {"DIMASSOC", "AcDbDimAssoc", 0, dimAssocFields, dimAssocGroups},
+    {"PDFUNDERLAY", "AcDbUnderlayReference", 0, underlayFields, underlayGroups, true},
+    {"DWFUNDERLAY", "AcDbUnderlayReference", 0, underlayFields, underlayGroups, true},
+    {"DGNUNDERLAY", "AcDbUnderlayReference", 0, underlayFields, underlayGroups, true},
 };
 
 const ProxyKind* kindOf(std::string_view dxfName) {
@@ -645,7 +780,7 @@ bool DwgModelMaker::proxyObjectFits(const OdDbProxyObject* p) const {
 bool DwgModelMaker::addProxyObject(const OdDbProxyObject* p) {
   const std::string name = p->originalDxfName().toUtf8();
   const ProxyKind* kind = kindOf(name);
-  if (!kind) return false;
+  if (!kind || kind->entity) return false;
   ProxyGroups groups(*this, p->groups());
   DwgFieldsVariant fields;
   if (groups.ok()) kind->toFields(groups, fields);
@@ -658,9 +793,43 @@ bool DwgModelMaker::addProxyObject(const OdDbProxyObject* p) {
   return true;
 }
 
+bool DwgModelMaker::addProxyEntity(const OdDbProxyEntity* p, std::uint64_t block, unsigned entMode) {
+  const std::string name = p->originalDxfName().toUtf8();
+  const ProxyKind* kind = kindOf(name);
+  if (!kind || !kind->entity) return false;
+  ProxyGroups groups(*this, p->groups(), kind->subclass);
+  DwgFieldsVariant fields;
+  if (groups.ok()) kind->toFields(groups, fields);
+  if (!groups.ok()) return false;
+  const std::uint16_t type = classNumber(kind->dxfName);
+  if (!type) return false;
+  DwgObject& o = add(h(p->objectId()), type, kind->dxfName, true);
+  entityCommon(o, p);
+  o.ent.entMode = entMode;
+  common(o, p, block);
+  o.fields = std::move(fields);
+  // An underlay shows its definition: without it the underlay is left out.
+  if (const auto* u = std::get_if<DwgUnderlayData>(&o.fields)) m_needed.emplace_back(o.handle, u->definition);
+  return true;
+}
+
+OdDbEntityPtr dwgBuildProxyEntityKind(DwgBuilder& b, const DwgObject& o) {
+  OdDbEntityPtr e = b.proxy(o);
+  const ProxyKind* kind = kindOf(o.dxfName);
+  if (!kind || !kind->entity || !o.fieldsRead || std::holds_alternative<std::monostate>(o.fields)) return e;
+  // The kind's own groups after its subclass marker; the common ones are
+  // the entity's own data.
+  auto& groups = static_cast<OdDbProxyEntity&>(*e).groups();
+  groups.push_back({100, kind->subclass});
+  GroupsOut out(groups);
+  kind->toGroups(out, o.fields, b.version());
+  return e;
+}
+
 void dwgBuildProxyKind(DwgBuilder& b, const DwgObject& o) {
   const ProxyKind* kind = kindOf(o.dxfName);
-  if (!kind || !kind->toGroups || !o.fieldsRead || std::holds_alternative<std::monostate>(o.fields)) return;
+  if (!kind || kind->entity || !kind->toGroups || !o.fieldsRead || std::holds_alternative<std::monostate>(o.fields))
+    return;
   auto p = dwgProxyObject(o, kind->subclass);
   GroupsOut out(p->groups(), &b);
   kind->toGroups(out, o.fields, b.version());

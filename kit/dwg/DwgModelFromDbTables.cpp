@@ -57,6 +57,13 @@ constexpr ClassEntry kClasses[] = {
     {"WIPEOUTVARIABLES", "AcDbWipeoutVariables", "WipeOut", 0, false},
     {"SPATIAL_FILTER", "AcDbSpatialFilter", "ObjectDBX Classes", 0, false},
     {"TABLESTYLE", "AcDbTableStyle", "ObjectDBX Classes", 4095, false},
+    {"PDFDEFINITION", "AcDbPdfDefinition", "ObjectDBX Classes", 1153, false},
+    {"PDFUNDERLAY", "AcDbPdfReference", "ObjectDBX Classes", 4095, true},
+    {"DWFDEFINITION", "AcDbDwfDefinition", "ObjectDBX Classes", 1153, false},
+    {"DWFUNDERLAY", "AcDbDwfReference", "ObjectDBX Classes", 4095, true},
+    {"DGNDEFINITION", "AcDbDgnDefinition", "ObjectDBX Classes", 1153, false},
+    {"DGNUNDERLAY", "AcDbDgnReference", "ObjectDBX Classes", 4095, true},
+    {"DIMASSOC", "AcDbDimAssoc", "AcDbDimAssoc", 0, false},
 };
 
 DwgTableEntry entryOf(const OdDbSymbolTableRecord* r) {

@@ -354,9 +354,19 @@ bool writeProxyEntity(DxfOutput& out, const OdDbProxyEntity* e, bool paperSpace)
   return true;
 }
 
-// A kept entity of a kind the kit does not know: its groups as read.
+// A kept entity of a kind the kit does not know: its groups as read. A DWG
+// reader keeps only the kind's own part (from its subclass marker on), the
+// common part being the entity's data.
 bool writeProxy(DxfOutput& out, const OdDbProxyEntity* e, bool paperSpace) {
-  if (e->groups().empty()) return writeProxyEntity(out, e, paperSpace);
+  const auto& groups = e->groups();
+  if (groups.empty()) return writeProxyEntity(out, e, paperSpace);
+  if (groups.front().code == 100 && groups.front().value != "AcDbEntity") {
+    out.objectStart(e->originalDxfName(), e, e->ownerId());
+    out.entityCommon(e, paperSpace);
+    for (const OdDbDxfGroup& g : groups) out.kept(g.code, g.value);
+    out.xdata(e);
+    return true;
+  }
   out.raw(0, out.encode(e->originalDxfName()));
   for (const OdDbDxfGroup& g : e->groups()) {
     if (g.code == 67 && paperSpace) continue;

@@ -200,8 +200,9 @@ TEST_P(DwgDxfObjects, EntitiesHaveTheMaterialsAndPlotStylesOfTheDxf) {
 }
 
 // Objects both readers keep as proxies with their DXF groups.
-constexpr const char* kProxyKinds[] = {"GROUP",         "SORTENTSTABLE",   "DBCOLOR",          "MLEADERSTYLE",  "SCALE",
-                                       "DICTIONARYVAR", "RASTERVARIABLES", "WIPEOUTVARIABLES", "SPATIAL_FILTER"};
+constexpr const char* kProxyKinds[] = {"GROUP",          "SORTENTSTABLE", "DBCOLOR",         "MLEADERSTYLE",
+                                       "SCALE",          "DICTIONARYVAR", "RASTERVARIABLES", "WIPEOUTVARIABLES",
+                                       "SPATIAL_FILTER", "PDFDEFINITION", "DIMASSOC"};
 
 // How many objects of each kind the database holds: XRECORD and the proxies.
 std::map<std::string, int> recordCounts(OdDbDatabase& db) {
@@ -317,6 +318,8 @@ TEST_P(DwgDxfObjects, RecordsGroupsAndDrawOrderEqualTheDxf) {
   EXPECT_EQ(byKind["MLEADERSTYLE"], 2);
   EXPECT_EQ(byKind["SCALE"], 33);
   EXPECT_GT(byKind["DICTIONARYVAR"], 10);
+  EXPECT_EQ(byKind["DIMASSOC"], 3);
+  EXPECT_EQ(byKind["PDFDEFINITION"], 1);
 }
 
 TEST_P(DwgDxfObjects, AttributesAndLeadersEqualTheDxf) {

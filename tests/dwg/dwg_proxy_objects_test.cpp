@@ -1,6 +1,7 @@
 // A DXF drawing keeps groups, draw-order tables, colour book colours,
 // multileader styles, scales, dictionary variables, the image and wipeout
-// display settings and the clip boundaries of block references as proxy
+// display settings, the clip boundaries of block references and the ties
+// of dimensions to the objects they measure (DIMASSOC) as proxy
 // objects: their DXF name and groups. Written as DWG and read back, each comes back as the same proxy: same
 // handle, owner, reactors, entry name in its owner dictionary and groups
 // (less the groups the written version has no field for). One whose groups
@@ -28,8 +29,9 @@
 
 namespace {
 
-const std::set<std::string> kKinds = {"GROUP",         "SORTENTSTABLE",   "DBCOLOR",          "MLEADERSTYLE",  "SCALE",
-                                      "DICTIONARYVAR", "RASTERVARIABLES", "WIPEOUTVARIABLES", "SPATIAL_FILTER"};
+const std::set<std::string> kKinds = {"GROUP",          "SORTENTSTABLE", "DBCOLOR",         "MLEADERSTYLE",
+                                      "SCALE",          "DICTIONARYVAR", "RASTERVARIABLES", "WIPEOUTVARIABLES",
+                                      "SPATIAL_FILTER", "DIMASSOC"};
 
 std::string hexOf(OdDbObjectId id) { return id.isNull() ? "0" : id.getHandle().ascii().toUtf8(); }
 
@@ -148,6 +150,7 @@ TEST_P(DwgProxyObjects, ComeBackWithTheirGroups) {
   EXPECT_EQ(counts["SCALE"], 33);
   EXPECT_EQ(counts["GROUP"], 2);
   EXPECT_EQ(counts["SORTENTSTABLE"], 3);
+  EXPECT_EQ(counts["DIMASSOC"], 3);
 }
 
 constexpr WriteCase kWriteCases[] = {
@@ -190,6 +193,12 @@ constexpr Damage kDamages[] = {
     {"SORTENTSTABLE", 330, nullptr},    // no block
     {"SORTENTSTABLE", 5, nullptr},      // an entity without its sort handle
     {"DBCOLOR", 62, "300"},             // not a colour index
+    {"DIMASSOC", 331, "7FFFFFF0"},      // tied to an object the drawing does not hold
+    {"DIMASSOC", 90, "16"},             // a point beyond the four of a dimension
+    {"DIMASSOC", 90, "3"},              // two points tied, one reference
+    {"DIMASSOC", 75, "1"},              // a last point reference, which is not written
+    {"DIMASSOC", 330, nullptr},         // no dimension
+    {"DIMASSOC", 1, "AcDbPointRef"},    // a reference of a class without a known form
 };
 
 TEST(DwgProxyObjects, DamagedGroupsLeaveTheObjectOut) {

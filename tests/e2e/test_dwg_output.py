@@ -9,8 +9,12 @@ CRC error, with no error flag the DWG sample of its version lacks, and
 finds, kind by kind, as many entities as in the DWG sample of the same
 drawing and release, for every kind the program did not name as left out,
 and as many groups, draw-order tables, scales, multileader styles and the
-other small objects the DXF keeps as proxies. The written file, read back by the program and drawn as SVG,
-gives the same drawing as the source: the SVG elements by kind are equal.
+other small objects the DXF keeps as proxies. LibreDWG reads the written
+underlay with the placing and display values it reads from the DWG sample,
+and an underlay scaled, rotated, tilted and faded away from the defaults
+(each sample's, changed) with those values. The written file, read back by
+the program and drawn as SVG, gives the same drawing as the source: the SVG
+elements by kind are equal.
 A DWG input is not written back as DWG (no file), and a write that fails
 (the output name is taken by a folder) leaves no file.
 
@@ -19,6 +23,7 @@ ctest-label: slow
 import collections
 import csv
 import json
+import math
 import pathlib
 import re
 import shutil
@@ -78,7 +83,49 @@ def left_out(stdout):
 
 # Objects a DXF drawing keeps as proxies that the DWG file stores with fields.
 PROXY_KINDS = ("GROUP", "SORTENTSTABLE", "DBCOLOR", "MLEADERSTYLE", "SCALE", "DICTIONARYVAR",
-               "RASTERVARIABLES", "WIPEOUTVARIABLES", "SPATIAL_FILTER", "TABLESTYLE")
+               "RASTERVARIABLES", "WIPEOUTVARIABLES", "SPATIAL_FILTER", "TABLESTYLE", "PDFDEFINITION", "DIMASSOC")
+
+# Underlay groups set away from the defaults, and the values LibreDWG must
+# read for them (the rotation in radians).
+UNDERLAY_GROUPS = [("41", "2.0"), ("42", "3.0"), ("43", "0.5"), ("50", "30.0"),
+                   ("210", "0.0"), ("220", "0.6"), ("230", "-0.8"),
+                   ("280", "14"), ("281", "60"), ("282", "25")]
+UNDERLAY_VALUES = {"scale": (2.0, 3.0, 0.5), "angle": math.pi / 6, "extrusion": (0.0, 0.6, -0.8),
+                   "flag": 14, "contrast": 60, "fade": 25, "num_clip_verts": 0}
+
+
+def underlay_variant(src, dst):
+    """A copy of a text DXF whose PDFUNDERLAY has UNDERLAY_GROUPS in place of
+    its own settings; False when the file has no underlay."""
+    lines = src.read_bytes().decode("latin-1").replace("\r\n", "\n").split("\n")
+    pairs = list(zip(lines[0::2], lines[1::2]))
+    start = next((i for i, (c, v) in enumerate(pairs) if c.strip() == "0" and v.strip() == "PDFUNDERLAY"
+                  and i > 0 and any(cc.strip() == "2" and vv.strip() == "ENTITIES" for cc, vv in pairs[:i])), None)
+    if start is None:
+        return False
+    end = next(i for i in range(start + 1, len(pairs)) if pairs[i][0].strip() == "0")
+    own = [(c, v) for c, v in pairs[start:end] if c.strip() not in {g for g, _ in UNDERLAY_GROUPS}]
+    at = next(i for i, (c, _) in enumerate(own) if c.strip() == "30") + 1
+    own[at:at] = UNDERLAY_GROUPS
+    pairs[start:end] = own
+    dst.write_bytes("\n".join(f"{c}\n{v}" for c, v in pairs).encode("latin-1") + b"\n")
+    return True
+
+
+def close(a, b):
+    """Numbers, or points as dicts or tuples, equal to a millionth."""
+    if isinstance(a, dict):
+        a = (a["x"], a["y"], a["z"])
+    if isinstance(b, dict):
+        b = (b["x"], b["y"], b["z"])
+    if isinstance(a, (tuple, list)) and isinstance(b, (tuple, list)):
+        return len(a) == len(b) and all(close(x, y) for x, y in zip(a, b))
+    return isinstance(a, (int, float)) and isinstance(b, (int, float)) and abs(a - b) <= 1e-6 * max(1.0, abs(b))
+
+
+def same_underlays(got, want):
+    return len(got) == len(want) and all(
+        g["kind"] == w["kind"] and all(close(g[k], w[k]) for k in w if k != "kind") for g, w in zip(got, want))
 
 
 def dxf_objects(path):
@@ -182,6 +229,13 @@ def main():
                 check(want["error"] == SAMPLE_ERRORS[version],
                       f"{stem}: libredwg error flags {want['error']} on the DWG sample, "
                       f"recorded {SAMPLE_ERRORS[version]}")
+                # LibreDWG misses the underlay of the 2004 sample (as it
+                # misses other class-defined kinds there): the written one
+                # must be found all the same.
+                check(len(got["underlays"]) == 1 and
+                      (not want["underlays"] or same_underlays(got["underlays"], want["underlays"])),
+                      f"{stem}: libredwg reads the underlays {got['underlays']}, "
+                      f"from the DWG sample {want['underlays']}")
                 skipped = left_out(p.stdout)
                 for kind in sorted(set(want["counts"]) | set(got["counts"])):
                     if kind in skipped:
@@ -217,6 +271,23 @@ def main():
             else:
                 check(svg_elements(svg_dwg)["path"] + svg_elements(svg_dwg)["text"] > 0,
                       f"{stem}: the written DWG draws something")
+
+    # An underlay away from the defaults, written in each version: LibreDWG
+    # reads the values the DXF gave it.
+    for dxf in dxfs:
+        stem = dxf.stem + "_underlay"
+        if not dxf.stem.endswith("_ascii") or not underlay_variant(dxf, work / (stem + ".dxf")):
+            continue
+        p = e2e_common.run(a.program, [work / (stem + ".dxf"), work / (stem + ".svg"), "-F=DWG"], work)
+        dwg = work / (stem + ".dwg")
+        if not check(p.returncode == 0 and dwg.is_file(), f"{stem}: written as DWG", p):
+            continue
+        check("PDFUNDERLAY" not in left_out(p.stdout), f"{stem}: the underlay is written", p)
+        got, pg = libredwg(js_dir, dwg)
+        if check(got is not None, f"{stem}: libredwg reads the written file", pg):
+            check(len(got["underlays"]) == 1 and
+                  all(close(got["underlays"][0][k], v) for k, v in UNDERLAY_VALUES.items()),
+                  f"{stem}: libredwg reads the underlay {got['underlays']}, the DXF gave {UNDERLAY_VALUES}")
 
     # The kinds beyond the basic ones, from a small drawing made with ezdxf
     # (tests/tools/make_dwg_kinds_fixture.py) and saved in each DXF version

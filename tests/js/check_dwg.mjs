@@ -8,7 +8,9 @@
 //             (flags of 128 and above are critical; 1 is a CRC mismatch);
 //             "tables": [{rows, columns, style, block}] for each ACAD_TABLE;
 //             counts is null and convertError says why when the file read
-//             but LibreDWG's JS model could not be made of it
+//             but LibreDWG's JS model could not be made of it; "underlays":
+//             the placing and display fields of each PDF, DWF or DGN
+//             underlay as LibreDWG reads them
 //   libdxfrw: {"ok": <read result>, "error": <DWR_Error value>,
 //              "counts": {"<block>": {"<kind>": n}}, "model": {"<kind>": n}}
 // Exits 1 when the file cannot be read at all.
@@ -36,11 +38,22 @@ async function withLibreDwg() {
   let convertError;
   const objects = {};
   const tables = [];
+  const underlays = [];
+  const underlayFields = ['ins_pt', 'scale', 'angle', 'extrusion', 'flag', 'contrast', 'fade', 'num_clip_verts'];
   if (result.data) {
     for (let i = 0, n = wasm.dwg_get_num_objects(result.data); i < n; ++i) {
       const obj = wasm.dwg_get_object(result.data, i);
       const name = obj ? wasm.dwg_object_get_dxfname(obj) : '';
       if (name) objects[name] = (objects[name] || 0) + 1;
+      if (/^(PDF|DWF|DGN)UNDERLAY$/.test(name)) {
+        const tio = wasm.dwg_object_to_entity_tio(obj);
+        const u = { kind: name };
+        for (const f of underlayFields) {
+          const v = wasm.dwg_dynapi_entity_value(tio, f);
+          u[f] = v && v.success ? v.data : null;
+        }
+        underlays.push(u);
+      }
     }
   }
   if (result.data) {
@@ -59,7 +72,7 @@ async function withLibreDwg() {
       convertError = String(e && e.message || e);
     }
   }
-  return { error: result.error, counts, objects, tables, convertError };
+  return { error: result.error, counts, objects, tables, underlays, convertError };
 }
 
 async function withLibDxfrw() {

@@ -203,13 +203,16 @@ inline std::vector<std::string> drawingDifferences(OdDbDatabase& src, OdDbDataba
 }
 
 // The kinds a DWG writer's notes name as not written ("... KIND not
-// written", "... (proxy) not written") are not expected in its file.
+// written", "... KIND (proxy) not written" for the kinds a DXF drawing
+// keeps as proxies) are not expected in its file.
 inline EntityKept keptByDwgNotes(const std::vector<std::string>& notes) {
   return [notes](const OdDbEntity& e) {
     const std::string kind = e.isA()->dxfName().toUtf8();
+    const auto* proxy = OdDbProxyEntity::cast(&e);
+    const std::string proxyNote = proxy ? " " + proxy->originalDxfName().toUtf8() + " (proxy) not written" : "";
     for (const std::string& note : notes)
       if (note.find(" " + kind + " not written") != std::string::npos ||
-          (kind == "ACAD_PROXY_ENTITY" && note.find("(proxy) not written") != std::string::npos))
+          (proxy && note.find(proxyNote) != std::string::npos))
         return false;
     return true;
   };
