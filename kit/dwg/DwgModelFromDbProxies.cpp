@@ -631,8 +631,6 @@ void tableStyleGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVersion v) {
 
 // Underlays: the rotation is kept in degrees by DXF files and in radians
 // by DWG files. A clip boundary is not written.
-
-
 void underlayFields(ProxyGroups& g, DwgFieldsVariant& f) {
   DwgUnderlayData& d = f.emplace<DwgUnderlayData>();
   g.laterHandle(340, d.definition);
