@@ -9,11 +9,12 @@
 #include "OdResBuf.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
 // The name of the application whose handle extended data names.
-OdString appName(const DwgBuilder& b, std::uint64_t h) {
+OdString appName(DwgBuilder& b, std::uint64_t h) {
   const DwgObject* a = b.find(h);
   if (a)
     if (const auto* app = std::get_if<DwgAppIdData>(&a->fields)) return OdString(app->entry.name);
@@ -21,7 +22,7 @@ OdString appName(const DwgBuilder& b, std::uint64_t h) {
 }
 
 // Extended data items: a code, then a value stored by the kind of the code.
-template <class Append> void readEed(const DwgBuilder& b, const std::string& data, Append&& append) {
+template <class Append> void readEed(DwgBuilder& b, const std::string& data, Append&& append) {
   DwgBitReader r(data, b.version(), b.model().codePage);
   while (r.bitsLeft() >= 8) {
     std::uint8_t code = r.RC();
@@ -108,22 +109,29 @@ void DwgBuilder::run() {
   m_db.setACADVER(OdString(dwgVersionSignature(m_m.version)));
   m_db.setOriginalFileVersion(odDwgVersionFromName(dwgVersionSignature(m_m.version)));
   m_db.setDWGCODEPAGE(OdString(dwgCodePageName(m_m.codePage)));
-  // Objects in file order, those with a repeated handle among them.
+  // Objects in file order, those with a repeated handle among them; the
+  // entities a lean reading noted follow the model's order with them.
   auto dup = m_m.duplicates.begin();
+  auto noted = m_lean ? m_lean->refs.begin() : std::vector<DwgEntityRef>::const_iterator();
+  const auto notedEnd = m_lean ? m_lean->refs.end() : noted;
   std::uint64_t last = 0;
   m_inFile.reserve(m_m.order.size() + m_m.duplicates.size());
-  m_added.reserve(m_inFile.capacity());
+  m_added.reserve(m_m.objects.size() + m_m.duplicates.size());
   for (std::size_t i = 0; i <= m_m.order.size(); ++i) {
-    for (; dup != m_m.duplicates.end() && dup->before <= i; ++dup) m_inFile.push_back(&dup->object);
+    for (; dup != m_m.duplicates.end() && dup->before <= i; ++dup) m_inFile.push_back({&dup->object, nullptr});
     if (i == m_m.order.size()) break;
-    m_inFile.push_back(&m_m.objects.at(m_m.order[i]));
-    last = std::max(last, m_m.order[i]);
+    const std::uint64_t h = m_m.order[i];
+    if (noted != notedEnd && noted->handle == h) m_inFile.push_back({nullptr, &*noted++});
+    else m_inFile.push_back({&m_m.objects.at(h), nullptr});
+    last = std::max(last, h);
   }
+  if (m_lean) m_leanAdded.assign(m_inFile.size(), false);
+  indexHandles();
   // New handles (for repeated ones) come after every handle of the file.
   if (last < (std::uint64_t(1) << 48)) m_db.setHandseed(OdDbHandle(last + 1));
   // Children (vertices, attributes, their end markers) by parent, in file order.
-  for (const DwgObject* o : m_inFile)
-    if (o->isEntity && o->ent.entMode == 0) m_children[o->owner].push_back(o);
+  for (std::size_t i = 0; i < m_inFile.size(); ++i)
+    if (m_inFile[i].isEntity() && m_inFile[i].entMode() == 0) m_children[m_inFile[i].owner()].push_back(i);
   // Tables come before all other objects: a record is listed in its table
   // as it is made, and a file may hold a record before its table (its
   // handle is lower when a writer numbered the records first).
@@ -141,10 +149,10 @@ void DwgBuilder::run() {
       default: return false;
     }
   };
-  for (const DwgObject* o : m_inFile)
-    if (isTable(o)) dwgBuildTableOrObject(*this, *o);
-  for (const DwgObject* o : m_inFile)
-    if (!isTable(o)) dwgBuildTableOrObject(*this, *o);
+  for (const Item& o : m_inFile)
+    if (o.whole && isTable(o.whole)) dwgBuildTableOrObject(*this, *o.whole);
+  for (const Item& o : m_inFile)
+    if (o.whole && !isTable(o.whole)) dwgBuildTableOrObject(*this, *o.whole);
   addEntitiesInDrawingOrder();
   numberViewports();
   if (m_m.modelSpace) m_db.setModelSpaceId(id(m_m.modelSpace));
@@ -224,56 +232,83 @@ void DwgBuilder::dropBrokenLinks() {
   }
 }
 
-const DwgObject* DwgBuilder::find(std::uint64_t h) const {
-  auto it = m_m.objects.find(h);
-  return it == m_m.objects.end() ? nullptr : &it->second;
+// Handles are looked up in a sorted list; they mostly come in order.
+void DwgBuilder::indexHandles() {
+  m_byHandle.reserve(m_inFile.size());
+  for (std::size_t i = 0; i < m_inFile.size(); ++i) m_byHandle.emplace_back(m_inFile[i].handle(), i);
+  if (!std::is_sorted(m_byHandle.begin(), m_byHandle.end())) std::sort(m_byHandle.begin(), m_byHandle.end());
 }
 
-std::uint64_t DwgBuilder::blockOf(const DwgObject& o) const {
-  return o.ent.entMode == 2 ? m_m.modelSpace : o.ent.entMode == 1 ? m_m.paperSpace : o.owner;
+// The position in file order of the first object with handle `h`; kNone when none has it.
+std::size_t DwgBuilder::indexOf(std::uint64_t h) const {
+  auto it = std::lower_bound(m_byHandle.begin(), m_byHandle.end(), std::pair<std::uint64_t, std::size_t>(h, 0));
+  return it != m_byHandle.end() && it->first == h ? it->second : kNone;
+}
+
+const DwgObject* DwgBuilder::find(std::uint64_t h) {
+  const std::size_t i = indexOf(h);
+  if (i == kNone) return nullptr;
+  if (m_inFile[i].whole) return m_inFile[i].whole;
+  // A noted entity looked up by another object is read once and kept.
+  if (i == m_readingItem) return m_reading;
+  auto& kept = m_looked[i];
+  if (!kept) {
+    try {
+      kept = std::make_unique<DwgObject>(dwgReadLeanEntity(m_m, *m_lean, *m_inFile[i].ref));
+    } catch (const OdError&) {
+      m_looked.erase(i);
+      return nullptr;
+    }
+  }
+  return kept.get();
+}
+
+std::uint64_t DwgBuilder::blockOf(const Item& o) const {
+  const unsigned mode = o.entMode();
+  return mode == 2 ? m_m.modelSpace : mode == 1 ? m_m.paperSpace : o.owner();
 }
 
 // Entities go into their blocks in drawing order: the block's list of
 // entities (2004+), or the chain from its first entity (R13-R2000). Those
 // the list misses follow in file order.
 void DwgBuilder::addEntitiesInDrawingOrder() {
-  std::unordered_map<std::uint64_t, std::vector<const DwgObject*>> members;
+  std::unordered_map<std::uint64_t, std::vector<std::size_t>> members;
   std::vector<std::uint64_t> blocks;
-  for (const DwgObject* o : m_inFile) {
-    if (!o->isEntity || !isBlockEntity(*o) || o->type == DwgType::Block || o->type == DwgType::EndBlk) continue;
-    auto& list = members[blockOf(*o)];
-    if (list.empty()) blocks.push_back(blockOf(*o));
-    list.push_back(o);
+  for (std::size_t i = 0; i < m_inFile.size(); ++i) {
+    const Item& o = m_inFile[i];
+    if (!o.isEntity() || o.type() == DwgType::Block || o.type() == DwgType::EndBlk || !isBlockEntity(o)) continue;
+    auto& list = members[blockOf(o)];
+    if (list.empty()) blocks.push_back(blockOf(o));
+    list.push_back(i);
   }
+  // Members of the block at hand not yet taken, by position in file order.
+  std::vector<bool> pending(m_inFile.size(), false);
+  std::vector<std::size_t> ordered;
   for (std::uint64_t block : blocks) {
-    const std::vector<const DwgObject*>& inFile = members[block];
-    std::unordered_map<const DwgObject*, bool> pending;
-    pending.reserve(inFile.size());
-    for (const DwgObject* o : inFile) pending[o] = true;
-    std::vector<const DwgObject*> ordered;
+    const std::vector<std::size_t>& inFile = members[block];
+    for (std::size_t i : inFile) pending[i] = true;
+    ordered.clear();
     ordered.reserve(inFile.size());
-    auto takeObject = [&](const DwgObject* o) {
-      auto it = pending.find(o);
-      if (it == pending.end() || !it->second) return false;
-      it->second = false;
-      ordered.push_back(o);
+    auto take = [&](std::size_t i) {
+      if (i == kNone || !pending[i]) return false;
+      pending[i] = false;
+      ordered.push_back(i);
       return true;
     };
     // The lists name entities by handle: a repeated handle names the first.
-    auto take = [&](std::uint64_t h) { return takeObject(find(h)); };
     const DwgObject* header = find(block);
     const auto* b = header ? std::get_if<DwgBlockHeaderData>(&header->fields) : nullptr;
     if (b && !b->owned.empty()) {
-      for (std::uint64_t h : b->owned) take(h);
+      for (std::uint64_t h : b->owned) take(indexOf(h));
     } else if (b && b->firstEntity) {
       for (std::uint64_t h = b->firstEntity; h && ordered.size() < inFile.size();) {
-        const DwgObject* e = find(h);
-        if (!e || !take(h) || e->ent.noLinks) break;
-        h = e->ent.next;
+        const std::size_t i = indexOf(h);
+        if (i == kNone || !take(i) || m_inFile[i].noLinks()) break;
+        h = m_inFile[i].next();
       }
     }
-    for (const DwgObject* o : inFile) takeObject(o);
-    for (const DwgObject* o : ordered) addBlockEntity(*o);
+    for (std::size_t i : inFile) take(i);
+    for (std::size_t i : ordered) addBlockEntity(i);
   }
 }
 
@@ -306,10 +341,10 @@ void DwgBuilder::numberViewports() {
 }
 
 // An entity that sits directly in a block (not a vertex or attribute).
-bool DwgBuilder::isBlockEntity(const DwgObject& o) const {
-  if (o.ent.entMode != 0) return true;
-  const DwgObject* owner = find(o.owner);
-  return owner && owner->type == DwgType::BlockHeader;
+bool DwgBuilder::isBlockEntity(const Item& o) const {
+  if (o.entMode() != 0) return true;
+  const std::size_t owner = indexOf(o.owner());
+  return owner != kNone && m_inFile[owner].type() == DwgType::BlockHeader;
 }
 
 void DwgBuilder::report(const std::string& what, std::uint64_t h) {
@@ -319,7 +354,7 @@ void DwgBuilder::report(const std::string& what, std::uint64_t h) {
 // Adds the database object made of `o`; an object of the file becomes
 // one database object at most, even when damage names it twice.
 OdDbObjectId DwgBuilder::add(OdDbObject* obj, const DwgObject& o, OdDbObjectId owner) {
-  if (!m_added.insert(&o).second) {
+  if (!markAdded(o)) {
     report("Object used twice", o.handle);
     return OdDbObjectId();
   }
@@ -378,8 +413,62 @@ void DwgBuilder::setCommon(OdDbEntity& e, const DwgObject& o) {
   if (!c.graphics.empty()) e.setProxyGraphics(c.graphics);
 }
 
-void DwgBuilder::addBlockEntity(const DwgObject& o) {
-  auto block = odOpen<OdDbBlockTableRecord>(id(blockOf(o)));
+// Notes that `o` becomes a database object; false when it did already.
+bool DwgBuilder::markAdded(const DwgObject& o) {
+  if (m_lean) {
+    // A noted entity read whole is known by its place in the file.
+    std::size_t i = kNone;
+    if (&o == m_reading) {
+      i = m_readingItem;
+    } else if (const std::size_t at = indexOf(o.handle); at != kNone && !m_inFile[at].whole) {
+      auto kept = m_looked.find(at);
+      if (kept != m_looked.end() && kept->second.get() == &o) i = at;
+    }
+    if (i != kNone) {
+      if (m_leanAdded[i]) return false;
+      m_leanAdded[i] = true;
+      return true;
+    }
+  }
+  return m_added.insert(&o).second;
+}
+
+// Calls `use` with the object at `item` in file order: the model's, or a
+// noted entity read again (once it is used, it is let go).
+template <class Use> void DwgBuilder::withObject(std::size_t item, Use&& use) {
+  const Item& it = m_inFile[item];
+  if (it.whole) return use(*it.whole);
+  if (auto kept = m_looked.find(item); kept != m_looked.end()) return use(*kept->second);
+  std::optional<DwgObject> read;
+  try {
+    read.emplace(dwgReadLeanEntity(m_m, *m_lean, *it.ref));
+  } catch (const OdError&) {
+    // Its start was read before; what fails now is skipped as damage.
+    report("Entity", it.ref->handle);
+    return;
+  }
+  const DwgObject* outer = m_reading;
+  const std::size_t outerItem = m_readingItem;
+  m_reading = &*read;
+  m_readingItem = item;
+  struct Restore {
+    DwgBuilder& b;
+    const DwgObject* o;
+    std::size_t i;
+    ~Restore() {
+      b.m_reading = o;
+      b.m_readingItem = i;
+    }
+  } restore{*this, outer, outerItem};
+  use(*read);
+}
+
+void DwgBuilder::addBlockEntity(std::size_t item) {
+  withObject(item, [this](const DwgObject& o) { addEntity(o); });
+}
+
+void DwgBuilder::addEntity(const DwgObject& o) {
+  auto block = odOpen<OdDbBlockTableRecord>(id(blockOf({&o, nullptr})));
   if (!block) {
     report("Entity without its block", o.handle);
     return;
@@ -402,14 +491,15 @@ void DwgBuilder::addChildren(const DwgObject& o, OdDbEntity& parent) {
   else if (auto* pm = OdDbPolygonMesh::cast(&parent)) list = &pm->vertexList();
   else if (auto* pf = OdDbPolyFaceMesh::cast(&parent)) list = &pf->vertexList();
   else if (auto* ref = OdDbBlockReference::cast(&parent)) list = &ref->attributeList();
-  for (const DwgObject* cp : it->second) {
-    const DwgObject& c = *cp;
-    OdDbEntityPtr child = dwgBuildEntity(*this, c);
-    if (!child) continue;
-    OdDbObjectId cid = add(child.get(), c, parent.objectId());
-    if (cid.isNull() || !list) continue;
-    if (c.type == DwgType::SeqEnd) list->setSeqEnd(cid);
-    else list->append(cid);
+  for (std::size_t child : it->second) {
+    withObject(child, [&](const DwgObject& c) {
+      OdDbEntityPtr built = dwgBuildEntity(*this, c);
+      if (!built) return;
+      OdDbObjectId cid = add(built.get(), c, parent.objectId());
+      if (cid.isNull() || !list) return;
+      if (c.type == DwgType::SeqEnd) list->setSeqEnd(cid);
+      else list->append(cid);
+    });
   }
 }
 
@@ -435,4 +525,8 @@ void DwgBuilder::listRecord(OdDbSymbolTableRecord& rec, const DwgObject& o) {
 
 void dwgBuildDatabase(const DwgModel& model, OdDbDatabase& db, OdDbAuditInfo* audit) {
   DwgBuilder(model, db, audit).run();
+}
+
+void dwgBuildDatabase(const DwgModel& model, const DwgLeanEntities& lean, OdDbDatabase& db, OdDbAuditInfo* audit) {
+  DwgBuilder(model, db, audit, &lean).run();
 }
