@@ -85,6 +85,22 @@ unsigned DwgBitReader::bitsRaw(unsigned n) {
   return (word >> (16 - shift - n)) & ((1u << n) - 1);
 }
 
+// Reads n (1-57) bits, most significant first, through one 64-bit word.
+std::uint64_t DwgBitReader::bitsWide(unsigned n) {
+  const std::size_t byte = m_bit >> 3;
+  const unsigned shift = unsigned(m_bit & 7);
+  const std::size_t avail = std::min<std::size_t>(8, m_data.size() - byte);
+  const auto* p = reinterpret_cast<const unsigned char*>(m_data.data() + byte);
+  std::uint64_t word = 0;
+  if (avail == 8) {
+    for (int i = 0; i < 8; ++i) word = (word << 8) | p[i];
+  } else {
+    for (std::size_t i = 0; i < 8; ++i) word = (word << 8) | (i < avail ? p[i] : 0u);
+  }
+  m_bit += n;
+  return (word << shift) >> (64 - n);
+}
+
 bool DwgBitReader::B() {
   need(1);
   return bitsRaw(1) != 0;
@@ -127,25 +143,27 @@ std::string DwgBitReader::rawBytes(std::size_t n) {
   return s;
 }
 
+// Raw numbers are stored least significant byte first.
+namespace {
+std::uint32_t swap32(std::uint32_t v) { return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24); }
+}  // namespace
+
 std::int16_t DwgBitReader::RS() {
-  std::uint8_t b[2];
-  bytes(b, 2);
-  return std::int16_t(b[0] | (b[1] << 8));
+  if (m_end - m_bit < 16) fail("a byte run");
+  const auto v = std::uint32_t(bitsWide(16));
+  return std::int16_t((v >> 8) | ((v & 0xFF) << 8));
 }
 
 std::int32_t DwgBitReader::RL() {
-  std::uint8_t b[4];
-  bytes(b, 4);
-  return std::int32_t(std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) |
-                      (std::uint32_t(b[3]) << 24));
+  if (m_end - m_bit < 32) fail("a byte run");
+  return std::int32_t(swap32(std::uint32_t(bitsWide(32))));
 }
 
 double DwgBitReader::RD() {
-  std::uint8_t b[8];
-  bytes(b, 8);
-  std::uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = (v << 8) | b[i];
-  return std::bit_cast<double>(v);
+  if (m_end - m_bit < 64) fail("a byte run");
+  const std::uint64_t low = swap32(std::uint32_t(bitsWide(32)));
+  const std::uint64_t high = swap32(std::uint32_t(bitsWide(32)));
+  return std::bit_cast<double>(low | (high << 32));
 }
 
 std::int16_t DwgBitReader::BS() {
@@ -237,7 +255,13 @@ DwgHandleRef DwgBitReader::H() {
   h.code = first >> 4;
   unsigned n = first & 0x0F;
   if (n > 8) throw OdError(eCorruptedFile, OdString("handle longer than 8 bytes"));
-  for (unsigned i = 0; i < n; ++i) h.value = (h.value << 8) | RC();
+  need(8 * n);
+  if (n == 8) {
+    const std::uint64_t high = bitsWide(32);
+    h.value = (high << 32) | bitsWide(32);
+  } else if (n > 0) {
+    h.value = bitsWide(8 * n);
+  }
   return h;
 }
 

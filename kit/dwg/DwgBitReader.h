@@ -133,7 +133,8 @@ class DwgBitReader {
 
  private:
   void need(std::size_t bits) const;
-  unsigned bitsRaw(unsigned n);  // n <= 8, caller checked
+  unsigned bitsRaw(unsigned n);        // n <= 8, caller checked
+  std::uint64_t bitsWide(unsigned n);  // 1 <= n <= 57, caller checked
 
   std::string_view m_data;
   std::size_t m_bit = 0;

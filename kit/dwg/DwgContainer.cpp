@@ -168,6 +168,9 @@ std::string readSystemPage(std::string_view file, std::uint64_t address, std::ui
 std::string readSection(std::string_view file, const std::map<std::int64_t, Page>& pages, const SectionInfo& info) {
   if (info.size > std::uint64_t(info.pages.size()) * info.maxDecompressed) corrupt("section size");
   std::string out;
+  // The size is checked above: the pages land in place without the string
+  // growing (and its storage doubling) page by page.
+  out.reserve(std::size_t(info.size));
   std::string chunk;
   for (const SectionPage& sp : info.pages) {
     auto it = pages.find(sp.pageNumber);

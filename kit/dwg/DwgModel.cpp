@@ -291,6 +291,7 @@ DwgModel dwgReadModel(std::string_view file, bool tolerant, DwgLeanEntities* lea
   offsets.reserve(map.size());
   // Handles of the entities noted by a lean reading.
   std::unordered_set<std::uint64_t> noted;
+  if (lean) lean->refs.reserve(map.size());
   for (const DwgMapEntry& entry : map) {
     // A map that lists one offset twice names the same object twice.
     if (!offsets.insert(entry.offset).second) continue;
@@ -299,11 +300,11 @@ DwgModel dwgReadModel(std::string_view file, bool tolerant, DwgLeanEntities* lea
       DwgObjectStreams st(sections.objects, entry.offset, sections.version, sections.codePage);
       DwgObject o = readObjectStart(st, model.classes);
       const bool repeated = model.objects.contains(o.handle) || noted.contains(o.handle);
-      if (lean && !repeated && noteOnly(o)) {
+      if (lean && !repeated && noteOnly(o) && entry.offset <= UINT32_MAX) {
         noted.insert(o.handle);
         model.order.push_back(o.handle);
-        lean->refs.push_back(
-            {o.handle, o.owner, o.ent.next, entry.offset, o.type, std::uint8_t(o.ent.entMode), o.ent.noLinks});
+        lean->refs.push_back({o.handle, o.owner, o.ent.next, std::uint32_t(entry.offset), o.type,
+                              std::uint8_t(o.ent.entMode), o.ent.noLinks});
         continue;
       }
       readFieldsOrNote(st, o, tolerant ? &model.problems : nullptr);

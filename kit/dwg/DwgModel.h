@@ -626,7 +626,7 @@ void dwgReadEntityFromMode(DwgObjectStreams& s, DwgObject& o);
 struct DwgEntityRef {
   std::uint64_t handle = 0, owner = 0;
   std::uint64_t next = 0;    // R13-R2000 entity chain
-  std::uint64_t offset = 0;  // in the objects section
+  std::uint32_t offset = 0;  // in the objects section (entities further on are kept whole)
   std::uint16_t type = 0;
   std::uint8_t entMode = 0;
   bool noLinks = true;
