@@ -115,11 +115,17 @@ class DwgBuilder {
   void numberViewports();
   void indexHandles();
   std::size_t indexOf(std::uint64_t h) const;
+  // An entity to add (its position in m_inFile): one of a block, or a child
+  // of the block entity before it.
+  struct Step {
+    std::size_t item;
+    bool child;
+  };
   void addEntitiesInDrawingOrder();
-  void addBlockEntity(std::size_t item);
-  void addEntity(const DwgObject& o);
-  void addChildren(const DwgObject& o, OdDbEntity& parent);
-  template <class Use> void withObject(std::size_t item, Use&& use);
+  void addPlanned(const std::vector<Step>& plan);
+  OdDbEntityPtr addEntity(const DwgObject& o);
+  static OdDbVertexList* childList(OdDbEntity& parent);
+  void addChild(OdDbEntity& parent, OdDbVertexList* list, const DwgObject& c);
   bool markAdded(const DwgObject& o);
   bool isBlockEntity(const Item& o) const;
   std::uint64_t blockOf(const Item& o) const;

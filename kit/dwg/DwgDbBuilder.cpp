@@ -284,6 +284,9 @@ void DwgBuilder::addEntitiesInDrawingOrder() {
   // Members of the block at hand not yet taken, by position in file order.
   std::vector<bool> pending(m_inFile.size(), false);
   std::vector<std::size_t> ordered;
+  // Each block entity as it is added, then its children.
+  std::vector<Step> plan;
+  plan.reserve(m_inFile.size());
   for (std::uint64_t block : blocks) {
     const std::vector<std::size_t>& inFile = members[block];
     for (std::size_t i : inFile) pending[i] = true;
@@ -308,7 +311,56 @@ void DwgBuilder::addEntitiesInDrawingOrder() {
       }
     }
     for (std::size_t i : inFile) take(i);
-    for (std::size_t i : ordered) addBlockEntity(i);
+    for (std::size_t i : ordered) {
+      plan.push_back({i, false});
+      if (auto children = m_children.find(m_inFile[i].handle()); children != m_children.end())
+        for (std::size_t child : children->second) plan.push_back({child, true});
+    }
+  }
+  addPlanned(plan);
+}
+
+// Adds the entities of `plan` in its order; a noted entity is read whole
+// as it is added, and let go after.
+void DwgBuilder::addPlanned(const std::vector<Step>& plan) {
+  OdDbEntityPtr parent;
+  // The parent's list of children, found with its first child.
+  OdDbVertexList* list = nullptr;
+  bool listKnown = false;
+  for (const Step& step : plan) {
+    // Children of an entity that was not added are left out.
+    if (step.child && !parent) continue;
+    const Item& it = m_inFile[step.item];
+    const DwgObject* o = it.whole;
+    std::optional<DwgObject> read;
+    if (!o) {
+      // A noted entity that another object looked up is used as it was read then.
+      if (auto kept = m_looked.find(step.item); kept != m_looked.end()) {
+        o = kept->second.get();
+      } else {
+        try {
+          read.emplace(dwgReadLeanEntity(m_m, *m_lean, *it.ref));
+        } catch (const OdError&) {
+          // Its start was read before; what fails now is skipped as damage.
+          report("Entity", it.ref->handle);
+          if (!step.child) parent = nullptr;
+          continue;
+        }
+        o = &*read;
+        m_reading = o;
+        m_readingItem = step.item;
+      }
+    }
+    if (!step.child) {
+      parent = addEntity(*o);
+      listKnown = false;
+    } else {
+      if (!listKnown) list = childList(*parent);
+      listKnown = true;
+      addChild(*parent, list, *o);
+    }
+    m_reading = nullptr;
+    m_readingItem = kNone;
   }
 }
 
@@ -433,74 +485,39 @@ bool DwgBuilder::markAdded(const DwgObject& o) {
   return m_added.insert(&o).second;
 }
 
-// Calls `use` with the object at `item` in file order: the model's, or a
-// noted entity read again (once it is used, it is let go).
-template <class Use> void DwgBuilder::withObject(std::size_t item, Use&& use) {
-  const Item& it = m_inFile[item];
-  if (it.whole) return use(*it.whole);
-  if (auto kept = m_looked.find(item); kept != m_looked.end()) return use(*kept->second);
-  std::optional<DwgObject> read;
-  try {
-    read.emplace(dwgReadLeanEntity(m_m, *m_lean, *it.ref));
-  } catch (const OdError&) {
-    // Its start was read before; what fails now is skipped as damage.
-    report("Entity", it.ref->handle);
-    return;
-  }
-  const DwgObject* outer = m_reading;
-  const std::size_t outerItem = m_readingItem;
-  m_reading = &*read;
-  m_readingItem = item;
-  struct Restore {
-    DwgBuilder& b;
-    const DwgObject* o;
-    std::size_t i;
-    ~Restore() {
-      b.m_reading = o;
-      b.m_readingItem = i;
-    }
-  } restore{*this, outer, outerItem};
-  use(*read);
-}
-
-void DwgBuilder::addBlockEntity(std::size_t item) {
-  withObject(item, [this](const DwgObject& o) { addEntity(o); });
-}
-
-void DwgBuilder::addEntity(const DwgObject& o) {
+// Adds an entity to its block; the entity when it was added.
+OdDbEntityPtr DwgBuilder::addEntity(const DwgObject& o) {
   auto block = odOpen<OdDbBlockTableRecord>(id(blockOf({&o, nullptr})));
   if (!block) {
     report("Entity without its block", o.handle);
-    return;
+    return nullptr;
   }
   OdDbEntityPtr e = dwgBuildEntity(*this, o);
-  if (!e) return;
+  if (!e) return nullptr;
   OdDbObjectId eid = add(e.get(), o, block->objectId());
-  if (eid.isNull()) return;
+  if (eid.isNull()) return nullptr;
   block->appendEntityId(eid);
-  addChildren(o, *e);
+  return e;
 }
 
-// Vertices, attributes and their end marker, owned by `parent`.
-void DwgBuilder::addChildren(const DwgObject& o, OdDbEntity& parent) {
-  auto it = m_children.find(o.handle);
-  if (it == m_children.end()) return;
-  OdDbVertexList* list = nullptr;
-  if (auto* p2 = OdDb2dPolyline::cast(&parent)) list = &p2->vertexList();
-  else if (auto* p3 = OdDb3dPolyline::cast(&parent)) list = &p3->vertexList();
-  else if (auto* pm = OdDbPolygonMesh::cast(&parent)) list = &pm->vertexList();
-  else if (auto* pf = OdDbPolyFaceMesh::cast(&parent)) list = &pf->vertexList();
-  else if (auto* ref = OdDbBlockReference::cast(&parent)) list = &ref->attributeList();
-  for (std::size_t child : it->second) {
-    withObject(child, [&](const DwgObject& c) {
-      OdDbEntityPtr built = dwgBuildEntity(*this, c);
-      if (!built) return;
-      OdDbObjectId cid = add(built.get(), c, parent.objectId());
-      if (cid.isNull() || !list) return;
-      if (c.type == DwgType::SeqEnd) list->setSeqEnd(cid);
-      else list->append(cid);
-    });
-  }
+// The list of vertices or attributes an entity keeps its children in.
+OdDbVertexList* DwgBuilder::childList(OdDbEntity& parent) {
+  if (auto* p2 = OdDb2dPolyline::cast(&parent)) return &p2->vertexList();
+  if (auto* p3 = OdDb3dPolyline::cast(&parent)) return &p3->vertexList();
+  if (auto* pm = OdDbPolygonMesh::cast(&parent)) return &pm->vertexList();
+  if (auto* pf = OdDbPolyFaceMesh::cast(&parent)) return &pf->vertexList();
+  if (auto* ref = OdDbBlockReference::cast(&parent)) return &ref->attributeList();
+  return nullptr;
+}
+
+// A vertex, attribute or end marker owned by `parent`.
+void DwgBuilder::addChild(OdDbEntity& parent, OdDbVertexList* list, const DwgObject& c) {
+  OdDbEntityPtr built = dwgBuildEntity(*this, c);
+  if (!built) return;
+  OdDbObjectId cid = add(built.get(), c, parent.objectId());
+  if (cid.isNull() || !list) return;
+  if (c.type == DwgType::SeqEnd) list->setSeqEnd(cid);
+  else list->append(cid);
 }
 
 OdDbEntityPtr DwgBuilder::proxy(const DwgObject& o) {

@@ -4,6 +4,7 @@
 #include "DwgFields.h"
 #include "OdError.h"
 
+#include <algorithm>
 #include <array>
 #include <cwctype>
 #include <unordered_set>
@@ -265,6 +266,29 @@ void readFieldsOrNote(DwgObjectStreams& st, DwgObject& o, std::vector<std::strin
   }
 }
 
+// Numbers seen so far (offsets, handles). Those that come in ascending
+// order, as in the files writers lay out, are kept in a plain list; the
+// others in a hash set.
+class SeenNumbers {
+ public:
+  explicit SeenNumbers(std::size_t expected) { m_ascending.reserve(expected); }
+  bool contains(std::uint64_t v) const {
+    return std::binary_search(m_ascending.begin(), m_ascending.end(), v) || m_others.contains(v);
+  }
+  // False when `v` was seen already.
+  bool insert(std::uint64_t v) {
+    if (m_ascending.empty() || v > m_ascending.back()) {
+      m_ascending.push_back(v);
+      return true;
+    }
+    return !std::binary_search(m_ascending.begin(), m_ascending.end(), v) && m_others.insert(v).second;
+  }
+
+ private:
+  std::vector<std::uint64_t> m_ascending;
+  std::unordered_set<std::uint64_t> m_others;
+};
+
 // Entities that a lean reading notes instead of keeping: all but the
 // markers of blocks, which their block records look up.
 bool noteOnly(const DwgObject& o) { return o.isEntity && o.type != DwgType::Block && o.type != DwgType::EndBlk; }
@@ -287,14 +311,13 @@ DwgModel dwgReadModel(std::string_view file, bool tolerant, DwgLeanEntities* lea
   }
   std::vector<DwgMapEntry> map = dwgReadObjectMap(sections);
   model.order.reserve(map.size());
-  std::unordered_set<std::uint64_t> offsets;
-  offsets.reserve(map.size());
+  SeenNumbers offsets(map.size());
   // Handles of the entities noted by a lean reading.
-  std::unordered_set<std::uint64_t> noted;
+  SeenNumbers noted(lean ? map.size() : 0);
   if (lean) lean->refs.reserve(map.size());
   for (const DwgMapEntry& entry : map) {
     // A map that lists one offset twice names the same object twice.
-    if (!offsets.insert(entry.offset).second) continue;
+    if (!offsets.insert(entry.offset)) continue;
     checkObjectCrc(sections, entry, model);
     try {
       DwgObjectStreams st(sections.objects, entry.offset, sections.version, sections.codePage);
