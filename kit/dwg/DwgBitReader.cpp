@@ -9,10 +9,6 @@
 
 namespace {
 
-[[noreturn]] void fail(const char* what) {
-  throw OdError(eEndOfFile, OdString(std::string("DWG data ends inside ") + what));
-}
-
 constexpr std::array<const char*, 8> kSignatures = {"AC1012", "AC1014", "AC1015", "AC1018",
                                                     "AC1021", "AC1024", "AC1027", "AC1032"};
 
@@ -43,6 +39,12 @@ DwgVersion dwgVersionFromSignature(std::string_view sig) {
 
 const char* dwgVersionSignature(DwgVersion v) { return kSignatures.at(std::size_t(v)); }
 
+void DwgBitReader::failEnd(const char* what) {
+  throw OdError(eEndOfFile, OdString(std::string("DWG data ends inside ") + what));
+}
+
+void DwgBitReader::failCode(const char* what) { throw OdError(eCorruptedFile, OdString(what)); }
+
 std::uint64_t DwgHandleRef::absolute(std::uint64_t own) const {
   switch (code) {
     case 0x6: return own + 1;
@@ -51,18 +53,6 @@ std::uint64_t DwgHandleRef::absolute(std::uint64_t own) const {
     case 0xC: return own - value;
     default: return value;
   }
-}
-
-DwgBitReader::DwgBitReader(std::string_view data, DwgVersion version, int codePage)
-    : m_data(data), m_end(data.size() * 8), m_ver(version), m_codePage(codePage) {}
-
-void DwgBitReader::need(std::size_t bits) const {
-  if (bits > m_end - m_bit) fail("a value");
-}
-
-void DwgBitReader::seekBit(std::size_t bit) {
-  if (bit > m_end) fail("a seek");
-  m_bit = bit;
 }
 
 void DwgBitReader::setBitLimit(std::size_t bit) {
@@ -75,42 +65,6 @@ void DwgBitReader::skipBits(std::size_t n) {
   m_bit += n;
 }
 
-unsigned DwgBitReader::bitsRaw(unsigned n) {
-  // Reads n (<= 8) bits, most significant first.
-  std::size_t byte = m_bit >> 3;
-  unsigned shift = unsigned(m_bit & 7);
-  unsigned word = unsigned(std::uint8_t(m_data[byte])) << 8;
-  if (shift + n > 8) word |= std::uint8_t(m_data[byte + 1]);
-  m_bit += n;
-  return (word >> (16 - shift - n)) & ((1u << n) - 1);
-}
-
-// Reads n (1-57) bits, most significant first, through one 64-bit word.
-std::uint64_t DwgBitReader::bitsWide(unsigned n) {
-  const std::size_t byte = m_bit >> 3;
-  const unsigned shift = unsigned(m_bit & 7);
-  const std::size_t avail = std::min<std::size_t>(8, m_data.size() - byte);
-  const auto* p = reinterpret_cast<const unsigned char*>(m_data.data() + byte);
-  std::uint64_t word = 0;
-  if (avail == 8) {
-    for (int i = 0; i < 8; ++i) word = (word << 8) | p[i];
-  } else {
-    for (std::size_t i = 0; i < 8; ++i) word = (word << 8) | (i < avail ? p[i] : 0u);
-  }
-  m_bit += n;
-  return (word << shift) >> (64 - n);
-}
-
-bool DwgBitReader::B() {
-  need(1);
-  return bitsRaw(1) != 0;
-}
-
-unsigned DwgBitReader::BB() {
-  need(2);
-  return bitsRaw(2);
-}
-
 unsigned DwgBitReader::B3() {
   unsigned v = 0;
   for (int i = 0; i < 3; ++i) {
@@ -121,13 +75,8 @@ unsigned DwgBitReader::B3() {
   return v;
 }
 
-std::uint8_t DwgBitReader::RC() {
-  need(8);
-  return std::uint8_t(bitsRaw(8));
-}
-
 void DwgBitReader::bytes(std::uint8_t* out, std::size_t n) {
-  if (n > (m_end - m_bit) / 8) fail("a byte run");
+  if (n > (m_end - m_bit) / 8) failEnd("a byte run");
   if ((m_bit & 7) == 0) {
     std::memcpy(out, m_data.data() + m_bit / 8, n);
     m_bit += n * 8;
@@ -137,51 +86,10 @@ void DwgBitReader::bytes(std::uint8_t* out, std::size_t n) {
 }
 
 std::string DwgBitReader::rawBytes(std::size_t n) {
-  if (n > (m_end - m_bit) / 8) fail("a byte run");
+  if (n > (m_end - m_bit) / 8) failEnd("a byte run");
   std::string s(n, '\0');
   bytes(reinterpret_cast<std::uint8_t*>(s.data()), n);
   return s;
-}
-
-// Raw numbers are stored least significant byte first.
-namespace {
-std::uint32_t swap32(std::uint32_t v) { return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24); }
-}  // namespace
-
-std::int16_t DwgBitReader::RS() {
-  if (m_end - m_bit < 16) fail("a byte run");
-  const auto v = std::uint32_t(bitsWide(16));
-  return std::int16_t((v >> 8) | ((v & 0xFF) << 8));
-}
-
-std::int32_t DwgBitReader::RL() {
-  if (m_end - m_bit < 32) fail("a byte run");
-  return std::int32_t(swap32(std::uint32_t(bitsWide(32))));
-}
-
-double DwgBitReader::RD() {
-  if (m_end - m_bit < 64) fail("a byte run");
-  const std::uint64_t low = swap32(std::uint32_t(bitsWide(32)));
-  const std::uint64_t high = swap32(std::uint32_t(bitsWide(32)));
-  return std::bit_cast<double>(low | (high << 32));
-}
-
-std::int16_t DwgBitReader::BS() {
-  switch (BB()) {
-    case 0: return RS();
-    case 1: return std::int16_t(RC());
-    case 2: return 0;
-    default: return 256;
-  }
-}
-
-std::int32_t DwgBitReader::BL() {
-  switch (BB()) {
-    case 0: return RL();
-    case 1: return std::int32_t(RC());
-    case 2: return 0;
-    default: throw OdError(eCorruptedFile, OdString("invalid bit-long code"));
-  }
 }
 
 std::uint64_t DwgBitReader::BLL() {
@@ -190,15 +98,6 @@ std::uint64_t DwgBitReader::BLL() {
   std::uint64_t v = 0;
   for (unsigned i = 0; i < n; ++i) v |= std::uint64_t(RC()) << (8 * i);
   return v;
-}
-
-double DwgBitReader::BD() {
-  switch (BB()) {
-    case 0: return RD();
-    case 1: return 1.0;
-    case 2: return 0.0;
-    default: throw OdError(eCorruptedFile, OdString("invalid bit-double code"));
-  }
 }
 
 double DwgBitReader::DD(double def) {
@@ -325,7 +224,7 @@ DwgColor DwgBitReader::ENC() {
 }
 
 std::u16string DwgBitReader::units16(std::size_t n) {
-  if (n * 16 > bitsLeft()) fail("a text");
+  if (n * 16 > bitsLeft()) failEnd("a text");
   std::u16string u(n, u'\0');
   for (auto& ch : u) ch = char16_t(RSu());
   return u;
