@@ -212,7 +212,9 @@ void unpackApart(const std::vector<DataPage>& list, const SectionInfo& info, std
   const std::size_t helpers = list.size() < kPagesForHelpers
                                   ? 0
                                   : std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), 8) - 1;
+  // Room for every helper first: only starting a thread may fail below.
   std::vector<std::thread> threads;
+  threads.reserve(helpers);
   for (std::size_t t = 0; t < helpers; ++t) {
     try {
       threads.emplace_back(work);
