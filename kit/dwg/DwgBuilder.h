@@ -48,7 +48,7 @@ class DwgBuilder {
   // The id of a handle (made ahead when the object comes later); null for 0.
   OdDbObjectId id(std::uint64_t h) { return h ? m_db.getOdDbObjectId(OdDbHandle(h), true) : OdDbObjectId(); }
   // The file's object of a handle (the first, when several have it).
-  const DwgObject* find(std::uint64_t h);
+  const DwgObject* find(std::uint64_t h) const;
   void report(const std::string& what, std::uint64_t h);
 
   // Adds the database object made of `o` under o's handle (a new one when an
@@ -144,7 +144,8 @@ class DwgBuilder {
   // Noted entities read whole: the one being added, and those looked up.
   const DwgObject* m_reading = nullptr;
   std::size_t m_readingItem = kNone;
-  std::unordered_map<std::size_t, std::unique_ptr<DwgObject>> m_looked;
+  // (A cache: looking an entity up leaves the builder as it was.)
+  mutable std::unordered_map<std::size_t, std::unique_ptr<DwgObject>> m_looked;
   // Entities whose linetype is ByBlock (true) or Continuous (false).
   std::vector<std::pair<OdDbObjectId, bool>> m_namedLinetypes;
   // Entities whose material is ByBlock, named by the material dictionary.

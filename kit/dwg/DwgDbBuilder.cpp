@@ -14,7 +14,7 @@
 namespace {
 
 // The name of the application whose handle extended data names.
-OdString appName(DwgBuilder& b, std::uint64_t h) {
+OdString appName(const DwgBuilder& b, std::uint64_t h) {
   const DwgObject* a = b.find(h);
   if (a)
     if (const auto* app = std::get_if<DwgAppIdData>(&a->fields)) return OdString(app->entry.name);
@@ -22,7 +22,7 @@ OdString appName(DwgBuilder& b, std::uint64_t h) {
 }
 
 // Extended data items: a code, then a value stored by the kind of the code.
-template <class Append> void readEed(DwgBuilder& b, const std::string& data, Append&& append) {
+template <class Append> void readEed(const DwgBuilder& b, const std::string& data, Append&& append) {
   DwgBitReader r(data, b.version(), b.model().codePage);
   while (r.bitsLeft() >= 8) {
     std::uint8_t code = r.RC();
@@ -245,7 +245,7 @@ std::size_t DwgBuilder::indexOf(std::uint64_t h) const {
   return it != m_byHandle.end() && it->first == h ? it->second : kNone;
 }
 
-const DwgObject* DwgBuilder::find(std::uint64_t h) {
+const DwgObject* DwgBuilder::find(std::uint64_t h) const {
   const std::size_t i = indexOf(h);
   if (i == kNone) return nullptr;
   if (m_inFile[i].whole) return m_inFile[i].whole;
