@@ -9,10 +9,6 @@
 
 namespace {
 
-[[noreturn]] void fail(const char* what) {
-  throw OdError(eEndOfFile, OdString(std::string("DWG data ends inside ") + what));
-}
-
 constexpr std::array<const char*, 8> kSignatures = {"AC1012", "AC1014", "AC1015", "AC1018",
                                                     "AC1021", "AC1024", "AC1027", "AC1032"};
 
@@ -43,6 +39,12 @@ DwgVersion dwgVersionFromSignature(std::string_view sig) {
 
 const char* dwgVersionSignature(DwgVersion v) { return kSignatures.at(std::size_t(v)); }
 
+void DwgBitReader::failEnd(const char* what) {
+  throw OdError(eEndOfFile, OdString(std::string("DWG data ends inside ") + what));
+}
+
+void DwgBitReader::failCode(const char* what) { throw OdError(eCorruptedFile, OdString(what)); }
+
 std::uint64_t DwgHandleRef::absolute(std::uint64_t own) const {
   switch (code) {
     case 0x6: return own + 1;
@@ -51,18 +53,6 @@ std::uint64_t DwgHandleRef::absolute(std::uint64_t own) const {
     case 0xC: return own - value;
     default: return value;
   }
-}
-
-DwgBitReader::DwgBitReader(std::string_view data, DwgVersion version, int codePage)
-    : m_data(data), m_end(data.size() * 8), m_ver(version), m_codePage(codePage) {}
-
-void DwgBitReader::need(std::size_t bits) const {
-  if (bits > m_end - m_bit) fail("a value");
-}
-
-void DwgBitReader::seekBit(std::size_t bit) {
-  if (bit > m_end) fail("a seek");
-  m_bit = bit;
 }
 
 void DwgBitReader::setBitLimit(std::size_t bit) {
@@ -75,26 +65,6 @@ void DwgBitReader::skipBits(std::size_t n) {
   m_bit += n;
 }
 
-unsigned DwgBitReader::bitsRaw(unsigned n) {
-  // Reads n (<= 8) bits, most significant first.
-  std::size_t byte = m_bit >> 3;
-  unsigned shift = unsigned(m_bit & 7);
-  unsigned word = unsigned(std::uint8_t(m_data[byte])) << 8;
-  if (shift + n > 8) word |= std::uint8_t(m_data[byte + 1]);
-  m_bit += n;
-  return (word >> (16 - shift - n)) & ((1u << n) - 1);
-}
-
-bool DwgBitReader::B() {
-  need(1);
-  return bitsRaw(1) != 0;
-}
-
-unsigned DwgBitReader::BB() {
-  need(2);
-  return bitsRaw(2);
-}
-
 unsigned DwgBitReader::B3() {
   unsigned v = 0;
   for (int i = 0; i < 3; ++i) {
@@ -105,13 +75,8 @@ unsigned DwgBitReader::B3() {
   return v;
 }
 
-std::uint8_t DwgBitReader::RC() {
-  need(8);
-  return std::uint8_t(bitsRaw(8));
-}
-
 void DwgBitReader::bytes(std::uint8_t* out, std::size_t n) {
-  if (n > (m_end - m_bit) / 8) fail("a byte run");
+  if (n > (m_end - m_bit) / 8) failEnd("a byte run");
   if ((m_bit & 7) == 0) {
     std::memcpy(out, m_data.data() + m_bit / 8, n);
     m_bit += n * 8;
@@ -121,49 +86,10 @@ void DwgBitReader::bytes(std::uint8_t* out, std::size_t n) {
 }
 
 std::string DwgBitReader::rawBytes(std::size_t n) {
-  if (n > (m_end - m_bit) / 8) fail("a byte run");
+  if (n > (m_end - m_bit) / 8) failEnd("a byte run");
   std::string s(n, '\0');
   bytes(reinterpret_cast<std::uint8_t*>(s.data()), n);
   return s;
-}
-
-std::int16_t DwgBitReader::RS() {
-  std::uint8_t b[2];
-  bytes(b, 2);
-  return std::int16_t(b[0] | (b[1] << 8));
-}
-
-std::int32_t DwgBitReader::RL() {
-  std::uint8_t b[4];
-  bytes(b, 4);
-  return std::int32_t(std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) |
-                      (std::uint32_t(b[3]) << 24));
-}
-
-double DwgBitReader::RD() {
-  std::uint8_t b[8];
-  bytes(b, 8);
-  std::uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = (v << 8) | b[i];
-  return std::bit_cast<double>(v);
-}
-
-std::int16_t DwgBitReader::BS() {
-  switch (BB()) {
-    case 0: return RS();
-    case 1: return std::int16_t(RC());
-    case 2: return 0;
-    default: return 256;
-  }
-}
-
-std::int32_t DwgBitReader::BL() {
-  switch (BB()) {
-    case 0: return RL();
-    case 1: return std::int32_t(RC());
-    case 2: return 0;
-    default: throw OdError(eCorruptedFile, OdString("invalid bit-long code"));
-  }
 }
 
 std::uint64_t DwgBitReader::BLL() {
@@ -172,15 +98,6 @@ std::uint64_t DwgBitReader::BLL() {
   std::uint64_t v = 0;
   for (unsigned i = 0; i < n; ++i) v |= std::uint64_t(RC()) << (8 * i);
   return v;
-}
-
-double DwgBitReader::BD() {
-  switch (BB()) {
-    case 0: return RD();
-    case 1: return 1.0;
-    case 2: return 0.0;
-    default: throw OdError(eCorruptedFile, OdString("invalid bit-double code"));
-  }
 }
 
 double DwgBitReader::DD(double def) {
@@ -237,7 +154,13 @@ DwgHandleRef DwgBitReader::H() {
   h.code = first >> 4;
   unsigned n = first & 0x0F;
   if (n > 8) throw OdError(eCorruptedFile, OdString("handle longer than 8 bytes"));
-  for (unsigned i = 0; i < n; ++i) h.value = (h.value << 8) | RC();
+  need(8 * n);
+  if (n == 8) {
+    const std::uint64_t high = bitsWide(32);
+    h.value = (high << 32) | bitsWide(32);
+  } else if (n > 0) {
+    h.value = bitsWide(8 * n);
+  }
   return h;
 }
 
@@ -301,7 +224,7 @@ DwgColor DwgBitReader::ENC() {
 }
 
 std::u16string DwgBitReader::units16(std::size_t n) {
-  if (n * 16 > bitsLeft()) fail("a text");
+  if (n * 16 > bitsLeft()) failEnd("a text");
   std::u16string u(n, u'\0');
   for (auto& ch : u) ch = char16_t(RSu());
   return u;

@@ -3,7 +3,9 @@
 // the data it is allowed to see.
 #pragma once
 #include "OdaCommon.h"
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -133,7 +135,10 @@ class DwgBitReader {
 
  private:
   void need(std::size_t bits) const;
-  unsigned bitsRaw(unsigned n);  // n <= 8, caller checked
+  [[noreturn]] static void failEnd(const char* what);
+  [[noreturn]] static void failCode(const char* what);
+  unsigned bitsRaw(unsigned n);        // n <= 8, caller checked
+  std::uint64_t bitsWide(unsigned n);  // 1 <= n <= 57, caller checked
 
   std::string_view m_data;
   std::size_t m_bit = 0;
@@ -141,6 +146,112 @@ class DwgBitReader {
   DwgVersion m_ver;
   int m_codePage;
 };
+
+// The reading of single values is inline: it is what every object's
+// fields are made of.
+
+// Raw numbers are stored least significant byte first.
+inline std::uint32_t dwgSwap32(std::uint32_t v) {
+  return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
+}
+
+inline DwgBitReader::DwgBitReader(std::string_view data, DwgVersion version, int codePage)
+    : m_data(data), m_end(data.size() * 8), m_ver(version), m_codePage(codePage) {}
+
+inline void DwgBitReader::need(std::size_t bits) const {
+  if (bits > m_end - m_bit) failEnd("a value");
+}
+
+inline void DwgBitReader::seekBit(std::size_t bit) {
+  if (bit > m_end) failEnd("a seek");
+  m_bit = bit;
+}
+
+inline unsigned DwgBitReader::bitsRaw(unsigned n) {
+  // Reads n (<= 8) bits, most significant first.
+  std::size_t byte = m_bit >> 3;
+  unsigned shift = unsigned(m_bit & 7);
+  unsigned word = unsigned(std::uint8_t(m_data[byte])) << 8;
+  if (shift + n > 8) word |= std::uint8_t(m_data[byte + 1]);
+  m_bit += n;
+  return (word >> (16 - shift - n)) & ((1u << n) - 1);
+}
+
+// Reads n (1-57) bits, most significant first, through one 64-bit word.
+inline std::uint64_t DwgBitReader::bitsWide(unsigned n) {
+  const std::size_t byte = m_bit >> 3;
+  const unsigned shift = unsigned(m_bit & 7);
+  const std::size_t avail = std::min<std::size_t>(8, m_data.size() - byte);
+  const auto* p = reinterpret_cast<const unsigned char*>(m_data.data() + byte);
+  std::uint64_t word = 0;
+  if (avail == 8) {
+    for (int i = 0; i < 8; ++i) word = (word << 8) | p[i];
+  } else {
+    for (std::size_t i = 0; i < 8; ++i) word = (word << 8) | (i < avail ? p[i] : 0u);
+  }
+  m_bit += n;
+  return (word << shift) >> (64 - n);
+}
+
+inline bool DwgBitReader::B() {
+  need(1);
+  return bitsRaw(1) != 0;
+}
+
+inline unsigned DwgBitReader::BB() {
+  need(2);
+  return bitsRaw(2);
+}
+
+inline std::uint8_t DwgBitReader::RC() {
+  need(8);
+  return std::uint8_t(bitsRaw(8));
+}
+
+inline std::int16_t DwgBitReader::RS() {
+  if (m_end - m_bit < 16) failEnd("a byte run");
+  const auto v = std::uint32_t(bitsWide(16));
+  return std::int16_t((v >> 8) | ((v & 0xFF) << 8));
+}
+
+inline std::int32_t DwgBitReader::RL() {
+  if (m_end - m_bit < 32) failEnd("a byte run");
+  return std::int32_t(dwgSwap32(std::uint32_t(bitsWide(32))));
+}
+
+inline double DwgBitReader::RD() {
+  if (m_end - m_bit < 64) failEnd("a byte run");
+  const std::uint64_t low = dwgSwap32(std::uint32_t(bitsWide(32)));
+  const std::uint64_t high = dwgSwap32(std::uint32_t(bitsWide(32)));
+  return std::bit_cast<double>(low | (high << 32));
+}
+
+inline std::int16_t DwgBitReader::BS() {
+  switch (BB()) {
+    case 0: return RS();
+    case 1: return std::int16_t(RC());
+    case 2: return 0;
+    default: return 256;
+  }
+}
+
+inline std::int32_t DwgBitReader::BL() {
+  switch (BB()) {
+    case 0: return RL();
+    case 1: return std::int32_t(RC());
+    case 2: return 0;
+    default: failCode("invalid bit-long code");
+  }
+}
+
+inline double DwgBitReader::BD() {
+  switch (BB()) {
+    case 0: return RD();
+    case 1: return 1.0;
+    case 2: return 0.0;
+    default: failCode("invalid bit-double code");
+  }
+}
 
 // Where the texts of a piece of data sit in files from 2007 on (objects, the
 // header variables, the classes). The last bit before `endBit` says whether

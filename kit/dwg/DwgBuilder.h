@@ -11,6 +11,7 @@
 #include "OdDbAll.h"
 #include "OdGeOcs.h"
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -33,7 +34,10 @@ OdDb::LineWeight dwgLineWeight(int code);
 
 class DwgBuilder {
  public:
-  DwgBuilder(const DwgModel& m, OdDbDatabase& db, OdDbAuditInfo* audit) : m_m(m), m_db(db), m_audit(audit) {}
+  // With `lean`, the entities it notes are read again one at a time as
+  // they are added.
+  DwgBuilder(const DwgModel& m, OdDbDatabase& db, OdDbAuditInfo* audit, const DwgLeanEntities* lean = nullptr)
+      : m_m(m), m_db(db), m_audit(audit), m_lean(lean) {}
 
   void run();
 
@@ -90,23 +94,58 @@ class DwgBuilder {
   }
 
  private:
+  // One object of the file as the building sees it: kept whole by the
+  // model, or an entity noted by a lean reading.
+  struct Item {
+    const DwgObject* whole = nullptr;
+    const DwgEntityRef* ref = nullptr;
+    std::uint16_t type() const { return whole ? whole->type : ref->type; }
+    bool isEntity() const { return whole ? whole->isEntity : true; }
+    std::uint64_t handle() const { return whole ? whole->handle : ref->handle; }
+    std::uint64_t owner() const { return whole ? whole->owner : ref->owner; }
+    unsigned entMode() const { return whole ? whole->ent.entMode : ref->entMode; }
+    bool noLinks() const { return whole ? whole->ent.noLinks : ref->noLinks; }
+    std::uint64_t next() const { return whole ? whole->ent.next : ref->next; }
+  };
+  static constexpr std::size_t kNone = std::size_t(-1);
+
   void setHeader(const DwgHeaderVars& h);
   void dropBrokenLinks();
   void resolveArrowNames();
   void numberViewports();
+  void indexHandles();
+  std::size_t indexOf(std::uint64_t h) const;
+  // An entity to add (its position in m_inFile): one of a block, or a child
+  // of the block entity before it.
+  struct Step {
+    std::size_t item;
+    bool child;
+  };
   void addEntitiesInDrawingOrder();
-  void addBlockEntity(const DwgObject& o);
-  void addChildren(const DwgObject& o, OdDbEntity& parent);
-  bool isBlockEntity(const DwgObject& o) const;
-  std::uint64_t blockOf(const DwgObject& o) const;
+  void addPlanned(const std::vector<Step>& plan);
+  OdDbEntityPtr addEntity(const DwgObject& o);
+  static OdDbVertexList* childList(OdDbEntity& parent);
+  void addChild(OdDbEntity& parent, OdDbVertexList* list, const DwgObject& c);
+  bool markAdded(const DwgObject& o);
+  bool isBlockEntity(const Item& o) const;
+  std::uint64_t blockOf(const Item& o) const;
   void listRecord(OdDbSymbolTableRecord& rec, const DwgObject& o);
 
   const DwgModel& m_m;
   OdDbDatabase& m_db;
   OdDbAuditInfo* m_audit;
-  std::vector<const DwgObject*> m_inFile;  // every object, in file order
-  std::unordered_map<std::uint64_t, std::vector<const DwgObject*>> m_children;
-  std::unordered_set<const DwgObject*> m_added;
+  const DwgLeanEntities* m_lean;
+  std::vector<Item> m_inFile;  // every object, in file order
+  // (handle, position in m_inFile) sorted, the first of a repeated handle first.
+  std::vector<std::pair<std::uint64_t, std::size_t>> m_byHandle;
+  std::unordered_map<std::uint64_t, std::vector<std::size_t>> m_children;
+  std::unordered_set<const DwgObject*> m_added;  // objects kept whole
+  std::vector<bool> m_leanAdded;                 // noted entities, by their position in m_inFile
+  // Noted entities read whole: the one being added, and those looked up.
+  const DwgObject* m_reading = nullptr;
+  std::size_t m_readingItem = kNone;
+  // (A cache: looking an entity up leaves the builder as it was.)
+  mutable std::unordered_map<std::size_t, std::unique_ptr<DwgObject>> m_looked;
   // Entities whose linetype is ByBlock (true) or Continuous (false).
   std::vector<std::pair<OdDbObjectId, bool>> m_namedLinetypes;
   // Entities whose material is ByBlock, named by the material dictionary.

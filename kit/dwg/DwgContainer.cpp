@@ -7,8 +7,12 @@
 #include "OdError.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <exception>
 #include <map>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -165,36 +169,112 @@ std::string readSystemPage(std::string_view file, std::uint64_t address, std::ui
   return out;
 }
 
+// One data page of a section, its header read: where its data lies and
+// where the data lands in the section.
+struct DataPage {
+  std::string_view data;
+  std::uint32_t checksum = 0;
+  std::uint64_t start = 0;
+};
+
+// A page's data checked and unpacked into `chunk`.
+void unpackPage(const DataPage& page, const SectionInfo& info, std::string& chunk) {
+  if (dwgPageChecksum(page.data, 0) != page.checksum)
+    throw OdError(eDwgCRCError, OdString("DWG data page checksum mismatch"));
+  chunk.clear();
+  if (info.compressed == 2) {
+    dwgDecompress2004(page.data, chunk, info.maxDecompressed);
+  } else {
+    chunk.assign(page.data.substr(0, std::min<std::size_t>(page.data.size(), info.maxDecompressed)));
+  }
+}
+
+// Below this many pages a section is unpacked on the calling thread.
+constexpr std::size_t kPagesForHelpers = 16;
+
+// Unpacks pages that land in separate places straight into `out` (sized to
+// the section), on helper threads for a large section: each writes only
+// its own place, so the bytes do not depend on how many helpers run. Each
+// page's failure is kept; the first in page order is thrown.
+void unpackApart(const std::vector<DataPage>& list, const SectionInfo& info, std::string& out) {
+  std::vector<std::exception_ptr> failed(list.size());
+  std::atomic<std::size_t> nextPage{0};
+  auto work = [&]() {
+    std::string chunk;
+    for (std::size_t i; (i = nextPage.fetch_add(1)) < list.size();) {
+      try {
+        unpackPage(list[i], info, chunk);
+        const std::size_t start = std::size_t(list[i].start);
+        std::memcpy(out.data() + start, chunk.data(), std::min(chunk.size(), out.size() - start));
+      } catch (...) { failed[i] = std::current_exception(); }
+    }
+  };
+  const std::size_t helpers = list.size() < kPagesForHelpers
+                                  ? 0
+                                  : std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), 8) - 1;
+  // Room for every helper first: only starting a thread may fail below.
+  std::vector<std::thread> threads;
+  threads.reserve(helpers);
+  for (std::size_t t = 0; t < helpers; ++t) {
+    try {
+      threads.emplace_back(work);
+    } catch (const std::system_error&) { break; }  // the calling thread does the rest
+  }
+  work();
+  for (std::thread& t : threads) t.join();
+  for (const std::exception_ptr& e : failed)
+    if (e) std::rethrow_exception(e);
+}
+
 std::string readSection(std::string_view file, const std::map<std::int64_t, Page>& pages, const SectionInfo& info) {
   if (info.size > std::uint64_t(info.pages.size()) * info.maxDecompressed) corrupt("section size");
-  std::string out;
-  std::string chunk;
-  for (const SectionPage& sp : info.pages) {
-    auto it = pages.find(sp.pageNumber);
-    if (it == pages.end()) corrupt("section page missing from the page map");
-    std::uint64_t address = it->second.address;
-    std::string_view raw = slice(file, address, 32, "data page header");
-    std::uint32_t mask = kDwgDataPageMask ^ std::uint32_t(address);
-    std::uint32_t type = le32(raw, 0) ^ mask;
-    std::uint32_t compSize = le32(raw, 8) ^ mask;
-    std::uint64_t start = std::uint64_t(le32(raw, 16) ^ mask) | (std::uint64_t(le32(raw, 20) ^ mask) << 32);
-    std::uint32_t dataChecksum = le32(raw, 28) ^ mask;
-    if (type != kDataPageType) corrupt("data page type");
-    if (start != sp.startOffset || start > info.size) corrupt("data page offset");
-    std::string_view data = slice(file, address + 32, compSize, "data page");
-    if (dwgPageChecksum(data, 0) != dataChecksum)
-      throw OdError(eDwgCRCError, OdString("DWG data page checksum mismatch"));
-    chunk.clear();
-    if (info.compressed == 2) {
-      dwgDecompress2004(data, chunk, info.maxDecompressed);
-    } else {
-      chunk.assign(data.substr(0, std::min<std::size_t>(data.size(), info.maxDecompressed)));
+  // The page headers first, in order; a damaged one ends the list, and is
+  // thrown once the pages before it have been checked.
+  std::vector<DataPage> list;
+  list.reserve(info.pages.size());
+  std::exception_ptr headerFailure;
+  try {
+    for (const SectionPage& sp : info.pages) {
+      auto it = pages.find(sp.pageNumber);
+      if (it == pages.end()) corrupt("section page missing from the page map");
+      std::uint64_t address = it->second.address;
+      std::string_view raw = slice(file, address, 32, "data page header");
+      std::uint32_t mask = kDwgDataPageMask ^ std::uint32_t(address);
+      std::uint32_t type = le32(raw, 0) ^ mask;
+      std::uint32_t compSize = le32(raw, 8) ^ mask;
+      std::uint64_t start = std::uint64_t(le32(raw, 16) ^ mask) | (std::uint64_t(le32(raw, 20) ^ mask) << 32);
+      std::uint32_t dataChecksum = le32(raw, 28) ^ mask;
+      if (type != kDataPageType) corrupt("data page type");
+      if (start != sp.startOffset || start > info.size) corrupt("data page offset");
+      list.push_back({slice(file, address + 32, compSize, "data page"), dataChecksum, start});
     }
-    // Pages land at their start offsets; a gap is filled with zeros.
-    std::size_t end = std::size_t(std::min<std::uint64_t>(start + chunk.size(), info.size));
-    if (out.size() < end) out.resize(end, '\0');
-    std::memcpy(out.data() + start, chunk.data(), end - std::size_t(start));
+  } catch (const OdError&) { headerFailure = std::current_exception(); }
+  // Pages land at their start offsets; a gap is filled with zeros. Pages
+  // whose places (as large as a page may unpack to) overlap land in order,
+  // a later one over an earlier one.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> places;
+  places.reserve(list.size());
+  for (const DataPage& page : list) places.emplace_back(page.start, page.start + info.maxDecompressed);
+  std::sort(places.begin(), places.end());
+  bool apart = true;
+  for (std::size_t i = 1; i < places.size() && apart; ++i) apart = places[i - 1].second <= places[i].first;
+  std::string out;
+  if (apart) {
+    out.resize(std::size_t(info.size), '\0');
+    unpackApart(list, info, out);
+  } else {
+    // The size is checked above: the pages land in place without the string
+    // growing (and its storage doubling) page by page.
+    out.reserve(std::size_t(info.size));
+    std::string chunk;
+    for (const DataPage& page : list) {
+      unpackPage(page, info, chunk);
+      std::size_t end = std::size_t(std::min<std::uint64_t>(page.start + chunk.size(), info.size));
+      if (out.size() < end) out.resize(end, '\0');
+      std::memcpy(out.data() + page.start, chunk.data(), end - std::size_t(page.start));
+    }
   }
+  if (headerFailure) std::rethrow_exception(headerFailure);
   if (out.size() < info.size) out.resize(std::size_t(info.size), '\0');
   return out;
 }
@@ -348,8 +428,13 @@ void dwgDecompress2004(std::string_view src, std::string& out, std::size_t maxOu
     std::size_t have = out.size() - base;
     if (offset + 1 > have) corrupt("back reference before the start");
     if (length > maxOut - have) corrupt("decompressed data exceeds its page");
-    std::size_t from = out.size() - offset - 1;
-    for (std::size_t i = 0; i < length; ++i) out.push_back(out[from + i]);
+    // A reference may overlap what it makes (a run): byte by byte then.
+    const std::size_t at = out.size(), from = at - offset - 1;
+    out.resize(at + length);
+    char* d = out.data();
+    if (offset + 1 >= length) std::memcpy(d + at, d + from, length);
+    else
+      for (std::size_t i = 0; i < length; ++i) d[at + i] = d[from + i];
     if (lits == 0) {
       if ((in.peek() & 0xF0) == 0) literal(in.literalLength());
     } else {

@@ -9,6 +9,7 @@
 #include "OdResBuf.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -108,22 +109,29 @@ void DwgBuilder::run() {
   m_db.setACADVER(OdString(dwgVersionSignature(m_m.version)));
   m_db.setOriginalFileVersion(odDwgVersionFromName(dwgVersionSignature(m_m.version)));
   m_db.setDWGCODEPAGE(OdString(dwgCodePageName(m_m.codePage)));
-  // Objects in file order, those with a repeated handle among them.
+  // Objects in file order, those with a repeated handle among them; the
+  // entities a lean reading noted follow the model's order with them.
   auto dup = m_m.duplicates.begin();
+  auto noted = m_lean ? m_lean->refs.begin() : std::vector<DwgEntityRef>::const_iterator();
+  const auto notedEnd = m_lean ? m_lean->refs.end() : noted;
   std::uint64_t last = 0;
   m_inFile.reserve(m_m.order.size() + m_m.duplicates.size());
-  m_added.reserve(m_inFile.capacity());
+  m_added.reserve(m_m.objects.size() + m_m.duplicates.size());
   for (std::size_t i = 0; i <= m_m.order.size(); ++i) {
-    for (; dup != m_m.duplicates.end() && dup->before <= i; ++dup) m_inFile.push_back(&dup->object);
+    for (; dup != m_m.duplicates.end() && dup->before <= i; ++dup) m_inFile.push_back({&dup->object, nullptr});
     if (i == m_m.order.size()) break;
-    m_inFile.push_back(&m_m.objects.at(m_m.order[i]));
-    last = std::max(last, m_m.order[i]);
+    const std::uint64_t h = m_m.order[i];
+    if (noted != notedEnd && noted->handle == h) m_inFile.push_back({nullptr, &*noted++});
+    else m_inFile.push_back({&m_m.objects.at(h), nullptr});
+    last = std::max(last, h);
   }
+  if (m_lean) m_leanAdded.assign(m_inFile.size(), false);
+  indexHandles();
   // New handles (for repeated ones) come after every handle of the file.
   if (last < (std::uint64_t(1) << 48)) m_db.setHandseed(OdDbHandle(last + 1));
   // Children (vertices, attributes, their end markers) by parent, in file order.
-  for (const DwgObject* o : m_inFile)
-    if (o->isEntity && o->ent.entMode == 0) m_children[o->owner].push_back(o);
+  for (std::size_t i = 0; i < m_inFile.size(); ++i)
+    if (m_inFile[i].isEntity() && m_inFile[i].entMode() == 0) m_children[m_inFile[i].owner()].push_back(i);
   // Tables come before all other objects: a record is listed in its table
   // as it is made, and a file may hold a record before its table (its
   // handle is lower when a writer numbered the records first).
@@ -141,10 +149,10 @@ void DwgBuilder::run() {
       default: return false;
     }
   };
-  for (const DwgObject* o : m_inFile)
-    if (isTable(o)) dwgBuildTableOrObject(*this, *o);
-  for (const DwgObject* o : m_inFile)
-    if (!isTable(o)) dwgBuildTableOrObject(*this, *o);
+  for (const Item& o : m_inFile)
+    if (o.whole && isTable(o.whole)) dwgBuildTableOrObject(*this, *o.whole);
+  for (const Item& o : m_inFile)
+    if (o.whole && !isTable(o.whole)) dwgBuildTableOrObject(*this, *o.whole);
   addEntitiesInDrawingOrder();
   numberViewports();
   if (m_m.modelSpace) m_db.setModelSpaceId(id(m_m.modelSpace));
@@ -224,56 +232,135 @@ void DwgBuilder::dropBrokenLinks() {
   }
 }
 
-const DwgObject* DwgBuilder::find(std::uint64_t h) const {
-  auto it = m_m.objects.find(h);
-  return it == m_m.objects.end() ? nullptr : &it->second;
+// Handles are looked up in a sorted list; they mostly come in order.
+void DwgBuilder::indexHandles() {
+  m_byHandle.reserve(m_inFile.size());
+  for (std::size_t i = 0; i < m_inFile.size(); ++i) m_byHandle.emplace_back(m_inFile[i].handle(), i);
+  if (!std::is_sorted(m_byHandle.begin(), m_byHandle.end())) std::sort(m_byHandle.begin(), m_byHandle.end());
 }
 
-std::uint64_t DwgBuilder::blockOf(const DwgObject& o) const {
-  return o.ent.entMode == 2 ? m_m.modelSpace : o.ent.entMode == 1 ? m_m.paperSpace : o.owner;
+// The position in file order of the first object with handle `h`; kNone when none has it.
+std::size_t DwgBuilder::indexOf(std::uint64_t h) const {
+  auto it = std::lower_bound(m_byHandle.begin(), m_byHandle.end(), std::pair<std::uint64_t, std::size_t>(h, 0));
+  return it != m_byHandle.end() && it->first == h ? it->second : kNone;
+}
+
+const DwgObject* DwgBuilder::find(std::uint64_t h) const {
+  const std::size_t i = indexOf(h);
+  if (i == kNone) return nullptr;
+  if (m_inFile[i].whole) return m_inFile[i].whole;
+  // A noted entity looked up by another object is read once and kept.
+  if (i == m_readingItem) return m_reading;
+  auto& kept = m_looked[i];
+  if (!kept) {
+    try {
+      kept = std::make_unique<DwgObject>(dwgReadLeanEntity(m_m, *m_lean, *m_inFile[i].ref));
+    } catch (const OdError&) {
+      m_looked.erase(i);
+      return nullptr;
+    }
+  }
+  return kept.get();
+}
+
+std::uint64_t DwgBuilder::blockOf(const Item& o) const {
+  const unsigned mode = o.entMode();
+  return mode == 2 ? m_m.modelSpace : mode == 1 ? m_m.paperSpace : o.owner();
 }
 
 // Entities go into their blocks in drawing order: the block's list of
 // entities (2004+), or the chain from its first entity (R13-R2000). Those
 // the list misses follow in file order.
 void DwgBuilder::addEntitiesInDrawingOrder() {
-  std::unordered_map<std::uint64_t, std::vector<const DwgObject*>> members;
+  std::unordered_map<std::uint64_t, std::vector<std::size_t>> members;
   std::vector<std::uint64_t> blocks;
-  for (const DwgObject* o : m_inFile) {
-    if (!o->isEntity || !isBlockEntity(*o) || o->type == DwgType::Block || o->type == DwgType::EndBlk) continue;
-    auto& list = members[blockOf(*o)];
-    if (list.empty()) blocks.push_back(blockOf(*o));
-    list.push_back(o);
+  for (std::size_t i = 0; i < m_inFile.size(); ++i) {
+    const Item& o = m_inFile[i];
+    if (!o.isEntity() || o.type() == DwgType::Block || o.type() == DwgType::EndBlk || !isBlockEntity(o)) continue;
+    auto& list = members[blockOf(o)];
+    if (list.empty()) blocks.push_back(blockOf(o));
+    list.push_back(i);
   }
+  // Members of the block at hand not yet taken, by position in file order.
+  std::vector<bool> pending(m_inFile.size(), false);
+  std::vector<std::size_t> ordered;
+  // Each block entity as it is added, then its children.
+  std::vector<Step> plan;
+  plan.reserve(m_inFile.size());
   for (std::uint64_t block : blocks) {
-    const std::vector<const DwgObject*>& inFile = members[block];
-    std::unordered_map<const DwgObject*, bool> pending;
-    pending.reserve(inFile.size());
-    for (const DwgObject* o : inFile) pending[o] = true;
-    std::vector<const DwgObject*> ordered;
+    const std::vector<std::size_t>& inFile = members[block];
+    for (std::size_t i : inFile) pending[i] = true;
+    ordered.clear();
     ordered.reserve(inFile.size());
-    auto takeObject = [&](const DwgObject* o) {
-      auto it = pending.find(o);
-      if (it == pending.end() || !it->second) return false;
-      it->second = false;
-      ordered.push_back(o);
+    auto take = [&](std::size_t i) {
+      if (i == kNone || !pending[i]) return false;
+      pending[i] = false;
+      ordered.push_back(i);
       return true;
     };
     // The lists name entities by handle: a repeated handle names the first.
-    auto take = [&](std::uint64_t h) { return takeObject(find(h)); };
     const DwgObject* header = find(block);
     const auto* b = header ? std::get_if<DwgBlockHeaderData>(&header->fields) : nullptr;
     if (b && !b->owned.empty()) {
-      for (std::uint64_t h : b->owned) take(h);
+      for (std::uint64_t h : b->owned) take(indexOf(h));
     } else if (b && b->firstEntity) {
       for (std::uint64_t h = b->firstEntity; h && ordered.size() < inFile.size();) {
-        const DwgObject* e = find(h);
-        if (!e || !take(h) || e->ent.noLinks) break;
-        h = e->ent.next;
+        const std::size_t i = indexOf(h);
+        if (i == kNone || !take(i) || m_inFile[i].noLinks()) break;
+        h = m_inFile[i].next();
       }
     }
-    for (const DwgObject* o : inFile) takeObject(o);
-    for (const DwgObject* o : ordered) addBlockEntity(*o);
+    for (std::size_t i : inFile) take(i);
+    for (std::size_t i : ordered) {
+      plan.push_back({i, false});
+      if (auto children = m_children.find(m_inFile[i].handle()); children != m_children.end())
+        for (std::size_t child : children->second) plan.push_back({child, true});
+    }
+  }
+  addPlanned(plan);
+}
+
+// Adds the entities of `plan` in its order; a noted entity is read whole
+// as it is added, and let go after.
+void DwgBuilder::addPlanned(const std::vector<Step>& plan) {
+  OdDbEntityPtr parent;
+  // The parent's list of children, found with its first child.
+  OdDbVertexList* list = nullptr;
+  bool listKnown = false;
+  for (const Step& step : plan) {
+    // Children of an entity that was not added are left out.
+    if (step.child && !parent) continue;
+    const Item& it = m_inFile[step.item];
+    const DwgObject* o = it.whole;
+    std::optional<DwgObject> read;
+    if (!o) {
+      // A noted entity that another object looked up is used as it was read then.
+      if (auto kept = m_looked.find(step.item); kept != m_looked.end()) {
+        o = kept->second.get();
+      } else {
+        try {
+          read.emplace(dwgReadLeanEntity(m_m, *m_lean, *it.ref));
+        } catch (const OdError&) {
+          // Its start was read before; what fails now is skipped as damage.
+          report("Entity", it.ref->handle);
+          if (!step.child) parent = nullptr;
+          continue;
+        }
+        o = &*read;
+        m_reading = o;
+        m_readingItem = step.item;
+      }
+    }
+    if (!step.child) {
+      parent = addEntity(*o);
+      listKnown = false;
+    } else {
+      if (!listKnown) list = childList(*parent);
+      listKnown = true;
+      addChild(*parent, list, *o);
+    }
+    m_reading = nullptr;
+    m_readingItem = kNone;
   }
 }
 
@@ -306,10 +393,10 @@ void DwgBuilder::numberViewports() {
 }
 
 // An entity that sits directly in a block (not a vertex or attribute).
-bool DwgBuilder::isBlockEntity(const DwgObject& o) const {
-  if (o.ent.entMode != 0) return true;
-  const DwgObject* owner = find(o.owner);
-  return owner && owner->type == DwgType::BlockHeader;
+bool DwgBuilder::isBlockEntity(const Item& o) const {
+  if (o.entMode() != 0) return true;
+  const std::size_t owner = indexOf(o.owner());
+  return owner != kNone && m_inFile[owner].type() == DwgType::BlockHeader;
 }
 
 void DwgBuilder::report(const std::string& what, std::uint64_t h) {
@@ -319,7 +406,7 @@ void DwgBuilder::report(const std::string& what, std::uint64_t h) {
 // Adds the database object made of `o`; an object of the file becomes
 // one database object at most, even when damage names it twice.
 OdDbObjectId DwgBuilder::add(OdDbObject* obj, const DwgObject& o, OdDbObjectId owner) {
-  if (!m_added.insert(&o).second) {
+  if (!markAdded(o)) {
     report("Object used twice", o.handle);
     return OdDbObjectId();
   }
@@ -378,39 +465,59 @@ void DwgBuilder::setCommon(OdDbEntity& e, const DwgObject& o) {
   if (!c.graphics.empty()) e.setProxyGraphics(c.graphics);
 }
 
-void DwgBuilder::addBlockEntity(const DwgObject& o) {
-  auto block = odOpen<OdDbBlockTableRecord>(id(blockOf(o)));
-  if (!block) {
-    report("Entity without its block", o.handle);
-    return;
+// Notes that `o` becomes a database object; false when it did already.
+bool DwgBuilder::markAdded(const DwgObject& o) {
+  if (m_lean) {
+    // A noted entity read whole is known by its place in the file.
+    std::size_t i = kNone;
+    if (&o == m_reading) {
+      i = m_readingItem;
+    } else if (const std::size_t at = indexOf(o.handle); at != kNone && !m_inFile[at].whole) {
+      auto kept = m_looked.find(at);
+      if (kept != m_looked.end() && kept->second.get() == &o) i = at;
+    }
+    if (i != kNone) {
+      if (m_leanAdded[i]) return false;
+      m_leanAdded[i] = true;
+      return true;
+    }
   }
-  OdDbEntityPtr e = dwgBuildEntity(*this, o);
-  if (!e) return;
-  OdDbObjectId eid = add(e.get(), o, block->objectId());
-  if (eid.isNull()) return;
-  block->appendEntityId(eid);
-  addChildren(o, *e);
+  return m_added.insert(&o).second;
 }
 
-// Vertices, attributes and their end marker, owned by `parent`.
-void DwgBuilder::addChildren(const DwgObject& o, OdDbEntity& parent) {
-  auto it = m_children.find(o.handle);
-  if (it == m_children.end()) return;
-  OdDbVertexList* list = nullptr;
-  if (auto* p2 = OdDb2dPolyline::cast(&parent)) list = &p2->vertexList();
-  else if (auto* p3 = OdDb3dPolyline::cast(&parent)) list = &p3->vertexList();
-  else if (auto* pm = OdDbPolygonMesh::cast(&parent)) list = &pm->vertexList();
-  else if (auto* pf = OdDbPolyFaceMesh::cast(&parent)) list = &pf->vertexList();
-  else if (auto* ref = OdDbBlockReference::cast(&parent)) list = &ref->attributeList();
-  for (const DwgObject* cp : it->second) {
-    const DwgObject& c = *cp;
-    OdDbEntityPtr child = dwgBuildEntity(*this, c);
-    if (!child) continue;
-    OdDbObjectId cid = add(child.get(), c, parent.objectId());
-    if (cid.isNull() || !list) continue;
-    if (c.type == DwgType::SeqEnd) list->setSeqEnd(cid);
-    else list->append(cid);
+// Adds an entity to its block; the entity when it was added.
+OdDbEntityPtr DwgBuilder::addEntity(const DwgObject& o) {
+  auto block = odOpen<OdDbBlockTableRecord>(id(blockOf({&o, nullptr})));
+  if (!block) {
+    report("Entity without its block", o.handle);
+    return nullptr;
   }
+  OdDbEntityPtr e = dwgBuildEntity(*this, o);
+  if (!e) return nullptr;
+  OdDbObjectId eid = add(e.get(), o, block->objectId());
+  if (eid.isNull()) return nullptr;
+  block->appendEntityId(eid);
+  return e;
+}
+
+// The list of vertices or attributes an entity keeps its children in.
+OdDbVertexList* DwgBuilder::childList(OdDbEntity& parent) {
+  if (auto* p2 = OdDb2dPolyline::cast(&parent)) return &p2->vertexList();
+  if (auto* p3 = OdDb3dPolyline::cast(&parent)) return &p3->vertexList();
+  if (auto* pm = OdDbPolygonMesh::cast(&parent)) return &pm->vertexList();
+  if (auto* pf = OdDbPolyFaceMesh::cast(&parent)) return &pf->vertexList();
+  if (auto* ref = OdDbBlockReference::cast(&parent)) return &ref->attributeList();
+  return nullptr;
+}
+
+// A vertex, attribute or end marker owned by `parent`.
+void DwgBuilder::addChild(OdDbEntity& parent, OdDbVertexList* list, const DwgObject& c) {
+  OdDbEntityPtr built = dwgBuildEntity(*this, c);
+  if (!built) return;
+  OdDbObjectId cid = add(built.get(), c, parent.objectId());
+  if (cid.isNull() || !list) return;
+  if (c.type == DwgType::SeqEnd) list->setSeqEnd(cid);
+  else list->append(cid);
 }
 
 OdDbEntityPtr DwgBuilder::proxy(const DwgObject& o) {
@@ -435,4 +542,8 @@ void DwgBuilder::listRecord(OdDbSymbolTableRecord& rec, const DwgObject& o) {
 
 void dwgBuildDatabase(const DwgModel& model, OdDbDatabase& db, OdDbAuditInfo* audit) {
   DwgBuilder(model, db, audit).run();
+}
+
+void dwgBuildDatabase(const DwgModel& model, const DwgLeanEntities& lean, OdDbDatabase& db, OdDbAuditInfo* audit) {
+  DwgBuilder(model, db, audit, &lean).run();
 }

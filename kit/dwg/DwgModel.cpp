@@ -4,6 +4,7 @@
 #include "DwgFields.h"
 #include "OdError.h"
 
+#include <algorithm>
 #include <array>
 #include <cwctype>
 #include <unordered_set>
@@ -221,7 +222,80 @@ const char* dwgFixedEntityName(std::uint16_t type) {
 
 bool dwgIsFixedEntity(std::uint16_t type) { return *dwgFixedEntityName(type) != '\0'; }
 
-DwgModel dwgReadModel(std::string_view file, bool tolerant) {
+namespace {
+
+// The type, handle, name and common part of the object whose bytes start at
+// `offset`. Damage there throws.
+DwgObject readObjectStart(DwgObjectStreams& st, const std::vector<DwgClass>& classes) {
+  DwgObject o;
+  o.type = st.type;
+  o.handle = st.handle;
+  o.eed = std::move(st.eed);
+  if (o.type >= DwgType::FirstClass) {
+    std::size_t index = o.type - DwgType::FirstClass;
+    // Classes are numbered from 500 in order; look the number up to be safe.
+    const DwgClass* cls = nullptr;
+    if (index < classes.size() && classes[index].number == o.type) cls = &classes[index];
+    for (std::size_t i = 0; !cls && i < classes.size(); ++i)
+      if (classes[i].number == o.type) cls = &classes[i];
+    if (cls) {
+      o.dxfName = OdString(cls->dxfName).toUtf8();
+      o.isEntity = cls->isEntity();
+      if (std::uint16_t fixed = fixedTypeOfClass(o.dxfName)) o.type = fixed;
+    }
+  } else if (const char* n = lookup(kObjectNames, o.type)) {
+    o.dxfName = n;
+  } else {
+    o.dxfName = dwgFixedEntityName(o.type);
+    o.isEntity = !o.dxfName.empty();
+  }
+  if (o.isEntity) readEntityCommon(st, o);
+  else readObjectCommon(st, o);
+  return o;
+}
+
+// The fields of an object whose start has been read; with `problems`,
+// damage leaves them empty and is described there, else it throws.
+void readFieldsOrNote(DwgObjectStreams& st, DwgObject& o, std::vector<std::string>* problems) {
+  try {
+    readFields(st, o);
+  } catch (const OdError& err) {
+    if (!problems) throw;
+    o.fields = std::monostate{};
+    problems->push_back("object " + std::to_string(o.handle) + " (" + o.dxfName + "): " + err.what());
+  }
+}
+
+// Numbers seen so far (offsets, handles). Those that come in ascending
+// order, as in the files writers lay out, are kept in a plain list; the
+// others in a hash set.
+class SeenNumbers {
+ public:
+  explicit SeenNumbers(std::size_t expected) { m_ascending.reserve(expected); }
+  bool contains(std::uint64_t v) const {
+    return std::binary_search(m_ascending.begin(), m_ascending.end(), v) || m_others.contains(v);
+  }
+  // False when `v` was seen already.
+  bool insert(std::uint64_t v) {
+    if (m_ascending.empty() || v > m_ascending.back()) {
+      m_ascending.push_back(v);
+      return true;
+    }
+    return !std::binary_search(m_ascending.begin(), m_ascending.end(), v) && m_others.insert(v).second;
+  }
+
+ private:
+  std::vector<std::uint64_t> m_ascending;
+  std::unordered_set<std::uint64_t> m_others;
+};
+
+// Entities that a lean reading notes instead of keeping: all but the
+// markers of blocks, which their block records look up.
+bool noteOnly(const DwgObject& o) { return o.isEntity && o.type != DwgType::Block && o.type != DwgType::EndBlk; }
+
+}  // namespace
+
+DwgModel dwgReadModel(std::string_view file, bool tolerant, DwgLeanEntities* lean) {
   DwgSections sections = dwgReadSections(file);
   DwgModel model;
   model.version = sections.version;
@@ -237,46 +311,27 @@ DwgModel dwgReadModel(std::string_view file, bool tolerant) {
   }
   std::vector<DwgMapEntry> map = dwgReadObjectMap(sections);
   model.order.reserve(map.size());
-  std::unordered_set<std::uint64_t> offsets;
-  offsets.reserve(map.size());
+  SeenNumbers offsets(map.size());
+  // Handles of the entities noted by a lean reading.
+  SeenNumbers noted(lean ? map.size() : 0);
+  if (lean) lean->refs.reserve(map.size());
   for (const DwgMapEntry& entry : map) {
     // A map that lists one offset twice names the same object twice.
-    if (!offsets.insert(entry.offset).second) continue;
+    if (!offsets.insert(entry.offset)) continue;
     checkObjectCrc(sections, entry, model);
     try {
       DwgObjectStreams st(sections.objects, entry.offset, sections.version, sections.codePage);
-      DwgObject o;
-      o.type = st.type;
-      o.handle = st.handle;
-      o.eed = std::move(st.eed);
-      if (o.type >= DwgType::FirstClass) {
-        std::size_t index = o.type - DwgType::FirstClass;
-        // Classes are numbered from 500 in order; look the number up to be safe.
-        const DwgClass* cls = nullptr;
-        if (index < model.classes.size() && model.classes[index].number == o.type) cls = &model.classes[index];
-        for (std::size_t i = 0; !cls && i < model.classes.size(); ++i)
-          if (model.classes[i].number == o.type) cls = &model.classes[i];
-        if (cls) {
-          o.dxfName = OdString(cls->dxfName).toUtf8();
-          o.isEntity = cls->isEntity();
-          if (std::uint16_t fixed = fixedTypeOfClass(o.dxfName)) o.type = fixed;
-        }
-      } else if (const char* n = lookup(kObjectNames, o.type)) {
-        o.dxfName = n;
-      } else {
-        o.dxfName = dwgFixedEntityName(o.type);
-        o.isEntity = !o.dxfName.empty();
+      DwgObject o = readObjectStart(st, model.classes);
+      const bool repeated = model.objects.contains(o.handle) || noted.contains(o.handle);
+      if (lean && !repeated && noteOnly(o) && entry.offset <= UINT32_MAX) {
+        noted.insert(o.handle);
+        model.order.push_back(o.handle);
+        lean->refs.push_back({o.handle, o.owner, o.ent.next, std::uint32_t(entry.offset), o.type,
+                              std::uint8_t(o.ent.entMode), o.ent.noLinks});
+        continue;
       }
-      if (o.isEntity) readEntityCommon(st, o);
-      else readObjectCommon(st, o);
-      try {
-        readFields(st, o);
-      } catch (const OdError& err) {
-        if (!tolerant) throw;
-        o.fields = std::monostate{};
-        model.problems.push_back("object " + std::to_string(o.handle) + " (" + o.dxfName + "): " + err.what());
-      }
-      if (model.objects.contains(o.handle)) {
+      readFieldsOrNote(st, o, tolerant ? &model.problems : nullptr);
+      if (repeated) {
         // Another object has this handle already: it stays, and this one is
         // kept apart for the builder to give a new handle.
         model.duplicates.push_back({model.order.size(), std::move(o)});
@@ -304,7 +359,23 @@ DwgModel dwgReadModel(std::string_view file, bool tolerant) {
     for (std::string& p : storage.problems) model.problems.push_back(std::move(p));
   }
   dwgNameBlocks(model);
+  if (lean) {
+    // The noted entities are read again from the objects section.
+    const bool apart = sections.objects.data() == sections.objectsStorage.data();
+    lean->objectsStorage = std::move(sections.objectsStorage);
+    lean->objects = apart ? std::string_view(lean->objectsStorage) : sections.objects;
+  }
   return model;
+}
+
+DwgObject dwgReadLeanEntity(const DwgModel& model, const DwgLeanEntities& lean, const DwgEntityRef& ref) {
+  DwgObjectStreams st(lean.objects, ref.offset, model.version, model.codePage);
+  DwgObject o = readObjectStart(st, model.classes);
+  // The lean reading has not read the fields; damage there leaves them
+  // empty, as a tolerant reading does.
+  std::vector<std::string> problems;
+  readFieldsOrNote(st, o, &problems);
+  return o;
 }
 
 void dwgNameBlocks(DwgModel& model) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <string>
 #include <variant>
 #include <vector>
@@ -758,7 +759,33 @@ void dwgNameBlocks(DwgModel& model);
 // entity embedded in another (the MTEXT of a multi-line attribute) stores.
 void dwgReadEntityFromMode(DwgObjectStreams& s, DwgObject& o);
 
+// A lean reading (for building a database) keeps the entities out of the
+// model: it notes where each one's bytes are and what the building needs
+// before it reads the entity whole, and keeps the objects section for that.
+// Block markers (BLOCK, ENDBLK) and entities whose handle another object
+// has already are kept whole in the model as before.
+struct DwgEntityRef {
+  std::uint64_t handle = 0, owner = 0;
+  std::uint64_t next = 0;    // R13-R2000 entity chain
+  std::uint32_t offset = 0;  // in the objects section (entities further on are kept whole)
+  std::uint16_t type = 0;
+  std::uint8_t entMode = 0;
+  bool noLinks = true;
+};
+
+struct DwgLeanEntities {
+  std::vector<DwgEntityRef> refs;  // in file order; their handles are in the model's order too
+  std::string objectsStorage;      // the objects section when the container holds it apart
+  std::string_view objects;        // the objects section (before 2004: the file itself)
+};
+
 // Reads every object of the file. With `tolerant`, objects that fail are
 // counted in `damaged` and skipped; otherwise the first failure throws.
-DwgModel dwgReadModel(std::string_view file, bool tolerant);
+// With `lean`, entities are noted there instead of read whole (their fields
+// unread, so damage in them is neither counted nor described).
+DwgModel dwgReadModel(std::string_view file, bool tolerant, DwgLeanEntities* lean = nullptr);
+
+// An entity that a lean reading noted, read whole; damage of its fields
+// leaves them empty.
+DwgObject dwgReadLeanEntity(const DwgModel& model, const DwgLeanEntities& lean, const DwgEntityRef& ref);
 // clang-format on
