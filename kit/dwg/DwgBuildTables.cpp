@@ -227,6 +227,7 @@ constexpr ObjectKind kObjectKinds[] = {
     {0, "RASTERVARIABLES", dwgBuildProxyKind},
     {0, "WIPEOUTVARIABLES", dwgBuildProxyKind},
     {0, "SPATIAL_FILTER", dwgBuildProxyKind},
+    {0, "VISUALSTYLE", dwgBuildProxyKind},
 };
 
 }  // namespace

@@ -537,6 +537,30 @@ struct DwgSpatialFilterData {
   std::array<double, 12> inverse{}, clip{};
 };
 
+// VISUALSTYLE: how a shaded view draws faces, edges and the display. The
+// properties are kept in the order files from 2013 on store them, each with
+// the flag that files from 2010 on keep beside it; older files store the
+// first 28 of them in an order of their own, without flags.
+struct DwgVisualStyleValue {
+  std::int32_t integer = 0;  // integers and yes/no values
+  double real = 0;
+  DwgColor color;  // the method and value in the top byte of `rgb`, as files from 2004 on keep it
+  std::wstring text;
+  std::int16_t flag = 1;
+};
+
+inline constexpr std::size_t kDwgVisualStyleProperties = 58;
+
+struct DwgVisualStyleData {
+  std::wstring description;
+  std::int16_t type = 0;
+  std::int16_t layout = 2;  // what files from 2010 on store ahead of the properties
+  bool internalOnly = false;
+  std::array<DwgVisualStyleValue, kDwgVisualStyleProperties> values;
+  std::int16_t edgeStyleApply = 0;  // files before 2010
+  double unknown2007 = 0;           // 2007 files
+};
+
 // VIEW and VPORT records: the view they keep.
 struct DwgViewData {
   DwgTableEntry entry;
@@ -565,7 +589,8 @@ using DwgFieldsVariant =
                  DwgMLineData, DwgMLineStyleData, DwgViewData, DwgXRecordData, DwgGroupData,
                  DwgSortEntsData, DwgMeshData, DwgDimStyleData, DwgMLeaderData, DwgTableData,
                  DwgDbColorData, DwgModelerData, DwgMLeaderStyleData, DwgScaleData, DwgDictionaryVarData,
-                 DwgRasterVariablesData, DwgWipeoutVariablesData, DwgSpatialFilterData>;
+                 DwgRasterVariablesData, DwgWipeoutVariablesData, DwgSpatialFilterData,
+                 DwgVisualStyleData>;
 
 struct DwgObject {
   std::uint16_t type = 0;

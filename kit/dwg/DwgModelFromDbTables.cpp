@@ -56,6 +56,7 @@ constexpr ClassEntry kClasses[] = {
     {"RASTERVARIABLES", "AcDbRasterVariables", "ISM", 0, false},
     {"WIPEOUTVARIABLES", "AcDbWipeoutVariables", "WipeOut", 0, false},
     {"SPATIAL_FILTER", "AcDbSpatialFilter", "ObjectDBX Classes", 0, false},
+    {"VISUALSTYLE", "AcDbVisualStyle", "ObjectDBX Classes", 4095, false},
 };
 
 DwgTableEntry entryOf(const OdDbSymbolTableRecord* r) {
@@ -656,6 +657,7 @@ void DwgModelMaker::header() {
   t.layoutDict = h(m_db.getLayoutDictionaryId());
   t.plotStyleDict = h(m_db.getPlotStyleNameDictionaryId());
   t.materialDict = h(m_db.getMaterialDictionaryId());
+  t.visualStyleDict = h(m_db.getVisualStyleDictionaryId());
   t.modelSpace = h(m_db.getModelSpaceId());
   t.paperSpace = h(m_db.getPaperSpaceId());
   t.ltByLayer = h(m_db.getLinetypeByLayerId());
@@ -664,6 +666,7 @@ void DwgModelMaker::header() {
   t.insUnits = std::int16_t(m_db.getINSUNITS());
   t.lwDisplay = m_db.getLWDISPLAY();
   // References to objects the file does not hold would dangle.
-  for (std::uint64_t* ref : {&t.groupDict, &t.mlineStyleDict, &t.layoutDict, &t.plotStyleDict, &t.materialDict})
+  for (std::uint64_t* ref :
+       {&t.groupDict, &t.mlineStyleDict, &t.layoutDict, &t.plotStyleDict, &t.materialDict, &t.visualStyleDict})
     if (!m_used.count(*ref)) *ref = 0;
 }

@@ -200,8 +200,9 @@ TEST_P(DwgDxfObjects, EntitiesHaveTheMaterialsAndPlotStylesOfTheDxf) {
 }
 
 // Objects both readers keep as proxies with their DXF groups.
-constexpr const char* kProxyKinds[] = {"GROUP",         "SORTENTSTABLE",   "DBCOLOR",          "MLEADERSTYLE",  "SCALE",
-                                       "DICTIONARYVAR", "RASTERVARIABLES", "WIPEOUTVARIABLES", "SPATIAL_FILTER"};
+constexpr const char* kProxyKinds[] = {"GROUP",          "SORTENTSTABLE", "DBCOLOR",         "MLEADERSTYLE",
+                                       "SCALE",          "DICTIONARYVAR", "RASTERVARIABLES", "WIPEOUTVARIABLES",
+                                       "SPATIAL_FILTER", "VISUALSTYLE"};
 
 // How many objects of each kind the database holds: XRECORD and the proxies.
 std::map<std::string, int> recordCounts(OdDbDatabase& db) {
@@ -304,11 +305,24 @@ TEST_P(DwgDxfObjects, RecordsGroupsAndDrawOrderEqualTheDxf) {
       // A colour book colour keeps no colour index in the DWG file; the DXF
       // gives the nearest one.
       auto kept = [&](int code) { return kind != "DBCOLOR" || code != 62; };
-      std::string a, b;
-      for (const auto& g : wp->groups())
-        if (kept(g.code)) a += std::to_string(g.code) + "=" + groupText(g.value) + "\n";
-      for (const auto& g : xp->groups())
-        if (kept(g.code)) b += std::to_string(g.code) + "=" + groupText(g.value) + "\n";
+      // AutoCAD's DWG files before 2010 keep 2 for the face lighting
+      // quality of its Realistic style, where their DXF says 3.
+      auto value = [&](const OdDbDxfGroup& g) {
+        const bool old = std::string(GetParam().dxf) < "sample_AC1024";
+        if (kind == "VISUALSTYLE" && old && g.code == 72 && groupText(g.value) == "3") return std::string("2");
+        return groupText(g.value);
+      };
+      // The DXF numbers the extension dictionaries of visual styles anew:
+      // their own groups are compared.
+      auto text = [&](const std::vector<OdDbDxfGroup>& gs) {
+        auto g = kind == "VISUALSTYLE" ? std::find_if(gs.begin(), gs.end(), [](auto& x) { return x.code == 100; })
+                                       : gs.begin();
+        std::string t;
+        for (; g != gs.end(); ++g)
+          if (kept(g->code)) t += std::to_string(g->code) + "=" + value(*g) + "\n";
+        return t;
+      };
+      const std::string a = text(wp->groups()), b = text(xp->groups());
       EXPECT_EQ(a, b) << kind << " " << name;
     }
   });
@@ -317,6 +331,7 @@ TEST_P(DwgDxfObjects, RecordsGroupsAndDrawOrderEqualTheDxf) {
   EXPECT_EQ(byKind["MLEADERSTYLE"], 2);
   EXPECT_EQ(byKind["SCALE"], 33);
   EXPECT_GT(byKind["DICTIONARYVAR"], 10);
+  EXPECT_EQ(byKind["VISUALSTYLE"], 24);
 }
 
 TEST_P(DwgDxfObjects, AttributesAndLeadersEqualTheDxf) {

@@ -8,8 +8,8 @@ file per process), opens every written file without a critical error or a
 CRC error, with no error flag the DWG sample of its version lacks, and
 finds, kind by kind, as many entities as in the DWG sample of the same
 drawing and release, for every kind the program did not name as left out,
-and as many groups, draw-order tables, scales, multileader styles and the
-other small objects the DXF keeps as proxies. The written file, read back by the program and drawn as SVG,
+and as many groups, draw-order tables, scales, multileader styles, visual
+styles and the other small objects the DXF keeps as proxies. The written file, read back by the program and drawn as SVG,
 gives the same drawing as the source: the SVG elements by kind are equal.
 A DWG input is not written back as DWG (no file), and a write that fails
 (the output name is taken by a folder) leaves no file.
@@ -78,7 +78,7 @@ def left_out(stdout):
 
 # Objects a DXF drawing keeps as proxies that the DWG file stores with fields.
 PROXY_KINDS = ("GROUP", "SORTENTSTABLE", "DBCOLOR", "MLEADERSTYLE", "SCALE", "DICTIONARYVAR",
-               "RASTERVARIABLES", "WIPEOUTVARIABLES", "SPATIAL_FILTER")
+               "RASTERVARIABLES", "WIPEOUTVARIABLES", "SPATIAL_FILTER", "VISUALSTYLE")
 
 
 def dxf_objects(path):
