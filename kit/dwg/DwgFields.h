@@ -924,10 +924,16 @@ template <class S> void dwgFields(S& s, DwgViewportData& e) {
   if (s.atMost(DwgVersion::R14)) s.H(unused);
   s.handles(frozen, e.frozenLayers);
   s.H(e.clipBoundary);
-  if (s.between(DwgVersion::R2000, DwgVersion::R2000)) {
-    s.H(unused);  // viewport entity header
+  if (s.between(DwgVersion::R2000, DwgVersion::R2000)) s.H(unused);  // viewport entity header
+  if (s.atLeast(DwgVersion::R2000)) {
     s.H(unused);  // named UCS
     s.H(unused);  // base UCS
+  }
+  if (s.atLeast(DwgVersion::R2007)) {
+    s.H(unused);  // background
+    s.H(e.visualStyle);
+    s.H(unused);  // shade plot
+    s.H(unused);  // sun
   }
 }
 

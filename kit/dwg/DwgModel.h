@@ -250,6 +250,7 @@ struct DwgViewportData {
   std::uint8_t renderMode = 0;
   std::vector<std::uint64_t> frozenLayers;
   std::uint64_t clipBoundary = 0;
+  std::uint64_t visualStyle = 0;  // 2007 on
 };
 
 struct DwgHatchEdge {

@@ -15,6 +15,7 @@
 #include "OdDbLeaders.h"
 #include "OdDbOtherEntities.h"
 #include "OdDbTexts.h"
+#include "OdDbViewport.h"
 #include "OdError.h"
 #include "OdMdEdges.h"
 #include "OdMdSectionData.h"
@@ -174,6 +175,22 @@ TEST_P(DwgDxfObjects, EntitiesHaveTheLinetypesAndNormalsOfTheDxf) {
   });
   EXPECT_GT(compared, 100);
   EXPECT_GT(byBlock, 0);
+}
+
+// Viewports of 2007 and later files show their view in a visual style.
+TEST_P(DwgDxfObjects, ViewportsHaveTheVisualStylesOfTheDxf) {
+  int compared = 0, styled = 0;
+  eachObject([&](const OdDbObject& x, const OdDbObject* w) {
+    auto* xv = OdDbViewport::cast(&x);
+    auto* wv = w ? OdDbViewport::cast(w) : nullptr;
+    if (!xv) return;
+    ASSERT_NE(wv, nullptr) << "viewport " << x.objectId().getHandle().ascii().toUtf8();
+    ++compared;
+    styled += !xv->visualStyleId().isNull();
+    EXPECT_EQ(wv->visualStyleId().getHandle().value(), xv->visualStyleId().getHandle().value());
+  });
+  EXPECT_EQ(compared, 6);
+  EXPECT_EQ(styled, std::string(GetParam().dwg) >= "sample_AC1021" ? 6 : 0);
 }
 
 // The material and plot style an entity refers to, by handle: from 2007 on

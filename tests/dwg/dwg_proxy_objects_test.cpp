@@ -14,6 +14,7 @@
 #include "DxfReader.h"
 #include "OdDbDatabase.h"
 #include "OdDbDictionary.h"
+#include "OdDbViewport.h"
 #include "OdError.h"
 
 #include <gtest/gtest.h>
@@ -199,6 +200,40 @@ TEST_P(DwgProxyObjects, ComeBackWithTheirGroups) {
   EXPECT_EQ(counts["GROUP"], 2);
   EXPECT_EQ(counts["SORTENTSTABLE"], 3);
   EXPECT_EQ(counts["VISUALSTYLE"], 24);
+}
+
+// Viewports keep the visual style they show their view in, in files from
+// 2007 on; older files have no place for it.
+TEST_P(DwgProxyObjects, ViewportsKeepTheirVisualStyles) {
+  OdDbDatabasePtr src, back;
+  ASSERT_NO_THROW(src = readDxf(GetParam().dxf));
+  ASSERT_NO_THROW(back = writeAndRead(*src, GetParam().version));
+  const bool kept = GetParam().version >= OdDb::vAC21;
+  int viewports = 0, styled = 0;
+  for (std::uint64_t h = 1; h < src->handseed().value(); ++h) {
+    OdDbObjectId id = src->getOdDbObjectId(OdDbHandle(h), false);
+    OdDbObjectPtr o = id.isNull() ? OdDbObjectPtr() : id.openObject();
+    auto* v = o ? OdDbViewport::cast(o.get()) : nullptr;
+    if (!v) continue;
+    ++viewports;
+    OdDbObjectId backId = back->getOdDbObjectId(OdDbHandle(h), false);
+    OdDbObjectPtr b = backId.isNull() ? OdDbObjectPtr() : backId.openObject();
+    auto* bv = b ? OdDbViewport::cast(b.get()) : nullptr;
+    ASSERT_NE(bv, nullptr) << "viewport " << h;
+    styled += !bv->visualStyleId().isNull();
+    const std::uint64_t want = kept ? src->getOdDbObjectId(v->visualStyleId().getHandle(), false).isNull()
+                                          ? 0
+                                          : v->visualStyleId().getHandle().value()
+                                    : 0;
+    EXPECT_EQ(bv->visualStyleId().isNull() ? 0 : bv->visualStyleId().getHandle().value(), want) << "viewport " << h;
+    // The style named is a visual style of the file.
+    if (auto p = odOpen<OdDbProxyObject>(bv->visualStyleId())) {
+      EXPECT_EQ(p->originalDxfName(), OdString("VISUALSTYLE"));
+    }
+  }
+  EXPECT_EQ(viewports, 6);
+  const bool sourceStyled = src->originalFileVersion() >= OdDb::vAC21;
+  EXPECT_EQ(styled, kept && sourceStyled ? 6 : 0);
 }
 
 constexpr WriteCase kWriteCases[] = {
