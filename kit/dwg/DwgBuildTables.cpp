@@ -148,6 +148,7 @@ void buildViewRecord(DwgBuilder& b, const DwgObject& o, const DwgViewData& d) {
   rec->setBackClipDistance(d.back);
   rec->setViewMode(d.viewMode);
   rec->setRenderMode(odDbRenderMode(d.renderMode));
+  if (d.visualStyle) rec->setVisualStyleId(b.id(d.visualStyle));
 }
 
 void buildDimStyle(DwgBuilder& b, const DwgObject& o, const DwgDimStyleData& d) {

@@ -1805,10 +1805,13 @@ template <class S> void dwgFieldsView(S& s, DwgViewData& e, bool vport) {
     bool associatedUcs = false;
     if (s.atLeast(DwgVersion::R2000)) s.B(associatedUcs);
     // References: the external reference block, then (2007+) background,
-    // visual style and sun, which drawing does not need.
+    // visual style and sun.
     s.H(e.entry.xrefBlock);
-    if (s.atLeast(DwgVersion::R2007))
-      for (int i = 0; i < 3; ++i) s.H(unused);
+    if (s.atLeast(DwgVersion::R2007)) {
+      s.H(unused);
+      s.H(e.visualStyle);
+      s.H(unused);
+    }
     return;
   }
   s.RD2(e.lowerLeft);
@@ -1846,10 +1849,13 @@ template <class S> void dwgFieldsView(S& s, DwgViewData& e, bool vport) {
     s.BS(orthoType);
   }
   // References: the external reference block, (2007+) background, visual
-  // style and sun, (2000+) named and base UCS; drawing needs none of them.
+  // style and sun, (2000+) named and base UCS.
   s.H(e.entry.xrefBlock);
-  if (s.atLeast(DwgVersion::R2007))
-    for (int i = 0; i < 3; ++i) s.H(unused);
+  if (s.atLeast(DwgVersion::R2007)) {
+    s.H(unused);
+    s.H(e.visualStyle);
+    s.H(unused);
+  }
   if (s.atLeast(DwgVersion::R2000)) {
     s.H(unused);
     s.H(unused);

@@ -571,6 +571,7 @@ struct DwgViewData {
   std::int16_t viewMode = 0, circleSides = 1000;
   std::uint8_t renderMode = 0;
   bool paperSpace = false;
+  std::uint64_t visualStyle = 0;  // 2007 on
 };
 
 // The table objects (BLOCK_CONTROL, LAYER_CONTROL, ...): their records in

@@ -152,8 +152,10 @@ DwgModelOut DwgModelMaker::run() {
   objects();
   // Viewports name visual styles, which come with the objects: one not
   // written is not named.
-  for (auto& [handle, o] : m_out.model.objects)
+  for (auto& [handle, o] : m_out.model.objects) {
     if (auto* v = std::get_if<DwgViewportData>(&o.fields); v && !m_used.count(v->visualStyle)) v->visualStyle = 0;
+    if (auto* v = std::get_if<DwgViewData>(&o.fields); v && !m_used.count(v->visualStyle)) v->visualStyle = 0;
+  }
   header();
   m_out.handSeed = std::max(m_next, m_out.model.objects.empty() ? 1 : m_out.model.objects.rbegin()->first + 1);
   m_out.model.header.handseed = m_out.handSeed;

@@ -142,7 +142,7 @@ void styleFields(DwgModelMaker&, const OdDbSymbolTableRecord* rec, DwgObject& o)
   d.bigFont = r->bigFontFileName().c_str();
 }
 
-void viewFields(DwgModelMaker&, const OdDbSymbolTableRecord* rec, DwgObject& o) {
+void viewFields(DwgModelMaker& m, const OdDbSymbolTableRecord* rec, DwgObject& o) {
   auto* r = OdDbAbstractViewTableRecord::cast(rec);
   DwgViewData& d = o.fields.emplace<DwgViewData>();
   d.entry = entryOf(r);
@@ -157,6 +157,7 @@ void viewFields(DwgModelMaker&, const OdDbSymbolTableRecord* rec, DwgObject& o) 
   d.back = r->backClipDistance();
   d.viewMode = r->viewMode();
   d.renderMode = std::uint8_t(r->renderMode());
+  d.visualStyle = m.h(r->visualStyleId());
   if (auto* v = OdDbViewTableRecord::cast(rec)) d.paperSpace = v->isPaperspaceView();
   if (auto* v = OdDbViewportTableRecord::cast(rec)) {
     d.lowerLeft = dwgPoint(v->lowerLeftCorner());

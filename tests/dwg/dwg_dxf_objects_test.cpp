@@ -15,6 +15,7 @@
 #include "OdDbLeaders.h"
 #include "OdDbOtherEntities.h"
 #include "OdDbTexts.h"
+#include "OdDbSymbolTableRecords.h"
 #include "OdDbViewport.h"
 #include "OdError.h"
 #include "OdMdEdges.h"
@@ -177,20 +178,35 @@ TEST_P(DwgDxfObjects, EntitiesHaveTheLinetypesAndNormalsOfTheDxf) {
   EXPECT_GT(byBlock, 0);
 }
 
-// Viewports of 2007 and later files show their view in a visual style.
-TEST_P(DwgDxfObjects, ViewportsHaveTheVisualStylesOfTheDxf) {
-  int compared = 0, styled = 0;
+// Viewports, viewport records and views of 2007 and later files show
+// their view in a visual style.
+TEST_P(DwgDxfObjects, ViewportsAndViewsHaveTheVisualStylesOfTheDxf) {
+  int viewports = 0, records = 0, styled = 0;
   eachObject([&](const OdDbObject& x, const OdDbObject* w) {
-    auto* xv = OdDbViewport::cast(&x);
-    auto* wv = w ? OdDbViewport::cast(w) : nullptr;
-    if (!xv) return;
-    ASSERT_NE(wv, nullptr) << "viewport " << x.objectId().getHandle().ascii().toUtf8();
-    ++compared;
-    styled += !xv->visualStyleId().isNull();
-    EXPECT_EQ(wv->visualStyleId().getHandle().value(), xv->visualStyleId().getHandle().value());
+    const std::string name = x.objectId().getHandle().ascii().toUtf8();
+    OdDbObjectId want, got;
+    if (auto* xv = OdDbViewport::cast(&x)) {
+      auto* wv = w ? OdDbViewport::cast(w) : nullptr;
+      ASSERT_NE(wv, nullptr) << "viewport " << name;
+      ++viewports;
+      want = xv->visualStyleId();
+      got = wv->visualStyleId();
+    } else if (auto* xr = OdDbAbstractViewTableRecord::cast(&x)) {
+      auto* wr = w ? OdDbAbstractViewTableRecord::cast(w) : nullptr;
+      if (!wr) return;  // a record the DXF file numbered anew
+      ++records;
+      want = xr->visualStyleId();
+      got = wr->visualStyleId();
+    } else {
+      return;
+    }
+    styled += !want.isNull();
+    EXPECT_EQ(got.getHandle().value(), want.getHandle().value()) << name;
   });
-  EXPECT_EQ(compared, 6);
-  EXPECT_EQ(styled, std::string(GetParam().dwg) >= "sample_AC1021" ? 6 : 0);
+  EXPECT_EQ(viewports, 6);
+  EXPECT_GT(records, 0);
+  // The active viewport record and a named view have one too.
+  EXPECT_EQ(styled, std::string(GetParam().dwg) >= "sample_AC1021" ? 8 : 0);
 }
 
 // The material and plot style an entity refers to, by handle: from 2007 on

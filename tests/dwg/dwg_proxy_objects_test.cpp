@@ -14,6 +14,7 @@
 #include "DxfReader.h"
 #include "OdDbDatabase.h"
 #include "OdDbDictionary.h"
+#include "OdDbSymbolTableRecords.h"
 #include "OdDbViewport.h"
 #include "OdError.h"
 
@@ -202,38 +203,38 @@ TEST_P(DwgProxyObjects, ComeBackWithTheirGroups) {
   EXPECT_EQ(counts["VISUALSTYLE"], 24);
 }
 
-// Viewports keep the visual style they show their view in, in files from
-// 2007 on; older files have no place for it.
-TEST_P(DwgProxyObjects, ViewportsKeepTheirVisualStyles) {
+// Viewports, viewport records and views keep the visual style they show
+// their view in, in files from 2007 on; older files have no place for it.
+TEST_P(DwgProxyObjects, ViewsKeepTheirVisualStyles) {
   OdDbDatabasePtr src, back;
   ASSERT_NO_THROW(src = readDxf(GetParam().dxf));
   ASSERT_NO_THROW(back = writeAndRead(*src, GetParam().version));
   const bool kept = GetParam().version >= OdDb::vAC21;
+  auto styleOf = [](const OdDbObject* o) {
+    if (auto* v = OdDbViewport::cast(o)) return v->visualStyleId();
+    if (auto* r = OdDbAbstractViewTableRecord::cast(o)) return r->visualStyleId();
+    return OdDbObjectId();
+  };
   int viewports = 0, styled = 0;
   for (std::uint64_t h = 1; h < src->handseed().value(); ++h) {
     OdDbObjectId id = src->getOdDbObjectId(OdDbHandle(h), false);
     OdDbObjectPtr o = id.isNull() ? OdDbObjectPtr() : id.openObject();
-    auto* v = o ? OdDbViewport::cast(o.get()) : nullptr;
-    if (!v) continue;
-    ++viewports;
+    if (!o || (!OdDbViewport::cast(o.get()) && !OdDbAbstractViewTableRecord::cast(o.get()))) continue;
+    viewports += OdDbViewport::cast(o.get()) != nullptr;
     OdDbObjectId backId = back->getOdDbObjectId(OdDbHandle(h), false);
     OdDbObjectPtr b = backId.isNull() ? OdDbObjectPtr() : backId.openObject();
-    auto* bv = b ? OdDbViewport::cast(b.get()) : nullptr;
-    ASSERT_NE(bv, nullptr) << "viewport " << h;
-    styled += !bv->visualStyleId().isNull();
-    const std::uint64_t want = kept ? src->getOdDbObjectId(v->visualStyleId().getHandle(), false).isNull()
-                                          ? 0
-                                          : v->visualStyleId().getHandle().value()
-                                    : 0;
-    EXPECT_EQ(bv->visualStyleId().isNull() ? 0 : bv->visualStyleId().getHandle().value(), want) << "viewport " << h;
+    ASSERT_TRUE(b && b->isA() == o->isA()) << "view " << h;
+    const OdDbObjectId want = styleOf(o.get()), got = styleOf(b.get());
+    styled += !got.isNull();
+    EXPECT_EQ(got.isNull() ? 0 : got.getHandle().value(), kept && !want.isNull() ? want.getHandle().value() : 0)
+        << "view " << h;
     // The style named is a visual style of the file.
-    if (auto p = odOpen<OdDbProxyObject>(bv->visualStyleId())) {
-      EXPECT_EQ(p->originalDxfName(), OdString("VISUALSTYLE"));
-    }
+    if (auto p = odOpen<OdDbProxyObject>(got)) { EXPECT_EQ(p->originalDxfName(), OdString("VISUALSTYLE")); }
   }
   EXPECT_EQ(viewports, 6);
+  // Six viewports, the active viewport record and a named view.
   const bool sourceStyled = src->originalFileVersion() >= OdDb::vAC21;
-  EXPECT_EQ(styled, kept && sourceStyled ? 6 : 0);
+  EXPECT_EQ(styled, kept && sourceStyled ? 8 : 0);
 }
 
 constexpr WriteCase kWriteCases[] = {
