@@ -1779,6 +1779,16 @@ template <class S> void dwgFields(S& s, DwgVisualStyleData& e) {
   }
 }
 
+template <class S> void dwgFields(S& s, DwgTextContextData& e) {
+  s.BS(e.version);
+  s.B(e.isDefault);
+  s.H(e.scale);
+  s.BS(e.horizontalMode);
+  s.BD(e.rotation);
+  s.RD2(e.insertion);
+  s.RD2(e.alignment);
+}
+
 // VIEW and VPORT share the view part; what follows it is read for VPORT up
 // to the viewport's corners and zoom, the rest is not needed.
 template <class S> void dwgFieldsView(S& s, DwgViewData& e, bool vport) {
@@ -2020,6 +2030,7 @@ template <class S> bool dwgObjectFields(S& s, DwgObject& o) {
       else if (o.dxfName == "WIPEOUTVARIABLES") dwgFields(s, dwgSlot<DwgWipeoutVariablesData>(o));
       else if (o.dxfName == "SPATIAL_FILTER") dwgFields(s, dwgSlot<DwgSpatialFilterData>(o));
       else if (o.dxfName == "VISUALSTYLE") dwgFields(s, dwgSlot<DwgVisualStyleData>(o));
+      else if (o.dxfName == "ACDB_TEXTOBJECTCONTEXTDATA_CLASS") dwgFields(s, dwgSlot<DwgTextContextData>(o));
       else if (o.dxfName == "LAYOUT") dwgFields(s, dwgSlot<DwgLayoutData>(o));  // R2000 writing; read as fixed
       else return false;
       break;

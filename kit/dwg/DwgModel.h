@@ -562,6 +562,17 @@ struct DwgVisualStyleData {
   double unknown2007 = 0;           // 2007 files
 };
 
+// ACDB_TEXTOBJECTCONTEXTDATA_CLASS: where and how a text shows at one
+// annotation scale.
+struct DwgTextContextData {
+  std::int16_t version = 4;
+  bool isDefault = false;
+  std::uint64_t scale = 0;
+  std::int16_t horizontalMode = 0;
+  double rotation = 0;
+  DwgPoint2 insertion, alignment;
+};
+
 // VIEW and VPORT records: the view they keep.
 struct DwgViewData {
   DwgTableEntry entry;
@@ -592,7 +603,7 @@ using DwgFieldsVariant =
                  DwgSortEntsData, DwgMeshData, DwgDimStyleData, DwgMLeaderData, DwgTableData,
                  DwgDbColorData, DwgModelerData, DwgMLeaderStyleData, DwgScaleData, DwgDictionaryVarData,
                  DwgRasterVariablesData, DwgWipeoutVariablesData, DwgSpatialFilterData,
-                 DwgVisualStyleData>;
+                 DwgVisualStyleData, DwgTextContextData>;
 
 struct DwgObject {
   std::uint16_t type = 0;

@@ -522,11 +522,11 @@ void visualStyleDefaults(DwgVisualStyleData& d) {
   v[54].text = L"strokes_ogs.tif";
 }
 
-// The groups of a visual style one after another, subclass markers passed
-// over.
-class VisualStyleCursor {
+// The groups of a kind whose groups come in a fixed order, one after
+// another, subclass markers passed over.
+class GroupsInOrder {
  public:
-  VisualStyleCursor(ProxyGroups& g, DwgVersion v) : m_g(g), m_v(v) {}
+  GroupsInOrder(ProxyGroups& g, DwgVersion v) : m_g(g), m_v(v) {}
   const OdDbDxfGroup* next(int code) {
     while (m_at < m_g.all().size() && m_g.all()[m_at].code == 100) ++m_at;
     if (m_at == m_g.all().size() || m_g.all()[m_at].code != code) return nullptr;
@@ -545,6 +545,11 @@ class VisualStyleCursor {
     const OdDbDxfGroup* x = next(code);
     if (x) v = OdString::decodeUtf8(x->value);
     return x != nullptr;
+  }
+  // A reference to an object the file holds.
+  bool handle(int code, std::uint64_t& h) {
+    const OdDbDxfGroup* x = next(code);
+    return x && ProxyGroups::parseHandle(x->value, h) && m_g.written(h);
   }
   // An index, then the true colour group when there is one. Files before
   // 2004 keep the index only; later ones carry the method in the value.
@@ -604,7 +609,7 @@ bool visualStyleValueFits(const DwgVisualStyleValue& v, char how) {
 void visualStyleFields(ProxyGroups& g, DwgFieldsVariant& f) {
   DwgVisualStyleData& d = f.emplace<DwgVisualStyleData>();
   visualStyleDefaults(d);
-  VisualStyleCursor c(g, g.version());
+  GroupsInOrder c(g, g.version());
   if (!c.text(2, d.description) || !c.integer(70, d.type)) return g.fail();
   std::int16_t layout = 0;
   if (!g.find(177)) {
@@ -697,6 +702,33 @@ void visualStyleGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVersion v) 
   }
 }
 
+// The context data of a text at one annotation scale: files have them from
+// 2010 on (the rotation in degrees in DXF, in radians in DWG).
+void textContextFields(ProxyGroups& g, DwgFieldsVariant& f) {
+  DwgTextContextData& d = f.emplace<DwgTextContextData>();
+  GroupsInOrder c(g, g.version());
+  if (g.version() < DwgVersion::R2010) return g.fail();
+  if (!c.integer(70, d.version) || !c.integer(290, d.isDefault) || !c.handle(340, d.scale) ||
+      !c.integer(70, d.horizontalMode) || !c.real(50, d.rotation) || !c.real(10, d.insertion.x) ||
+      !c.real(20, d.insertion.y) || !c.real(11, d.alignment.x) || !c.real(21, d.alignment.y) || !c.done())
+    return g.fail();
+  d.rotation = OdaToRadian(d.rotation);
+}
+
+void textContextGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVersion) {
+  const auto& d = std::get<DwgTextContextData>(f);
+  out.integer(70, d.version);
+  out.integer(290, d.isDefault);
+  out.text(100, L"AcDbAnnotScaleObjectContextData");
+  out.handle(340, d.scale);
+  out.integer(70, d.horizontalMode);
+  out.real(50, OdaToDegree(d.rotation));
+  out.real(10, d.insertion.x);
+  out.real(20, d.insertion.y);
+  out.real(11, d.alignment.x);
+  out.real(21, d.alignment.y);
+}
+
 struct ProxyKind {
   const char* dxfName;
   const char* subclass;
@@ -717,6 +749,7 @@ constexpr ProxyKind kKinds[] = {
     {"WIPEOUTVARIABLES", "AcDbWipeoutVariables", 0, wipeoutVariablesFields, wipeoutVariablesGroups},
     {"SPATIAL_FILTER", "AcDbFilter", 0, spatialFilterFields, spatialFilterGroups},
     {"VISUALSTYLE", "AcDbVisualStyle", 0, visualStyleFields, visualStyleGroups},
+    {"ACDB_TEXTOBJECTCONTEXTDATA_CLASS", "AcDbObjectContextData", 0, textContextFields, textContextGroups},
 };
 
 const ProxyKind* kindOf(std::string_view dxfName) {

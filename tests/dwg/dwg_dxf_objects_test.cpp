@@ -233,9 +233,17 @@ TEST_P(DwgDxfObjects, EntitiesHaveTheMaterialsAndPlotStylesOfTheDxf) {
 }
 
 // Objects both readers keep as proxies with their DXF groups.
-constexpr const char* kProxyKinds[] = {"GROUP",          "SORTENTSTABLE", "DBCOLOR",         "MLEADERSTYLE",
-                                       "SCALE",          "DICTIONARYVAR", "RASTERVARIABLES", "WIPEOUTVARIABLES",
-                                       "SPATIAL_FILTER", "VISUALSTYLE"};
+constexpr const char* kProxyKinds[] = {"GROUP",
+                                       "SORTENTSTABLE",
+                                       "DBCOLOR",
+                                       "MLEADERSTYLE",
+                                       "SCALE",
+                                       "DICTIONARYVAR",
+                                       "RASTERVARIABLES",
+                                       "WIPEOUTVARIABLES",
+                                       "SPATIAL_FILTER",
+                                       "VISUALSTYLE",
+                                       "ACDB_TEXTOBJECTCONTEXTDATA_CLASS"};
 
 // How many objects of each kind the database holds: XRECORD and the proxies.
 std::map<std::string, int> recordCounts(OdDbDatabase& db) {
@@ -365,6 +373,7 @@ TEST_P(DwgDxfObjects, RecordsGroupsAndDrawOrderEqualTheDxf) {
   EXPECT_EQ(byKind["SCALE"], 33);
   EXPECT_GT(byKind["DICTIONARYVAR"], 10);
   EXPECT_EQ(byKind["VISUALSTYLE"], 24);
+  EXPECT_EQ(byKind["ACDB_TEXTOBJECTCONTEXTDATA_CLASS"], std::string(GetParam().dwg) >= "sample_AC1024" ? 2 : 0);
 }
 
 TEST_P(DwgDxfObjects, AttributesAndLeadersEqualTheDxf) {

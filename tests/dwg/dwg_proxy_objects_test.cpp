@@ -33,9 +33,17 @@
 
 namespace {
 
-const std::set<std::string> kKinds = {"GROUP",          "SORTENTSTABLE", "DBCOLOR",         "MLEADERSTYLE",
-                                      "SCALE",          "DICTIONARYVAR", "RASTERVARIABLES", "WIPEOUTVARIABLES",
-                                      "SPATIAL_FILTER", "VISUALSTYLE"};
+const std::set<std::string> kKinds = {"GROUP",
+                                      "SORTENTSTABLE",
+                                      "DBCOLOR",
+                                      "MLEADERSTYLE",
+                                      "SCALE",
+                                      "DICTIONARYVAR",
+                                      "RASTERVARIABLES",
+                                      "WIPEOUTVARIABLES",
+                                      "SPATIAL_FILTER",
+                                      "VISUALSTYLE",
+                                      "ACDB_TEXTOBJECTCONTEXTDATA_CLASS"};
 
 std::string hexOf(OdDbObjectId id) { return id.isNull() ? "0" : id.getHandle().ascii().toUtf8(); }
 
@@ -193,14 +201,19 @@ TEST_P(DwgProxyObjects, ComeBackWithTheirGroups) {
   // colour lacks its colour), most several times.
   auto counts = kindCounts(got);
   const bool colourless = std::string(GetParam().dxf) == "sample_AC1015_ascii.dxf";
+  // Texts have context data at annotation scales from the 2010 drawing on,
+  // and files keep them from 2010 on.
+  const bool contextData = src->originalFileVersion() >= OdDb::vAC24 && GetParam().version >= OdDb::vAC24;
   for (const std::string& k : kKinds) {
     if (k == "DBCOLOR" && colourless) continue;
+    if (k == "ACDB_TEXTOBJECTCONTEXTDATA_CLASS" && !contextData) continue;
     EXPECT_GT(counts[k], 0) << k;
   }
   EXPECT_EQ(counts["SCALE"], 33);
   EXPECT_EQ(counts["GROUP"], 2);
   EXPECT_EQ(counts["SORTENTSTABLE"], 3);
   EXPECT_EQ(counts["VISUALSTYLE"], 24);
+  EXPECT_EQ(counts["ACDB_TEXTOBJECTCONTEXTDATA_CLASS"], contextData ? 2 : 0);
 }
 
 // Viewports, viewport records and views keep the visual style they show
