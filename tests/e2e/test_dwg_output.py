@@ -78,7 +78,8 @@ def left_out(stdout):
 
 # Objects a DXF drawing keeps as proxies that the DWG file stores with fields.
 PROXY_KINDS = ("GROUP", "SORTENTSTABLE", "DBCOLOR", "MLEADERSTYLE", "SCALE", "DICTIONARYVAR",
-               "RASTERVARIABLES", "WIPEOUTVARIABLES", "SPATIAL_FILTER", "VISUALSTYLE")
+               "RASTERVARIABLES", "WIPEOUTVARIABLES", "SPATIAL_FILTER", "VISUALSTYLE",
+               "ACDB_TEXTOBJECTCONTEXTDATA_CLASS")
 
 
 def dxf_objects(path):
