@@ -16,7 +16,7 @@ ODRX_DEFINE_MEMBERS(OdDbProxyEntity, OdDbEntity, "ACAD_PROXY_ENTITY")
 
 OdString OdDbTable::textString(unsigned row, unsigned col) const {
   std::size_t i = std::size_t(row) * numColumns() + col;
-  return (col < numColumns() && i < m_cells.size()) ? m_cells[unsigned(i)] : OdString();
+  return (col < numColumns() && i < m_cells.size()) ? m_cells[unsigned(i)].text : OdString();
 }
 
 OdResult OdDbSubDMesh::getGeomExtents(OdGeExtents3d& ext) const {

@@ -30,8 +30,25 @@ class OdDbFcf : public OdDbEntity {
   OdDbStub* m_style = nullptr;
 };
 
+// One cell of a table: its kind (1 text, 2 block), the edges it overrides,
+// whether another cell's merge covers it, the rows and columns its own merge
+// spans, and its content with the overrides of the style that shape it
+// (alignment and text height; 0 when the style's apply).
+struct OdDbTableCell {
+  OdInt16 type = 1;
+  OdUInt8 edgeFlags = 0;
+  bool merged = false, autoFit = false;
+  OdUInt32 mergedWidth = 1, mergedHeight = 1;
+  double rotation = 0;
+  OdString text;
+  OdInt16 alignment = 0;
+  double textHeight = 0;
+  OdDbStub* block = nullptr;
+  double blockScale = 1;
+};
+
 // Table (ACAD_TABLE): drawn from its anonymous block ("*T..."), like a block
-// reference; the cell grid and texts are kept for queries.
+// reference; the cell grid and its cells are kept for queries and writing.
 class OdDbTable : public OdDbEntity {
   ODRX_DECLARE_MEMBERS(OdDbTable);
 
@@ -52,9 +69,12 @@ class OdDbTable : public OdDbEntity {
   OdArray<double>& rowHeights() { return m_rowHeights; }
   const OdArray<double>& columnWidths() const { return m_columnWidths; }
   OdArray<double>& columnWidths() { return m_columnWidths; }
-  // Cell texts in row order (as many as were stored; may be fewer than rows x columns).
-  const OdArray<OdString>& cellTexts() const { return m_cells; }
-  OdArray<OdString>& cellTexts() { return m_cells; }
+  // The table's flags: 2 and 4 it has a block, 16 its rows go up, 32 its title is hidden.
+  OdUInt16 tableFlags() const { return m_flags; }
+  void setTableFlags(OdUInt16 f) { m_flags = f; }
+  // Cells in row order (as many as were stored; may be fewer than rows x columns).
+  const OdArray<OdDbTableCell>& cells() const { return m_cells; }
+  OdArray<OdDbTableCell>& cells() { return m_cells; }
   OdString textString(unsigned row, unsigned col) const;
   // Block space to world: turned to the table's direction about its normal, moved to its position.
   OdGeMatrix3d blockTransform() const;
@@ -62,7 +82,8 @@ class OdDbTable : public OdDbEntity {
 
  private:
   OdArray<double> m_rowHeights, m_columnWidths;
-  OdArray<OdString> m_cells;
+  OdArray<OdDbTableCell> m_cells;
+  OdUInt16 m_flags = 0x16;
   OdGePoint3d m_position;
   OdGeVector3d m_direction = OdGeVector3d::kXAxis, m_normal = OdGeVector3d::kZAxis;
   OdDbStub* m_block = nullptr;

@@ -411,6 +411,45 @@ OdDbEntityPtr dwgBuildMesh(DwgBuilder& b, const DwgObject& o, const DwgMeshData&
   return e;
 }
 
+namespace {
+
+// The text a cell shows: before 2007 its own; from then on its value's, or
+// for a value kept as text its UTF-16 bytes.
+OdString dwgTableCellText(const DwgTableCell& c) {
+  if (!c.value.shown.empty() || c.value.dataType != 4 || (c.value.flags & 1)) {
+    if (!c.value.shown.empty()) return OdString(c.value.shown.c_str());
+    return OdString(c.text.c_str());
+  }
+  std::wstring text;
+  for (std::size_t i = 0; i + 1 < c.value.bytes.size(); i += 2) {
+    const wchar_t unit = wchar_t(std::uint8_t(c.value.bytes[i]) | (std::uint8_t(c.value.bytes[i + 1]) << 8));
+    if (unit == 0) break;
+    text += unit;
+  }
+  return OdString(text.c_str());
+}
+
+OdDbTableCell dwgTableCell(DwgBuilder& b, const DwgTableCell& c) {
+  OdDbTableCell t;
+  t.type = c.type;
+  t.edgeFlags = c.edgeFlags;
+  t.merged = c.merged;
+  t.autoFit = c.autoFit;
+  t.mergedWidth = OdUInt32(std::max(c.mergedWidth, 1));
+  t.mergedHeight = OdUInt32(std::max(c.mergedHeight, 1));
+  t.rotation = c.rotation;
+  t.text = dwgTableCellText(c);
+  if (c.hasOverrides && (c.overrides & 0x01)) t.alignment = c.alignment;
+  if (c.hasOverrides && (c.overrides & 0x20) && c.textHeight > 0) t.textHeight = c.textHeight;
+  if (c.type == 2) {
+    t.block = b.id(c.block).stub();
+    t.blockScale = c.blockScale;
+  }
+  return t;
+}
+
+}  // namespace
+
 OdDbEntityPtr dwgBuildTable(DwgBuilder& b, const DwgObject& o, const DwgTableData& d) {
   auto e = b.make<OdDbTable>(o);
   e->setBlockTableRecord(b.id(d.insert.block));
@@ -419,8 +458,10 @@ OdDbEntityPtr dwgBuildTable(DwgBuilder& b, const DwgObject& o, const DwgTableDat
   if (d.gridRead) {
     e->setDirection(dwgVec(d.direction));
     e->setTableStyle(b.id(d.style));
+    e->setTableFlags(OdUInt16(d.flags));
     for (double h : d.rowHeights) e->rowHeights().append(h);
     for (double w : d.columnWidths) e->columnWidths().append(w);
+    for (const DwgTableCell& c : d.cells) e->cells().append(dwgTableCell(b, c));
   } else {
     e->setDirection(OdGeVector3d(std::cos(d.insert.rotation), std::sin(d.insert.rotation), 0));
   }

@@ -228,6 +228,7 @@ constexpr ObjectKind kObjectKinds[] = {
     {0, "RASTERVARIABLES", dwgBuildProxyKind},
     {0, "WIPEOUTVARIABLES", dwgBuildProxyKind},
     {0, "SPATIAL_FILTER", dwgBuildProxyKind},
+    {0, "TABLESTYLE", dwgBuildProxyKind},
     {0, "VISUALSTYLE", dwgBuildProxyKind},
     {0, "ACDB_TEXTOBJECTCONTEXTDATA_CLASS", dwgBuildProxyKind},
 };

@@ -1309,16 +1309,110 @@ template <class S> void dwgFields(S& s, DwgDimStyleData& e) {
     for (std::int16_t code : {345, 346, 347}) handle(code);
 }
 
-// MESH: vertices, the face list (a count of vertices then their indexes,
-// per face), the edges as pairs of vertex indexes and their creases.
+// ACAD_TABLE and TABLESTYLE (the structs in DwgModel.h say what is kept).
+//
+// Colours of tables and table styles: the 2004 form in every version.
+template <class S> void dwgFieldsTableColor(S& s, DwgColor& c) {
+  if (s.atLeast(DwgVersion::R2004)) return s.CMC(c);
+  std::uint32_t rgb = 0;
+  std::uint8_t flags = 0;
+  s.derive(rgb, c.hasRgb         ? (0xC2000000u | (c.rgb & 0xFFFFFF))
+                : c.index == 256 ? 0xC0000000u
+                : c.index == 0   ? 0xC1000000u
+                                 : (0xC3000000u | std::uint32_t(c.index & 0xFF)));
+  s.derive(flags, (c.name.empty() ? 0 : 1) | (c.book.empty() ? 0 : 2));
+  s.BS(c.index);
+  s.BL(rgb);
+  s.RC(flags);
+  if (flags & 1) s.T(c.name);
+  if (flags & 2) s.T(c.book);
+  if constexpr (!S::kWrites) {
+    c.rgb = rgb;
+    c.applyMethod();
+    if (c.hasRgb) c.rgb &= 0xFFFFFF;
+    else c.rgb = 0;
+  }
+}
+
+// A cell's value (2007 on). Texts are kept as their UTF-16 bytes.
+template <class S> void dwgFieldsTableValue(S& s, DwgTableValue& v) {
+  s.BL(v.flags);
+  s.BL(v.dataType);
+  if (!(v.flags & 1)) {
+    if (v.dataType == 1) {
+      s.BL(v.integer);
+    } else if (v.dataType == 2) {
+      s.BD(v.real);
+    } else {
+      std::int32_t n = 0;
+      s.sizeOf(n, v.bytes);
+      s.BL(n);
+      s.count(n, v.bytes, 8);
+      s.raw(v.bytes, std::size_t(n));
+    }
+  }
+  s.BL(v.unitType);
+  s.T(v.format);
+  s.T(v.shown);
+}
+
+template <class S> void dwgFieldsTableCell(S& s, DwgTableCell& c) {
+  s.BS(c.type);
+  s.RC(c.edgeFlags);
+  s.B(c.merged);
+  s.B(c.autoFit);
+  s.BL(c.mergedWidth);
+  s.BL(c.mergedHeight);
+  s.BD(c.rotation);
+  if (c.type == 1) {
+    if (!s.atLeast(DwgVersion::R2007)) s.T(c.text);  // from 2007 on the value holds it
+    s.H(c.field);
+  } else if (c.type == 2) {
+    s.H(c.block);
+    s.BD(c.blockScale);
+    s.B(c.hasAttrs);
+    if (c.hasAttrs) {
+      std::int16_t n = 0;
+      s.sizeOf(n, c.attrs);
+      s.BS(n);
+      s.count(n, c.attrs, 4);
+      for (auto& a : c.attrs) {
+        s.H(a.attdef);
+        s.BS(a.index);
+        s.T(a.text);
+      }
+    }
+  }
+  s.B(c.hasOverrides);
+  if (c.hasOverrides) {
+    const std::int32_t& f = c.overrides;
+    s.BL(c.overrides);
+    s.RC(c.virtualEdges);
+    if (f & 0x01) s.BS(c.alignment);
+    if (f & 0x02) s.B(c.fillNone);
+    if (f & 0x04) dwgFieldsTableColor(s, c.background);
+    if (f & 0x08) dwgFieldsTableColor(s, c.content);
+    if (f & 0x10) s.H(c.textStyle);
+    if (f & 0x20) s.BD(c.textHeight);
+    for (int k = 0; k < 4; ++k) {
+      if (f & (0x40 << k)) dwgFieldsTableColor(s, c.edges[k].color);
+      if (f & (0x400 << k)) s.BS(c.edges[k].lineWeight);
+      if (f & (0x4000 << k)) s.BS(c.edges[k].visibility);
+    }
+  }
+  if (s.atLeast(DwgVersion::R2007)) {
+    s.BL(c.extended);
+    dwgFieldsTableValue(s, c.value);
+  }
+}
+
 template <class S> void dwgFields(S& s, DwgTableData& e) {
   dwgFieldsInsert(s, e.insert, false);
   if (s.atLeast(DwgVersion::R2010)) return;  // the grid is in the table content from 2010 on
-  std::int16_t flags = 0;
   std::int32_t rows = 0, columns = 0;
   s.sizeOf(columns, e.columnWidths);
   s.sizeOf(rows, e.rowHeights);
-  s.BS(flags);
+  s.BS(e.flags);
   s.BD3(e.direction);
   s.BL(columns);
   s.BL(rows);
@@ -1327,9 +1421,85 @@ template <class S> void dwgFields(S& s, DwgTableData& e) {
   for (auto& w : e.columnWidths) s.BD(w);
   for (auto& h : e.rowHeights) s.BD(h);
   s.H(e.style);  // the first reference after those of the block reference
+  // Each cell takes at least 18 bits, which bounds a damaged grid size.
+  s.count(std::int64_t(rows) * columns, e.cells, 18);
+  for (auto& c : e.cells) dwgFieldsTableCell(s, c);
+  s.B(e.hasOverrides);
+  if (e.hasOverrides) {
+    const std::int32_t& f = e.overrides;
+    s.BL(e.overrides);
+    if (f & ~0x7FFFFF) throw OdError(eCorruptedFile, OdString("table overrides of unknown kinds"));
+    if (f & 0x01) s.B(e.titleSuppressed);
+    if (f & 0x02) s.B(e.headerSuppressed);
+    if (f & 0x04) s.BS(e.flowDirection);
+    if (f & 0x08) s.BD(e.horizontalMargin);
+    if (f & 0x10) s.BD(e.verticalMargin);
+    for (int k = 0; k < 3; ++k)
+      if (f & (0x20 << k)) dwgFieldsTableColor(s, e.rowColor[k]);
+    for (int k = 0; k < 3; ++k)
+      if (f & (0x100 << k)) s.B(e.rowFillNone[k]);
+    for (int k = 0; k < 3; ++k)
+      if (f & (0x800 << k)) dwgFieldsTableColor(s, e.rowFillColor[k]);
+    for (int k = 0; k < 3; ++k)
+      if (f & (0x4000 << k)) s.BS(e.rowAlignment[k]);
+    for (int k = 0; k < 3; ++k)
+      if (f & (0x20000 << k)) s.H(e.rowTextStyle[k]);
+    for (int k = 0; k < 3; ++k)
+      if (f & (0x100000 << k)) s.BD(e.rowTextHeight[k]);
+  }
+  // The borders' colours, weights and visibility, one bit per border.
+  s.B(e.hasBorderColors);
+  if (e.hasBorderColors) {
+    s.BL(e.borderColorFlags);
+    for (int k = 0; k < 18; ++k)
+      if (e.borderColorFlags & (1 << k)) dwgFieldsTableColor(s, e.borderColors[k]);
+  }
+  s.B(e.hasBorderWeights);
+  if (e.hasBorderWeights) {
+    s.BL(e.borderWeightFlags);
+    for (int k = 0; k < 18; ++k)
+      if (e.borderWeightFlags & (1 << k)) s.BS(e.borderWeights[k]);
+  }
+  s.B(e.hasBorderVisibility);
+  if (e.hasBorderVisibility) {
+    s.BL(e.borderVisibilityFlags);
+    for (int k = 0; k < 18; ++k)
+      if (e.borderVisibilityFlags & (1 << k)) s.BS(e.borderVisibility[k]);
+  }
   e.gridRead = true;
 }
 
+// TABLESTYLE before 2010 (its later form has cell styles the lists do not have).
+template <class S> void dwgFields(S& s, DwgTableStyleData& e) {
+  s.T(e.description);
+  s.BS(e.flowDirection);
+  s.BS(e.flags);
+  s.BD(e.horizontalMargin);
+  s.BD(e.verticalMargin);
+  s.B(e.titleSuppressed);
+  s.B(e.headerSuppressed);
+  for (auto& r : e.rows) {
+    s.H(r.textStyle);
+    s.BD(r.textHeight);
+    s.BS(r.alignment);
+    dwgFieldsTableColor(s, r.textColor);
+    dwgFieldsTableColor(s, r.fillColor);
+    s.B(r.fillOn);
+    for (auto& b : r.borders) {
+      s.BS(b.lineWeight);
+      s.B(b.visible);
+      dwgFieldsTableColor(s, b.color);
+    }
+    if (s.atLeast(DwgVersion::R2007)) {
+      s.BL(r.dataType);
+      s.BL(r.unitType);
+      s.T(r.format);
+    }
+  }
+}
+
+// MESH: vertices, the face list (a count of vertices then their indexes,
+// per face), the edges as pairs of vertex indexes and their creases.
 template <class S> void dwgFields(S& s, DwgMeshData& e) {
   std::int32_t n = 0;
   s.BS(e.version);
@@ -2022,6 +2192,7 @@ template <class S> bool dwgObjectFields(S& s, DwgObject& o) {
       else if (o.dxfName == "MESH") dwgFields(s, dwgSlot<DwgMeshData>(o));
       else if (o.dxfName == "MULTILEADER") dwgFields(s, dwgSlot<DwgMLeaderData>(o));
       else if (o.dxfName == "ACAD_TABLE") dwgFields(s, dwgSlot<DwgTableData>(o));
+      else if (o.dxfName == "TABLESTYLE" && !s.atLeast(DwgVersion::R2010)) dwgFields(s, dwgSlot<DwgTableStyleData>(o));
       else if (o.dxfName == "DBCOLOR") s.CMC(dwgSlot<DwgDbColorData>(o).color);
       else if (o.dxfName == "MLEADERSTYLE") dwgFields(s, dwgSlot<DwgMLeaderStyleData>(o));
       else if (o.dxfName == "SCALE") dwgFields(s, dwgSlot<DwgScaleData>(o));

@@ -439,14 +439,112 @@ struct DwgMLeaderData {
   bool landing = true, dogleg = true;
 };
 
-// ACAD_TABLE: placed like a block reference of its anonymous block; before
-// 2010 the grid sizes follow.
+// ACAD_TABLE and TABLESTYLE. Before 2010 a table keeps its grid in the
+// entity: the sizes, then one record per cell in row order; from 2010 on the
+// grid is in an embedded table content the lists do not have. Colours in
+// both keep the 2004 form (index, colour value, names) in every version.
+//
+// The value of a cell (2007 on): its flags (bit 0: no value), data type
+// (1 integer, 2 real, 4 text, others kept as bytes), unit type, format and
+// the text it shows.
+struct DwgTableValue {
+  std::int32_t flags = 1, dataType = 0, unitType = 0;
+  std::int32_t integer = 0;
+  double real = 0;
+  std::string bytes;  // texts as UTF-16 with their terminating zero
+  std::wstring format, shown;
+};
+
+// A block cell's attribute text.
+struct DwgTableAttr {
+  std::uint64_t attdef = 0;
+  std::int16_t index = 0;
+  std::wstring text;
+};
+
+// One side of a cell's border as the cell overrides it.
+struct DwgTableEdge {
+  DwgColor color;
+  std::int16_t lineWeight = 0, visibility = 0;
+};
+
+struct DwgTableCell {
+  std::int16_t type = 1;  // 1 text, 2 block
+  std::uint8_t edgeFlags = 0;
+  bool merged = false, autoFit = false;
+  std::int32_t mergedWidth = 1, mergedHeight = 1;
+  double rotation = 0;
+  std::wstring text;          // before 2007
+  std::uint64_t field = 0;    // text cells
+  std::uint64_t block = 0;    // block cells
+  double blockScale = 1;
+  bool hasAttrs = false;
+  std::vector<DwgTableAttr> attrs;
+  // Overrides of the table style, each present when its bit is set.
+  bool hasOverrides = false;
+  std::int32_t overrides = 0;
+  std::uint8_t virtualEdges = 0;
+  std::int16_t alignment = 0;
+  bool fillNone = false;
+  DwgColor background, content;
+  std::uint64_t textStyle = 0;
+  double textHeight = 0;
+  DwgTableEdge edges[4];  // top, right, bottom, left
+  std::int32_t extended = 0;  // 2007 on
+  DwgTableValue value;        // 2007 on
+};
+
 struct DwgTableData {
   DwgInsertData insert;
+  std::int16_t flags = 0x16;
   DwgPoint3 direction{1, 0, 0};
   std::vector<double> rowHeights, columnWidths;
   std::uint64_t style = 0;
+  std::vector<DwgTableCell> cells;  // rows x columns, row by row
+  // Overrides of the table style for the table as a whole (bits as the
+  // table keeps them) and of its border colours, weights and visibility.
+  bool hasOverrides = false;
+  std::int32_t overrides = 0;
+  bool titleSuppressed = false, headerSuppressed = false;
+  std::int16_t flowDirection = 0;
+  double horizontalMargin = 0, verticalMargin = 0;
+  DwgColor rowColor[3], rowFillColor[3];
+  bool rowFillNone[3] = {false, false, false};
+  std::int16_t rowAlignment[3] = {0, 0, 0};
+  std::uint64_t rowTextStyle[3] = {0, 0, 0};
+  double rowTextHeight[3] = {0, 0, 0};
+  bool hasBorderColors = false, hasBorderWeights = false, hasBorderVisibility = false;
+  std::int32_t borderColorFlags = 0, borderWeightFlags = 0, borderVisibilityFlags = 0;
+  DwgColor borderColors[18];
+  std::int16_t borderWeights[18] = {}, borderVisibility[18] = {};
   bool gridRead = false;
+};
+
+// TABLESTYLE before 2010: three row styles (data, title, header), each with
+// six borders (top, inside horizontal, bottom, left, inside vertical, right).
+struct DwgTableStyleBorder {
+  std::int16_t lineWeight = -2;
+  bool visible = true;
+  DwgColor color;
+};
+
+struct DwgTableStyleRow {
+  std::uint64_t textStyle = 0;
+  double textHeight = 0.18;
+  std::int16_t alignment = 5;
+  DwgColor textColor, fillColor;
+  bool fillOn = false;
+  DwgTableStyleBorder borders[6];
+  std::int32_t dataType = 512, unitType = 0;  // 2007 on
+  std::wstring format;
+};
+
+struct DwgTableStyleData {
+  std::wstring description;
+  std::int16_t flowDirection = 0, flags = 0;
+  double horizontalMargin = 0.06, verticalMargin = 0.06;
+  bool titleSuppressed = false, headerSuppressed = false;
+  DwgTableStyleRow rows[3];
 };
 
 // XRECORD: the data items as stored (group code, then the value in a form
@@ -603,7 +701,7 @@ using DwgFieldsVariant =
                  DwgSortEntsData, DwgMeshData, DwgDimStyleData, DwgMLeaderData, DwgTableData,
                  DwgDbColorData, DwgModelerData, DwgMLeaderStyleData, DwgScaleData, DwgDictionaryVarData,
                  DwgRasterVariablesData, DwgWipeoutVariablesData, DwgSpatialFilterData,
-                 DwgVisualStyleData, DwgTextContextData>;
+                 DwgTableStyleData, DwgVisualStyleData, DwgTextContextData>;
 
 struct DwgObject {
   std::uint16_t type = 0;

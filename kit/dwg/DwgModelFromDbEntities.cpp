@@ -353,6 +353,7 @@ const EntityEntry* entryOf(const OdDbEntity* e) {
 
 bool DwgModelMaker::addEntity(const OdDbEntity* e, std::uint64_t block, unsigned entMode) {
   if (auto* solid = OdDbModelerGeometry::cast(e)) return addModeler(solid, block, entMode);
+  if (auto* table = OdDbTable::cast(e)) return addTable(table, block, entMode);
   const EntityEntry* entry = entryOf(e);
   if (!entry && dwgStructuredEntityName(e)) {
     DwgObject& o = add(h(e->objectId()), 0, dwgStructuredEntityName(e), true);

@@ -55,6 +55,14 @@ class DwgModelMaker {
   // has no place for the data it has.
   bool addModeler(const OdDbModelerGeometry* e, std::uint64_t block, unsigned entMode);
 
+  // A table with its grid and cells (DwgModelFromDbTableEntity.cpp); false,
+  // and noted, when the version keeps tables in a form not written or the
+  // grid does not fit.
+  bool addTable(const OdDbTable* e, std::uint64_t block, unsigned entMode);
+  // Whether a proxy object's groups fit its kind, so that it will be written
+  // (DwgModelFromDbProxies.cpp).
+  bool proxyObjectFits(const OdDbProxyObject* p) const;
+
  private:
   void tables();
   void blocks();

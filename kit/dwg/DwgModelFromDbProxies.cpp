@@ -106,6 +106,11 @@ class ProxyGroups {
   }
   bool written(std::uint64_t h) const { return m_m.written(h); }
   DwgVersion version() const { return m_m.version(); }
+  // The text style of a name; zero when the drawing has none of it.
+  std::uint64_t textStyle(const std::string& name) const {
+    auto table = odOpen<OdDbSymbolTable>(m_m.db().getTextStyleTableId());
+    return table ? m_m.h(table->getAt(OdString::decodeUtf8(name))) : 0;
+  }
 
   static bool parseHandle(std::string_view s, std::uint64_t& v) {
     s = trimmed(s);
@@ -201,7 +206,7 @@ std::int32_t colorValue(const DwgColor& c) {
 // Groups written back, numbers in the C locale's form.
 class GroupsOut {
  public:
-  explicit GroupsOut(std::vector<OdDbDxfGroup>& g) : m_g(g) {}
+  explicit GroupsOut(std::vector<OdDbDxfGroup>& g, const DwgBuilder* b = nullptr) : m_g(g), m_b(b) {}
   void integer(int code, long long v) { m_g.push_back({OdInt16(code), std::to_string(v)}); }
   void real(int code, double v) {
     char buf[32];
@@ -217,8 +222,16 @@ class GroupsOut {
     real(code + 20, p.z);
   }
 
+  // The name of a text style the file holds, for groups that name it.
+  std::wstring styleName(std::uint64_t h) const {
+    const DwgObject* o = m_b ? m_b->find(h) : nullptr;
+    const auto* style = o ? std::get_if<DwgStyleData>(&o->fields) : nullptr;
+    return style ? style->entry.name : std::wstring(L"Standard");
+  }
+
  private:
   std::vector<OdDbDxfGroup>& m_g;
+  const DwgBuilder* m_b;
 };
 
 // ---- the kinds ----
@@ -729,6 +742,119 @@ void textContextGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVersion) {
   out.real(21, d.alignment.y);
 }
 
+// TABLESTYLE before 2010: its own groups, then per row style (data,
+// title, header) the text style by name, height, alignment, colours and
+// the six borders; 2010 DXF files add a version, and 2007 ones a data
+// type, unit and format per row. Later files keep cell styles instead:
+// not written.
+void tableStyleFields(ProxyGroups& g, DwgFieldsVariant& f) {
+  DwgTableStyleData& d = f.emplace<DwgTableStyleData>();
+  if (g.version() >= DwgVersion::R2010) return g.fail();
+  int row = -1;
+  bool described = false;
+  auto color = [&](const OdDbDxfGroup& x, DwgColor& c) {
+    std::int16_t index = 0;
+    if (!ProxyGroups::parseInteger(x.value, index) || index < 0 || index > 257) return false;
+    c = DwgColor();
+    c.index = index;
+    return true;
+  };
+  for (const OdDbDxfGroup& x : g.all()) {
+    bool ok = true;
+    if (x.code == 7) {
+      if (++row >= 3) return g.fail();
+      d.rows[row].textStyle = g.textStyle(x.value);
+      continue;
+    }
+    if (row < 0) {
+      switch (x.code) {
+        case 3:
+          d.description = OdString::decodeUtf8(x.value);
+          described = true;
+          break;
+        case 70: ok = ProxyGroups::parseInteger(x.value, d.flowDirection); break;
+        case 71: ok = ProxyGroups::parseInteger(x.value, d.flags); break;
+        case 40: ok = ProxyGroups::parseReal(x.value, d.horizontalMargin); break;
+        case 41: ok = ProxyGroups::parseReal(x.value, d.verticalMargin); break;
+        case 280:  // the version (2010 files) comes before the description
+          if (described) {
+            std::int16_t v = 0;
+            ok = ProxyGroups::parseInteger(x.value, v);
+            d.titleSuppressed = v != 0;
+          }
+          break;
+        case 281: {
+          std::int16_t v = 0;
+          ok = ProxyGroups::parseInteger(x.value, v);
+          d.headerSuppressed = v != 0;
+          break;
+        }
+        default: break;
+      }
+      if (!ok) return g.fail();
+      continue;
+    }
+    DwgTableStyleRow& r = d.rows[row];
+    std::int16_t v = 0;
+    if (x.code >= 274 && x.code <= 279) {
+      ok = ProxyGroups::parseInteger(x.value, r.borders[x.code - 274].lineWeight);
+    } else if (x.code >= 284 && x.code <= 289) {
+      ok = ProxyGroups::parseInteger(x.value, v);
+      r.borders[x.code - 284].visible = v != 0;
+    } else if (x.code >= 64 && x.code <= 69) {
+      ok = color(x, r.borders[x.code - 64].color);
+    } else {
+      switch (x.code) {
+        case 140: ok = ProxyGroups::parseReal(x.value, r.textHeight); break;
+        case 170: ok = ProxyGroups::parseInteger(x.value, r.alignment); break;
+        case 62: ok = color(x, r.textColor); break;
+        case 63: ok = color(x, r.fillColor); break;
+        case 283:
+          ok = ProxyGroups::parseInteger(x.value, v);
+          r.fillOn = v != 0;
+          break;
+        case 90: ok = ProxyGroups::parseInteger(x.value, r.dataType); break;
+        case 91: ok = ProxyGroups::parseInteger(x.value, r.unitType); break;
+        case 1: r.format = OdString::decodeUtf8(x.value); break;
+        default: break;
+      }
+    }
+    if (!ok) return g.fail();
+  }
+  // A style without its three row styles does not fit.
+  if (row != 2) g.fail();
+}
+
+void tableStyleGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVersion v) {
+  const auto& d = std::get<DwgTableStyleData>(f);
+  if (v >= DwgVersion::R2010) out.integer(280, 0);
+  out.text(3, d.description);
+  out.integer(70, d.flowDirection);
+  out.integer(71, d.flags);
+  out.real(40, d.horizontalMargin);
+  out.real(41, d.verticalMargin);
+  out.integer(280, d.titleSuppressed);
+  out.integer(281, d.headerSuppressed);
+  for (const DwgTableStyleRow& r : d.rows) {
+    out.text(7, out.styleName(r.textStyle));
+    out.real(140, r.textHeight);
+    out.integer(170, r.alignment);
+    out.integer(62, r.textColor.index);
+    out.integer(63, r.fillColor.index);
+    out.integer(283, r.fillOn);
+    if (v >= DwgVersion::R2007) {
+      out.integer(90, r.dataType);
+      out.integer(91, r.unitType);
+      out.text(1, r.format);
+    }
+    for (int k = 0; k < 6; ++k) {
+      out.integer(274 + k, r.borders[k].lineWeight);
+      out.integer(284 + k, r.borders[k].visible);
+      out.integer(64 + k, r.borders[k].color.index);
+    }
+  }
+}
+
 struct ProxyKind {
   const char* dxfName;
   const char* subclass;
@@ -748,6 +874,7 @@ constexpr ProxyKind kKinds[] = {
     {"RASTERVARIABLES", "AcDbRasterVariables", 0, rasterVariablesFields, rasterVariablesGroups},
     {"WIPEOUTVARIABLES", "AcDbWipeoutVariables", 0, wipeoutVariablesFields, wipeoutVariablesGroups},
     {"SPATIAL_FILTER", "AcDbFilter", 0, spatialFilterFields, spatialFilterGroups},
+    {"TABLESTYLE", "AcDbTableStyle", 0, tableStyleFields, tableStyleGroups},
     {"VISUALSTYLE", "AcDbVisualStyle", 0, visualStyleFields, visualStyleGroups},
     {"ACDB_TEXTOBJECTCONTEXTDATA_CLASS", "AcDbObjectContextData", 0, textContextFields, textContextGroups},
 };
@@ -759,6 +886,15 @@ const ProxyKind* kindOf(std::string_view dxfName) {
 }
 
 }  // namespace
+
+bool DwgModelMaker::proxyObjectFits(const OdDbProxyObject* p) const {
+  const ProxyKind* kind = kindOf(p->originalDxfName().toUtf8());
+  if (!kind) return false;
+  ProxyGroups groups(*this, p->groups());
+  DwgFieldsVariant fields;
+  if (groups.ok()) kind->toFields(groups, fields);
+  return groups.ok();
+}
 
 bool DwgModelMaker::addProxyObject(const OdDbProxyObject* p) {
   const std::string name = p->originalDxfName().toUtf8();
@@ -780,7 +916,7 @@ void dwgBuildProxyKind(DwgBuilder& b, const DwgObject& o) {
   const ProxyKind* kind = kindOf(o.dxfName);
   if (!kind || !kind->toGroups || !o.fieldsRead || std::holds_alternative<std::monostate>(o.fields)) return;
   auto p = dwgProxyObject(o, kind->subclass);
-  GroupsOut out(p->groups());
+  GroupsOut out(p->groups(), &b);
   kind->toGroups(out, o.fields, b.version());
   b.add(p.get(), o, b.id(o.owner));
 }

@@ -5,6 +5,8 @@
 // clang-format off
 #include "DxfEntityHelpers.h"
 
+#include <algorithm>
+
 using namespace dxf;
 
 namespace {
@@ -445,19 +447,54 @@ OdDbEntityPtr dxfReadTable(DxfReaderContext& ctx) {
   OdGePoint3d p;
   OdGeVector3d n = OdGeVector3d::kZAxis, d = OdGeVector3d::kXAxis;
   std::string_view blockName;
-  bool inTable = false, inCells = false;
+  bool inTable = false, inValue = false;
+  OdDbTableCell* cell = nullptr;  // the cell whose groups these are (from its 171 on)
   for (const DxfGroup& g : body(ctx)) {
     if (g.code == 100) inTable = g.text == "AcDbTable";
     if (!inTable && g.code == 2) blockName = g.text;
     // The table's own direction comes before its rows and columns; the cell
     // data that follow use group 11 for their own vectors.
-    if (g.code == 141 || g.code == 142 || g.code == 171) inCells = true;
-    if (coord(ctx, g, 10, p) || coord(ctx, g, 210, n) || (!inCells && coord(ctx, g, 11, d))) continue;
+    if (coord(ctx, g, 10, p) || coord(ctx, g, 210, n) || (!cell && coord(ctx, g, 11, d)))
+      continue;
+    if (!inTable) continue;
+    if (g.code == 171) {
+      cell = &e->cells()[e->cells().append(OdDbTableCell())];
+      cell->type = ctx.integer(g) == 2 ? 2 : 1;  // text unless a block
+      inValue = false;
+      continue;
+    }
+    if (!cell) {
+      switch (g.code) {
+        case 342: e->setTableStyle(ctx.ref(g)); break;
+        case 90: e->setTableFlags(OdUInt16(ctx.integer(g))); break;
+        case 141: e->rowHeights().append(ctx.real(g)); break;
+        case 142: e->columnWidths().append(ctx.real(g)); break;
+        default: break;
+      }
+      continue;
+    }
+    // The value of a cell (2007 on) sits between its CELL_VALUE and
+    // ACVALUE_END groups; the text it shows is the cell's text.
+    if (g.code == 301) inValue = true;
+    if (g.code == 304) inValue = false;
+    if (inValue) {
+      if (g.code == 302 && !g.text.empty()) cell->text = ctx.text(g);
+      continue;
+    }
     switch (g.code) {
-      case 342: e->setTableStyle(ctx.ref(g)); break;
-      case 141: e->rowHeights().append(ctx.real(g)); break;
-      case 142: e->columnWidths().append(ctx.real(g)); break;
-      case 1: if (inTable) e->cellTexts().append(ctx.text(g)); break;
+      case 172: cell->edgeFlags = OdUInt8(ctx.integer(g)); break;
+      case 173: cell->merged = ctx.integer(g) != 0; break;
+      case 174: cell->autoFit = ctx.integer(g) != 0; break;
+      case 175: cell->mergedWidth = OdUInt32(std::clamp<OdInt64>(ctx.integer(g), 1, 1 << 20)); break;
+      case 176: cell->mergedHeight = OdUInt32(std::clamp<OdInt64>(ctx.integer(g), 1, 1 << 20)); break;
+      case 145: cell->rotation = ctx.real(g); break;
+      case 1:
+      case 2:
+      case 3: cell->text += ctx.text(g); break;
+      case 170: cell->alignment = OdInt16(ctx.integer(g)); break;
+      case 140: cell->textHeight = ctx.real(g); break;
+      case 340: cell->block = ctx.ref(g).stub(); break;
+      case 144: cell->blockScale = ctx.real(g); break;
       default: break;
     }
   }

@@ -462,23 +462,33 @@ void writeTable(DxfOutput& out, const OdDbEntity* ent) {
   out.ref(342, e->tableStyle());
   out.ref(343, e->blockTableRecord());
   out.vector(11, e->direction());
+  out.integer(90, e->tableFlags());
   out.integer(91, e->numRows());
   out.integer(92, e->numColumns());
   for (double h : e->rowHeights()) out.real(141, h);
   for (double w : e->columnWidths()) out.real(142, w);
   const std::size_t cells = std::size_t(e->numRows()) * e->numColumns();
-  const std::size_t written = std::max(cells, std::size_t(e->cellTexts().size()));
+  const std::size_t written = std::max(cells, std::size_t(e->cells().size()));
   for (std::size_t i = 0; i < written; ++i) {
-    out.integer(171, 1);
-    out.integer(172, 0);
-    out.integer(173, 0);
-    out.integer(174, 0);
-    out.integer(175, 1);
-    out.integer(176, 1);
-    out.integer(out.version >= OdDb::vAC21 ? 91 : 177, 0);
+    const OdDbTableCell c = i < e->cells().size() ? e->cells()[unsigned(i)] : OdDbTableCell();
+    out.integer(171, c.type);
+    out.integer(172, c.edgeFlags);
+    out.integer(173, c.merged);
+    out.integer(174, c.autoFit);
+    out.integer(175, c.mergedWidth);
+    out.integer(176, c.mergedHeight);
+    out.integer(out.version >= OdDb::vAC21 ? 91 : 177, (c.alignment ? 0x01 : 0) | (c.textHeight > 0 ? 0x20 : 0));
     out.integer(178, 0);
-    out.real(145, 0);
-    out.text(1, i < e->cellTexts().size() ? e->cellTexts()[unsigned(i)] : OdString());
+    out.real(145, c.rotation);
+    if (c.type == 2) {
+      out.ref(340, OdDbObjectId(c.block));
+      out.real(144, c.blockScale);
+      out.integer(179, 0);
+    } else {
+      out.text(1, c.text);
+    }
+    if (c.alignment) out.integer(170, c.alignment);
+    if (c.textHeight > 0) out.real(140, c.textHeight);
   }
 }
 

@@ -78,7 +78,7 @@ def left_out(stdout):
 
 # Objects a DXF drawing keeps as proxies that the DWG file stores with fields.
 PROXY_KINDS = ("GROUP", "SORTENTSTABLE", "DBCOLOR", "MLEADERSTYLE", "SCALE", "DICTIONARYVAR",
-               "RASTERVARIABLES", "WIPEOUTVARIABLES", "SPATIAL_FILTER", "VISUALSTYLE",
+               "RASTERVARIABLES", "WIPEOUTVARIABLES", "SPATIAL_FILTER", "TABLESTYLE", "VISUALSTYLE",
                "ACDB_TEXTOBJECTCONTEXTDATA_CLASS")
 
 
@@ -156,6 +156,25 @@ def main():
             if kind not in left_out(p.stdout):
                 check(got["objects"].get(kind, 0) == source_objects[kind],
                       f"{stem}: libredwg finds {got['objects'].get(kind, 0)} {kind}, the DXF has {source_objects[kind]}")
+        # Tables: written in the versions that keep their grid in the entity
+        # (2000, 2004), named as left out in the others; LibreDWG finds each
+        # one written. (R12 drawings have none.)
+        tables = expected.get((dxf.name, "ACAD_TABLE"), 0)
+        check(tables == (0 if version == "AC1009" else 2), f"{stem}: the drawing has {tables} tables")
+        if tables and written_version in ("AC1015", "AC1018"):
+            check("ACAD_TABLE" not in left_out(p.stdout), f"{stem}: tables are written", p)
+            check(got["objects"].get("ACAD_TABLE", 0) == tables,
+                  f"{stem}: libredwg finds {got['objects'].get('ACAD_TABLE', 0)} ACAD_TABLE, the DXF has {tables}")
+        elif tables:
+            check("ACAD_TABLE" in left_out(p.stdout), f"{stem}: tables are named as not written", p)
+        # LibreDWG reads the grid of 2000 files (its reading of the tables of
+        # 2004 and 2007 files fails alike for the DWG samples of those years):
+        # the samples' two grids, each with its style and block.
+        if tables and written_version == "AC1015":
+            grids = sorted((t["rows"], t["columns"]) for t in got["tables"])
+            check(grids == [(4, 5), (7, 3)], f"{stem}: libredwg reads the table grids {grids}")
+            check(all(t["style"] and t["block"] for t in got["tables"]),
+                  f"{stem}: libredwg finds each table's style and block {got['tables']}")
         # The DWG sample of the same drawing and release, where there is one.
         source = pathlib.Path(a.samples, "dwg", f"sample_{version}.dwg")
         if source.is_file() and written_version == version:

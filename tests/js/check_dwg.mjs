@@ -6,6 +6,7 @@
 //             "objects": {"<DXF name>": n}} (objects: every object the
 //             file holds, entities too, by LibreDWG's DXF name of its kind)
 //             (flags of 128 and above are critical; 1 is a CRC mismatch);
+//             "tables": [{rows, columns, style, block}] for each ACAD_TABLE;
 //             counts is null and convertError says why when the file read
 //             but LibreDWG's JS model could not be made of it
 //   libdxfrw: {"ok": <read result>, "error": <DWR_Error value>,
@@ -34,6 +35,7 @@ async function withLibreDwg() {
   let counts = {};
   let convertError;
   const objects = {};
+  const tables = [];
   if (result.data) {
     for (let i = 0, n = wasm.dwg_get_num_objects(result.data); i < n; ++i) {
       const obj = wasm.dwg_get_object(result.data, i);
@@ -48,12 +50,16 @@ async function withLibreDwg() {
     try {
       const db = libredwg.convert(result.data);
       for (const e of db.entities) counts[e.type] = (counts[e.type] || 0) + 1;
+      // Each table's grid as LibreDWG reads it: rows, columns, style, block.
+      for (const e of db.entities)
+        if (e.type === 'ACAD_TABLE')
+          tables.push({ rows: e.rowCount, columns: e.columnCount, style: e.tableStyleId, block: e.blockRecordHandle });
     } catch (e) {
       counts = null;
       convertError = String(e && e.message || e);
     }
   }
-  return { error: result.error, counts, objects, convertError };
+  return { error: result.error, counts, objects, tables, convertError };
 }
 
 async function withLibDxfrw() {

@@ -130,6 +130,10 @@ inline std::string keyFields(const OdDbEntity& e) {
     for (const OdGePoint3d& p : mesh->vertices()) s += pointText(p);
     s += " faces";
     for (OdInt32 i : mesh->faceList()) s += " " + std::to_string(i);
+  } else if (auto* t = OdDbTable::cast(&e)) {
+    // The grid and the cells' kinds and merges; texts may change in a
+    // version that keeps them in the drawing's code page.
+    s = tableFacts(*t, false) + pointText(t->position());
   } else if (auto* r = OdDbRasterImage::cast(&e)) {
     s = pointText(r->origin()) + vectorText(r->uVector()) + vectorText(r->vVector()) +
         " size=" + numberText(r->imageSize().x) + "x" + numberText(r->imageSize().y) +

@@ -66,6 +66,22 @@ inline std::string entityFacts(const OdDbEntity& e) {
          " at=" + placeText(e);
 }
 
+// A table's grid: rows x columns, direction, row heights and column widths,
+// then per cell its kind, whether a merge covers it and the spans of its own
+// merge; with `texts` also each cell's text, alignment and text height.
+inline std::string tableFacts(const OdDbTable& t, bool texts) {
+  std::string s = std::to_string(t.numRows()) + "x" + std::to_string(t.numColumns()) + pointText(t.direction());
+  for (double h : t.rowHeights()) s += " h" + numberText(h);
+  for (double w : t.columnWidths()) s += " w" + numberText(w);
+  for (const OdDbTableCell& c : t.cells()) {
+    s += " [" + std::to_string(c.type) + (c.merged ? "m" : "") + std::to_string(c.mergedWidth) + "x" +
+         std::to_string(c.mergedHeight);
+    if (texts) s += " '" + c.text.toUtf8() + "' a" + std::to_string(c.alignment) + " th" + numberText(c.textHeight);
+    s += "]";
+  }
+  return s;
+}
+
 // Facts of every entity of every block, block by block in table order,
 // entities in drawing order.
 inline std::string drawingFacts(OdDbDatabase& db) {
