@@ -99,6 +99,16 @@ class OdCmColor {
   OdString m_name, m_book;
 };
 
+// The red, green and blue (0xRRGGBB) of index colour 1-255 as shown on a
+// dark background: 1-9 named colours and greys, 10-249 24 hues in steps of
+// 15 degrees with five brightness levels each, every level full and pale
+// (halfway to white), and 250-255 a grey ramp. Other indexes give black.
+OdUInt32 odcmAciRgb(int index);
+// The index colour (1-255) nearest a true colour, the lowest index among
+// equally near ones: the index files keep beside a true colour for readers
+// that know only indexes.
+OdInt16 odcmNearestAci(OdUInt8 r, OdUInt8 g, OdUInt8 b);
+
 // Transparency: method (by layer, by block, by alpha) and alpha 0 (clear) to 255 (solid).
 class OdCmTransparency {
  public:

@@ -113,6 +113,9 @@ OdDbObjectId OdDbDatabase::getPlotStyleNameDictionaryId() const {
 }
 OdDbObjectId OdDbDatabase::getMaterialDictionaryId() const { return namedEntry(m_namedObjects, L"ACAD_MATERIAL"); }
 OdDbObjectId OdDbDatabase::getImageDictionaryId() const { return namedEntry(m_namedObjects, L"ACAD_IMAGE_DICT"); }
+OdDbObjectId OdDbDatabase::getVisualStyleDictionaryId() const {
+  return namedEntry(m_namedObjects, L"ACAD_VISUALSTYLE");
+}
 
 OdDbObjectIdArray OdDbDatabase::layoutIds() {
   OdDbObjectIdArray ids;

@@ -98,6 +98,7 @@ class OdDbDatabase : public OdRxObject {
   OdDbObjectId getPlotStyleNameDictionaryId() const;
   OdDbObjectId getMaterialDictionaryId() const;
   OdDbObjectId getImageDictionaryId() const;
+  OdDbObjectId getVisualStyleDictionaryId() const;
 
   OdDbObjectId getModelSpaceId() const { return m_modelSpace; }
   OdDbObjectId getPaperSpaceId() const { return m_paperSpace; }

@@ -186,6 +186,9 @@ class OdDbAbstractViewTableRecord : public OdDbSymbolTableRecord {
   bool backClipEnabled() const { return (m_viewMode & 4) != 0; }
   OdDb::RenderMode renderMode() const { return OdDb::RenderMode(m_renderMode); }
   void setRenderMode(OdDb::RenderMode m) { m_renderMode = OdInt8(m); }
+  // The visual style the view is shown in (files from 2007 on).
+  OdDbObjectId visualStyleId() const { return OdDbObjectId(m_visualStyle); }
+  void setVisualStyleId(OdDbObjectId id) { m_visualStyle = id.stub(); }
   // UCS of the view (groups 110, 111, 112).
   OdGePoint3d ucsOrigin() const { return m_ucsOrigin; }
   OdGeVector3d ucsXAxis() const { return m_ucsX; }
@@ -203,6 +206,7 @@ class OdDbAbstractViewTableRecord : public OdDbSymbolTableRecord {
   double m_height = 1, m_width = 1, m_twist = 0, m_lens = 50, m_front = 0, m_back = 0;
   OdInt16 m_viewMode = 0;
   OdInt8 m_renderMode = 0;
+  OdDbStub* m_visualStyle = nullptr;
 };
 
 // Named view (VIEW).

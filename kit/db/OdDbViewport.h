@@ -77,6 +77,9 @@ class OdDbViewport : public OdDbEntity {
   // Entity clipping the viewport (a polyline or circle) when non-rectangular.
   OdDbObjectId nonRectClipEntityId() const { return OdDbObjectId(m_clipEntity); }
   void setNonRectClipEntityId(OdDbObjectId id) { m_clipEntity = id.stub(); }
+  // The visual style the viewport shows its view in (files from 2007 on).
+  OdDbObjectId visualStyleId() const { return OdDbObjectId(m_visualStyle); }
+  void setVisualStyleId(OdDbObjectId id) { m_visualStyle = id.stub(); }
   // Layers frozen in this viewport only.
   const OdArray<OdDbObjectId>& frozenLayers() const { return m_frozen; }
   OdArray<OdDbObjectId>& frozenLayers() { return m_frozen; }
@@ -89,6 +92,7 @@ class OdDbViewport : public OdDbEntity {
   OdGeVector3d m_direction = OdGeVector3d::kZAxis;
   OdGePoint2d m_viewCenter;
   OdDbStub* m_clipEntity = nullptr;
+  OdDbStub* m_visualStyle = nullptr;
   double m_width = 0, m_height = 0, m_viewHeight = 1, m_twist = 0, m_lens = 50, m_front = 0, m_back = 0;
   double m_customScale = 1;
   OdInt32 m_status = 0;

@@ -96,6 +96,7 @@ OdDbEntityPtr dwgBuildViewport(DwgBuilder& b, const DwgObject& o, const DwgViewp
   e->setRenderMode(odDbRenderMode(d.renderMode));
   for (std::uint64_t l : d.frozenLayers) e->frozenLayers().append(b.id(l));
   if (d.clipBoundary) e->setNonRectClipEntityId(b.id(d.clipBoundary));
+  if (d.visualStyle) e->setVisualStyleId(b.id(d.visualStyle));
   if (b.version() <= DwgVersion::R14) viewFromExtendedData(b, *e, o);
   return e;
 }

@@ -148,6 +148,7 @@ void buildViewRecord(DwgBuilder& b, const DwgObject& o, const DwgViewData& d) {
   rec->setBackClipDistance(d.back);
   rec->setViewMode(d.viewMode);
   rec->setRenderMode(odDbRenderMode(d.renderMode));
+  if (d.visualStyle) rec->setVisualStyleId(b.id(d.visualStyle));
 }
 
 void buildDimStyle(DwgBuilder& b, const DwgObject& o, const DwgDimStyleData& d) {
@@ -232,6 +233,8 @@ constexpr ObjectKind kObjectKinds[] = {
     {0, "DWFDEFINITION", dwgBuildProxyKind},
     {0, "DGNDEFINITION", dwgBuildProxyKind},
     {0, "DIMASSOC", dwgBuildProxyKind},
+    {0, "VISUALSTYLE", dwgBuildProxyKind},
+    {0, "ACDB_TEXTOBJECTCONTEXTDATA_CLASS", dwgBuildProxyKind},
 };
 
 }  // namespace

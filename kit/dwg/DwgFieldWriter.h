@@ -66,10 +66,12 @@ class DwgFieldWriter {
       return;
     }
     m_s.dat.BS(c.index);
-    std::uint32_t rgb = c.hasRgb         ? (0xC2000000u | (c.rgb & 0xFFFFFF))
-                        : c.index == 256 ? 0xC0000000u
-                        : c.index == 0   ? 0xC1000000u
-                                         : (0xC3000000u | std::uint32_t(c.index & 0xFF));
+    // A colour that carries its method (as read) keeps it.
+    std::uint32_t rgb = c.hasRgb               ? (0xC2000000u | (c.rgb & 0xFFFFFF))
+                        : c.rgb >= 0xC0000000u ? c.rgb
+                        : c.index == 256       ? 0xC0000000u
+                        : c.index == 0         ? 0xC1000000u
+                                               : (0xC3000000u | std::uint32_t(c.index & 0xFF));
     m_s.dat.BL(std::int32_t(rgb));
     std::uint8_t flags = std::uint8_t((c.name.empty() ? 0 : 1) | (c.book.empty() ? 0 : 2));
     m_s.dat.RC(flags);

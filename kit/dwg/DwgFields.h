@@ -928,10 +928,16 @@ template <class S> void dwgFields(S& s, DwgViewportData& e) {
   if (s.atMost(DwgVersion::R14)) s.H(unused);
   s.handles(frozen, e.frozenLayers);
   s.H(e.clipBoundary);
-  if (s.between(DwgVersion::R2000, DwgVersion::R2000)) {
-    s.H(unused);  // viewport entity header
+  if (s.between(DwgVersion::R2000, DwgVersion::R2000)) s.H(unused);  // viewport entity header
+  if (s.atLeast(DwgVersion::R2000)) {
     s.H(unused);  // named UCS
     s.H(unused);  // base UCS
+  }
+  if (s.atLeast(DwgVersion::R2007)) {
+    s.H(unused);  // background
+    s.H(e.visualStyle);
+    s.H(unused);  // shade plot
+    s.H(unused);  // sun
   }
 }
 
@@ -1930,6 +1936,95 @@ template <class S> void dwgFields(S& s, DwgDimAssocData& e) {
   s.dataEnds();
 }
 
+// VISUALSTYLE. How each property is stored, as a letter: 'S' BS, 'L' BL,
+// 'C' RC, 'B' B, 'D' BD, 'I' a real kept as a whole BL, 'M' CMC, 'T' text;
+// '-' not stored. From 2013 on a property is stored as its kind says.
+struct DwgVisualStyleProperty {
+  char kind;  // L D M B T
+  char before2010, in2010;
+};
+
+// clang-format off
+inline constexpr DwgVisualStyleProperty kDwgVisualStyleLayout[kDwgVisualStyleProperties] = {
+    // Faces: lighting model, lighting quality, colour mode, modifiers,
+    // opacity, specular level, mono colour.
+    {'L', 'S', 'S'}, {'L', 'S', 'S'}, {'L', 'S', 'S'}, {'L', 'L', 'L'}, {'D', 'D', 'D'}, {'D', 'D', 'D'},
+    {'M', 'M', 'M'},
+    // Edges: model, style, intersection and obscured colours and linetypes,
+    // crease angle, modifiers, colour, opacity, width, overhang, jitter,
+    // silhouette colour and width, halo gap, isolines, hide precision.
+    {'L', 'S', 'S'}, {'L', 'L', 'L'}, {'M', 'M', 'M'}, {'M', 'M', 'M'}, {'L', 'S', 'S'}, {'L', 'S', 'S'},
+    {'D', 'D', 'D'}, {'L', 'L', 'L'}, {'M', 'M', 'M'}, {'D', 'D', 'D'}, {'L', 'S', 'S'}, {'L', 'S', 'S'},
+    {'L', 'S', 'S'}, {'M', 'M', 'M'}, {'L', 'S', 'S'}, {'L', 'C', 'S'}, {'L', 'S', 'S'}, {'B', 'B', 'B'},
+    // Display: settings, brightness, shadow type.
+    {'L', 'L', 'L'}, {'D', 'I', 'D'}, {'L', 'S', 'S'},
+    // What files from 2013 on add.
+    {'B', '-', '-'}, {'B', '-', '-'}, {'B', '-', '-'}, {'B', '-', '-'}, {'B', '-', '-'}, {'B', '-', '-'},
+    {'B', '-', '-'}, {'B', '-', '-'}, {'B', '-', '-'}, {'L', '-', '-'}, {'D', '-', '-'}, {'D', '-', '-'},
+    {'L', '-', '-'}, {'M', '-', '-'}, {'L', '-', '-'}, {'L', '-', '-'}, {'M', '-', '-'}, {'B', '-', '-'},
+    {'L', '-', '-'}, {'L', '-', '-'}, {'L', '-', '-'}, {'B', '-', '-'}, {'L', '-', '-'}, {'M', '-', '-'},
+    {'D', '-', '-'}, {'L', '-', '-'}, {'T', '-', '-'}, {'B', '-', '-'}, {'D', '-', '-'}, {'D', '-', '-'},
+};
+// clang-format on
+
+// The order files before 2010 store the first 28 properties in; -1 marks
+// where the edge style apply value sits among them.
+inline constexpr int kDwgVisualStyleOldOrder[] = {0,  1,  2,  4,  5,  6,  3,  7,  8,  9,  10, 11, 13, 14, 15,
+                                                  16, 17, 18, 19, 20, 21, 22, 23, 24, -1, 12, 25, 26, 27};
+
+template <class S> void dwgFieldsVisualStyleValue(S& s, DwgVisualStyleValue& v, char how) {
+  switch (how) {
+    case 'S': s.BS(v.integer); break;
+    case 'L': s.BL(v.integer); break;
+    case 'C': s.RC(v.integer); break;
+    case 'B': s.B(v.integer); break;
+    case 'D': s.BD(v.real); break;
+    case 'I': {
+      std::int32_t whole = 0;
+      s.derive(whole, std::clamp(v.real, -2147483648.0, 2147483647.0));
+      s.BL(whole);
+      v.real = whole;
+      break;
+    }
+    case 'M': s.CMC(v.color); break;
+    case 'T': s.T(v.text); break;
+    default: break;
+  }
+}
+
+template <class S> void dwgFields(S& s, DwgVisualStyleData& e) {
+  s.T(e.description);
+  s.BS(e.type);
+  if (s.atMost(DwgVersion::R2007)) {
+    for (int i : kDwgVisualStyleOldOrder) {
+      if (i < 0) s.BS(e.edgeStyleApply);
+      else dwgFieldsVisualStyleValue(s, e.values[std::size_t(i)], kDwgVisualStyleLayout[i].before2010);
+    }
+    if (s.atLeast(DwgVersion::R2007)) s.BD(e.unknown2007);
+    s.B(e.internalOnly);
+    return;
+  }
+  s.BS(e.layout);
+  s.B(e.internalOnly);
+  const bool all = s.atLeast(DwgVersion::R2013);
+  for (std::size_t i = 0; i < kDwgVisualStyleProperties; ++i) {
+    const char how = all ? kDwgVisualStyleLayout[i].kind : kDwgVisualStyleLayout[i].in2010;
+    if (how == '-') break;
+    dwgFieldsVisualStyleValue(s, e.values[i], how);
+    s.BS(e.values[i].flag);
+  }
+}
+
+template <class S> void dwgFields(S& s, DwgTextContextData& e) {
+  s.BS(e.version);
+  s.B(e.isDefault);
+  s.H(e.scale);
+  s.BS(e.horizontalMode);
+  s.BD(e.rotation);
+  s.RD2(e.insertion);
+  s.RD2(e.alignment);
+}
+
 // VIEW and VPORT share the view part; what follows it is read for VPORT up
 // to the viewport's corners and zoom, the rest is not needed.
 template <class S> void dwgFieldsView(S& s, DwgViewData& e, bool vport) {
@@ -1956,10 +2051,13 @@ template <class S> void dwgFieldsView(S& s, DwgViewData& e, bool vport) {
     bool associatedUcs = false;
     if (s.atLeast(DwgVersion::R2000)) s.B(associatedUcs);
     // References: the external reference block, then (2007+) background,
-    // visual style and sun, which drawing does not need.
+    // visual style and sun.
     s.H(e.entry.xrefBlock);
-    if (s.atLeast(DwgVersion::R2007))
-      for (int i = 0; i < 3; ++i) s.H(unused);
+    if (s.atLeast(DwgVersion::R2007)) {
+      s.H(unused);
+      s.H(e.visualStyle);
+      s.H(unused);
+    }
     return;
   }
   s.RD2(e.lowerLeft);
@@ -1997,10 +2095,13 @@ template <class S> void dwgFieldsView(S& s, DwgViewData& e, bool vport) {
     s.BS(orthoType);
   }
   // References: the external reference block, (2007+) background, visual
-  // style and sun, (2000+) named and base UCS; drawing needs none of them.
+  // style and sun, (2000+) named and base UCS.
   s.H(e.entry.xrefBlock);
-  if (s.atLeast(DwgVersion::R2007))
-    for (int i = 0; i < 3; ++i) s.H(unused);
+  if (s.atLeast(DwgVersion::R2007)) {
+    s.H(unused);
+    s.H(e.visualStyle);
+    s.H(unused);
+  }
   if (s.atLeast(DwgVersion::R2000)) {
     s.H(unused);
     s.H(unused);
@@ -2170,6 +2271,8 @@ template <class S> bool dwgObjectFields(S& s, DwgObject& o) {
       else if (o.dxfName == "PDFDEFINITION" || o.dxfName == "DWFDEFINITION" || o.dxfName == "DGNDEFINITION")
         dwgFields(s, dwgSlot<DwgUnderlayDefinitionData>(o));
       else if (o.dxfName == "DIMASSOC") dwgFields(s, dwgSlot<DwgDimAssocData>(o));
+      else if (o.dxfName == "VISUALSTYLE") dwgFields(s, dwgSlot<DwgVisualStyleData>(o));
+      else if (o.dxfName == "ACDB_TEXTOBJECTCONTEXTDATA_CLASS") dwgFields(s, dwgSlot<DwgTextContextData>(o));
       else if (o.dxfName == "LAYOUT") dwgFields(s, dwgSlot<DwgLayoutData>(o));  // R2000 writing; read as fixed
       else return false;
       break;

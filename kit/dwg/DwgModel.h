@@ -251,6 +251,7 @@ struct DwgViewportData {
   std::uint8_t renderMode = 0;
   std::vector<std::uint64_t> frozenLayers;
   std::uint64_t clipBoundary = 0;
+  std::uint64_t visualStyle = 0;  // 2007 on
 };
 
 struct DwgHatchEdge {
@@ -677,6 +678,41 @@ struct DwgDimAssocData {
   std::vector<DwgDimAssocRef> refs;
 };
 
+// VISUALSTYLE: how a shaded view draws faces, edges and the display. The
+// properties are kept in the order files from 2013 on store them, each with
+// the flag that files from 2010 on keep beside it; older files store the
+// first 28 of them in an order of their own, without flags.
+struct DwgVisualStyleValue {
+  std::int32_t integer = 0;  // integers and yes/no values
+  double real = 0;
+  DwgColor color;  // the method and value in the top byte of `rgb`, as files from 2004 on keep it
+  std::wstring text;
+  std::int16_t flag = 1;
+};
+
+inline constexpr std::size_t kDwgVisualStyleProperties = 58;
+
+struct DwgVisualStyleData {
+  std::wstring description;
+  std::int16_t type = 0;
+  std::int16_t layout = 2;  // what files from 2010 on store ahead of the properties
+  bool internalOnly = false;
+  std::array<DwgVisualStyleValue, kDwgVisualStyleProperties> values;
+  std::int16_t edgeStyleApply = 0;  // files before 2010
+  double unknown2007 = 0;           // 2007 files
+};
+
+// ACDB_TEXTOBJECTCONTEXTDATA_CLASS: where and how a text shows at one
+// annotation scale.
+struct DwgTextContextData {
+  std::int16_t version = 4;
+  bool isDefault = false;
+  std::uint64_t scale = 0;
+  std::int16_t horizontalMode = 0;
+  double rotation = 0;
+  DwgPoint2 insertion, alignment;
+};
+
 // VIEW and VPORT records: the view they keep.
 struct DwgViewData {
   DwgTableEntry entry;
@@ -686,6 +722,7 @@ struct DwgViewData {
   std::int16_t viewMode = 0, circleSides = 1000;
   std::uint8_t renderMode = 0;
   bool paperSpace = false;
+  std::uint64_t visualStyle = 0;  // 2007 on
 };
 
 // The table objects (BLOCK_CONTROL, LAYER_CONTROL, ...): their records in
@@ -706,7 +743,7 @@ using DwgFieldsVariant =
                  DwgSortEntsData, DwgMeshData, DwgDimStyleData, DwgMLeaderData, DwgTableData,
                  DwgDbColorData, DwgModelerData, DwgMLeaderStyleData, DwgScaleData, DwgDictionaryVarData,
                  DwgRasterVariablesData, DwgWipeoutVariablesData, DwgSpatialFilterData,
-                 DwgTableStyleData,
+                 DwgTableStyleData, DwgVisualStyleData, DwgTextContextData,
                  DwgUnderlayData, DwgUnderlayDefinitionData, DwgDimAssocData>;
 
 struct DwgObject {

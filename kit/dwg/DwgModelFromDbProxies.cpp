@@ -9,6 +9,7 @@
 // the drawing the same objects.
 #include "DwgBuilder.h"
 #include "DwgModelFromDbParts.h"
+#include "DwgFields.h"
 
 #include <algorithm>
 #include <charconv>
@@ -516,6 +517,257 @@ void dbColorGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVersion) {
   if (!c.name.empty() || !c.book.empty()) out.text(430, c.book + L"$" + c.name);
 }
 
+// VISUALSTYLE groups come in three layouts. Files before 2010 name each of
+// the first 28 properties by a code of its own, with a colour index 62 that
+// no field holds, then the edge style apply value, the internal flag and a
+// real of 2007 files; 2010 files put the layout and the internal flag first
+// and give each property its flag (176); from 2013 on the properties are
+// counted (70) and each is a value of its kind (90, 40, 62 with 420, 290 or
+// 1) with its flag. The DXF of those files says 3 for the layout their DWG
+// stores as 2. A colour is an index, and a true colour's value after it.
+
+constexpr int kVisualStyleCodes[28] = {71, 72, 73, 90, 40, 41, 63, 74, 91,  64,  65,  75, 175, 42,
+                                       92, 66, 43, 76, 77, 78, 67, 79, 170, 171, 290, 93, 44,  173};
+constexpr int kVisualStyleOldProperties = 28;
+
+int visualStyleCode(std::size_t i, bool typed) {
+  if (!typed) return kVisualStyleCodes[i];
+  switch (kDwgVisualStyleLayout[i].kind) {
+    case 'L': return 90;
+    case 'D': return 40;
+    case 'M': return 62;
+    case 'B': return 290;
+    default: return 1;
+  }
+}
+
+// The properties 2013 adds, as AutoCAD's own styles have them, for styles
+// from older layouts.
+void visualStyleDefaults(DwgVisualStyleData& d) {
+  auto& v = d.values;
+  const std::int32_t flags[9] = {0, 1, 1, 0, 0, 0, 0, 0, 0};
+  for (std::size_t i = 0; i < 9; ++i) v[28 + i].integer = flags[i];
+  for (std::size_t i : {37, 42, 46, 47, 48, 50}) v[i].integer = 50;
+  v[39].real = v[52].real = v[56].real = v[57].real = 1;
+  v[43].integer = 3;
+  v[53].integer = 2;
+  v[41].color.hasRgb = v[44].color.hasRgb = true;
+  v[41].color.rgb = 0;
+  v[44].color.rgb = 0x0000FF;
+  v[41].color.index = v[44].color.index = 0;
+  v[51].color.index = 0;
+  v[51].color.rgb = 0xC0000000u;
+  v[51].flag = v[52].flag = 0;
+  v[54].text = L"strokes_ogs.tif";
+}
+
+// The groups of a kind whose groups come in a fixed order, one after
+// another, subclass markers passed over.
+class GroupsInOrder {
+ public:
+  GroupsInOrder(ProxyGroups& g, DwgVersion v) : m_g(g), m_v(v) {}
+  const OdDbDxfGroup* next(int code) {
+    while (m_at < m_g.all().size() && m_g.all()[m_at].code == 100) ++m_at;
+    if (m_at == m_g.all().size() || m_g.all()[m_at].code != code) return nullptr;
+    return &m_g.all()[m_at++];
+  }
+  bool done() { return !next(-1) && m_at == m_g.all().size(); }
+  template <class T> bool integer(int code, T& v) {
+    const OdDbDxfGroup* x = next(code);
+    return x && ProxyGroups::parseInteger(x->value, v);
+  }
+  bool real(int code, double& v) {
+    const OdDbDxfGroup* x = next(code);
+    return x && ProxyGroups::parseReal(x->value, v);
+  }
+  bool text(int code, std::wstring& v) {
+    const OdDbDxfGroup* x = next(code);
+    if (x) v = OdString::decodeUtf8(x->value);
+    return x != nullptr;
+  }
+  // A reference to an object the file holds.
+  bool handle(int code, std::uint64_t& h) {
+    const OdDbDxfGroup* x = next(code);
+    return x && ProxyGroups::parseHandle(x->value, h) && m_g.written(h);
+  }
+  // An index, then the true colour group when there is one. Files before
+  // 2004 keep the index only; later ones carry the method in the value.
+  bool color(int code, int trueCode, DwgColor& c) {
+    std::int16_t index = 0;
+    if (!integer(code, index) || index < 0 || index > 257) return false;
+    std::int32_t rgb = 0;
+    const bool hasTrue = m_at < m_g.all().size() && m_g.all()[m_at].code == trueCode;
+    if (hasTrue && !integer(trueCode, rgb)) return false;
+    c = DwgColor();
+    if (m_v <= DwgVersion::R2000) {
+      c.index = index;
+      return true;
+    }
+    c.index = 0;
+    if (hasTrue) {
+      c.hasRgb = true;
+      c.rgb = std::uint32_t(rgb) & 0xFFFFFF;
+    } else {
+      c.rgb = index == 256   ? 0xC0000000u
+              : index == 0   ? 0xC1000000u
+              : index == 257 ? 0xC8000000u
+                             : 0xC3000000u | std::uint32_t(index);
+    }
+    return true;
+  }
+  // One property's value, by its kind.
+  bool value(std::size_t i, bool typed, DwgVisualStyleValue& v) {
+    const int code = visualStyleCode(i, typed);
+    switch (kDwgVisualStyleLayout[i].kind) {
+      case 'D': return real(code, v.real);
+      case 'M': return color(code, typed ? 420 : code + 358, v.color);
+      case 'T': return text(code, v.text);
+      default: return integer(code, v.integer);
+    }
+  }
+
+ private:
+  ProxyGroups& m_g;
+  DwgVersion m_v;
+  std::size_t m_at = 0;
+};
+
+// Whether a value fits the field the written version stores it in.
+bool visualStyleValueFits(const DwgVisualStyleValue& v, char how) {
+  switch (how) {
+    case 'S':
+      return v.integer >= std::numeric_limits<std::int16_t>::min() &&
+             v.integer <= std::numeric_limits<std::int16_t>::max();
+    case 'C': return v.integer >= 0 && v.integer <= 255;
+    case 'B': return v.integer == 0 || v.integer == 1;
+    case 'I': return v.real == std::floor(v.real) && std::fabs(v.real) <= 2147483647.0;
+    default: return true;
+  }
+}
+
+void visualStyleFields(ProxyGroups& g, DwgFieldsVariant& f) {
+  DwgVisualStyleData& d = f.emplace<DwgVisualStyleData>();
+  visualStyleDefaults(d);
+  GroupsInOrder c(g, g.version());
+  if (!c.text(2, d.description) || !c.integer(70, d.type)) return g.fail();
+  std::int16_t layout = 0;
+  if (!g.find(177)) {
+    // Before 2010: each property once, by its code.
+    for (std::size_t i = 0; i < kVisualStyleOldProperties; ++i) {
+      if (i == 6) c.next(62);  // the index no field holds
+      if (!c.value(i, false, d.values[i])) return g.fail();
+      if (i == 24 && !c.integer(174, d.edgeStyleApply)) return g.fail();
+    }
+    if (!c.integer(291, d.internalOnly) || !c.real(45, d.unknown2007)) return g.fail();
+  } else {
+    if (!c.integer(177, layout) || !c.integer(291, d.internalOnly)) return g.fail();
+    std::int16_t count = kVisualStyleOldProperties;
+    const bool typed = g.find(176) && c.integer(70, count);
+    if (typed && count != std::int16_t(kDwgVisualStyleProperties)) return g.fail();
+    d.layout = typed ? std::int16_t(layout - 1) : layout;
+    for (std::size_t i = 0; i < std::size_t(count); ++i)
+      if (!c.value(i, typed, d.values[i]) || !c.integer(176, d.values[i].flag)) return g.fail();
+  }
+  if (!c.done()) return g.fail();
+  const DwgVersion v = g.version();
+  // Files before 2010 keep the face opacity and specular level negative
+  // while the face modifiers leave them off; later files keep them as they
+  // are, whatever the modifiers say.
+  const bool wasOld = !g.find(177), isOld = v <= DwgVersion::R2007;
+  if (wasOld != isOld) {
+    for (std::size_t i : {4, 5}) {
+      double& level = d.values[i].real;
+      const bool on = (d.values[3].integer & (i == 4 ? 1 : 2)) != 0;
+      level = isOld && !on ? -std::fabs(level) : std::fabs(level);
+    }
+  }
+  for (std::size_t i = 0; i < kDwgVisualStyleProperties; ++i) {
+    const DwgVisualStyleProperty& p = kDwgVisualStyleLayout[i];
+    const char how = v <= DwgVersion::R2007 ? p.before2010 : v == DwgVersion::R2010 ? p.in2010 : p.kind;
+    if (!visualStyleValueFits(d.values[i], how)) return g.fail();
+  }
+}
+
+// A colour's index and, for a true colour, its value.
+std::int16_t visualStyleIndex(const DwgColor& c, bool& hasTrue) {
+  hasTrue = false;
+  switch (c.rgb >> 24) {
+    case 0xC0: return 256;
+    case 0xC1: return 0;
+    case 0xC2: hasTrue = true; return odcmNearestAci(OdUInt8(c.rgb >> 16), OdUInt8(c.rgb >> 8), OdUInt8(c.rgb));
+    case 0xC3: return std::int16_t(c.rgb & 0xFF);
+    case 0xC8: return 257;
+    default: return c.index;
+  }
+}
+
+void visualStyleValueGroups(GroupsOut& out, const DwgVisualStyleValue& v, std::size_t i, bool typed) {
+  const int code = visualStyleCode(i, typed);
+  switch (kDwgVisualStyleLayout[i].kind) {
+    case 'D': return out.real(code, v.real);
+    case 'T': return out.text(code, v.text);
+    case 'M': {
+      bool hasTrue = false;
+      out.integer(code, visualStyleIndex(v.color, hasTrue));
+      if (hasTrue) out.integer(typed ? 420 : code + 358, std::int32_t(v.color.rgb & 0xFFFFFF));
+      return;
+    }
+    default: return out.integer(code, v.integer);
+  }
+}
+
+void visualStyleGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVersion v) {
+  const auto& d = std::get<DwgVisualStyleData>(f);
+  out.text(2, d.description);
+  out.integer(70, d.type);
+  if (v <= DwgVersion::R2007) {
+    for (std::size_t i = 0; i < kVisualStyleOldProperties; ++i) {
+      if (i == 6) out.integer(62, 5);
+      visualStyleValueGroups(out, d.values[i], i, false);
+      if (i == 24) out.integer(174, d.edgeStyleApply);
+    }
+    out.integer(291, d.internalOnly);
+    out.real(45, d.unknown2007);
+    return;
+  }
+  const bool typed = v >= DwgVersion::R2013;
+  out.integer(177, typed ? d.layout + 1 : d.layout);
+  out.integer(291, d.internalOnly);
+  if (typed) out.integer(70, std::int64_t(kDwgVisualStyleProperties));
+  const std::size_t count = typed ? kDwgVisualStyleProperties : kVisualStyleOldProperties;
+  for (std::size_t i = 0; i < count; ++i) {
+    visualStyleValueGroups(out, d.values[i], i, typed);
+    out.integer(176, d.values[i].flag);
+  }
+}
+
+// The context data of a text at one annotation scale: files have them from
+// 2010 on (the rotation in degrees in DXF, in radians in DWG).
+void textContextFields(ProxyGroups& g, DwgFieldsVariant& f) {
+  DwgTextContextData& d = f.emplace<DwgTextContextData>();
+  GroupsInOrder c(g, g.version());
+  if (g.version() < DwgVersion::R2010) return g.fail();
+  if (!c.integer(70, d.version) || !c.integer(290, d.isDefault) || !c.handle(340, d.scale) ||
+      !c.integer(70, d.horizontalMode) || !c.real(50, d.rotation) || !c.real(10, d.insertion.x) ||
+      !c.real(20, d.insertion.y) || !c.real(11, d.alignment.x) || !c.real(21, d.alignment.y) || !c.done())
+    return g.fail();
+  d.rotation = OdaToRadian(d.rotation);
+}
+
+void textContextGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVersion) {
+  const auto& d = std::get<DwgTextContextData>(f);
+  out.integer(70, d.version);
+  out.integer(290, d.isDefault);
+  out.text(100, L"AcDbAnnotScaleObjectContextData");
+  out.handle(340, d.scale);
+  out.integer(70, d.horizontalMode);
+  out.real(50, OdaToDegree(d.rotation));
+  out.real(10, d.insertion.x);
+  out.real(20, d.insertion.y);
+  out.real(11, d.alignment.x);
+  out.real(21, d.alignment.y);
+}
+
 // TABLESTYLE before 2010: its own groups, then per row style (data,
 // title, header) the text style by name, height, alignment, colours and
 // the six borders; 2010 DXF files add a version, and 2007 ones a data
@@ -756,6 +1008,8 @@ constexpr ProxyKind kKinds[] = {
     {"PDFUNDERLAY", "AcDbUnderlayReference", 0, underlayFields, underlayGroups, true},
     {"DWFUNDERLAY", "AcDbUnderlayReference", 0, underlayFields, underlayGroups, true},
     {"DGNUNDERLAY", "AcDbUnderlayReference", 0, underlayFields, underlayGroups, true},
+    {"VISUALSTYLE", "AcDbVisualStyle", 0, visualStyleFields, visualStyleGroups},
+    {"ACDB_TEXTOBJECTCONTEXTDATA_CLASS", "AcDbObjectContextData", 0, textContextFields, textContextGroups},
 };
 
 const ProxyKind* kindOf(std::string_view dxfName) {

@@ -185,6 +185,7 @@ void viewportFields(DwgModelMaker& m, const OdDbEntity* ent, DwgObject& o) {
   x.renderMode = std::uint8_t(e->renderMode());
   for (const OdDbObjectId& id : e->frozenLayers()) x.frozenLayers.push_back(m.h(id));
   x.clipBoundary = m.h(e->nonRectClipEntityId());
+  x.visualStyle = m.h(e->visualStyleId());
 }
 
 void shapeFields(DwgModelMaker& m, const OdDbEntity* ent, DwgObject& o) {

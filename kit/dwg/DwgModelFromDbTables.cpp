@@ -64,6 +64,8 @@ constexpr ClassEntry kClasses[] = {
     {"DGNDEFINITION", "AcDbDgnDefinition", "ObjectDBX Classes", 1153, false},
     {"DGNUNDERLAY", "AcDbDgnReference", "ObjectDBX Classes", 4095, true},
     {"DIMASSOC", "AcDbDimAssoc", "AcDbDimAssoc", 0, false},
+    {"VISUALSTYLE", "AcDbVisualStyle", "ObjectDBX Classes", 4095, false},
+    {"ACDB_TEXTOBJECTCONTEXTDATA_CLASS", "AcDbTextObjectContextData", "ObjectDBX Classes", 1153, false},
 };
 
 DwgTableEntry entryOf(const OdDbSymbolTableRecord* r) {
@@ -149,7 +151,7 @@ void styleFields(DwgModelMaker&, const OdDbSymbolTableRecord* rec, DwgObject& o)
   d.bigFont = r->bigFontFileName().c_str();
 }
 
-void viewFields(DwgModelMaker&, const OdDbSymbolTableRecord* rec, DwgObject& o) {
+void viewFields(DwgModelMaker& m, const OdDbSymbolTableRecord* rec, DwgObject& o) {
   auto* r = OdDbAbstractViewTableRecord::cast(rec);
   DwgViewData& d = o.fields.emplace<DwgViewData>();
   d.entry = entryOf(r);
@@ -164,6 +166,7 @@ void viewFields(DwgModelMaker&, const OdDbSymbolTableRecord* rec, DwgObject& o) 
   d.back = r->backClipDistance();
   d.viewMode = r->viewMode();
   d.renderMode = std::uint8_t(r->renderMode());
+  d.visualStyle = m.h(r->visualStyleId());
   if (auto* v = OdDbViewTableRecord::cast(rec)) d.paperSpace = v->isPaperspaceView();
   if (auto* v = OdDbViewportTableRecord::cast(rec)) {
     d.lowerLeft = dwgPoint(v->lowerLeftCorner());
@@ -664,6 +667,7 @@ void DwgModelMaker::header() {
   t.layoutDict = h(m_db.getLayoutDictionaryId());
   t.plotStyleDict = h(m_db.getPlotStyleNameDictionaryId());
   t.materialDict = h(m_db.getMaterialDictionaryId());
+  t.visualStyleDict = h(m_db.getVisualStyleDictionaryId());
   t.modelSpace = h(m_db.getModelSpaceId());
   t.paperSpace = h(m_db.getPaperSpaceId());
   t.ltByLayer = h(m_db.getLinetypeByLayerId());
@@ -672,6 +676,7 @@ void DwgModelMaker::header() {
   t.insUnits = std::int16_t(m_db.getINSUNITS());
   t.lwDisplay = m_db.getLWDISPLAY();
   // References to objects the file does not hold would dangle.
-  for (std::uint64_t* ref : {&t.groupDict, &t.mlineStyleDict, &t.layoutDict, &t.plotStyleDict, &t.materialDict})
+  for (std::uint64_t* ref :
+       {&t.groupDict, &t.mlineStyleDict, &t.layoutDict, &t.plotStyleDict, &t.materialDict, &t.visualStyleDict})
     if (!m_used.count(*ref)) *ref = 0;
 }

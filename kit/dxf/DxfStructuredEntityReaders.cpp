@@ -313,6 +313,7 @@ OdDbEntityPtr dxfReadViewport(DxfReaderContext& ctx) {
       case 281: e->setRenderMode(odDbRenderMode(ctx.int16(g))); break;
       case 331: e->frozenLayers().append(ctx.ref(g)); break;
       case 340: e->setNonRectClipEntityId(ctx.ref(g)); break;
+      case 348: e->setVisualStyleId(ctx.ref(g)); break;
       case 41 + 100: break;
       default: break;
     }

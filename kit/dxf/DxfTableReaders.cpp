@@ -138,6 +138,7 @@ void readViewCommon(DxfReaderContext& ctx, OdDbAbstractViewTableRecord* rec, con
     case 44: rec->setBackClipDistance(ctx.real(g)); break;
     case 71: rec->setViewMode(ctx.int16(g)); break;
     case 281: rec->setRenderMode(odDbRenderMode(ctx.int16(g))); break;
+    case 348: rec->setVisualStyleId(ctx.ref(g)); break;
     case 110: ucsO.x = ctx.real(g); break;
     case 120: ucsO.y = ctx.real(g); break;
     case 130: ucsO.z = ctx.real(g); break;

@@ -367,6 +367,7 @@ void writeViewport(DxfOutput& out, const OdDbEntity* ent) {
   out.integer(90, e->statusFlags());
   out.ref(340, e->nonRectClipEntityId());
   out.integer(281, e->renderMode());
+  if (out.version >= OdDb::vAC21) out.ref(348, e->visualStyleId());
 }
 
 void writeImageKind(DxfOutput& out, const OdDbRasterImage* e, const char* subclass) {

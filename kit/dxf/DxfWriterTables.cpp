@@ -53,10 +53,12 @@ void writeStyle(DxfOutput& out, const OdDbSymbolTableRecord* rec) {
   out.text(4, r->bigFontFileName());
 }
 
+// The view's UCS, and (2007 on) its visual style.
 void writeUcsOf(DxfOutput& out, const OdDbAbstractViewTableRecord* r) {
   out.point(110, r->ucsOrigin());
   out.vector(111, r->ucsXAxis());
   out.vector(112, r->ucsYAxis());
+  if (out.version >= OdDb::vAC21) out.ref(348, r->visualStyleId());
 }
 
 void writeView(DxfOutput& out, const OdDbSymbolTableRecord* rec) {

@@ -15,6 +15,8 @@
 #include "OdDbLeaders.h"
 #include "OdDbOtherEntities.h"
 #include "OdDbTexts.h"
+#include "OdDbSymbolTableRecords.h"
+#include "OdDbViewport.h"
 #include "OdError.h"
 #include "OdMdEdges.h"
 #include "OdMdSectionData.h"
@@ -176,6 +178,37 @@ TEST_P(DwgDxfObjects, EntitiesHaveTheLinetypesAndNormalsOfTheDxf) {
   EXPECT_GT(byBlock, 0);
 }
 
+// Viewports, viewport records and views of 2007 and later files show
+// their view in a visual style.
+TEST_P(DwgDxfObjects, ViewportsAndViewsHaveTheVisualStylesOfTheDxf) {
+  int viewports = 0, records = 0, styled = 0;
+  eachObject([&](const OdDbObject& x, const OdDbObject* w) {
+    const std::string name = x.objectId().getHandle().ascii().toUtf8();
+    OdDbObjectId want, got;
+    if (auto* xv = OdDbViewport::cast(&x)) {
+      auto* wv = w ? OdDbViewport::cast(w) : nullptr;
+      ASSERT_NE(wv, nullptr) << "viewport " << name;
+      ++viewports;
+      want = xv->visualStyleId();
+      got = wv->visualStyleId();
+    } else if (auto* xr = OdDbAbstractViewTableRecord::cast(&x)) {
+      auto* wr = w ? OdDbAbstractViewTableRecord::cast(w) : nullptr;
+      if (!wr) return;  // a record the DXF file numbered anew
+      ++records;
+      want = xr->visualStyleId();
+      got = wr->visualStyleId();
+    } else {
+      return;
+    }
+    styled += !want.isNull();
+    EXPECT_EQ(got.getHandle().value(), want.getHandle().value()) << name;
+  });
+  EXPECT_EQ(viewports, 6);
+  EXPECT_GT(records, 0);
+  // The active viewport record and a named view have one too.
+  EXPECT_EQ(styled, std::string(GetParam().dwg) >= "sample_AC1021" ? 8 : 0);
+}
+
 // The material and plot style an entity refers to, by handle: from 2007 on
 // the entity's material flags come before its plot style flags, and a
 // ByBlock material is the material dictionary's entry of that name.
@@ -200,9 +233,19 @@ TEST_P(DwgDxfObjects, EntitiesHaveTheMaterialsAndPlotStylesOfTheDxf) {
 }
 
 // Objects both readers keep as proxies with their DXF groups.
-constexpr const char* kProxyKinds[] = {"GROUP",          "SORTENTSTABLE", "DBCOLOR",         "MLEADERSTYLE",
-                                       "SCALE",          "DICTIONARYVAR", "RASTERVARIABLES", "WIPEOUTVARIABLES",
-                                       "SPATIAL_FILTER", "PDFDEFINITION", "DIMASSOC"};
+constexpr const char* kProxyKinds[] = {"GROUP",
+                                       "SORTENTSTABLE",
+                                       "DBCOLOR",
+                                       "MLEADERSTYLE",
+                                       "SCALE",
+                                       "DICTIONARYVAR",
+                                       "RASTERVARIABLES",
+                                       "WIPEOUTVARIABLES",
+                                       "SPATIAL_FILTER",
+                                       "VISUALSTYLE",
+                                       "ACDB_TEXTOBJECTCONTEXTDATA_CLASS",
+                                       "PDFDEFINITION",
+                                       "DIMASSOC"};
 
 // How many objects of each kind the database holds: XRECORD and the proxies.
 std::map<std::string, int> recordCounts(OdDbDatabase& db) {
@@ -305,11 +348,24 @@ TEST_P(DwgDxfObjects, RecordsGroupsAndDrawOrderEqualTheDxf) {
       // A colour book colour keeps no colour index in the DWG file; the DXF
       // gives the nearest one.
       auto kept = [&](int code) { return kind != "DBCOLOR" || code != 62; };
-      std::string a, b;
-      for (const auto& g : wp->groups())
-        if (kept(g.code)) a += std::to_string(g.code) + "=" + groupText(g.value) + "\n";
-      for (const auto& g : xp->groups())
-        if (kept(g.code)) b += std::to_string(g.code) + "=" + groupText(g.value) + "\n";
+      // AutoCAD's DWG files before 2010 keep 2 for the face lighting
+      // quality of its Realistic style, where their DXF says 3.
+      auto value = [&](const OdDbDxfGroup& g) {
+        const bool old = std::string(GetParam().dxf) < "sample_AC1024";
+        if (kind == "VISUALSTYLE" && old && g.code == 72 && groupText(g.value) == "3") return std::string("2");
+        return groupText(g.value);
+      };
+      // The DXF numbers the extension dictionaries of visual styles anew:
+      // their own groups are compared.
+      auto text = [&](const std::vector<OdDbDxfGroup>& gs) {
+        auto g = kind == "VISUALSTYLE" ? std::find_if(gs.begin(), gs.end(), [](auto& x) { return x.code == 100; })
+                                       : gs.begin();
+        std::string t;
+        for (; g != gs.end(); ++g)
+          if (kept(g->code)) t += std::to_string(g->code) + "=" + value(*g) + "\n";
+        return t;
+      };
+      const std::string a = text(wp->groups()), b = text(xp->groups());
       EXPECT_EQ(a, b) << kind << " " << name;
     }
   });
@@ -320,6 +376,8 @@ TEST_P(DwgDxfObjects, RecordsGroupsAndDrawOrderEqualTheDxf) {
   EXPECT_GT(byKind["DICTIONARYVAR"], 10);
   EXPECT_EQ(byKind["DIMASSOC"], 3);
   EXPECT_EQ(byKind["PDFDEFINITION"], 1);
+  EXPECT_EQ(byKind["VISUALSTYLE"], 24);
+  EXPECT_EQ(byKind["ACDB_TEXTOBJECTCONTEXTDATA_CLASS"], std::string(GetParam().dwg) >= "sample_AC1024" ? 2 : 0);
 }
 
 TEST_P(DwgDxfObjects, AttributesAndLeadersEqualTheDxf) {

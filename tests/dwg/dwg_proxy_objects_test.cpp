@@ -1,10 +1,13 @@
 // A DXF drawing keeps groups, draw-order tables, colour book colours,
 // multileader styles, scales, dictionary variables, the image and wipeout
-// display settings, the clip boundaries of block references and the ties
-// of dimensions to the objects they measure (DIMASSOC) as proxy
-// objects: their DXF name and groups. Written as DWG and read back, each comes back as the same proxy: same
-// handle, owner, reactors, entry name in its owner dictionary and groups
-// (less the groups the written version has no field for). One whose groups
+// display settings, the clip boundaries of block references, the ties of
+// dimensions to the objects they measure (DIMASSOC) and visual styles as
+// proxy objects: their DXF name and groups. Written as DWG and read back,
+// each comes back as the same proxy: same handle, owner, reactors, entry
+// name in its owner dictionary and groups (less the groups the written
+// version has no field for). Visual styles have three layouts of groups
+// (before 2010, 2010, from 2013 on); one written in a version of another
+// layout keeps its name, type and first 28 properties. One whose groups
 // do not fit its kind is left out, named in the notes, never written
 // half-formed.
 #include "DwgReader.h"
@@ -12,6 +15,8 @@
 #include "DxfReader.h"
 #include "OdDbDatabase.h"
 #include "OdDbDictionary.h"
+#include "OdDbSymbolTableRecords.h"
+#include "OdDbViewport.h"
 #include "OdError.h"
 
 #include <gtest/gtest.h>
@@ -29,9 +34,18 @@
 
 namespace {
 
-const std::set<std::string> kKinds = {"GROUP",          "SORTENTSTABLE", "DBCOLOR",         "MLEADERSTYLE",
-                                      "SCALE",          "DICTIONARYVAR", "RASTERVARIABLES", "WIPEOUTVARIABLES",
-                                      "SPATIAL_FILTER", "DIMASSOC"};
+const std::set<std::string> kKinds = {"GROUP",
+                                      "SORTENTSTABLE",
+                                      "DBCOLOR",
+                                      "MLEADERSTYLE",
+                                      "SCALE",
+                                      "DICTIONARYVAR",
+                                      "RASTERVARIABLES",
+                                      "WIPEOUTVARIABLES",
+                                      "SPATIAL_FILTER",
+                                      "VISUALSTYLE",
+                                      "ACDB_TEXTOBJECTCONTEXTDATA_CLASS",
+                                      "DIMASSOC"};
 
 std::string hexOf(OdDbObjectId id) { return id.isNull() ? "0" : id.getHandle().ascii().toUtf8(); }
 
@@ -57,12 +71,54 @@ bool keptBy(const std::string& kind, int code, OdDb::DwgVersion v) {
   }
   // Colours of 2000 files are an index only.
   if (kind == "DBCOLOR" && (code == 420 || code == 430)) return v >= OdDb::vAC18;
+  if (kind == "VISUALSTYLE" && code >= 420 && code <= 425) return v >= OdDb::vAC18;
   return true;
+}
+
+// The layout of visual style groups a version has: before 2010, 2010, 2013 on.
+int styleLayout(OdDb::DwgVersion v) { return v <= OdDb::vAC21 ? 0 : v == OdDb::vAC24 ? 1 : 2; }
+
+// A visual style's name, type, internal flag and first 28 properties,
+// whatever the layout of its groups: the properties by their codes before
+// 2013, one after another (flags passed over) from then on; a true colour
+// follows its index. Face opacity and specular level without sign: files
+// before 2010 sign them by the face modifiers.
+std::string styleProperties(const std::vector<OdDbDxfGroup>& own, OdDb::DwgVersion v) {
+  constexpr int kCodes[28] = {71, 72, 73, 90, 40, 41, 63, 74, 91,  64,  65,  75, 175, 42,
+                              92, 66, 43, 76, 77, 78, 67, 79, 170, 171, 290, 93, 44,  173};
+  auto find = [&](int code) {
+    return std::find_if(own.begin(), own.end(), [&](const OdDbDxfGroup& g) { return g.code == code; });
+  };
+  std::vector<std::string> values;
+  const bool typed = std::count_if(own.begin(), own.end(), [](const OdDbDxfGroup& g) { return g.code == 70; }) == 2;
+  if (typed) {
+    for (auto g = std::find_if(find(70) + 1, own.end(), [](const OdDbDxfGroup& x) { return x.code == 70; }) + 1;
+         g < own.end(); ++g) {
+      if (g->code == 420 && keptBy("VISUALSTYLE", 420, v)) values.back() += "/" + valueText(g->value);
+      else if (g->code != 176 && g->code != 420) values.push_back(valueText(g->value));
+    }
+  } else {
+    for (int code : kCodes) {
+      auto g = find(code);
+      if (g == own.end()) return "no group " + std::to_string(code);
+      values.push_back(valueText(g->value));
+      if (g + 1 < own.end() && g[1].code == code + 358 && keptBy("VISUALSTYLE", code + 358, v))
+        values.back() += "/" + valueText(g[1].value);
+    }
+  }
+  if (values.size() < 28) return "too few values";
+  values.resize(28);
+  for (std::size_t i : {4, 5})
+    if (values[i].front() == '-') values[i].erase(0, 1);
+  std::string t = find(2)->value + " type " + valueText(find(70)->value) + " internal " + valueText(find(291)->value);
+  for (const std::string& x : values) t += " " + x;
+  return t + "\n";
 }
 
 // The proxies of the kinds by handle, each as text: kind, owner, entry name
 // in the owner dictionary, reactors, then its own groups.
-std::map<std::string, std::string> proxies(OdDbDatabase& db, OdDb::DwgVersion version) {
+// With `styleLayouts`, visual styles by their properties alone.
+std::map<std::string, std::string> proxies(OdDbDatabase& db, OdDb::DwgVersion version, bool styleLayouts = false) {
   std::map<std::string, std::string> out;
   for (std::uint64_t h = 1; h < db.handseed().value(); ++h) {
     OdDbObjectId id = db.getOdDbObjectId(OdDbHandle(h), false);
@@ -77,8 +133,11 @@ std::map<std::string, std::string> proxies(OdDbDatabase& db, OdDb::DwgVersion ve
     t += "\n";
     const auto& gs = p->groups();
     auto own = std::find_if(gs.begin(), gs.end(), [](const OdDbDxfGroup& g) { return g.code == 100; });
-    for (auto g = own; g != gs.end(); ++g)
-      if (keptBy(kind, g->code, version)) t += std::to_string(g->code) + "=" + valueText(g->value) + "\n";
+    if (kind == "VISUALSTYLE" && styleLayouts)
+      t += styleProperties(std::vector<OdDbDxfGroup>(own + 1, gs.end()), version);
+    else
+      for (auto g = own; g != gs.end(); ++g)
+        if (keptBy(kind, g->code, version)) t += std::to_string(g->code) + "=" + valueText(g->value) + "\n";
     out[id.getHandle().ascii().toUtf8()] = t;
   }
   return out;
@@ -121,8 +180,9 @@ TEST_P(DwgProxyObjects, ComeBackWithTheirGroups) {
   ASSERT_NO_THROW(back = writeAndRead(*src, GetParam().version, &notes));
   // Groups that either version has no field for are not compared.
   const OdDb::DwgVersion both = std::min(src->originalFileVersion(), GetParam().version);
-  auto want = proxies(*src, both);
-  auto got = proxies(*back, both);
+  const bool otherLayout = styleLayout(src->originalFileVersion()) != styleLayout(GetParam().version);
+  auto want = proxies(*src, both, otherLayout);
+  auto got = proxies(*back, both, otherLayout);
   // Objects whose groups lack values are left out and named: the 2000
   // drawing keeps its colour book colour without the colour.
   std::set<std::string> leftOut;
@@ -143,14 +203,54 @@ TEST_P(DwgProxyObjects, ComeBackWithTheirGroups) {
   // colour lacks its colour), most several times.
   auto counts = kindCounts(got);
   const bool colourless = std::string(GetParam().dxf) == "sample_AC1015_ascii.dxf";
+  // Texts have context data at annotation scales from the 2010 drawing on,
+  // and files keep them from 2010 on.
+  const bool contextData = src->originalFileVersion() >= OdDb::vAC24 && GetParam().version >= OdDb::vAC24;
   for (const std::string& k : kKinds) {
     if (k == "DBCOLOR" && colourless) continue;
+    if (k == "ACDB_TEXTOBJECTCONTEXTDATA_CLASS" && !contextData) continue;
     EXPECT_GT(counts[k], 0) << k;
   }
   EXPECT_EQ(counts["SCALE"], 33);
   EXPECT_EQ(counts["GROUP"], 2);
   EXPECT_EQ(counts["SORTENTSTABLE"], 3);
   EXPECT_EQ(counts["DIMASSOC"], 3);
+  EXPECT_EQ(counts["VISUALSTYLE"], 24);
+  EXPECT_EQ(counts["ACDB_TEXTOBJECTCONTEXTDATA_CLASS"], contextData ? 2 : 0);
+}
+
+// Viewports, viewport records and views keep the visual style they show
+// their view in, in files from 2007 on; older files have no place for it.
+TEST_P(DwgProxyObjects, ViewsKeepTheirVisualStyles) {
+  OdDbDatabasePtr src, back;
+  ASSERT_NO_THROW(src = readDxf(GetParam().dxf));
+  ASSERT_NO_THROW(back = writeAndRead(*src, GetParam().version));
+  const bool kept = GetParam().version >= OdDb::vAC21;
+  auto styleOf = [](const OdDbObject* o) {
+    if (auto* v = OdDbViewport::cast(o)) return v->visualStyleId();
+    if (auto* r = OdDbAbstractViewTableRecord::cast(o)) return r->visualStyleId();
+    return OdDbObjectId();
+  };
+  int viewports = 0, styled = 0;
+  for (std::uint64_t h = 1; h < src->handseed().value(); ++h) {
+    OdDbObjectId id = src->getOdDbObjectId(OdDbHandle(h), false);
+    OdDbObjectPtr o = id.isNull() ? OdDbObjectPtr() : id.openObject();
+    if (!o || (!OdDbViewport::cast(o.get()) && !OdDbAbstractViewTableRecord::cast(o.get()))) continue;
+    viewports += OdDbViewport::cast(o.get()) != nullptr;
+    OdDbObjectId backId = back->getOdDbObjectId(OdDbHandle(h), false);
+    OdDbObjectPtr b = backId.isNull() ? OdDbObjectPtr() : backId.openObject();
+    ASSERT_TRUE(b && b->isA() == o->isA()) << "view " << h;
+    const OdDbObjectId want = styleOf(o.get()), got = styleOf(b.get());
+    styled += !got.isNull();
+    EXPECT_EQ(got.isNull() ? 0 : got.getHandle().value(), kept && !want.isNull() ? want.getHandle().value() : 0)
+        << "view " << h;
+    // The style named is a visual style of the file.
+    if (auto p = odOpen<OdDbProxyObject>(got)) { EXPECT_EQ(p->originalDxfName(), OdString("VISUALSTYLE")); }
+  }
+  EXPECT_EQ(viewports, 6);
+  // Six viewports, the active viewport record and a named view.
+  const bool sourceStyled = src->originalFileVersion() >= OdDb::vAC21;
+  EXPECT_EQ(styled, kept && sourceStyled ? 8 : 0);
 }
 
 constexpr WriteCase kWriteCases[] = {
@@ -162,6 +262,9 @@ constexpr WriteCase kWriteCases[] = {
     // A newer drawing in the oldest version, and an older one in the newest.
     {"sample_AC1032_ascii.dxf", OdDb::vAC15},
     {"sample_AC1018_binary.dxf", OdDb::vAC32},
+    // Visual styles between the layouts of 2010 and the others.
+    {"sample_AC1021_ascii.dxf", OdDb::vAC24},
+    {"sample_AC1024_ascii.dxf", OdDb::vAC18},
 };
 
 INSTANTIATE_TEST_SUITE_P(Samples, DwgProxyObjects, ::testing::ValuesIn(kWriteCases),
@@ -199,6 +302,12 @@ constexpr Damage kDamages[] = {
     {"DIMASSOC", 75, "1"},              // a last point reference, which is not written
     {"DIMASSOC", 330, nullptr},         // no dimension
     {"DIMASSOC", 1, "AcDbPointRef"},    // a reference of a class without a known form
+    {"VISUALSTYLE", 177, nullptr},      // no layout: taken for the oldest, whose groups it lacks
+    {"VISUALSTYLE", 90, "5000000000"},  // beyond an integer
+    {"VISUALSTYLE", 290, "2"},          // neither yes nor no
+    {"VISUALSTYLE", 62, "300"},         // not a colour index
+    {"VISUALSTYLE", 176, nullptr},      // a property without its flag
+    {"VISUALSTYLE", 1, nullptr},        // a text property missing
 };
 
 TEST(DwgProxyObjects, DamagedGroupsLeaveTheObjectOut) {

@@ -8,13 +8,13 @@ file per process), opens every written file without a critical error or a
 CRC error, with no error flag the DWG sample of its version lacks, and
 finds, kind by kind, as many entities as in the DWG sample of the same
 drawing and release, for every kind the program did not name as left out,
-and as many groups, draw-order tables, scales, multileader styles and the
-other small objects the DXF keeps as proxies. LibreDWG reads the written
-underlay with the placing and display values it reads from the DWG sample,
-and an underlay scaled, rotated, tilted and faded away from the defaults
-(each sample's, changed) with those values. The written file, read back by
-the program and drawn as SVG, gives the same drawing as the source: the SVG
-elements by kind are equal.
+and as many groups, draw-order tables, scales, multileader styles, visual
+styles and the other small objects the DXF keeps as proxies. LibreDWG reads
+the written underlay with the placing and display values it reads from the
+DWG sample, and an underlay scaled, rotated, tilted and faded away from the
+defaults (each sample's, changed) with those values. The written file, read
+back by the program and drawn as SVG, gives the same drawing as the source:
+the SVG elements by kind are equal.
 A DWG input is not written back as DWG (no file), and a write that fails
 (the output name is taken by a folder) leaves no file.
 
@@ -83,7 +83,8 @@ def left_out(stdout):
 
 # Objects a DXF drawing keeps as proxies that the DWG file stores with fields.
 PROXY_KINDS = ("GROUP", "SORTENTSTABLE", "DBCOLOR", "MLEADERSTYLE", "SCALE", "DICTIONARYVAR",
-               "RASTERVARIABLES", "WIPEOUTVARIABLES", "SPATIAL_FILTER", "TABLESTYLE", "PDFDEFINITION", "DIMASSOC")
+               "RASTERVARIABLES", "WIPEOUTVARIABLES", "SPATIAL_FILTER", "TABLESTYLE", "PDFDEFINITION", "DIMASSOC",
+               "VISUALSTYLE", "ACDB_TEXTOBJECTCONTEXTDATA_CLASS")
 
 # Underlay groups set away from the defaults, and the values LibreDWG must
 # read for them (the rotation in radians).
