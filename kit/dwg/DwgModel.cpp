@@ -229,7 +229,7 @@ DwgModel dwgReadModel(std::string_view file, bool tolerant) {
   model.integrity = std::move(sections.problems);
   model.classes = dwgReadClasses(sections);
   try {
-    model.header = dwgReadHeaderVars(sections);
+    model.header = dwgReadHeaderVars(sections, &model.problems);
     model.hasHeader = true;
   } catch (const OdError& err) {
     if (!tolerant) throw;

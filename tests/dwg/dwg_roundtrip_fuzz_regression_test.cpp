@@ -39,6 +39,8 @@ const cvntest::FuzzCase kDwgCases[] = {
      "entities whose layer reference led to linetypes and a block were written to DXF on layers of their names"},
     {"layer_record_not_in_its_table.dwg",
      "an entity on a layer record its table did not list was written to DXF on a layer the table lacked"},
+    {"header_limits_out_of_dxf_range.dwg",
+     "a header limit of -1.4e306 was written to DXF, whose reader refused it (group 20 out of range)"},
 };
 
 std::string joined(const std::vector<std::string>& diffs) {
