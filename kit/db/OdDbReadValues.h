@@ -99,10 +99,19 @@ inline OdString odDbFcfText(std::wstring_view text) {
   }
   return OdString(joined);
 }
-// The kind of an image's clip boundary: 1 a rectangle, any other a polygon;
-// a boundary without points is the rectangle an image starts with.
-inline OdDbRasterImage::ClipBoundaryType odDbClipBoundaryType(std::int64_t kind, bool hasPoints) {
-  return kind == 1 || !hasPoints ? OdDbRasterImage::kRect : OdDbRasterImage::kPoly;
+// The kind of an image's clip boundary, whose points are read already: 1 a
+// rectangle, any other a polygon; a boundary without points is the
+// rectangle an image starts with. A rectangle is two corners: points past
+// the second are left out, and a single point is none (the whole image),
+// as the boundary is drawn.
+inline void odDbSetClipBoundaryType(OdDbRasterImage& e, std::int64_t kind) {
+  auto& clip = e.clipBoundary();
+  if (kind == 1 || clip.isEmpty()) {
+    if (clip.size() != 2) clip.resize(clip.size() > 2 ? 2 : 0);
+    e.setClipBoundaryType(OdDbRasterImage::kRect);
+  } else {
+    e.setClipBoundaryType(OdDbRasterImage::kPoly);
+  }
 }
 // Brightness, contrast and fade of images, in percent.
 inline OdInt8 odDbImagePercent(std::int64_t v) { return OdInt8(std::clamp<std::int64_t>(v, 0, 100)); }

@@ -26,6 +26,7 @@ const cvntest::FuzzCase kDxfDwgCases[] = {
     {"leader_hook_point_off_plane", "a leader's hook line point off its plane came back drawn from the other points"},
     {"block_record_before_its_table",
      "a block record with a lower handle than its table was written first and read back without being listed"},
+    {"wipeout_clip_boundary_type", "a wipeout's clip boundary came back as another boundary type"},
 };
 
 const cvntest::FuzzCase kDwgCases[] = {

@@ -220,6 +220,42 @@ const HostileCase kCases[] = {
          }
        });
      }},
+    {"image_clip_boundaries_of_every_size",
+     [](OdDbDatabase& db) {
+       // Rectangles of one, two and three points and a polygon of three: a
+       // rectangle comes back as the corners it is drawn by.
+       struct Clip {
+         OdDbRasterImage::ClipBoundaryType type;
+         int points;
+       };
+       const Clip clips[] = {{OdDbRasterImage::kRect, 1},
+                             {OdDbRasterImage::kRect, 2},
+                             {OdDbRasterImage::kRect, 3},
+                             {OdDbRasterImage::kPoly, 3}};
+       std::vector<OdDbHandle> handles;
+       for (const Clip& c : clips) {
+         auto w = odMakeObject<OdDbWipeout>();
+         w->setImageSize(OdGeVector2d(10, 10));
+         w->setClipped(true);
+         w->setClipBoundaryType(c.type);
+         for (int i = 0; i < c.points; ++i) w->clipBoundary().append(OdGePoint2d(i, 2 * i + 1));
+         handles.push_back(modelSpace(db)->appendOdDbEntity(w.get()).getHandle());
+       }
+       return std::function<void(OdDbDatabase&)>([handles](OdDbDatabase& back) {
+         const std::pair<OdDbRasterImage::ClipBoundaryType, std::size_t> expected[] = {{OdDbRasterImage::kRect, 0},
+                                                                                       {OdDbRasterImage::kRect, 2},
+                                                                                       {OdDbRasterImage::kRect, 2},
+                                                                                       {OdDbRasterImage::kPoly, 3}};
+         for (std::size_t i = 0; i < handles.size(); ++i) {
+           auto w = odOpen<OdDbWipeout>(back.getOdDbObjectId(handles[i]));
+           ASSERT_TRUE(w) << i;
+           EXPECT_EQ(w->clipBoundaryType(), expected[i].first) << i;
+           ASSERT_EQ(w->clipBoundary().size(), expected[i].second) << i;
+           for (std::size_t k = 0; k < expected[i].second; ++k)
+             EXPECT_EQ(w->clipBoundary()[unsigned(k)], OdGePoint2d(double(k), 2.0 * double(k) + 1)) << i;
+         }
+       });
+     }},
 };
 
 class DwgWriteHostile : public ::testing::TestWithParam<HostileCase> {};

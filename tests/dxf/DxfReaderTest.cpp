@@ -461,6 +461,36 @@ TEST(DxfEntities, EllipseWithRatioOverOneSwapsItsAxes) {
 }  // namespace
 
 namespace {
+// A wipeout's clip boundary: a rectangle is two corners (points past the
+// second are left out, a single one is none), any other kind a polygon, and
+// a boundary without points the rectangle an image starts with.
+TEST(DxfEntities, WipeoutClipBoundaryKinds) {
+  struct Case {
+    const char* kind;  // group 71, or none
+    int points;
+    OdDbRasterImage::ClipBoundaryType type;
+    unsigned kept;
+  };
+  const Case cases[] = {
+      {"", 1, OdDbRasterImage::kRect, 0},  {"1", 0, OdDbRasterImage::kRect, 0}, {"1", 1, OdDbRasterImage::kRect, 0},
+      {"1", 2, OdDbRasterImage::kRect, 2}, {"1", 5, OdDbRasterImage::kRect, 2}, {"2", 0, OdDbRasterImage::kRect, 0},
+      {"2", 1, OdDbRasterImage::kPoly, 1}, {"2", 4, OdDbRasterImage::kPoly, 4}, {"7", 3, OdDbRasterImage::kPoly, 3},
+  };
+  for (const Case& c : cases) {
+    std::string groups = *c.kind ? std::string("71\n") + c.kind + "\n" : std::string();
+    for (int i = 0; i < c.points; ++i) groups += "14\n" + std::to_string(i) + "\n24\n" + std::to_string(i + 1) + "\n";
+    auto db = load("0\nSECTION\n2\nENTITIES\n0\nWIPEOUT\n13\n10\n23\n10\n" + groups + "0\nENDSEC\n0\nEOF\n");
+    auto wipeouts = modelSpace<OdDbWipeout>(*db);
+    ASSERT_EQ(wipeouts.size(), 1u);
+    EXPECT_EQ(wipeouts[0]->clipBoundaryType(), c.type) << c.kind << " " << c.points;
+    ASSERT_EQ(wipeouts[0]->clipBoundary().size(), c.kept) << c.kind << " " << c.points;
+    for (unsigned i = 0; i < c.kept; ++i)
+      EXPECT_EQ(wipeouts[0]->clipBoundary()[i], OdGePoint2d(i, i + 1.0)) << c.kind << " " << c.points;
+  }
+}
+}  // namespace
+
+namespace {
 // The second alignment point of a text counts only when the text is not
 // left-aligned on the base line; otherwise the position stands for it.
 struct TextAlignmentCase {
