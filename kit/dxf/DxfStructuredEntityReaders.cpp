@@ -29,6 +29,10 @@ OdDbEntityPtr readFourPoints(DxfReaderContext& ctx, bool ocs) {
     }
   }
   if (!have3) p[3] = p[2];
+  // A solid's or trace's corners lie in one plane of its object coordinates:
+  // the elevation is the first corner's, whatever z the others carry.
+  if (ocs)
+    for (int i = 1; i < 4; ++i) p[i].z = p[0].z;
   n = odGeCleanNormal(n);
   for (int i = 0; i < 4; ++i) e->setPointAt(i, ocs ? odGeOcsToWorld(p[i], n) : p[i]);
   if constexpr (!std::is_same_v<T, OdDbFace>) {
@@ -344,7 +348,7 @@ OdDbEntityPtr readImageKind(DxfReaderContext& ctx) {
       default: break;
     }
   }
-  e->setClipBoundaryType(odDbClipBoundaryType(clipKind, !e->clipBoundary().isEmpty()));
+  odDbSetClipBoundaryType(*e, clipKind);
   e->setOrigin(o);
   e->setUVector(u);
   e->setVVector(v);

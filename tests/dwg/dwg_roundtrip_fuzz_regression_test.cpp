@@ -27,6 +27,8 @@ const cvntest::FuzzCase kDxfDwgCases[] = {
     {"block_record_before_its_table",
      "a block record with a lower handle than its table was written first and read back without being listed"},
     {"wipeout_clip_boundary_type", "a wipeout's clip boundary came back as another boundary type"},
+    {"solid_corners_at_other_heights",
+     "a SOLID whose corners had different z values came back with one elevation for all four"},
 };
 
 const cvntest::FuzzCase kDwgCases[] = {

@@ -491,6 +491,41 @@ TEST(DxfEntities, WipeoutClipBoundaryKinds) {
 }  // namespace
 
 namespace {
+// A solid's and a trace's corners share the first corner's elevation in
+// their object coordinates; a 3D face keeps each corner's z.
+TEST(DxfEntities, SolidCornersShareTheFirstElevation) {
+  const std::string corners = "10\n0\n20\n0\n30\n2\n11\n4\n21\n0\n31\n5\n12\n0\n22\n3\n32\n-7\n";
+  auto db = load("0\nSECTION\n2\nENTITIES\n0\nSOLID\n" + corners + "13\n4\n23\n3\n33\n9\n0\nTRACE\n" + corners +
+                 "13\n4\n23\n3\n33\n9\n210\n0\n220\n0\n230\n-1\n0\nSOLID\n" + corners + "0\n3DFACE\n" + corners +
+                 "13\n4\n23\n3\n33\n9\n0\nENDSEC\n0\nEOF\n");
+  auto solids = modelSpace<OdDbSolid>(*db);
+  auto traces = modelSpace<OdDbTrace>(*db);
+  auto faces = modelSpace<OdDbFace>(*db);
+  ASSERT_EQ(solids.size(), 2u);
+  ASSERT_EQ(traces.size(), 1u);
+  ASSERT_EQ(faces.size(), 1u);
+  const OdGePoint3d xy[4] = {{0, 0, 0}, {4, 0, 0}, {0, 3, 0}, {4, 3, 0}};
+  for (int i = 0; i < 4; ++i) {
+    OdGePoint3d p;
+    solids[0]->getPointAt(i, p);
+    EXPECT_TRUE(p.isEqualTo(xy[i] + OdGeVector3d(0, 0, 2))) << i;
+    // Without a fourth corner it is the third.
+    solids[1]->getPointAt(i, p);
+    EXPECT_TRUE(p.isEqualTo(xy[i == 3 ? 2 : i] + OdGeVector3d(0, 0, 2))) << i;
+    // Object coordinates of the normal 0,0,-1 run x the other way.
+    traces[0]->getPointAt(i, p);
+    EXPECT_TRUE(p.isEqualTo(OdGePoint3d(-xy[i].x, xy[i].y, -2))) << i;
+  }
+  const double faceZ[4] = {2, 5, -7, 9};
+  for (int i = 0; i < 4; ++i) {
+    OdGePoint3d p;
+    faces[0]->getPointAt(i, p);
+    EXPECT_TRUE(p.isEqualTo(xy[i] + OdGeVector3d(0, 0, faceZ[i]))) << i;
+  }
+}
+}  // namespace
+
+namespace {
 // The second alignment point of a text counts only when the text is not
 // left-aligned on the base line; otherwise the position stands for it.
 struct TextAlignmentCase {
