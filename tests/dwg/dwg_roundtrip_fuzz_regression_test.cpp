@@ -42,6 +42,8 @@ const cvntest::FuzzCase kDwgCases[] = {
      "entities whose layer reference led to linetypes and a block were written to DXF on layers of their names"},
     {"layer_record_not_in_its_table.dwg",
      "an entity on a layer record its table did not list was written to DXF on a layer the table lacked"},
+    {"mtext_direction_length_overflows.dwg",
+     "an MTEXT direction whose length overflows was made a zero vector, read back from DXF as the x axis"},
     {"header_limits_out_of_dxf_range.dwg",
      "a header limit of -1.4e306 was written to DXF, whose reader refused it (group 20 out of range)"},
 };
