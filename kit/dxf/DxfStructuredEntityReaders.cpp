@@ -401,6 +401,14 @@ OdDbEntityPtr dxfReadMline(DxfReaderContext& ctx) {
       default: break;
     }
   }
+  // Each vertex has the parameters of as many lines as the entity has, as
+  // DWG files keep them: a count that changes after some vertices, or one
+  // beyond what a style has, leaves them with more or fewer.
+  const unsigned lines = unsigned(e->numElements());
+  for (OdDbMlineVertex& v : e->vertices()) {
+    v.elementParams.resize(lines);
+    v.fillParams.resize(lines);
+  }
   e->setStartPoint(start);
   e->setNormal(odGeCleanNormal(n));
   return e;

@@ -29,6 +29,8 @@ const cvntest::FuzzCase kDxfDwgCases[] = {
     {"wipeout_clip_boundary_type", "a wipeout's clip boundary came back as another boundary type"},
     {"solid_corners_at_other_heights",
      "a SOLID whose corners had different z values came back with one elevation for all four"},
+    {"mline_line_count_changes_after_vertices",
+     "an MLINE whose line count fell to 0 after vertices with the parameters of two lines came back without them"},
 };
 
 const cvntest::FuzzCase kDwgCases[] = {

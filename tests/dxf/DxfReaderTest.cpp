@@ -526,6 +526,44 @@ TEST(DxfEntities, SolidCornersShareTheFirstElevation) {
 }  // namespace
 
 namespace {
+// Each multiline vertex has the parameters of as many lines as the entity
+// has (group 73), whatever the vertex groups hold: extra lines are left
+// out, missing ones are empty.
+TEST(DxfEntities, MlineVerticesHaveTheParametersOfItsLines) {
+  // A vertex whose lines have the offsets `offsets` (one parameter each).
+  const auto vertex = [](double x, const std::vector<double>& offsets) {
+    std::string s = "11\n" + std::to_string(x) + "\n21\n0\n12\n1\n22\n0\n13\n0\n23\n1\n";
+    for (double o : offsets) s += "74\n1\n41\n" + std::to_string(o) + "\n75\n0\n";
+    return s;
+  };
+  struct Case {
+    const char* name;
+    std::string groups;
+    int lines;
+    std::vector<std::size_t> kept;  // parameter lists per vertex
+  };
+  const Case cases[] = {
+      {"as_stated", "73\n2\n" + vertex(0, {0, -1}) + vertex(5, {0, -1}), 2, {2, 2}},
+      {"count_changes_after_a_vertex", "73\n2\n" + vertex(0, {0, -1}) + "73\n0\n" + vertex(5, {}), 0, {0, 0}},
+      {"count_rises_after_a_vertex", "73\n1\n" + vertex(0, {0}) + "73\n2\n" + vertex(5, {0, -1}), 2, {2, 2}},
+      {"more_lines_than_a_style_has", "73\n20\n" + vertex(0, std::vector<double>(20, 0.5)), 16, {16}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto db = load("0\nSECTION\n2\nENTITIES\n0\nMLINE\n" + c.groups + "0\nENDSEC\n0\nEOF\n");
+    auto mlines = modelSpace<OdDbMline>(*db);
+    ASSERT_EQ(mlines.size(), 1u);
+    EXPECT_EQ(mlines[0]->numElements(), c.lines);
+    ASSERT_EQ(mlines[0]->vertices().size(), c.kept.size());
+    for (std::size_t i = 0; i < c.kept.size(); ++i) {
+      EXPECT_EQ(mlines[0]->vertices()[unsigned(i)].elementParams.size(), c.kept[i]) << i;
+      EXPECT_EQ(mlines[0]->vertices()[unsigned(i)].fillParams.size(), c.kept[i]) << i;
+    }
+  }
+}
+}  // namespace
+
+namespace {
 // The second alignment point of a text counts only when the text is not
 // left-aligned on the base line; otherwise the position stands for it.
 struct TextAlignmentCase {
