@@ -113,6 +113,23 @@ inline void odDbSetClipBoundaryType(OdDbRasterImage& e, std::int64_t kind) {
     e.setClipBoundaryType(OdDbRasterImage::kPoly);
   }
 }
+// A symbol table record's name as the readers keep it: at most 2049
+// characters, the longest value a DXF file gives a name, which every DWG
+// version holds too. A longer name is cut there (never inside a character
+// of two UTF-16 units), in every place a name is set or looked up, so that
+// references by name still find their record.
+inline OdString odDbSymbolName(const OdString& name) {
+  constexpr std::size_t kMaxCharacters = 2049;
+  const std::wstring& w = name.wide();
+  if (w.size() <= kMaxCharacters) return name;
+  std::size_t units = 0;
+  for (std::size_t chars = 0; units < w.size() && chars < kMaxCharacters; ++chars) {
+    const bool pair = sizeof(wchar_t) == 2 && w[units] >= 0xD800 && w[units] < 0xDC00 && units + 1 < w.size() &&
+                      w[units + 1] >= 0xDC00 && w[units + 1] < 0xE000;
+    units += pair ? 2 : 1;
+  }
+  return OdString(w.substr(0, units));
+}
 // Brightness, contrast and fade of images, in percent.
 inline OdInt8 odDbImagePercent(std::int64_t v) { return OdInt8(std::clamp<std::int64_t>(v, 0, 100)); }
 

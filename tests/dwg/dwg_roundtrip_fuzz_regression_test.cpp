@@ -27,6 +27,8 @@ const cvntest::FuzzCase kDxfDwgCases[] = {
     {"block_record_before_its_table",
      "a block record with a lower handle than its table was written first and read back without being listed"},
     {"wipeout_clip_boundary_type", "a wipeout's clip boundary came back as another boundary type"},
+    {"layer_name_longer_than_dwg_holds",
+     "a layer name of 48607 characters came back cut to the 32767 a DWG text holds"},
     {"solid_corners_at_other_heights",
      "a SOLID whose corners had different z values came back with one elevation for all four"},
     {"mline_line_count_changes_after_vertices",

@@ -220,6 +220,25 @@ const HostileCase kCases[] = {
          }
        });
      }},
+    {"names_longer_than_a_name_holds",
+     [](OdDbDatabase& db) {
+       // Cut to 2049 characters when read, as the DXF reader cuts them.
+       auto layer = odMakeObject<OdDbLayerTableRecord>();
+       layer->setName(OdString(std::wstring(40000, L'n')));
+       const OdDbObjectId layerId = odOpen<OdDbLayerTable>(db.getLayerTableId())->add(layer.get());
+       auto line = odMakeObject<OdDbLine>();
+       line->setLayer(layerId);
+       const OdDbHandle lh = modelSpace(db)->appendOdDbEntity(line.get()).getHandle();
+       addBlock(db, OdString(std::wstring(3000, L'b')));
+       return std::function<void(OdDbDatabase&)>([lh](OdDbDatabase& back) {
+         auto l = odOpen<OdDbLine>(back.getOdDbObjectId(lh));
+         ASSERT_TRUE(l);
+         auto layer = odOpen<OdDbLayerTableRecord>(l->layerId());
+         ASSERT_TRUE(layer);
+         EXPECT_EQ(layer->getName(), OdString(std::wstring(2049, L'n')));
+         EXPECT_TRUE(odOpen<OdDbBlockTable>(back.getBlockTableId())->has(OdString(std::wstring(2049, L'b'))));
+       });
+     }},
     {"image_clip_boundaries_of_every_size",
      [](OdDbDatabase& db) {
        // Rectangles of one, two and three points and a polygon of three: a

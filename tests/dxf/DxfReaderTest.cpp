@@ -564,6 +564,49 @@ TEST(DxfEntities, MlineVerticesHaveTheParametersOfItsLines) {
 }  // namespace
 
 namespace {
+// A record name longer than the 2049 characters a name holds is cut there,
+// whether it names the record or refers to it: the references still find
+// the record, and no other record is made for them. A character of two
+// UTF-16 units at the cut stays whole.
+TEST(DxfTables, NamesLongerThanANameHoldsAreCut) {
+  const std::string smile = "\xF0\x9F\x98\x80";  // U+1F600 in UTF-8
+  const std::string layer = std::string(2048, 'L') + smile + std::string(900, 'x');
+  const std::string block = std::string(3000, 'B');
+  auto db = load(
+      "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1027\n0\nENDSEC\n"
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\n" +
+      layer +
+      "\n70\n0\n62\n3\n0\nENDTAB\n0\nENDSEC\n"
+      "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\n" +
+      block +
+      "\n70\n0\n10\n0\n20\n0\n30\n0\n0\nENDBLK\n0\nENDSEC\n"
+      "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n" +
+      layer +
+      "\n10\n0\n20\n0\n11\n1\n21\n1\n"
+      "0\nINSERT\n8\n" +
+      layer + "\n2\n" + block + "\n10\n0\n20\n0\n0\nENDSEC\n0\nEOF\n");
+  const OdString layerName = OdString::fromUtf8(std::string(2048, 'L') + smile);
+  const OdString blockName = OdString::fromUtf8(std::string(2049, 'B'));
+  const OdDbObjectId layerId = odOpen<OdDbLayerTable>(db->getLayerTableId())->getAt(layerName);
+  const OdDbObjectId blockId = odOpen<OdDbBlockTable>(db->getBlockTableId())->getAt(blockName);
+  ASSERT_FALSE(layerId.isNull());
+  ASSERT_FALSE(blockId.isNull());
+  EXPECT_EQ(odOpen<OdDbLayerTableRecord>(layerId)->color().colorIndex(), 3);
+  auto lines = modelSpace<OdDbLine>(*db);
+  auto inserts = modelSpace<OdDbBlockReference>(*db);
+  ASSERT_EQ(lines.size(), 1u);
+  ASSERT_EQ(inserts.size(), 1u);
+  EXPECT_EQ(lines[0]->layerId(), layerId);
+  EXPECT_EQ(inserts[0]->layerId(), layerId);
+  EXPECT_EQ(inserts[0]->blockTableRecord(), blockId);
+  int layers = 0;
+  auto table = odOpen<OdDbSymbolTable>(db->getLayerTableId());
+  for (auto it = table->newIterator(); !it->done(); it->step()) ++layers;
+  EXPECT_EQ(layers, 2);  // "0" and the long one
+}
+}  // namespace
+
+namespace {
 // The second alignment point of a text counts only when the text is not
 // left-aligned on the base line; otherwise the position stands for it.
 struct TextAlignmentCase {
