@@ -285,6 +285,33 @@ OdDbEntityPtr dxfReadMLeader(DxfReaderContext& ctx) {
       default: break;
     }
   }
+  // The text and block fields count only with their content's flag (groups
+  // 290 and 296), as DWG files keep them only then: without it they are the
+  // defaults, whatever groups the file has for them.
+  const OdDbMLeaderContext none;
+  if (!cx.hasMText) {
+    cx.text = none.text;
+    cx.textLocation = none.textLocation;
+    cx.textDirection = none.textDirection;
+    cx.textNormal = none.textNormal;
+    cx.textRotation = none.textRotation;
+    cx.textWidth = none.textWidth;
+    cx.textDefinedHeight = none.textDefinedHeight;
+    cx.lineSpacingFactor = none.lineSpacingFactor;
+    cx.lineSpacingStyle = none.lineSpacingStyle;
+    cx.textAttachment = none.textAttachment;
+    cx.flowDirection = none.flowDirection;
+    cx.textStyle = none.textStyle;
+    cx.textColor = none.textColor;
+  }
+  if (!cx.hasBlock) {
+    cx.blockId = none.blockId;
+    cx.blockPosition = none.blockPosition;
+    cx.blockScale = none.blockScale;
+    cx.blockRotation = none.blockRotation;
+    cx.blockNormal = none.blockNormal;
+    cx.blockColor = none.blockColor;
+  }
   return e;
 }
 

@@ -31,6 +31,8 @@ const cvntest::FuzzCase kDxfDwgCases[] = {
      "a layer name of 48607 characters came back cut to the 32767 a DWG text holds"},
     {"solid_corners_at_other_heights",
      "a SOLID whose corners had different z values came back with one elevation for all four"},
+    {"mleader_text_without_its_flag",
+     "a multileader whose context had text groups but its has-text flag off came back without the text"},
     {"mline_line_count_changes_after_vertices",
      "an MLINE whose line count fell to 0 after vertices with the parameters of two lines came back without them"},
 };

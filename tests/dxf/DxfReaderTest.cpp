@@ -607,6 +607,33 @@ TEST(DxfTables, NamesLongerThanANameHoldsAreCut) {
 }  // namespace
 
 namespace {
+// A multileader's text and block fields count only with their content's
+// flag (groups 290 and 296): without it they are the defaults.
+TEST(DxfEntities, MLeaderContentFieldsOnlyWithTheirFlag) {
+  struct Case {
+    const char* hasText;
+    const char* hasBlock;
+  };
+  for (const Case& c : {Case{"0", "0"}, Case{"1", "0"}, Case{"0", "1"}}) {
+    auto db = load(std::string("0\nSECTION\n2\nENTITIES\n0\nMULTILEADER\n300\nCONTEXT_DATA{\n290\n") + c.hasText +
+                   "\n304\nhello\n12\n5\n22\n6\n32\n0\n42\n0.5\n296\n" + c.hasBlock +
+                   "\n15\n1\n25\n2\n35\n0\n46\n0.25\n301\n}\n0\nENDSEC\n0\nEOF\n");
+    auto leaders = modelSpace<OdDbMLeader>(*db);
+    ASSERT_EQ(leaders.size(), 1u);
+    const OdDbMLeaderContext& cx = leaders[0]->context();
+    const bool text = *c.hasText == '1', block = *c.hasBlock == '1';
+    EXPECT_EQ(cx.hasMText, text);
+    EXPECT_EQ(cx.text, text ? OdString(L"hello") : OdString());
+    EXPECT_EQ(cx.textLocation, text ? OdGePoint3d(5, 6, 0) : OdGePoint3d());
+    EXPECT_EQ(cx.textRotation, text ? 0.5 : 0.0);
+    EXPECT_EQ(cx.hasBlock, block);
+    EXPECT_EQ(cx.blockPosition, block ? OdGePoint3d(1, 2, 0) : OdGePoint3d());
+    EXPECT_EQ(cx.blockRotation, block ? 0.25 : 0.0);
+  }
+}
+}  // namespace
+
+namespace {
 // The second alignment point of a text counts only when the text is not
 // left-aligned on the base line; otherwise the position stands for it.
 struct TextAlignmentCase {
