@@ -130,6 +130,13 @@ inline OdString odDbSymbolName(const OdString& name) {
   }
   return OdString(w.substr(0, units));
 }
+// An arc's start or end angle as the readers keep it: one beyond a full
+// turn either way is brought within it. Converting so large an angle
+// between radians and degrees, as the formats store it, would move its
+// point; within a turn the conversion keeps it.
+inline double odDbArcAngle(double radians) {
+  return std::fabs(radians) > Oda2PI ? std::fmod(radians, Oda2PI) : radians;
+}
 // Brightness, contrast and fade of images, in percent.
 inline OdInt8 odDbImagePercent(std::int64_t v) { return OdInt8(std::clamp<std::int64_t>(v, 0, 100)); }
 

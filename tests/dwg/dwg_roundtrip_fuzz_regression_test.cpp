@@ -50,6 +50,8 @@ const cvntest::FuzzCase kDwgCases[] = {
      "an entity on a layer record its table did not list was written to DXF on a layer the table lacked"},
     {"mtext_direction_length_overflows.dwg",
      "an MTEXT direction whose length overflows was made a zero vector, read back from DXF as the x axis"},
+    {"arc_start_angle_beyond_a_turn.dwg",
+     "an arc whose start angle was 2.7e154 radians moved when written as DXF in degrees and read back"},
     {"header_limits_out_of_dxf_range.dwg",
      "a header limit of -1.4e306 was written to DXF, whose reader refused it (group 20 out of range)"},
 };

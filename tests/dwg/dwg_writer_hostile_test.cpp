@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -237,6 +238,21 @@ const HostileCase kCases[] = {
          ASSERT_TRUE(layer);
          EXPECT_EQ(layer->getName(), OdString(std::wstring(2049, L'n')));
          EXPECT_TRUE(odOpen<OdDbBlockTable>(back.getBlockTableId())->has(OdString(std::wstring(2049, L'b'))));
+       });
+     }},
+    {"arc_angles_beyond_a_turn",
+     [](OdDbDatabase& db) {
+       // Brought within a turn when read, as the DXF reader brings them.
+       auto arc = odMakeObject<OdDbArc>();
+       arc->setRadius(7);
+       arc->setStartAngle(2.6815264292079739e154);
+       arc->setEndAngle(-20);
+       const OdDbHandle h = modelSpace(db)->appendOdDbEntity(arc.get()).getHandle();
+       return std::function<void(OdDbDatabase&)>([h](OdDbDatabase& back) {
+         auto a = odOpen<OdDbArc>(back.getOdDbObjectId(h));
+         ASSERT_TRUE(a);
+         EXPECT_EQ(a->startAngle(), std::fmod(2.6815264292079739e154, Oda2PI));
+         EXPECT_EQ(a->endAngle(), std::fmod(-20.0, Oda2PI));
        });
      }},
     {"image_clip_boundaries_of_every_size",

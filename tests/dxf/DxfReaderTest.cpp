@@ -8,6 +8,7 @@
 
 #include "ReadFile.h"
 
+#include <cmath>
 #include <fstream>
 
 namespace {
@@ -629,6 +630,32 @@ TEST(DxfEntities, MLeaderContentFieldsOnlyWithTheirFlag) {
     EXPECT_EQ(cx.hasBlock, block);
     EXPECT_EQ(cx.blockPosition, block ? OdGePoint3d(1, 2, 0) : OdGePoint3d());
     EXPECT_EQ(cx.blockRotation, block ? 0.25 : 0.0);
+  }
+}
+}  // namespace
+
+namespace {
+// An arc's angle beyond a full turn either way is brought within it; one
+// within a turn is kept as the file has it.
+TEST(DxfEntities, ArcAnglesBeyondATurnAreBroughtWithinIt) {
+  struct Case {
+    const char* degrees;
+    double radians;
+  };
+  const Case cases[] = {{"90", OdaPI2},
+                        {"-90", -OdaPI2},
+                        {"360", Oda2PI},
+                        {"450", std::fmod(OdaToRadian(450), Oda2PI)},
+                        {"-1e3", std::fmod(OdaToRadian(-1e3), Oda2PI)},
+                        {"1.5e156", std::fmod(OdaToRadian(1.5e156), Oda2PI)}};
+  for (const Case& c : cases) {
+    auto db = load(std::string("0\nSECTION\n2\nENTITIES\n0\nARC\n10\n0\n20\n0\n40\n2\n50\n") + c.degrees + "\n51\n" +
+                   c.degrees + "\n0\nENDSEC\n0\nEOF\n");
+    auto arcs = modelSpace<OdDbArc>(*db);
+    ASSERT_EQ(arcs.size(), 1u);
+    EXPECT_EQ(arcs[0]->startAngle(), c.radians) << c.degrees;
+    EXPECT_EQ(arcs[0]->endAngle(), c.radians) << c.degrees;
+    EXPECT_LE(std::fabs(arcs[0]->startAngle()), Oda2PI) << c.degrees;
   }
 }
 }  // namespace
