@@ -99,10 +99,43 @@ inline OdString odDbFcfText(std::wstring_view text) {
   }
   return OdString(joined);
 }
-// The kind of an image's clip boundary: 1 a rectangle, any other a polygon;
-// a boundary without points is the rectangle an image starts with.
-inline OdDbRasterImage::ClipBoundaryType odDbClipBoundaryType(std::int64_t kind, bool hasPoints) {
-  return kind == 1 || !hasPoints ? OdDbRasterImage::kRect : OdDbRasterImage::kPoly;
+// The kind of an image's clip boundary, whose points are read already: 1 a
+// rectangle, any other a polygon; a boundary without points is the
+// rectangle an image starts with. A rectangle is two corners: points past
+// the second are left out, and a single point is none (the whole image),
+// as the boundary is drawn.
+inline void odDbSetClipBoundaryType(OdDbRasterImage& e, std::int64_t kind) {
+  auto& clip = e.clipBoundary();
+  if (kind == 1 || clip.isEmpty()) {
+    if (clip.size() != 2) clip.resize(clip.size() > 2 ? 2 : 0);
+    e.setClipBoundaryType(OdDbRasterImage::kRect);
+  } else {
+    e.setClipBoundaryType(OdDbRasterImage::kPoly);
+  }
+}
+// A symbol table record's name as the readers keep it: at most 2049
+// characters, the longest value a DXF file gives a name, which every DWG
+// version holds too. A longer name is cut there (never inside a character
+// of two UTF-16 units), in every place a name is set or looked up, so that
+// references by name still find their record.
+inline OdString odDbSymbolName(const OdString& name) {
+  constexpr std::size_t kMaxCharacters = 2049;
+  const std::wstring& w = name.wide();
+  if (w.size() <= kMaxCharacters) return name;
+  std::size_t units = 0;
+  for (std::size_t chars = 0; units < w.size() && chars < kMaxCharacters; ++chars) {
+    const bool pair = sizeof(wchar_t) == 2 && w[units] >= 0xD800 && w[units] < 0xDC00 && units + 1 < w.size() &&
+                      w[units + 1] >= 0xDC00 && w[units + 1] < 0xE000;
+    units += pair ? 2 : 1;
+  }
+  return OdString(w.substr(0, units));
+}
+// An arc's start or end angle as the readers keep it: one beyond a full
+// turn either way is brought within it. Converting so large an angle
+// between radians and degrees, as the formats store it, would move its
+// point; within a turn the conversion keeps it.
+inline double odDbArcAngle(double radians) {
+  return std::fabs(radians) > Oda2PI ? std::fmod(radians, Oda2PI) : radians;
 }
 // Brightness, contrast and fade of images, in percent.
 inline OdInt8 odDbImagePercent(std::int64_t v) { return OdInt8(std::clamp<std::int64_t>(v, 0, 100)); }

@@ -105,8 +105,8 @@ OdDbEntityPtr buildArc(DwgBuilder& b, const DwgObject& o, const DwgCircle& d) {
   e->setNormal(dwgNormal(d.normal));
   e->setCenter(odGeOcsToWorld(dwgPt(d.center), e->normal()));
   e->setRadius(d.radius);
-  e->setStartAngle(d.startAngle);
-  e->setEndAngle(d.endAngle);
+  e->setStartAngle(odDbArcAngle(d.startAngle));
+  e->setEndAngle(odDbArcAngle(d.endAngle));
   e->setThickness(d.thickness);
   return e;
 }

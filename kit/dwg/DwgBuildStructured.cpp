@@ -480,8 +480,8 @@ OdDbEntityPtr dwgBuildImage(DwgBuilder& b, const DwgObject& o, const DwgImageDat
   e->setImageSize(OdGeVector2d(d.size.x, d.size.y));
   e->setDisplayOptions(d.display);
   e->setClipped(d.clipping);
-  e->setClipBoundaryType(odDbClipBoundaryType(d.clipType, !d.clip.empty()));
   for (const auto& p : d.clip) e->clipBoundary().append(dwgPt2(p));
+  odDbSetClipBoundaryType(*e, d.clipType);
   e->setBrightness(odDbImagePercent(d.brightness));
   e->setContrast(odDbImagePercent(d.contrast));
   e->setFade(odDbImagePercent(d.fade));

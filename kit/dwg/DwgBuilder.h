@@ -9,6 +9,7 @@
 #include "DwgModel.h"
 
 #include "OdDbAll.h"
+#include "OdDbReadValues.h"
 #include "OdGeOcs.h"
 
 #include <memory>
@@ -72,7 +73,7 @@ class DwgBuilder {
   // A symbol table record of `o`, added to its table; null when it could not be added.
   template <class Record> OdSmartPtr<Record> addRecord(const DwgObject& o, const DwgTableEntry& e) {
     auto rec = odMakeObject<Record>();
-    rec->setName(OdString(e.name));
+    rec->setName(odDbSymbolName(OdString(e.name)));
     if (add(rec.get(), o, id(o.owner)).isNull()) return nullptr;
     // Text styles of shape files have no name: they are kept, not listed.
     if (!e.name.empty()) listRecord(*rec, o);

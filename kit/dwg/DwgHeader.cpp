@@ -4,6 +4,8 @@
 
 #include "OdError.h"
 
+#include <cmath>
+
 namespace {
 
 [[noreturn]] void corrupt(const char* what) {
@@ -66,26 +68,50 @@ class HeaderFieldReader {
   template <class T> void BL(T& v) { v = T(m_h.dat.BL()); }
   template <class T> void RC(T& v) { v = T(m_h.dat.RC()); }
   void BLL(std::uint64_t& v) { v = m_h.dat.BLL(); }
-  void BD(double& v) { v = m_h.dat.BD(); }
-  void RD2(DwgPoint2& p) { p = m_h.dat.RD2(); }
-  void BD3(DwgPoint3& p) { p = m_h.dat.BD3(); }
+  // A value out of range leaves the variable (a point, all of it) at its default.
+  void BD(double& v) {
+    const double read = m_h.dat.BD();
+    if (inRange(read)) v = read;
+  }
+  void RD2(DwgPoint2& p) {
+    const DwgPoint2 read = m_h.dat.RD2();
+    if (inRange(read.x) && inRange(read.y)) p = read;
+  }
+  void BD3(DwgPoint3& p) {
+    const DwgPoint3 read = m_h.dat.BD3();
+    if (inRange(read.x) && inRange(read.y) && inRange(read.z)) p = read;
+  }
   void CMC(DwgColor& c) { c = m_h.dat.CMC(); }
   void T(std::wstring& s) { s = m_h.T(); }
   void H(std::uint64_t& h) { h = m_h.H(); }
   // Kept in the data stream in every version.
   void handseed(std::uint64_t& h) { h = m_h.dat.H().value; }
 
+  // How many variables were out of range.
+  int valuesOutOfRange() const { return m_outOfRange; }
+
  private:
+  // What the DXF reader takes back (finite, at most 1e300), so that every
+  // drawing read from DWG can be written as DXF and read again.
+  bool inRange(double read) {
+    if (std::isfinite(read) && std::fabs(read) <= 1e300) return true;
+    ++m_outOfRange;
+    return false;
+  }
+
   HeaderStreams& m_h;
   DwgVersion m_v;
+  int m_outOfRange = 0;
 };
 
 }  // namespace
 
-DwgHeaderVars dwgReadHeaderVars(const DwgSections& s) {
+DwgHeaderVars dwgReadHeaderVars(const DwgSections& s, std::vector<std::string>* problems) {
   DwgHeaderVars v;
   HeaderStreams h = openHeader(s);
   HeaderFieldReader r(h, s.version);
   dwgHeaderFields(r, v);
+  if (r.valuesOutOfRange() > 0 && problems)
+    problems->push_back("header variables out of range: " + std::to_string(r.valuesOutOfRange()) + "; defaults used");
   return v;
 }

@@ -6,6 +6,8 @@
 #include "DwgContainer.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 struct DwgHeaderVars {
   bool fillMode = true, psLtScale = true, angDir = false, mirrText = false, tileMode = true;
@@ -17,5 +19,6 @@ struct DwgHeaderVars {
   DwgPoint2 limMin, limMax{12, 9}, pLimMin, pLimMax{12, 9};
 };
 
-// Reads the variables; damage throws OdError.
-DwgHeaderVars dwgReadHeaderVars(const DwgSections& s);
+// Reads the variables; damage throws OdError. A real out of the range a
+// drawing keeps leaves its variable at the default, noted in `problems`.
+DwgHeaderVars dwgReadHeaderVars(const DwgSections& s, std::vector<std::string>* problems = nullptr);

@@ -303,7 +303,7 @@ DwgModel dwgReadModel(std::string_view file, bool tolerant, DwgLeanEntities* lea
   model.integrity = std::move(sections.problems);
   model.classes = dwgReadClasses(sections);
   try {
-    model.header = dwgReadHeaderVars(sections);
+    model.header = dwgReadHeaderVars(sections, &model.problems);
     model.hasHeader = true;
   } catch (const OdError& err) {
     if (!tolerant) throw;

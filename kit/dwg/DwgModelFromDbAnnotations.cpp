@@ -98,10 +98,14 @@ void imageFields(DwgModelMaker& m, const OdDbEntity* ent, DwgObject& o) {
   x.brightness = std::uint8_t(e->brightness());
   x.contrast = std::uint8_t(e->contrast());
   x.fade = std::uint8_t(e->fade());
-  // The file's rectangle has two corners; any other boundary is a polygon
-  // (one without points reads back as the rectangle an image starts with).
+  // The file's rectangle has two corners, those it is drawn by: points past
+  // the second are left out, and one point is none. Any other boundary is a
+  // polygon (one without points reads back as the rectangle an image starts
+  // with).
   for (const OdGePoint2d& p : e->clipBoundary()) x.clip.push_back(dwgPoint(p));
-  x.clipType = e->clipBoundaryType() == OdDbRasterImage::kRect && x.clip.size() == 2 ? 1 : 2;
+  const bool rect = e->clipBoundaryType() == OdDbRasterImage::kRect;
+  if (rect && x.clip.size() != 2) x.clip.resize(x.clip.size() > 2 ? 2 : 0);
+  x.clipType = rect && x.clip.size() == 2 ? 1 : 2;
   x.imageDef = m.h(e->imageDefId());
 }
 

@@ -65,8 +65,8 @@ OdDbEntityPtr readCircle(DxfReaderContext& ctx) {
     switch (g.code) {
       case 40: r = ctx.real(g); break;
       case 39: t = ctx.real(g); break;
-      case 50: a0 = OdaToRadian(ctx.real(g)); arc = true; break;
-      case 51: a1 = OdaToRadian(ctx.real(g)); arc = true; break;
+      case 50: a0 = odDbArcAngle(OdaToRadian(ctx.real(g))); arc = true; break;
+      case 51: a1 = odDbArcAngle(OdaToRadian(ctx.real(g))); arc = true; break;
       default: break;
     }
   }

@@ -1,6 +1,7 @@
 #include "DxfReader.h"
 
 #include "DxfReaderContext.h"
+#include "OdDbReadValues.h"
 
 namespace {
 constexpr std::string_view kBinarySentinel("AutoCAD Binary DXF\r\n\x1a\0", 22);
@@ -181,7 +182,7 @@ void DxfFileReader::readBlocks() {
       switch (g.code) {
         case 2:
           rawName = g.text;
-          name = m_ctx.text(g);
+          name = odDbSymbolName(m_ctx.text(g));
           break;
         case 70: flags = m_ctx.int16(g); break;
         case 10: base.x = m_ctx.real(g); break;

@@ -100,7 +100,7 @@ OdDbObjectId DxfReaderContext::byName(
   if (raw.empty()) return OdDbObjectId();
   auto it = cache.find(raw);
   if (it != cache.end() && it->second.isValid()) return it->second;
-  OdString name = decoder.decode(raw);
+  const OdString name = odDbSymbolName(decoder.decode(raw));
   auto table = odOpen<OdDbSymbolTable>(db.getTableId(kind));
   if (!table && create) {
     // A file without tables (they are optional): make the standard ones now.

@@ -31,6 +31,10 @@ OdDbEntityPtr readFourPoints(DxfReaderContext& ctx, bool ocs) {
     }
   }
   if (!have3) p[3] = p[2];
+  // A solid's or trace's corners lie in one plane of its object coordinates:
+  // the elevation is the first corner's, whatever z the others carry.
+  if (ocs)
+    for (int i = 1; i < 4; ++i) p[i].z = p[0].z;
   n = odGeCleanNormal(n);
   for (int i = 0; i < 4; ++i) e->setPointAt(i, ocs ? odGeOcsToWorld(p[i], n) : p[i]);
   if constexpr (!std::is_same_v<T, OdDbFace>) {
@@ -283,6 +287,33 @@ OdDbEntityPtr dxfReadMLeader(DxfReaderContext& ctx) {
       default: break;
     }
   }
+  // The text and block fields count only with their content's flag (groups
+  // 290 and 296), as DWG files keep them only then: without it they are the
+  // defaults, whatever groups the file has for them.
+  const OdDbMLeaderContext none;
+  if (!cx.hasMText) {
+    cx.text = none.text;
+    cx.textLocation = none.textLocation;
+    cx.textDirection = none.textDirection;
+    cx.textNormal = none.textNormal;
+    cx.textRotation = none.textRotation;
+    cx.textWidth = none.textWidth;
+    cx.textDefinedHeight = none.textDefinedHeight;
+    cx.lineSpacingFactor = none.lineSpacingFactor;
+    cx.lineSpacingStyle = none.lineSpacingStyle;
+    cx.textAttachment = none.textAttachment;
+    cx.flowDirection = none.flowDirection;
+    cx.textStyle = none.textStyle;
+    cx.textColor = none.textColor;
+  }
+  if (!cx.hasBlock) {
+    cx.blockId = none.blockId;
+    cx.blockPosition = none.blockPosition;
+    cx.blockScale = none.blockScale;
+    cx.blockRotation = none.blockRotation;
+    cx.blockNormal = none.blockNormal;
+    cx.blockColor = none.blockColor;
+  }
   return e;
 }
 
@@ -347,7 +378,7 @@ OdDbEntityPtr readImageKind(DxfReaderContext& ctx) {
       default: break;
     }
   }
-  e->setClipBoundaryType(odDbClipBoundaryType(clipKind, !e->clipBoundary().isEmpty()));
+  odDbSetClipBoundaryType(*e, clipKind);
   e->setOrigin(o);
   e->setUVector(u);
   e->setVVector(v);
@@ -399,6 +430,14 @@ OdDbEntityPtr dxfReadMline(DxfReaderContext& ctx) {
       }
       default: break;
     }
+  }
+  // Each vertex has the parameters of as many lines as the entity has, as
+  // DWG files keep them: a count that changes after some vertices, or one
+  // beyond what a style has, leaves them with more or fewer.
+  const unsigned lines = unsigned(e->numElements());
+  for (OdDbMlineVertex& v : e->vertices()) {
+    v.elementParams.resize(lines);
+    v.fillParams.resize(lines);
   }
   e->setStartPoint(start);
   e->setNormal(odGeCleanNormal(n));

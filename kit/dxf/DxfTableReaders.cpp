@@ -17,7 +17,7 @@ void forBody(DxfReaderContext& ctx, F&& f) {
 }
 
 void readName(DxfReaderContext& ctx, OdDbSymbolTableRecord* rec, const DxfGroup& g) {
-  if (g.code == 2) rec->setName(ctx.text(g));
+  if (g.code == 2) rec->setName(odDbSymbolName(ctx.text(g)));
   else if (g.code == 70) rec->setFlags(ctx.int16(g));
 }
 
@@ -257,7 +257,7 @@ OdDbSymbolTableRecordPtr readDimStyle(DxfReaderContext& ctx) {
 OdDbSymbolTableRecordPtr readBlockRecord(DxfReaderContext& ctx) {
   auto rec = odMakeObject<OdDbBlockTableRecord>();
   forBody(ctx, [&](const DxfGroup& g) {
-    if (g.code == 2) rec->setName(ctx.text(g));
+    if (g.code == 2) rec->setName(odDbSymbolName(ctx.text(g)));
     else if (g.code == 340) rec->setLayoutId(ctx.ref(g));
   });
   return rec;

@@ -6,14 +6,18 @@
 #pragma once
 #include "OdGeMatrix3d.h"
 
+#include <algorithm>
 #include <cmath>
 
 // A usable direction: a zero or non-finite vector becomes `fallback`, any
-// other is made unit length.
+// other is made unit length. A vector whose length overflows is scaled down
+// by its largest part first, so that it keeps its direction.
 inline OdGeVector3d odGeCleanDirection(const OdGeVector3d& v, const OdGeVector3d& fallback) {
   if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z) || v.isZeroLength(OdGeTol(1e-12)))
     return fallback;
-  return v.normal();
+  if (std::isfinite(v.length())) return v.normal();
+  const double m = std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+  return OdGeVector3d(v.x / m, v.y / m, v.z / m).normal();
 }
 
 // A usable normal: zero or non-finite ones become the z axis, the default

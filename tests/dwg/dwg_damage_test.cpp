@@ -6,6 +6,8 @@
 #include "DwgModel.h"
 #include "DwgReader.h"
 #include "DwgWriter.h"
+#include "DxfReader.h"
+#include "DxfWriter.h"
 #include "OdDbAll.h"
 #include "DwgObjectStream.h"
 #include "OdDbAuditInfo.h"
@@ -15,9 +17,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -244,6 +248,50 @@ TEST(DwgDamageRecovery, LayerReferenceToAnotherKindGoesToLayerZero) {
     auto table = odOpen<OdDbSymbolTable>(db->getLayerTableId());
     for (auto it = table->newIterator(); !it->done(); it->step()) layers.push_back(it->getRecord()->getName().toUtf8());
     EXPECT_EQ(layers, std::vector<std::string>{"0"});
+  }
+}
+
+// A header variable beyond what a drawing keeps (not finite, or larger than
+// 1e300, which the DXF reader refuses) is read as its default and noted
+// once; the other variables and the drawing read as written, and the
+// drawing can be written as DXF and read back.
+TEST(DwgDamageRecovery, HeaderValuesOutOfRangeGetTheirDefaults) {
+  struct Case {
+    const char* name;
+    std::function<void(OdDbDatabase&)> set;
+    std::function<void(const OdDbDatabase&)> check;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {"limit_corner", [](OdDbDatabase& db) { db.setLIMMAX(OdGePoint2d(5, -1.385e306)); },
+       [](const OdDbDatabase& db) { EXPECT_EQ(db.getLIMMAX(), OdGePoint2d(12, 9)); }},
+      {"extents_corner", [](OdDbDatabase& db) { db.setEXTMIN(OdGePoint3d(1, 2, std::nan(""))); },
+       [](const OdDbDatabase& db) { EXPECT_EQ(db.getEXTMIN(), OdGePoint3d(1e20, 1e20, 1e20)); }},
+      {"scale", [inf](OdDbDatabase& db) { db.setLTSCALE(-inf); },
+       [](const OdDbDatabase& db) { EXPECT_EQ(db.getLTSCALE(), 1.0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto src = odMakeObject<OdDbDatabase>();
+    src->createDefaultObjects();
+    src->setTEXTSIZE(2.5);
+    src->setINSBASE(OdGePoint3d(1e300, -3, 4));
+    c.set(*src);
+    for (OdDb::DwgVersion version : {OdDb::vAC15, OdDb::vAC18, OdDb::vAC24}) {
+      DwgWriteOptions options;
+      options.version = version;
+      const std::string bytes = odWriteDwg(*src, options).bytes;
+      const DwgModel model = dwgReadModel(bytes, true);
+      ASSERT_EQ(model.problems.size(), 1u);
+      EXPECT_EQ(model.problems[0], "header variables out of range: 1; defaults used");
+      auto db = odMakeObject<OdDbDatabase>();
+      ASSERT_NO_THROW(odReadDwg(*db, bytes, nullptr));
+      c.check(*db);
+      EXPECT_EQ(db->getTEXTSIZE(), 2.5);
+      EXPECT_EQ(db->getINSBASE(), OdGePoint3d(1e300, -3, 4));
+      auto viaDxf = odMakeObject<OdDbDatabase>();
+      EXPECT_NO_THROW(odReadDxf(*viaDxf, odWriteDxf(*db, DxfWriteOptions{}), nullptr));
+    }
   }
 }
 

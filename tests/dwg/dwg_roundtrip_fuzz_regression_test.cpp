@@ -26,6 +26,15 @@ const cvntest::FuzzCase kDxfDwgCases[] = {
     {"leader_hook_point_off_plane", "a leader's hook line point off its plane came back drawn from the other points"},
     {"block_record_before_its_table",
      "a block record with a lower handle than its table was written first and read back without being listed"},
+    {"wipeout_clip_boundary_type", "a wipeout's clip boundary came back as another boundary type"},
+    {"layer_name_longer_than_dwg_holds",
+     "a layer name of 48607 characters came back cut to the 32767 a DWG text holds"},
+    {"solid_corners_at_other_heights",
+     "a SOLID whose corners had different z values came back with one elevation for all four"},
+    {"mleader_text_without_its_flag",
+     "a multileader whose context had text groups but its has-text flag off came back without the text"},
+    {"mline_line_count_changes_after_vertices",
+     "an MLINE whose line count fell to 0 after vertices with the parameters of two lines came back without them"},
 };
 
 const cvntest::FuzzCase kDwgCases[] = {
@@ -39,6 +48,12 @@ const cvntest::FuzzCase kDwgCases[] = {
      "entities whose layer reference led to linetypes and a block were written to DXF on layers of their names"},
     {"layer_record_not_in_its_table.dwg",
      "an entity on a layer record its table did not list was written to DXF on a layer the table lacked"},
+    {"mtext_direction_length_overflows.dwg",
+     "an MTEXT direction whose length overflows was made a zero vector, read back from DXF as the x axis"},
+    {"arc_start_angle_beyond_a_turn.dwg",
+     "an arc whose start angle was 2.7e154 radians moved when written as DXF in degrees and read back"},
+    {"header_limits_out_of_dxf_range.dwg",
+     "a header limit of -1.4e306 was written to DXF, whose reader refused it (group 20 out of range)"},
 };
 
 std::string joined(const std::vector<std::string>& diffs) {

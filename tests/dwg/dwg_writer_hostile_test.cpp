@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -217,6 +218,76 @@ const HostileCase kCases[] = {
          } else {
            ASSERT_TRUE(b);
            EXPECT_EQ(b->acisData(), binary);
+         }
+       });
+     }},
+    {"names_longer_than_a_name_holds",
+     [](OdDbDatabase& db) {
+       // Cut to 2049 characters when read, as the DXF reader cuts them.
+       auto layer = odMakeObject<OdDbLayerTableRecord>();
+       layer->setName(OdString(std::wstring(40000, L'n')));
+       const OdDbObjectId layerId = odOpen<OdDbLayerTable>(db.getLayerTableId())->add(layer.get());
+       auto line = odMakeObject<OdDbLine>();
+       line->setLayer(layerId);
+       const OdDbHandle lh = modelSpace(db)->appendOdDbEntity(line.get()).getHandle();
+       addBlock(db, OdString(std::wstring(3000, L'b')));
+       return std::function<void(OdDbDatabase&)>([lh](OdDbDatabase& back) {
+         auto l = odOpen<OdDbLine>(back.getOdDbObjectId(lh));
+         ASSERT_TRUE(l);
+         auto layer = odOpen<OdDbLayerTableRecord>(l->layerId());
+         ASSERT_TRUE(layer);
+         EXPECT_EQ(layer->getName(), OdString(std::wstring(2049, L'n')));
+         EXPECT_TRUE(odOpen<OdDbBlockTable>(back.getBlockTableId())->has(OdString(std::wstring(2049, L'b'))));
+       });
+     }},
+    {"arc_angles_beyond_a_turn",
+     [](OdDbDatabase& db) {
+       // Brought within a turn when read, as the DXF reader brings them.
+       auto arc = odMakeObject<OdDbArc>();
+       arc->setRadius(7);
+       arc->setStartAngle(2.6815264292079739e154);
+       arc->setEndAngle(-20);
+       const OdDbHandle h = modelSpace(db)->appendOdDbEntity(arc.get()).getHandle();
+       return std::function<void(OdDbDatabase&)>([h](OdDbDatabase& back) {
+         auto a = odOpen<OdDbArc>(back.getOdDbObjectId(h));
+         ASSERT_TRUE(a);
+         EXPECT_EQ(a->startAngle(), std::fmod(2.6815264292079739e154, Oda2PI));
+         EXPECT_EQ(a->endAngle(), std::fmod(-20.0, Oda2PI));
+       });
+     }},
+    {"image_clip_boundaries_of_every_size",
+     [](OdDbDatabase& db) {
+       // Rectangles of one, two and three points and a polygon of three: a
+       // rectangle comes back as the corners it is drawn by.
+       struct Clip {
+         OdDbRasterImage::ClipBoundaryType type;
+         int points;
+       };
+       const Clip clips[] = {{OdDbRasterImage::kRect, 1},
+                             {OdDbRasterImage::kRect, 2},
+                             {OdDbRasterImage::kRect, 3},
+                             {OdDbRasterImage::kPoly, 3}};
+       std::vector<OdDbHandle> handles;
+       for (const Clip& c : clips) {
+         auto w = odMakeObject<OdDbWipeout>();
+         w->setImageSize(OdGeVector2d(10, 10));
+         w->setClipped(true);
+         w->setClipBoundaryType(c.type);
+         for (int i = 0; i < c.points; ++i) w->clipBoundary().append(OdGePoint2d(i, 2 * i + 1));
+         handles.push_back(modelSpace(db)->appendOdDbEntity(w.get()).getHandle());
+       }
+       return std::function<void(OdDbDatabase&)>([handles](OdDbDatabase& back) {
+         const std::pair<OdDbRasterImage::ClipBoundaryType, std::size_t> expected[] = {{OdDbRasterImage::kRect, 0},
+                                                                                       {OdDbRasterImage::kRect, 2},
+                                                                                       {OdDbRasterImage::kRect, 2},
+                                                                                       {OdDbRasterImage::kPoly, 3}};
+         for (std::size_t i = 0; i < handles.size(); ++i) {
+           auto w = odOpen<OdDbWipeout>(back.getOdDbObjectId(handles[i]));
+           ASSERT_TRUE(w) << i;
+           EXPECT_EQ(w->clipBoundaryType(), expected[i].first) << i;
+           ASSERT_EQ(w->clipBoundary().size(), expected[i].second) << i;
+           for (std::size_t k = 0; k < expected[i].second; ++k)
+             EXPECT_EQ(w->clipBoundary()[unsigned(k)], OdGePoint2d(double(k), 2.0 * double(k) + 1)) << i;
          }
        });
      }},

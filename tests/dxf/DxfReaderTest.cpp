@@ -8,6 +8,7 @@
 
 #include "ReadFile.h"
 
+#include <cmath>
 #include <fstream>
 
 namespace {
@@ -457,6 +458,205 @@ TEST(DxfEntities, EllipseWithRatioOverOneSwapsItsAxes) {
     EXPECT_TRUE(after.isEqualTo(before, OdGeTol(1e-9))) << t;
   }
   EXPECT_NEAR(e.startParam(), 0.5 - OdaPI2, 1e-12);
+}
+}  // namespace
+
+namespace {
+// A wipeout's clip boundary: a rectangle is two corners (points past the
+// second are left out, a single one is none), any other kind a polygon, and
+// a boundary without points the rectangle an image starts with.
+TEST(DxfEntities, WipeoutClipBoundaryKinds) {
+  struct Case {
+    const char* kind;  // group 71, or none
+    int points;
+    OdDbRasterImage::ClipBoundaryType type;
+    unsigned kept;
+  };
+  const Case cases[] = {
+      {"", 1, OdDbRasterImage::kRect, 0},  {"1", 0, OdDbRasterImage::kRect, 0}, {"1", 1, OdDbRasterImage::kRect, 0},
+      {"1", 2, OdDbRasterImage::kRect, 2}, {"1", 5, OdDbRasterImage::kRect, 2}, {"2", 0, OdDbRasterImage::kRect, 0},
+      {"2", 1, OdDbRasterImage::kPoly, 1}, {"2", 4, OdDbRasterImage::kPoly, 4}, {"7", 3, OdDbRasterImage::kPoly, 3},
+  };
+  for (const Case& c : cases) {
+    std::string groups = *c.kind ? std::string("71\n") + c.kind + "\n" : std::string();
+    for (int i = 0; i < c.points; ++i) groups += "14\n" + std::to_string(i) + "\n24\n" + std::to_string(i + 1) + "\n";
+    auto db = load("0\nSECTION\n2\nENTITIES\n0\nWIPEOUT\n13\n10\n23\n10\n" + groups + "0\nENDSEC\n0\nEOF\n");
+    auto wipeouts = modelSpace<OdDbWipeout>(*db);
+    ASSERT_EQ(wipeouts.size(), 1u);
+    EXPECT_EQ(wipeouts[0]->clipBoundaryType(), c.type) << c.kind << " " << c.points;
+    ASSERT_EQ(wipeouts[0]->clipBoundary().size(), c.kept) << c.kind << " " << c.points;
+    for (unsigned i = 0; i < c.kept; ++i)
+      EXPECT_EQ(wipeouts[0]->clipBoundary()[i], OdGePoint2d(i, i + 1.0)) << c.kind << " " << c.points;
+  }
+}
+}  // namespace
+
+namespace {
+// A solid's and a trace's corners share the first corner's elevation in
+// their object coordinates; a 3D face keeps each corner's z.
+TEST(DxfEntities, SolidCornersShareTheFirstElevation) {
+  const std::string corners = "10\n0\n20\n0\n30\n2\n11\n4\n21\n0\n31\n5\n12\n0\n22\n3\n32\n-7\n";
+  auto db = load("0\nSECTION\n2\nENTITIES\n0\nSOLID\n" + corners + "13\n4\n23\n3\n33\n9\n0\nTRACE\n" + corners +
+                 "13\n4\n23\n3\n33\n9\n210\n0\n220\n0\n230\n-1\n0\nSOLID\n" + corners + "0\n3DFACE\n" + corners +
+                 "13\n4\n23\n3\n33\n9\n0\nENDSEC\n0\nEOF\n");
+  auto solids = modelSpace<OdDbSolid>(*db);
+  auto traces = modelSpace<OdDbTrace>(*db);
+  auto faces = modelSpace<OdDbFace>(*db);
+  ASSERT_EQ(solids.size(), 2u);
+  ASSERT_EQ(traces.size(), 1u);
+  ASSERT_EQ(faces.size(), 1u);
+  const OdGePoint3d xy[4] = {{0, 0, 0}, {4, 0, 0}, {0, 3, 0}, {4, 3, 0}};
+  for (int i = 0; i < 4; ++i) {
+    OdGePoint3d p;
+    solids[0]->getPointAt(i, p);
+    EXPECT_TRUE(p.isEqualTo(xy[i] + OdGeVector3d(0, 0, 2))) << i;
+    // Without a fourth corner it is the third.
+    solids[1]->getPointAt(i, p);
+    EXPECT_TRUE(p.isEqualTo(xy[i == 3 ? 2 : i] + OdGeVector3d(0, 0, 2))) << i;
+    // Object coordinates of the normal 0,0,-1 run x the other way.
+    traces[0]->getPointAt(i, p);
+    EXPECT_TRUE(p.isEqualTo(OdGePoint3d(-xy[i].x, xy[i].y, -2))) << i;
+  }
+  const double faceZ[4] = {2, 5, -7, 9};
+  for (int i = 0; i < 4; ++i) {
+    OdGePoint3d p;
+    faces[0]->getPointAt(i, p);
+    EXPECT_TRUE(p.isEqualTo(xy[i] + OdGeVector3d(0, 0, faceZ[i]))) << i;
+  }
+}
+}  // namespace
+
+namespace {
+// Each multiline vertex has the parameters of as many lines as the entity
+// has (group 73), whatever the vertex groups hold: extra lines are left
+// out, missing ones are empty.
+TEST(DxfEntities, MlineVerticesHaveTheParametersOfItsLines) {
+  // A vertex whose lines have the offsets `offsets` (one parameter each).
+  const auto vertex = [](double x, const std::vector<double>& offsets) {
+    std::string s = "11\n" + std::to_string(x) + "\n21\n0\n12\n1\n22\n0\n13\n0\n23\n1\n";
+    for (double o : offsets) s += "74\n1\n41\n" + std::to_string(o) + "\n75\n0\n";
+    return s;
+  };
+  struct Case {
+    const char* name;
+    std::string groups;
+    int lines;
+    std::vector<std::size_t> kept;  // parameter lists per vertex
+  };
+  const Case cases[] = {
+      {"as_stated", "73\n2\n" + vertex(0, {0, -1}) + vertex(5, {0, -1}), 2, {2, 2}},
+      {"count_changes_after_a_vertex", "73\n2\n" + vertex(0, {0, -1}) + "73\n0\n" + vertex(5, {}), 0, {0, 0}},
+      {"count_rises_after_a_vertex", "73\n1\n" + vertex(0, {0}) + "73\n2\n" + vertex(5, {0, -1}), 2, {2, 2}},
+      {"more_lines_than_a_style_has", "73\n20\n" + vertex(0, std::vector<double>(20, 0.5)), 16, {16}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto db = load("0\nSECTION\n2\nENTITIES\n0\nMLINE\n" + c.groups + "0\nENDSEC\n0\nEOF\n");
+    auto mlines = modelSpace<OdDbMline>(*db);
+    ASSERT_EQ(mlines.size(), 1u);
+    EXPECT_EQ(mlines[0]->numElements(), c.lines);
+    ASSERT_EQ(mlines[0]->vertices().size(), c.kept.size());
+    for (std::size_t i = 0; i < c.kept.size(); ++i) {
+      EXPECT_EQ(mlines[0]->vertices()[unsigned(i)].elementParams.size(), c.kept[i]) << i;
+      EXPECT_EQ(mlines[0]->vertices()[unsigned(i)].fillParams.size(), c.kept[i]) << i;
+    }
+  }
+}
+}  // namespace
+
+namespace {
+// A record name longer than the 2049 characters a name holds is cut there,
+// whether it names the record or refers to it: the references still find
+// the record, and no other record is made for them. A character of two
+// UTF-16 units at the cut stays whole.
+TEST(DxfTables, NamesLongerThanANameHoldsAreCut) {
+  const std::string smile = "\xF0\x9F\x98\x80";  // U+1F600 in UTF-8
+  const std::string layer = std::string(2048, 'L') + smile + std::string(900, 'x');
+  const std::string block = std::string(3000, 'B');
+  auto db = load(
+      "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1027\n0\nENDSEC\n"
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\n" +
+      layer +
+      "\n70\n0\n62\n3\n0\nENDTAB\n0\nENDSEC\n"
+      "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\n" +
+      block +
+      "\n70\n0\n10\n0\n20\n0\n30\n0\n0\nENDBLK\n0\nENDSEC\n"
+      "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n" +
+      layer +
+      "\n10\n0\n20\n0\n11\n1\n21\n1\n"
+      "0\nINSERT\n8\n" +
+      layer + "\n2\n" + block + "\n10\n0\n20\n0\n0\nENDSEC\n0\nEOF\n");
+  const OdString layerName = OdString::fromUtf8(std::string(2048, 'L') + smile);
+  const OdString blockName = OdString::fromUtf8(std::string(2049, 'B'));
+  const OdDbObjectId layerId = odOpen<OdDbLayerTable>(db->getLayerTableId())->getAt(layerName);
+  const OdDbObjectId blockId = odOpen<OdDbBlockTable>(db->getBlockTableId())->getAt(blockName);
+  ASSERT_FALSE(layerId.isNull());
+  ASSERT_FALSE(blockId.isNull());
+  EXPECT_EQ(odOpen<OdDbLayerTableRecord>(layerId)->color().colorIndex(), 3);
+  auto lines = modelSpace<OdDbLine>(*db);
+  auto inserts = modelSpace<OdDbBlockReference>(*db);
+  ASSERT_EQ(lines.size(), 1u);
+  ASSERT_EQ(inserts.size(), 1u);
+  EXPECT_EQ(lines[0]->layerId(), layerId);
+  EXPECT_EQ(inserts[0]->layerId(), layerId);
+  EXPECT_EQ(inserts[0]->blockTableRecord(), blockId);
+  int layers = 0;
+  auto table = odOpen<OdDbSymbolTable>(db->getLayerTableId());
+  for (auto it = table->newIterator(); !it->done(); it->step()) ++layers;
+  EXPECT_EQ(layers, 2);  // "0" and the long one
+}
+}  // namespace
+
+namespace {
+// A multileader's text and block fields count only with their content's
+// flag (groups 290 and 296): without it they are the defaults.
+TEST(DxfEntities, MLeaderContentFieldsOnlyWithTheirFlag) {
+  struct Case {
+    const char* hasText;
+    const char* hasBlock;
+  };
+  for (const Case& c : {Case{"0", "0"}, Case{"1", "0"}, Case{"0", "1"}}) {
+    auto db = load(std::string("0\nSECTION\n2\nENTITIES\n0\nMULTILEADER\n300\nCONTEXT_DATA{\n290\n") + c.hasText +
+                   "\n304\nhello\n12\n5\n22\n6\n32\n0\n42\n0.5\n296\n" + c.hasBlock +
+                   "\n15\n1\n25\n2\n35\n0\n46\n0.25\n301\n}\n0\nENDSEC\n0\nEOF\n");
+    auto leaders = modelSpace<OdDbMLeader>(*db);
+    ASSERT_EQ(leaders.size(), 1u);
+    const OdDbMLeaderContext& cx = leaders[0]->context();
+    const bool text = *c.hasText == '1', block = *c.hasBlock == '1';
+    EXPECT_EQ(cx.hasMText, text);
+    EXPECT_EQ(cx.text, text ? OdString(L"hello") : OdString());
+    EXPECT_EQ(cx.textLocation, text ? OdGePoint3d(5, 6, 0) : OdGePoint3d());
+    EXPECT_EQ(cx.textRotation, text ? 0.5 : 0.0);
+    EXPECT_EQ(cx.hasBlock, block);
+    EXPECT_EQ(cx.blockPosition, block ? OdGePoint3d(1, 2, 0) : OdGePoint3d());
+    EXPECT_EQ(cx.blockRotation, block ? 0.25 : 0.0);
+  }
+}
+}  // namespace
+
+namespace {
+// An arc's angle beyond a full turn either way is brought within it; one
+// within a turn is kept as the file has it.
+TEST(DxfEntities, ArcAnglesBeyondATurnAreBroughtWithinIt) {
+  struct Case {
+    const char* degrees;
+    double radians;
+  };
+  const Case cases[] = {{"90", OdaPI2},
+                        {"-90", -OdaPI2},
+                        {"360", Oda2PI},
+                        {"450", std::fmod(OdaToRadian(450), Oda2PI)},
+                        {"-1e3", std::fmod(OdaToRadian(-1e3), Oda2PI)},
+                        {"1.5e156", std::fmod(OdaToRadian(1.5e156), Oda2PI)}};
+  for (const Case& c : cases) {
+    auto db = load(std::string("0\nSECTION\n2\nENTITIES\n0\nARC\n10\n0\n20\n0\n40\n2\n50\n") + c.degrees + "\n51\n" +
+                   c.degrees + "\n0\nENDSEC\n0\nEOF\n");
+    auto arcs = modelSpace<OdDbArc>(*db);
+    ASSERT_EQ(arcs.size(), 1u);
+    EXPECT_EQ(arcs[0]->startAngle(), c.radians) << c.degrees;
+    EXPECT_EQ(arcs[0]->endAngle(), c.radians) << c.degrees;
+    EXPECT_LE(std::fabs(arcs[0]->startAngle()), Oda2PI) << c.degrees;
+  }
 }
 }  // namespace
 

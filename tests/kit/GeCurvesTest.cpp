@@ -1,8 +1,12 @@
 // Curves of the geometry library: arc through three points, elliptical
-// arcs, NURBS evaluation from control points and from fit points.
+// arcs, NURBS evaluation from control points and from fit points; and the
+// directions the drawing readers make of stored vectors.
 #include "OdGeCircArc3d.h"
 #include "OdGeEllipArc3d.h"
 #include "OdGeNurbCurve3d.h"
+#include "OdGeOcs.h"
+
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +38,31 @@ TEST(GeCircArc, NormalUsesTheArbitraryAxis) {
   OdGeCircArc3d arc(OdGePoint3d(5, 0, 0), OdGeVector3d(0, 0, -1), 2, 0, OdaPI2);
   EXPECT_TRUE(arc.startPoint().isEqualTo(OdGePoint3d(3, 0, 0), OdGeTol(1e-9)));
   EXPECT_TRUE(arc.endPoint().isEqualTo(OdGePoint3d(5, 2, 0), OdGeTol(1e-9)));
+}
+
+// A stored direction is made unit length whatever its size; one of zero
+// length, too short to tell, or not finite gives the fallback.
+TEST(GeOcs, CleanDirectionOfVectorsOfEverySize) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const OdGeVector3d fallback(0, 0, 1);
+  struct Case {
+    OdGeVector3d stored, clean;
+  };
+  const Case cases[] = {
+      {{3, 4, 0}, {0.6, 0.8, 0}},
+      {{1, -6.3e293, 0}, {0, -1, 0}},
+      {{1e300, 1e300, 0}, {std::sqrt(0.5), std::sqrt(0.5), 0}},
+      {{-1.7e308, 0, 1.7e308}, {-std::sqrt(0.5), 0, std::sqrt(0.5)}},
+      {{2e-12, 0, 0}, {1, 0, 0}},
+      {{1e-13, 0, 0}, fallback},
+      {{0, 0, 0}, fallback},
+      {{1, inf, 0}, fallback},
+      {{std::nan(""), 1, 0}, fallback},
+  };
+  for (const Case& c : cases) {
+    const OdGeVector3d v = odGeCleanDirection(c.stored, fallback);
+    EXPECT_TRUE(v.isEqualTo(c.clean, OdGeTol(1e-12))) << c.stored.x << "," << c.stored.y << "," << c.stored.z;
+  }
 }
 
 TEST(GeEllipArc, EvaluatesParametersAndWrapsTheSweep) {
