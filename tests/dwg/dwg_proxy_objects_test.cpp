@@ -10,6 +10,7 @@
 // layout keeps its name, type and first 28 properties. One whose groups
 // do not fit its kind is left out, named in the notes, never written
 // half-formed.
+#include "ProxyGroupText.h"
 #include "DwgReader.h"
 #include "DwgWriter.h"
 #include "DxfReader.h"
@@ -47,21 +48,8 @@ const std::set<std::string> kKinds = {"GROUP",
                                       "ACDB_TEXTOBJECTCONTEXTDATA_CLASS",
                                       "DIMASSOC"};
 
-std::string hexOf(OdDbObjectId id) { return id.isNull() ? "0" : id.getHandle().ascii().toUtf8(); }
-
-// A group value as both readings may spell it: trimmed, numbers by value.
-std::string valueText(std::string v) {
-  v.erase(0, v.find_first_not_of(" \t"));
-  v.erase(v.find_last_not_of(" \t\r") + 1);
-  double d = 0;
-  auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
-  if (ec == std::errc() && p == v.data() + v.size() && !v.empty()) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.12g", d);
-    return buf;
-  }
-  return v;
-}
+using cvntest::groupValueText;
+using cvntest::handleText;
 
 // Groups a file of this version has no field for.
 bool keptBy(const std::string& kind, int code, OdDb::DwgVersion v) {
@@ -94,23 +82,24 @@ std::string styleProperties(const std::vector<OdDbDxfGroup>& own, OdDb::DwgVersi
   if (typed) {
     for (auto g = std::find_if(find(70) + 1, own.end(), [](const OdDbDxfGroup& x) { return x.code == 70; }) + 1;
          g < own.end(); ++g) {
-      if (g->code == 420 && keptBy("VISUALSTYLE", 420, v)) values.back() += "/" + valueText(g->value);
-      else if (g->code != 176 && g->code != 420) values.push_back(valueText(g->value));
+      if (g->code == 420 && keptBy("VISUALSTYLE", 420, v)) values.back() += "/" + groupValueText(g->value);
+      else if (g->code != 176 && g->code != 420) values.push_back(groupValueText(g->value));
     }
   } else {
     for (int code : kCodes) {
       auto g = find(code);
       if (g == own.end()) return "no group " + std::to_string(code);
-      values.push_back(valueText(g->value));
+      values.push_back(groupValueText(g->value));
       if (g + 1 < own.end() && g[1].code == code + 358 && keptBy("VISUALSTYLE", code + 358, v))
-        values.back() += "/" + valueText(g[1].value);
+        values.back() += "/" + groupValueText(g[1].value);
     }
   }
   if (values.size() < 28) return "too few values";
   values.resize(28);
   for (std::size_t i : {4, 5})
     if (values[i].front() == '-') values[i].erase(0, 1);
-  std::string t = find(2)->value + " type " + valueText(find(70)->value) + " internal " + valueText(find(291)->value);
+  std::string t =
+      find(2)->value + " type " + groupValueText(find(70)->value) + " internal " + groupValueText(find(291)->value);
   for (const std::string& x : values) t += " " + x;
   return t + "\n";
 }
@@ -127,9 +116,9 @@ std::map<std::string, std::string> proxies(OdDbDatabase& db, OdDb::DwgVersion ve
     if (!p) continue;
     const std::string kind = p->originalDxfName().toUtf8();
     if (!kKinds.count(kind)) continue;
-    std::string t = kind + " owner " + hexOf(p->ownerId());
+    std::string t = kind + " owner " + handleText(p->ownerId());
     if (auto owner = odOpen<OdDbDictionary>(p->ownerId())) t += " entry '" + owner->nameAt(id).toUtf8() + "'";
-    for (const OdDbObjectId& r : p->reactorIds()) t += " reactor " + hexOf(r);
+    for (const OdDbObjectId& r : p->reactorIds()) t += " reactor " + handleText(r);
     t += "\n";
     const auto& gs = p->groups();
     auto own = std::find_if(gs.begin(), gs.end(), [](const OdDbDxfGroup& g) { return g.code == 100; });
@@ -137,7 +126,7 @@ std::map<std::string, std::string> proxies(OdDbDatabase& db, OdDb::DwgVersion ve
       t += styleProperties(std::vector<OdDbDxfGroup>(own + 1, gs.end()), version);
     else
       for (auto g = own; g != gs.end(); ++g)
-        if (keptBy(kind, g->code, version)) t += std::to_string(g->code) + "=" + valueText(g->value) + "\n";
+        if (keptBy(kind, g->code, version)) t += std::to_string(g->code) + "=" + groupValueText(g->value) + "\n";
     out[id.getHandle().ascii().toUtf8()] = t;
   }
   return out;

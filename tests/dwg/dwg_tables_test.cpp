@@ -6,6 +6,7 @@
 // style. Later files keep the grid in a form not written: their tables and
 // styles are left out and named. Damaged grids reject the table only, and
 // a table whose data do not fit is left out, never written half-formed.
+#include "ProxyGroupText.h"
 #include "DwgBitWriter.h"
 #include "DwgFields.h"
 #include "DwgModel.h"
@@ -33,21 +34,8 @@
 
 namespace {
 
-std::string hexOf(OdDbObjectId id) { return id.isNull() ? "0" : id.getHandle().ascii().toUtf8(); }
-
-// A group value as both readings may spell it: trimmed, numbers by value.
-std::string valueText(std::string v) {
-  v.erase(0, v.find_first_not_of(" \t"));
-  v.erase(v.find_last_not_of(" \t\r") + 1);
-  double d = 0;
-  auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
-  if (ec == std::errc() && p == v.data() + v.size() && !v.empty()) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.12g", d);
-    return buf;
-  }
-  return v;
-}
+using cvntest::groupValueText;
+using cvntest::handleText;
 
 // A table style as text: owner, reactors, then its own groups (its
 // subclass marker first); the data
@@ -56,8 +44,8 @@ std::string styleText(OdDbObjectId id, bool withFormats) {
   OdDbObjectPtr o = id.isNull() ? OdDbObjectPtr() : id.openObject();
   auto* p = o ? OdDbProxyObject::cast(o.get()) : nullptr;
   if (!p || p->originalDxfName() != OdString("TABLESTYLE")) return "no table style";
-  std::string t = "owner " + hexOf(p->ownerId());
-  for (const OdDbObjectId& r : p->reactorIds()) t += " reactor " + hexOf(r);
+  std::string t = "owner " + handleText(p->ownerId());
+  for (const OdDbObjectId& r : p->reactorIds()) t += " reactor " + handleText(r);
   t += "\n";
   const auto& gs = p->groups();
   auto g = std::find_if(gs.begin(), gs.end(), [](const OdDbDxfGroup& x) { return x.code == 100; });
@@ -65,7 +53,7 @@ std::string styleText(OdDbObjectId id, bool withFormats) {
     // A 2010 file's version group before the description is not a field.
     if (at == g + 1 && at->code == 280) continue;
     if (withFormats || (at->code != 90 && at->code != 91 && at->code != 1))
-      t += std::to_string(at->code) + "=" + valueText(at->value) + "\n";
+      t += std::to_string(at->code) + "=" + groupValueText(at->value) + "\n";
   }
   return t;
 }
@@ -78,10 +66,10 @@ std::map<std::string, std::string> tables(OdDbDatabase& db) {
     auto* t = OdDbTable::cast(&e);
     if (!t) return;
     auto drawn = odOpen<OdDbBlockTableRecord>(t->blockTableRecord());
-    out[hexOf(t->objectId())] = block + " " + cvntest::tableFacts(*t, true) +
-                                " flags=" + std::to_string(t->tableFlags()) + " style=" + hexOf(t->tableStyle()) +
-                                " block=" + (drawn ? drawn->getName().toUtf8() : "none") +
-                                cvntest::pointText(t->position());
+    out[handleText(t->objectId())] =
+        block + " " + cvntest::tableFacts(*t, true) + " flags=" + std::to_string(t->tableFlags()) +
+        " style=" + handleText(t->tableStyle()) + " block=" + (drawn ? drawn->getName().toUtf8() : "none") +
+        cvntest::pointText(t->position());
   });
   return out;
 }

@@ -8,6 +8,7 @@
 // groups do not fit, that have a clip boundary or whose definition is not
 // written are left out and named, and no reference names them then; a
 // damaged clip count in a file leaves the underlay unread.
+#include "ProxyGroupText.h"
 #include "DwgFieldWriter.h"
 #include "DwgFields.h"
 #include "DwgModel.h"
@@ -34,28 +35,15 @@
 
 namespace {
 
-std::string hexOf(OdDbObjectId id) { return id.isNull() ? "0" : id.getHandle().ascii().toUtf8(); }
-
-// A group value as both readings may spell it: trimmed, numbers by value.
-std::string valueText(std::string v) {
-  v.erase(0, v.find_first_not_of(" \t"));
-  v.erase(v.find_last_not_of(" \t\r") + 1);
-  double d = 0;
-  auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
-  if (ec == std::errc() && p == v.data() + v.size() && !v.empty()) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.12g", d);
-    return buf;
-  }
-  return v;
-}
+using cvntest::groupValueText;
+using cvntest::handleText;
 
 // The groups from the subclass marker `marker` on, one per line.
 std::string ownGroups(const std::vector<OdDbDxfGroup>& gs, const char* marker) {
   auto own =
       std::find_if(gs.begin(), gs.end(), [&](const OdDbDxfGroup& g) { return g.code == 100 && g.value == marker; });
   std::string t;
-  for (auto g = own; g != gs.end(); ++g) t += std::to_string(g->code) + "=" + valueText(g->value) + "\n";
+  for (auto g = own; g != gs.end(); ++g) t += std::to_string(g->code) + "=" + groupValueText(g->value) + "\n";
   return t;
 }
 
@@ -77,14 +65,14 @@ std::map<std::string, std::string> underlays(OdDbDatabase& db, bool entries = tr
     std::string t;
     if (auto* e = OdDbProxyEntity::cast(o.get()); e && isUnderlay(e->originalDxfName())) {
       auto layer = odOpen<OdDbSymbolTableRecord>(e->layerId());
-      t = e->originalDxfName().toUtf8() + " owner " + hexOf(e->ownerId()) + " layer " +
+      t = e->originalDxfName().toUtf8() + " owner " + handleText(e->ownerId()) + " layer " +
           (layer ? layer->getName().toUtf8() : std::string("?")) + "\n" +
           ownGroups(e->groups(), "AcDbUnderlayReference");
     } else if (auto* p = OdDbProxyObject::cast(o.get()); p && isDefinition(p->originalDxfName())) {
-      t = p->originalDxfName().toUtf8() + " owner " + hexOf(p->ownerId());
+      t = p->originalDxfName().toUtf8() + " owner " + handleText(p->ownerId());
       if (auto owner = odOpen<OdDbDictionary>(p->ownerId()); owner && entries)
         t += " entry '" + owner->nameAt(id).toUtf8() + "'";
-      for (const OdDbObjectId& r : p->reactorIds()) t += " reactor " + hexOf(r);
+      for (const OdDbObjectId& r : p->reactorIds()) t += " reactor " + handleText(r);
       t += "\n" + ownGroups(p->groups(), "AcDbUnderlayDefinition");
     } else {
       continue;
@@ -174,7 +162,7 @@ TEST_P(DwgUnderlays, ComeBackWithTheirDefinition) {
   OdDbObjectPtr keep;
   OdDbProxyEntity* underlay = firstUnderlay(*w.back, keep);
   ASSERT_NE(underlay, nullptr);
-  EXPECT_NE(ownGroups(underlay->groups(), "AcDbUnderlayReference").find("340=" + hexOf(definition) + "\n"),
+  EXPECT_NE(ownGroups(underlay->groups(), "AcDbUnderlayReference").find("340=" + handleText(definition) + "\n"),
             std::string::npos);
   EXPECT_TRUE(w.dangling.empty()) << w.dangling.front();
 }
@@ -252,8 +240,8 @@ TEST(DwgUnderlays, SettingsOtherThanTheDefaultsComeBack) {
     ASSERT_NE(back, nullptr);
     // The groups in the order DXF files give them.
     std::map<int, std::string> wantByCode, gotByCode;
-    for (const OdDbDxfGroup& g : gs) wantByCode[g.code] = valueText(g.value);
-    for (const OdDbDxfGroup& g : back->groups()) gotByCode[g.code] = valueText(g.value);
+    for (const OdDbDxfGroup& g : gs) wantByCode[g.code] = groupValueText(g.value);
+    for (const OdDbDxfGroup& g : back->groups()) gotByCode[g.code] = groupValueText(g.value);
     for (int code : {340, 10, 20, 30, 41, 42, 43, 50, 210, 220, 230, 280, 281, 282})
       EXPECT_EQ(gotByCode[code], wantByCode[code]) << "group " << code;
     DwgModel model = dwgReadModel(w.bytes, false);
