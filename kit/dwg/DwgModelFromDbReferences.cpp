@@ -9,6 +9,7 @@
 #include "DwgModelFromDbParts.h"
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -134,9 +135,19 @@ void DwgModelMaker::dropDanglingReferences() {
   }
   m_needed.clear();
   const auto held = [this](std::uint64_t h) { return h == 0 || written(h); };
+  // An object whose owner is not written but which a written dictionary
+  // lists is owned by that dictionary, so that readers that check the
+  // owner of a dictionary's entries still take it.
+  std::map<std::uint64_t, std::uint64_t> listedBy;
+  for (const auto& [handle, o] : m_out.model.objects)
+    if (const auto* d = std::get_if<DwgDictionaryData>(&o.fields))
+      for (std::uint64_t item : d->items) listedBy.emplace(item, handle);
   DwgReferenceCleaner cleaner(*this, m_v);
   for (auto& [handle, o] : m_out.model.objects) {
-    if (!held(o.owner)) o.owner = 0;
+    if (!held(o.owner)) {
+      const auto by = listedBy.find(handle);
+      o.owner = by == listedBy.end() ? 0 : by->second;
+    }
     if (!held(o.xdict)) o.xdict = 0;
     std::erase_if(o.reactors, [&](std::uint64_t r) { return !held(r); });
     if (o.isEntity) {

@@ -27,6 +27,11 @@ const cvntest::FuzzCase kDxfDwgCases[] = {
     {"block_record_before_its_table",
      "a block record with a lower handle than its table was written first and read back without being listed"},
     {"wipeout_clip_boundary_type", "a wipeout's clip boundary came back as another boundary type"},
+    {"layout_owner_renumbered_root",
+     "a dictionary whose owner (the root, under another handle) was not written lost its owner, and the reader "
+     "no longer took it as the layout dictionary: a layout whose block record is missing was lost"},
+    {"paper_layout_owner_renumbered_root", "the same, losing a paper-space layout named Layout1"},
+    {"dot_layout_owner_renumbered_root", "the same, losing a layout named \".\""},
     {"layer_name_longer_than_dwg_holds",
      "a layer name of 48607 characters came back cut to the 32767 a DWG text holds"},
     {"solid_corners_at_other_heights",
