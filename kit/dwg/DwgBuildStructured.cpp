@@ -420,13 +420,13 @@ OdString dwgTableCellText(const DwgTableCell& c) {
     if (!c.value.shown.empty()) return OdString(c.value.shown.c_str());
     return OdString(c.text.c_str());
   }
-  std::wstring text;
+  std::u16string units;
   for (std::size_t i = 0; i + 1 < c.value.bytes.size(); i += 2) {
-    const wchar_t unit = wchar_t(std::uint8_t(c.value.bytes[i]) | (std::uint8_t(c.value.bytes[i + 1]) << 8));
+    const char16_t unit = char16_t(std::uint8_t(c.value.bytes[i]) | (std::uint8_t(c.value.bytes[i + 1]) << 8));
     if (unit == 0) break;
-    text += unit;
+    units += unit;
   }
-  return OdString(text.c_str());
+  return OdString(odFromUtf16(units));
 }
 
 OdDbTableCell dwgTableCell(DwgBuilder& b, const DwgTableCell& c) {
