@@ -115,3 +115,13 @@ DwgHeaderVars dwgReadHeaderVars(const DwgSections& s, std::vector<std::string>* 
     problems->push_back("header variables out of range: " + std::to_string(r.valuesOutOfRange()) + "; defaults used");
   return v;
 }
+
+DwgHeaderListEnd dwgHeaderListEnd(const DwgSections& s) {
+  DwgHeaderVars v;
+  DwgHeaderTail t;
+  HeaderStreams h = openHeader(s);
+  HeaderFieldReader r(h, s.version);
+  dwgHeaderFields(r, v);
+  dwgHeaderTail(r, t);
+  return {h.dat.bitsLeft(), h.split ? h.str.bitsLeft() : 0};
+}

@@ -22,3 +22,12 @@ struct DwgHeaderVars {
 // Reads the variables; damage throws OdError. A real out of the range a
 // drawing keeps leaves its variable at the default, noted in `problems`.
 DwgHeaderVars dwgReadHeaderVars(const DwgSections& s, std::vector<std::string>* problems = nullptr);
+
+// Where reading the whole list of header variables, tail included, ends:
+// the bits left unread in the data stream and, from 2007 on, in the text
+// stream. Both are zero (up to the data's padding) when the list is the
+// file's own.
+struct DwgHeaderListEnd {
+  std::size_t dataBitsLeft = 0, textBitsLeft = 0;
+};
+DwgHeaderListEnd dwgHeaderListEnd(const DwgSections& s);

@@ -7,6 +7,7 @@
 #include "DwgHeader.h"
 
 #include <array>
+#include <numbers>
 
 // What follows the model-space extents: written, not read.
 struct DwgHeaderTail {
@@ -14,6 +15,8 @@ struct DwgHeaderTail {
                 vportControl = 0, appIdControl = 0, dimStyleControl = 0, vpEntHdrControl = 0;
   std::uint64_t groupDict = 0, mlineStyleDict = 0, namedObjects = 0, layoutDict = 0, plotSettingsDict = 0,
                 plotStyleDict = 0, materialDict = 0, colorDict = 0, visualStyleDict = 0;
+  // From 2007: the visual styles of interference checks and of dragging.
+  std::uint64_t interfereObjVs = 0, interfereVpVs = 0, dragVs = 0;
   std::uint64_t paperSpace = 0, modelSpace = 0, ltByLayer = 0, ltByBlock = 0, ltContinuous = 0;
   std::int16_t insUnits = 0;
   bool lwDisplay = false;
@@ -173,9 +176,50 @@ template <class S> void dwgHeaderFields(S& s, DwgHeaderVars& v) {
   s.RD2(v.limMax);
 }
 
+// The variables 2007 added at the end (cameras, walk and fly, lofting,
+// geographic location, interference checks, shadows), written with
+// AutoCAD's defaults as its own files hold them: the database does not keep
+// them.
+template <class S> void dwgHeader2007Tail(S& s, DwgHeaderTail& t) {
+  bool flag = false;
+  std::int32_t number = 0;
+  std::int16_t word = 7;
+  auto reals = [&](std::initializer_list<double> values) {
+    for (double value : values) s.BD(value);
+  };
+  auto bytes = [&](std::initializer_list<std::uint8_t> values) {
+    for (std::uint8_t value : values) s.RC(value);
+  };
+  s.B(flag);  // CAMERADISPLAY
+  s.BL(number);
+  number = 10;
+  s.BL(number);
+  reals({1.0});
+  reals({2.0, 6.0, 2.0, 50.0, 0.0});  // STEPSPERSEC STEPSIZE 3DDWFPREC LENSLENGTH CAMERAHEIGHT
+  bytes({0, 1});                      // SOLIDHIST SHOWHIST
+  // PSOLWIDTH PSOLHEIGHT LOFTANG1 LOFTANG2 LOFTMAG1 LOFTMAG2
+  reals({0.25, 4.0, std::numbers::pi / 2, std::numbers::pi / 2, 0.0, 0.0});
+  s.BS(word);                      // LOFTPARAM
+  bytes({1});                      // LOFTNORMALS
+  reals({37.795, -122.394, 0.0});  // LATITUDE LONGITUDE NORTHDIRECTION
+  number = -8000;
+  s.BL(number);         // TIMEZONE
+  bytes({1, 1, 2, 0});  // LIGHTGLYPHDISPLAY TILEMODELIGHTSYNCH DWFFRAME DGNFRAME
+  flag = true;
+  s.B(flag);
+  DwgColor interfere;
+  interfere.index = 1;
+  s.CMC(interfere);  // INTERFERECOLOR
+  s.H(t.interfereObjVs);
+  s.H(t.interfereVpVs);
+  s.H(t.dragVs);
+  bytes({0});  // CSHADOW
+  reals({0.0});
+}
+
 // The rest: model-space UCS, dimension variables, the tables and
-// dictionaries, the layout blocks and the standard linetypes (up to 2004;
-// later versions add more that this list does not write).
+// dictionaries, the layout blocks and the standard linetypes, and from 2007
+// the variables that version added.
 template <class S> void dwgHeaderTail(S& s, DwgHeaderTail& t) {
   const bool r14 = s.atMost(DwgVersion::R14);
   std::uint64_t ref = 0;
@@ -274,5 +318,6 @@ template <class S> void dwgHeaderTail(S& s, DwgHeaderTail& t) {
   s.H(t.ltByLayer);
   s.H(t.ltByBlock);
   s.H(t.ltContinuous);
-  shorts({0, 0, 0, 0});
+  if (s.atLeast(DwgVersion::R2007)) dwgHeader2007Tail(s, t);
+  else shorts({0, 0, 0, 0});  // up to 2004 the header ends with four zero words
 }

@@ -668,6 +668,12 @@ void DwgModelMaker::header() {
   t.plotStyleDict = h(m_db.getPlotStyleNameDictionaryId());
   t.materialDict = h(m_db.getMaterialDictionaryId());
   t.visualStyleDict = h(m_db.getVisualStyleDictionaryId());
+  // Interference checks show objects and the viewport in AutoCAD's own two
+  // styles when the drawing has them.
+  if (auto styles = odOpen<OdDbDictionary>(m_db.getVisualStyleDictionaryId())) {
+    t.interfereObjVs = h(styles->getAt(L"Realistic"));
+    t.interfereVpVs = h(styles->getAt(L"Wireframe"));
+  }
   t.modelSpace = h(m_db.getModelSpaceId());
   t.paperSpace = h(m_db.getPaperSpaceId());
   t.ltByLayer = h(m_db.getLinetypeByLayerId());
@@ -676,7 +682,7 @@ void DwgModelMaker::header() {
   t.insUnits = std::int16_t(m_db.getINSUNITS());
   t.lwDisplay = m_db.getLWDISPLAY();
   // References to objects the file does not hold would dangle.
-  for (std::uint64_t* ref :
-       {&t.groupDict, &t.mlineStyleDict, &t.layoutDict, &t.plotStyleDict, &t.materialDict, &t.visualStyleDict})
+  for (std::uint64_t* ref : {&t.groupDict, &t.mlineStyleDict, &t.layoutDict, &t.plotStyleDict, &t.materialDict,
+                             &t.visualStyleDict, &t.interfereObjVs, &t.interfereVpVs})
     if (!m_used.count(*ref)) *ref = 0;
 }

@@ -1,5 +1,6 @@
 // Reads the sample drawings and compares what the DWG reader finds with the
 // same drawing saved as DXF.
+#include "DwgHeader.h"
 #include "DwgModel.h"
 #include "OdError.h"
 
@@ -14,6 +15,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -86,6 +88,21 @@ TEST_P(DwgSample, EntityCountsPerBlockEqualTheDxf) {
   EXPECT_TRUE(missing.empty() && extra.empty()) << "expected but not found:\n"
                                                 << describe(missing) << "found instead:\n"
                                                 << describe(extra);
+}
+
+// The header variable list, read whole from AutoCAD's files of every
+// version the writer writes, ends where their header data ends (a byte's
+// padding at most), texts included: the list the writer writes is the
+// files' own, in order and in full. (R14 files are read only up to the
+// model-space extents.)
+TEST_P(DwgSample, HeaderVariableListEndsWhereTheHeaderEnds) {
+  if (std::string_view(GetParam().dwg) == "sample_AC1014.dwg") GTEST_SKIP() << "R14 files are read up to the extents";
+  std::string file = cvntest::readFile(std::string(CVN_SAMPLES_DIR) + "/dwg/" + GetParam().dwg);
+  ASSERT_FALSE(file.empty());
+  DwgHeaderListEnd end;
+  ASSERT_NO_THROW(end = dwgHeaderListEnd(dwgReadSections(file)));
+  EXPECT_LT(end.dataBitsLeft, 8u);
+  EXPECT_LT(end.textBitsLeft, 8u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, DwgSample,

@@ -11,7 +11,8 @@ drawing and release, for every kind the program did not name as left out,
 and as many groups, draw-order tables, scales, multileader styles, visual
 styles and the other small objects the DXF keeps as proxies. LibreDWG reads
 the written underlay with the placing and display values it reads from the
-DWG sample, and an underlay scaled, rotated, tilted and faded away from the
+DWG sample, and the header variables at the end of the header as in the
+sample, and an underlay scaled, rotated, tilted and faded away from the
 defaults (each sample's, changed) with those values. The written file, read
 back by the program and drawn as SVG, gives the same drawing as the source:
 the SVG elements by kind are equal.
@@ -237,6 +238,11 @@ def main():
                       (not want["underlays"] or same_underlays(got["underlays"], want["underlays"])),
                       f"{stem}: libredwg reads the underlays {got['underlays']}, "
                       f"from the DWG sample {want['underlays']}")
+                # The variables at the end of the header (from 2007) read as
+                # in AutoCAD's own file: the list is whole and in its order.
+                check(got["header"] == want["header"],
+                      f"{stem}: libredwg reads the header tail {got['header']}, from the DWG sample "
+                      f"{want['header']}")
                 skipped = left_out(p.stdout)
                 for kind in sorted(set(want["counts"]) | set(got["counts"])):
                     if kind in skipped:

@@ -10,7 +10,9 @@
 //             counts is null and convertError says why when the file read
 //             but LibreDWG's JS model could not be made of it; "underlays":
 //             the placing and display fields of each PDF, DWF or DGN
-//             underlay as LibreDWG reads them
+//             underlay as LibreDWG reads them; "header": the header
+//             variables 2007 added at the end of the header, as LibreDWG
+//             reads them (null where it has no value)
 //   libdxfrw: {"ok": <read result>, "error": <DWR_Error value>,
 //              "counts": {"<block>": {"<kind>": n}}, "model": {"<kind>": n}}
 // Exits 1 when the file cannot be read at all.
@@ -39,6 +41,9 @@ async function withLibreDwg() {
   const objects = {};
   const tables = [];
   const underlays = [];
+  const headerFields = ['STEPSPERSEC', 'STEPSIZE', 'LENSLENGTH', 'SHOWHIST', 'PSOLWIDTH', 'PSOLHEIGHT', 'LOFTANG1',
+    'LOFTPARAM', 'LOFTNORMALS', 'LATITUDE', 'LONGITUDE', 'TIMEZONE', 'LIGHTGLYPHDISPLAY', 'DWFFRAME', 'DGNFRAME',
+    'CSHADOW'];
   const underlayFields = ['ins_pt', 'scale', 'angle', 'extrusion', 'flag', 'contrast', 'fade', 'num_clip_verts'];
   if (result.data) {
     for (let i = 0, n = wasm.dwg_get_num_objects(result.data); i < n; ++i) {
@@ -56,6 +61,12 @@ async function withLibreDwg() {
       }
     }
   }
+  const header = {};
+  if (result.data)
+    for (const f of headerFields) {
+      const v = wasm.dwg_dynapi_header_value(result.data, f);
+      header[f] = v && v.success ? v.data : null;
+    }
   if (result.data) {
     // The file was read; turning it into the JS model may still fail on a
     // kind (the converter reads some counts LibreDWG left unset), which is
@@ -72,7 +83,7 @@ async function withLibreDwg() {
       convertError = String(e && e.message || e);
     }
   }
-  return { error: result.error, counts, objects, tables, underlays, convertError };
+  return { error: result.error, counts, objects, tables, underlays, header, convertError };
 }
 
 async function withLibDxfrw() {
