@@ -659,9 +659,12 @@ template <class S> void dwgFields(S& s, DwgBlockHeaderData& e) {
   s.B(e.isXref);
   s.B(e.isOverlaid);
   if (s.atLeast(DwgVersion::R2000)) s.B(e.loaded);
+  // An external reference keeps no list of its entities: neither the count
+  // nor the handles are stored, whatever the list holds.
+  const bool listsEntities = !e.isXref && !e.isOverlaid;
   std::int32_t owned = 0;
-  s.sizeOf(owned, e.owned);
-  if (s.atLeast(DwgVersion::R2004) && !e.isXref && !e.isOverlaid) s.BL(owned);
+  if (listsEntities) s.sizeOf(owned, e.owned);
+  if (s.atLeast(DwgVersion::R2004) && listsEntities) s.BL(owned);
   s.BD3(e.base);
   s.T(e.xrefPath);
   std::size_t inserts = 0;
@@ -689,7 +692,7 @@ template <class S> void dwgFields(S& s, DwgBlockHeaderData& e) {
   s.H(e.entry.xrefBlock);
   s.H(e.blockEntity);
   if (s.atMost(DwgVersion::R2000)) {
-    if (!e.isXref && !e.isOverlaid) {
+    if (listsEntities) {
       s.H(e.firstEntity);
       s.H(e.lastEntity);
     }

@@ -40,6 +40,10 @@ const cvntest::FuzzCase kDxfDwgCases[] = {
      "a multileader whose context had text groups but its has-text flag off came back without the text"},
     {"mline_line_count_changes_after_vertices",
      "an MLINE whose line count fell to 0 after vertices with the parameters of two lines came back without them"},
+    {"line_lost_from_model_space",
+     "a damaged drawing whose model space was flagged as an external reference: the block's entity list was "
+     "written without its count, and its first LINE was read back as the block's end marker and lost"},
+    {"block_names_change", "a block named \"*8\" came back through DWG named \"*80\""},
 };
 
 const cvntest::FuzzCase kDwgCases[] = {

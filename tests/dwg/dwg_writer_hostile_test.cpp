@@ -13,6 +13,8 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -158,6 +160,51 @@ const HostileCase kCases[] = {
          EXPECT_EQ(e->numEntities(), 0u);
          EXPECT_FALSE(back.getBlockId(OdString(L"UNUSED")).isNull());
          EXPECT_EQ(modelSpace(back)->numEntities(), 1u);
+       });
+     }},
+    // Damaged drawings can flag any block, model space too, as an external
+    // reference while it holds entities; such a block keeps no list of its
+    // entities in the file, and they come back by their owner.
+    {"blocks_flagged_as_external_references_with_entities",
+     [](OdDbDatabase& db) {
+       const OdDbObjectId xref = addBlock(db, OdString(L"XREF")), overlay = addBlock(db, OdString(L"OVERLAY"));
+       const std::pair<OdDbObjectId, OdInt16> flagged[] = {
+           {db.getModelSpaceId(), OdDbBlockTableRecord::kXref},
+           {xref, OdDbBlockTableRecord::kXref},
+           {overlay, OdDbBlockTableRecord::kXref | OdDbBlockTableRecord::kOverlay}};
+       std::vector<std::pair<OdString, std::vector<OdDbHandle>>> lines;
+       for (const auto& [id, flags] : flagged) {
+         auto block = odOpen<OdDbBlockTableRecord>(id);
+         block->setBlockFlags(flags);
+         std::vector<OdDbHandle> handles;
+         for (int i = 0; i < 3; ++i) {
+           auto line = odMakeObject<OdDbLine>();
+           line->setEndPoint(OdGePoint3d(i, 1, 0));
+           handles.push_back(block->appendOdDbEntity(line.get()).getHandle());
+         }
+         lines.emplace_back(block->getName(), handles);
+       }
+       return std::function<void(OdDbDatabase&)>([lines](OdDbDatabase& back) {
+         for (const auto& [name, handles] : lines) {
+           auto block = odOpen<OdDbBlockTableRecord>(back.getBlockId(name));
+           ASSERT_TRUE(block) << name.toUtf8();
+           std::vector<OdDbHandle> got;
+           for (OdDbObjectId id : block->entityIds()) got.push_back(id.getHandle());
+           EXPECT_EQ(got, handles) << name.toUtf8();
+           EXPECT_TRUE(odOpen<OdDbBlockEnd>(block->blockEndId())) << name.toUtf8();
+         }
+       });
+     }},
+    // Files of other writers store an anonymous block's name as "*" and its
+    // kind letter, numbered when read; a two-character name whose second
+    // character is no letter is a whole name.
+    {"block_names_of_two_characters",
+     [](OdDbDatabase& db) {
+       for (const wchar_t* name : {L"*8", L"*0", L"*_", L"*U3", L"*D12"}) addBlock(db, OdString(name));
+       return std::function<void(OdDbDatabase&)>([](OdDbDatabase& back) {
+         for (const wchar_t* name : {L"*8", L"*0", L"*_", L"*U3", L"*D12"})
+           EXPECT_FALSE(back.getBlockId(OdString(name)).isNull()) << OdString(name).toUtf8();
+         EXPECT_TRUE(back.getBlockId(OdString(L"*80")).isNull());
        });
      }},
     {"deep_block_nesting",
