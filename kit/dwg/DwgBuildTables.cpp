@@ -234,6 +234,7 @@ constexpr ObjectKind kObjectKinds[] = {
     {0, "DGNDEFINITION", dwgBuildProxyKind},
     {0, "DIMASSOC", dwgBuildProxyKind},
     {0, "VISUALSTYLE", dwgBuildProxyKind},
+    {0, "MATERIAL", kind<DwgMaterialData, dwgBuildMaterial>},
     {0, "ACDB_TEXTOBJECTCONTEXTDATA_CLASS", dwgBuildProxyKind},
 };
 

@@ -186,6 +186,7 @@ void dwgBuildSortEnts(DwgBuilder& b, const DwgObject& o, const DwgSortEntsData& 
 void dwgBuildLayout(DwgBuilder& b, const DwgObject& o, const DwgLayoutData& d);
 void dwgBuildMLineStyle(DwgBuilder& b, const DwgObject& o, const DwgMLineStyleData& d);
 void dwgBuildImageDef(DwgBuilder& b, const DwgObject& o, const DwgImageDefData& d);
+void dwgBuildMaterial(DwgBuilder& b, const DwgObject& o, const DwgMaterialData& d);
 // An object kept as its DXF groups: the common groups, then the subclass
 // marker; the kind's own groups are appended to it.
 OdDbProxyObjectPtr dwgProxyObject(const DwgObject& o, const char* subclass);

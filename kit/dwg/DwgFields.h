@@ -1936,6 +1936,49 @@ template <class S> void dwgFields(S& s, DwgDimAssocData& e) {
   s.dataEnds();
 }
 
+// MATERIAL: the colours and maps in the order files store them; a colour's
+// value only when it overrides the current one, a map's file name only when
+// its source is an image file.
+template <class S> void dwgFieldsMaterialColor(S& s, DwgMaterialColor& c) {
+  s.RC(c.method);
+  s.BD(c.factor);
+  if (c.method == 1) s.BL(c.value);
+}
+
+template <class S> void dwgFieldsMaterialMap(S& s, DwgMaterialMap& m) {
+  s.BD(m.blend);
+  for (std::uint8_t& v : m.mapping) s.RC(v);
+  for (double& v : m.transform) s.BD(v);
+  s.RC(m.source);
+  if (m.source == 1) s.T(m.file);
+}
+
+template <class S> void dwgFields(S& s, DwgMaterialData& e) {
+  s.T(e.name);
+  s.T(e.description);
+  dwgFieldsMaterialColor(s, e.ambient);
+  dwgFieldsMaterialColor(s, e.diffuse);
+  dwgFieldsMaterialMap(s, e.maps[0]);
+  dwgFieldsMaterialColor(s, e.specular);
+  dwgFieldsMaterialMap(s, e.maps[1]);
+  s.BD(e.gloss);
+  dwgFieldsMaterialMap(s, e.maps[2]);
+  s.BD(e.opacity);
+  dwgFieldsMaterialMap(s, e.maps[3]);
+  dwgFieldsMaterialMap(s, e.maps[4]);
+  s.BD(e.refractionIndex);
+  dwgFieldsMaterialMap(s, e.maps[5]);
+  if (s.atLeast(DwgVersion::R2007)) {
+    s.BD(e.translucence);
+    s.BD(e.selfIllumination);
+    s.BD(e.reflectivity);
+    s.BL(e.illuminationModel);
+    s.BL(e.channels);
+    s.BL(e.mode);
+  }
+  s.dataEnds();
+}
+
 // VISUALSTYLE. How each property is stored, as a letter: 'S' BS, 'L' BL,
 // 'C' RC, 'B' B, 'D' BD, 'I' a real kept as a whole BL, 'M' CMC, 'T' text;
 // '-' not stored. From 2013 on a property is stored as its kind says.
@@ -2272,6 +2315,7 @@ template <class S> bool dwgObjectFields(S& s, DwgObject& o) {
         dwgFields(s, dwgSlot<DwgUnderlayDefinitionData>(o));
       else if (o.dxfName == "DIMASSOC") dwgFields(s, dwgSlot<DwgDimAssocData>(o));
       else if (o.dxfName == "VISUALSTYLE") dwgFields(s, dwgSlot<DwgVisualStyleData>(o));
+      else if (o.dxfName == "MATERIAL") dwgFields(s, dwgSlot<DwgMaterialData>(o));
       else if (o.dxfName == "ACDB_TEXTOBJECTCONTEXTDATA_CLASS") dwgFields(s, dwgSlot<DwgTextContextData>(o));
       else if (o.dxfName == "LAYOUT") dwgFields(s, dwgSlot<DwgLayoutData>(o));  // R2000 writing; read as fixed
       else return false;

@@ -678,6 +678,36 @@ struct DwgDimAssocData {
   std::vector<DwgDimAssocRef> refs;
 };
 
+// MATERIAL: how a rendered face looks. Colours are kept as their 32-bit
+// values (the method in the top byte), stored only when their method says
+// they override the current colour. Each map is a blend factor, three
+// mapping values, the 4x4 mapper transform (rows first), the source (1: an
+// image file, whose name follows) and the file name.
+struct DwgMaterialColor {
+  std::uint8_t method = 0;  // 0 the current colour, 1 this one
+  double factor = 1;
+  std::int32_t value = 0;
+};
+
+struct DwgMaterialMap {
+  double blend = 1;
+  std::array<std::uint8_t, 3> mapping{2, 1, 1};  // projection, tiling, automatic transform
+  std::array<double, 16> transform{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  std::uint8_t source = 1;
+  std::wstring file;
+};
+
+struct DwgMaterialData {
+  std::wstring name, description;
+  DwgMaterialColor ambient, diffuse, specular;
+  // Diffuse, specular, reflection, opacity, bump and refraction maps.
+  std::array<DwgMaterialMap, 6> maps;
+  double gloss = 0.5, opacity = 1, refractionIndex = 1;
+  // From 2007 on.
+  double translucence = 0, selfIllumination = 0, reflectivity = 0;
+  std::int32_t illuminationModel = 0, channels = 63, mode = 0;
+};
+
 // VISUALSTYLE: how a shaded view draws faces, edges and the display. The
 // properties are kept in the order files from 2013 on store them, each with
 // the flag that files from 2010 on keep beside it; older files store the
@@ -744,7 +774,7 @@ using DwgFieldsVariant =
                  DwgDbColorData, DwgModelerData, DwgMLeaderStyleData, DwgScaleData, DwgDictionaryVarData,
                  DwgRasterVariablesData, DwgWipeoutVariablesData, DwgSpatialFilterData,
                  DwgTableStyleData, DwgVisualStyleData, DwgTextContextData,
-                 DwgUnderlayData, DwgUnderlayDefinitionData, DwgDimAssocData>;
+                 DwgUnderlayData, DwgUnderlayDefinitionData, DwgDimAssocData, DwgMaterialData>;
 
 struct DwgObject {
   std::uint16_t type = 0;

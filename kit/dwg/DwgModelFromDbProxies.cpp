@@ -1087,3 +1087,142 @@ void dwgBuildProxyKind(DwgBuilder& b, const DwgObject& o) {
   kind->toGroups(out, o.fields, b.version());
   b.add(p.get(), o, b.id(o.owner));
 }
+
+// ---- materials ----
+// A material's groups name each colour and map by codes of their own. The
+// DXF files leave out values at their defaults: a colour's method 0 and
+// factor 1, a map's blend 1, source 1 (an image file; 0 for the refraction
+// map, whose source is written only when set), mapping values 2, 1, 1 and
+// the identity transform; the values files from 2007 on add at 0, but for
+// the channel flags, always written.
+
+namespace {
+
+struct MaterialColorCodes {
+  int method, factor, value;
+};
+constexpr MaterialColorCodes kMaterialColorCodes[3] = {{70, 40, 90}, {71, 41, 91}, {76, 45, 92}};
+
+struct MaterialMapCodes {
+  int blend, source, file;
+  std::array<int, 3> mapping;
+  int transform;
+};
+constexpr MaterialMapCodes kMaterialMapCodes[6] = {
+    {42, 72, 3, {73, 74, 75}, 43},       {46, 77, 4, {78, 79, 170}, 47},      {48, 171, 6, {172, 173, 174}, 49},
+    {141, 175, 7, {176, 177, 178}, 142}, {143, 179, 8, {270, 271, 272}, 144}, {146, 273, 9, {274, 275, 276}, 147},
+};
+constexpr std::size_t kRefractionMap = 5;
+
+DwgMaterialColor& materialColor(DwgMaterialData& d, std::size_t i) {
+  return i == 0 ? d.ambient : i == 1 ? d.diffuse : d.specular;
+}
+
+void materialFields(ProxyGroups& g, DwgMaterialData& d) {
+  g.text(1, d.name);
+  g.text(2, d.description, false);
+  for (std::size_t i = 0; i < 3; ++i) {
+    DwgMaterialColor& c = materialColor(d, i);
+    const MaterialColorCodes& k = kMaterialColorCodes[i];
+    g.integer(k.method, c.method, false);
+    g.real(k.factor, c.factor, false);
+    g.integer(k.value, c.value, false);
+  }
+  for (std::size_t i = 0; i < d.maps.size(); ++i) {
+    DwgMaterialMap& m = d.maps[i];
+    const MaterialMapCodes& k = kMaterialMapCodes[i];
+    g.real(k.blend, m.blend, false);
+    g.text(k.file, m.file, false);
+    m.source = i == kRefractionMap && m.file.empty() ? 0 : 1;
+    g.integer(k.source, m.source, false);
+    for (std::size_t j = 0; j < 3; ++j) g.integer(k.mapping[j], m.mapping[j], false);
+    // The transform is all sixteen values or none.
+    std::size_t n = 0;
+    for (const OdDbDxfGroup& x : g.all()) {
+      if (x.code != k.transform) continue;
+      if (n == m.transform.size() || !ProxyGroups::parseReal(x.value, m.transform[n])) return g.fail();
+      ++n;
+    }
+    if (n != 0 && n != m.transform.size()) return g.fail();
+  }
+  g.real(44, d.gloss, false);
+  g.real(140, d.opacity, false);
+  g.real(145, d.refractionIndex, false);
+  g.real(148, d.translucence, false);
+  g.real(149, d.selfIllumination, false);
+  g.real(468, d.reflectivity, false);
+  g.integer(93, d.illuminationModel, false);
+  g.integer(94, d.channels, false);
+}
+
+void materialGroups(GroupsOut& out, const DwgMaterialData& d, DwgVersion v) {
+  out.text(1, d.name);
+  if (!d.description.empty()) out.text(2, d.description);
+  auto color = [&](std::size_t i) {
+    const DwgMaterialColor& c = i == 0 ? d.ambient : i == 1 ? d.diffuse : d.specular;
+    const MaterialColorCodes& k = kMaterialColorCodes[i];
+    if (c.method != 0) out.integer(k.method, c.method);
+    if (c.factor != 1) out.real(k.factor, c.factor);
+    if (c.method == 1) out.integer(k.value, c.value);
+  };
+  auto map = [&](std::size_t i) {
+    const DwgMaterialMap& m = d.maps[i];
+    const MaterialMapCodes& k = kMaterialMapCodes[i];
+    if (m.blend != 1) out.real(k.blend, m.blend);
+    if (m.source != (i == kRefractionMap ? 0 : 1)) out.integer(k.source, m.source);
+    if (m.source == 1 && !m.file.empty()) out.text(k.file, m.file);
+    constexpr std::array<std::uint8_t, 3> kMapping{2, 1, 1};
+    for (std::size_t j = 0; j < 3; ++j)
+      if (m.mapping[j] != kMapping[j]) out.integer(k.mapping[j], m.mapping[j]);
+    if (m.transform != DwgMaterialMap().transform)
+      for (double x : m.transform) out.real(k.transform, x);
+  };
+  color(0);
+  color(1);
+  map(0);
+  if (d.gloss != 0.5) out.real(44, d.gloss);
+  color(2);
+  map(1);
+  map(2);
+  if (d.opacity != 1) out.real(140, d.opacity);
+  map(3);
+  map(4);
+  if (d.refractionIndex != 1) out.real(145, d.refractionIndex);
+  map(5);
+  if (v < DwgVersion::R2007) return;
+  if (d.translucence != 0) out.real(148, d.translucence);
+  if (d.selfIllumination != 0) out.real(149, d.selfIllumination);
+  if (d.reflectivity != 0) out.real(468, d.reflectivity);
+  if (d.illuminationModel != 0) out.integer(93, d.illuminationModel);
+  out.integer(94, d.channels);
+}
+
+}  // namespace
+
+bool DwgModelMaker::addMaterial(const OdDbMaterial* m) {
+  std::vector<OdDbDxfGroup> groups = m->groups();
+  // A material made in the drawing database has its name and description only.
+  if (groups.empty()) {
+    groups.push_back({1, m->name().toUtf8()});
+    if (!m->description().isEmpty()) groups.push_back({2, m->description().toUtf8()});
+  }
+  groups.insert(groups.begin(), OdDbDxfGroup{100, "AcDbMaterial"});
+  ProxyGroups g(*this, groups);
+  DwgMaterialData d;
+  if (g.ok()) materialFields(g, d);
+  const std::uint16_t type = classNumber("MATERIAL");
+  if (!g.ok() || !type) return false;
+  DwgObject& o = add(h(m->objectId()), type, "MATERIAL", false);
+  common(o, m, h(m->ownerId()));
+  o.fields = std::move(d);
+  return true;
+}
+
+void dwgBuildMaterial(DwgBuilder& b, const DwgObject& o, const DwgMaterialData& d) {
+  auto m = odMakeObject<OdDbMaterial>();
+  m->setName(OdString(d.name));
+  m->setDescription(OdString(d.description));
+  GroupsOut out(m->groups(), &b);
+  materialGroups(out, d, b.version());
+  b.add(m.get(), o, b.id(o.owner));
+}
