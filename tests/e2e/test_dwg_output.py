@@ -9,7 +9,7 @@ CRC error, with no error flag the DWG sample of its version lacks, and
 finds, kind by kind, as many entities as in the DWG sample of the same
 drawing and release, for every kind the program did not name as left out,
 and as many groups, draw-order tables, scales, multileader styles, visual
-styles and the other small objects the DXF keeps as proxies. LibreDWG reads
+styles, materials and the other small objects the DXF keeps as proxies. LibreDWG reads
 the written underlay with the placing and display values it reads from the
 DWG sample, and an underlay scaled, rotated, tilted and faded away from the
 defaults (each sample's, changed) with those values. The written file, read
@@ -81,10 +81,11 @@ def left_out(stdout):
     return kinds
 
 
-# Objects a DXF drawing keeps as proxies that the DWG file stores with fields.
+# Objects a DXF drawing keeps as proxies that the DWG file stores with
+# fields, and materials.
 PROXY_KINDS = ("GROUP", "SORTENTSTABLE", "DBCOLOR", "MLEADERSTYLE", "SCALE", "DICTIONARYVAR",
                "RASTERVARIABLES", "WIPEOUTVARIABLES", "SPATIAL_FILTER", "TABLESTYLE", "PDFDEFINITION", "DIMASSOC",
-               "VISUALSTYLE", "ACDB_TEXTOBJECTCONTEXTDATA_CLASS")
+               "VISUALSTYLE", "ACDB_TEXTOBJECTCONTEXTDATA_CLASS", "MATERIAL")
 
 # Underlay groups set away from the defaults, and the values LibreDWG must
 # read for them (the rotation in radians).
