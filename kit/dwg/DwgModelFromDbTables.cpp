@@ -66,6 +66,8 @@ constexpr ClassEntry kClasses[] = {
     {"DIMASSOC", "AcDbDimAssoc", "AcDbDimAssoc", 0, false},
     {"VISUALSTYLE", "AcDbVisualStyle", "ObjectDBX Classes", 4095, false},
     {"MATERIAL", "AcDbMaterial", "ObjectDBX Classes", 1153, false},
+    {"ACDBDETAILVIEWSTYLE", "AcDbDetailViewStyle", "ObjectDBX Classes", 1025, false},
+    {"ACDBSECTIONVIEWSTYLE", "AcDbSectionViewStyle", "ObjectDBX Classes", 1025, false},
     {"ACDB_TEXTOBJECTCONTEXTDATA_CLASS", "AcDbTextObjectContextData", "ObjectDBX Classes", 1153, false},
 };
 
