@@ -9,8 +9,8 @@ CRC error, with no error flag the DWG sample of its version lacks, and
 finds, kind by kind, as many entities as in the DWG sample of the same
 drawing and release, for every kind the program did not name as left out,
 and as many groups, draw-order tables, scales, multileader styles, visual
-styles, materials and the other small objects the DXF keeps as proxies. LibreDWG reads
-the written underlay with the placing and display values it reads from the
+styles, materials, detail and section view styles and the other small
+objects the DXF keeps as proxies. LibreDWG reads the written underlay with the placing and display values it reads from the
 DWG sample, and an underlay scaled, rotated, tilted and faded away from the
 defaults (each sample's, changed) with those values. The written file, read
 back by the program and drawn as SVG, gives the same drawing as the source:
@@ -85,7 +85,8 @@ def left_out(stdout):
 # fields, and materials.
 PROXY_KINDS = ("GROUP", "SORTENTSTABLE", "DBCOLOR", "MLEADERSTYLE", "SCALE", "DICTIONARYVAR",
                "RASTERVARIABLES", "WIPEOUTVARIABLES", "SPATIAL_FILTER", "TABLESTYLE", "PDFDEFINITION", "DIMASSOC",
-               "VISUALSTYLE", "ACDB_TEXTOBJECTCONTEXTDATA_CLASS", "MATERIAL")
+               "VISUALSTYLE", "ACDB_TEXTOBJECTCONTEXTDATA_CLASS", "MATERIAL", "ACDBDETAILVIEWSTYLE",
+               "ACDBSECTIONVIEWSTYLE")
 
 # Underlay groups set away from the defaults, and the values LibreDWG must
 # read for them (the rotation in radians).
