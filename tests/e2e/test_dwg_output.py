@@ -10,8 +10,9 @@ finds, kind by kind, as many entities as in the DWG sample of the same
 drawing and release, for every kind the program did not name as left out,
 and as many groups, draw-order tables, scales, multileader styles, visual
 styles, materials, detail and section view styles and the other small
-objects the DXF keeps as proxies. LibreDWG reads the written underlay with the placing and display values it reads from the
-DWG sample, and an underlay scaled, rotated, tilted and faded away from the
+objects the DXF keeps as proxies. LibreDWG reads the written underlay
+with the placing and display values it reads from the DWG sample, and an
+underlay scaled, rotated, tilted and faded away from the
 defaults (each sample's, changed) with those values. The written file, read
 back by the program and drawn as SVG, gives the same drawing as the source:
 the SVG elements by kind are equal.
