@@ -2,11 +2,12 @@
 // kinds a DWG file stores with fields: groups, draw-order tables, colour
 // book colours, multileader styles, annotation scales, dictionary variables,
 // the image and wipeout display settings, the clip boundaries of block
-// references, the ties of dimensions to what they measure, and underlays
-// (entities) with their definitions. One table row per kind gives
-// the two ways: the proxy's groups to the fields when writing, and the
-// fields back to groups when a DWG file is read, so that both formats give
-// the drawing the same objects.
+// references, the ties of dimensions to what they measure, underlays
+// (entities) with their definitions, visual styles, and detail and section
+// view styles. One table row per kind gives the two ways: the proxy's
+// groups to the fields when writing, and the fields back to groups when a
+// DWG file is read, so that both formats give the drawing the same objects. Materials, which the drawing database keeps
+// with their groups, are read and written the same way (at the end).
 #include "DwgBuilder.h"
 #include "DwgModelFromDbParts.h"
 #include "DwgFields.h"
@@ -1042,6 +1043,8 @@ class ViewStyleCursor {
   bool doc(DwgModelDocViewStyle& d) {
     if (!integer(70, d.version) || !text(3, d.description) || !flag(290, d.modified)) return false;
     if (m_c.at(300) && (!text(300, d.displayName) || !integer(90, d.flags))) return false;
+    // Files from 2018 on show the description when no display name is given.
+    if (d.displayName.empty()) d.displayName = d.description;
     return true;
   }
 
