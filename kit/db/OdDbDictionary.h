@@ -100,7 +100,9 @@ class OdDbPlaceHolder : public OdDbObject {
   ODRX_DECLARE_MEMBERS(OdDbPlaceHolder);
 };
 
-// Material (MATERIAL): only its name and description are kept.
+// Material (MATERIAL): its name and description, and its own groups (those
+// after its subclass marker, name and description among them) as a drawing
+// file gives them, so that the material is written back whole.
 class OdDbMaterial : public OdDbObject {
   ODRX_DECLARE_MEMBERS(OdDbMaterial);
 
@@ -109,9 +111,12 @@ class OdDbMaterial : public OdDbObject {
   void setName(const OdString& n) { m_name = n; }
   const OdString& description() const { return m_description; }
   void setDescription(const OdString& d) { m_description = d; }
+  const std::vector<OdDbDxfGroup>& groups() const { return m_groups; }
+  std::vector<OdDbDxfGroup>& groups() { return m_groups; }
 
  private:
   OdString m_name, m_description;
+  std::vector<OdDbDxfGroup> m_groups;
 };
 
 // An object of a kind the kit does not know, kept with its groups.

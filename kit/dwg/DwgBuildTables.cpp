@@ -234,6 +234,9 @@ constexpr ObjectKind kObjectKinds[] = {
     {0, "DGNDEFINITION", dwgBuildProxyKind},
     {0, "DIMASSOC", dwgBuildProxyKind},
     {0, "VISUALSTYLE", dwgBuildProxyKind},
+    {0, "MATERIAL", kind<DwgMaterialData, dwgBuildMaterial>},
+    {0, "ACDBDETAILVIEWSTYLE", dwgBuildProxyKind},
+    {0, "ACDBSECTIONVIEWSTYLE", dwgBuildProxyKind},
     {0, "ACDB_TEXTOBJECTCONTEXTDATA_CLASS", dwgBuildProxyKind},
 };
 

@@ -186,13 +186,16 @@ void dwgBuildSortEnts(DwgBuilder& b, const DwgObject& o, const DwgSortEntsData& 
 void dwgBuildLayout(DwgBuilder& b, const DwgObject& o, const DwgLayoutData& d);
 void dwgBuildMLineStyle(DwgBuilder& b, const DwgObject& o, const DwgMLineStyleData& d);
 void dwgBuildImageDef(DwgBuilder& b, const DwgObject& o, const DwgImageDefData& d);
+// A material, with the groups a DXF file gives it (DwgModelFromDbProxies.cpp).
+void dwgBuildMaterial(DwgBuilder& b, const DwgObject& o, const DwgMaterialData& d);
 // An object kept as its DXF groups: the common groups, then the subclass
 // marker; the kind's own groups are appended to it.
 OdDbProxyObjectPtr dwgProxyObject(const DwgObject& o, const char* subclass);
 // The objects a DXF drawing keeps as proxies, from their fields
 // (DwgModelFromDbProxies.cpp): colour book colours, multileader styles,
 // scales, dictionary variables, image and wipeout display settings, clip
-// boundaries, dimension ties and underlay definitions.
+// boundaries, dimension ties, underlay definitions, visual styles and
+// detail and section view styles.
 void dwgBuildProxyKind(DwgBuilder& b, const DwgObject& o);
 // The entities a DXF drawing keeps as proxies (underlays), as proxy
 // entities with the groups of their own part.

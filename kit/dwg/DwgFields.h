@@ -1939,6 +1939,143 @@ template <class S> void dwgFields(S& s, DwgDimAssocData& e) {
   s.dataEnds();
 }
 
+// MATERIAL: the colours and maps in the order files store them; a colour's
+// value only when it overrides the current one, a map's file name only when
+// its source is an image file.
+template <class S> void dwgFieldsMaterialColor(S& s, DwgMaterialColor& c) {
+  s.RC(c.method);
+  s.BD(c.factor);
+  if (c.method == 1) s.BL(c.value);
+}
+
+template <class S> void dwgFieldsMaterialMap(S& s, DwgMaterialMap& m) {
+  s.BD(m.blend);
+  for (std::uint8_t& v : m.mapping) s.RC(v);
+  for (double& v : m.transform) s.BD(v);
+  s.RC(m.source);
+  if (m.source == 1) s.T(m.file);
+}
+
+template <class S> void dwgFields(S& s, DwgMaterialData& e) {
+  s.T(e.name);
+  s.T(e.description);
+  dwgFieldsMaterialColor(s, e.ambient);
+  dwgFieldsMaterialColor(s, e.diffuse);
+  dwgFieldsMaterialMap(s, e.maps[0]);
+  dwgFieldsMaterialColor(s, e.specular);
+  dwgFieldsMaterialMap(s, e.maps[1]);
+  s.BD(e.gloss);
+  dwgFieldsMaterialMap(s, e.maps[2]);
+  s.BD(e.opacity);
+  dwgFieldsMaterialMap(s, e.maps[3]);
+  dwgFieldsMaterialMap(s, e.maps[4]);
+  s.BD(e.refractionIndex);
+  dwgFieldsMaterialMap(s, e.maps[5]);
+  if (s.atLeast(DwgVersion::R2007)) {
+    s.BD(e.translucence);
+    s.BD(e.selfIllumination);
+    s.BD(e.reflectivity);
+    s.BL(e.illuminationModel);
+    s.BL(e.channels);
+    s.BL(e.mode);
+  }
+  s.dataEnds();
+}
+
+// Detail and section view styles. The model documentation part, then the
+// style's own; values that the DXF groups give in one place are stored
+// apart in places (the section identifier's position, extension and
+// alignment and the bend extension come last, before the hatch angles).
+template <class S> void dwgFieldsModelDoc(S& s, DwgModelDocViewStyle& d) {
+  s.BS(d.version);
+  s.T(d.description);
+  s.B(d.modified);
+  if (s.atLeast(DwgVersion::R2018)) {
+    s.T(d.displayName);
+    s.BL(d.flags);
+  }
+}
+
+template <class S> void dwgFields(S& s, DwgDetailViewStyleData& e) {
+  dwgFieldsModelDoc(s, e.doc);
+  s.BS(e.version);
+  s.BL(e.flags);
+  s.H(e.idStyle);
+  s.CMC(e.idColor);
+  s.BD(e.idHeight);
+  s.H(e.arrow);
+  s.T(e.idText);
+  s.BD(e.idSpacing);
+  s.RC(e.idPlacement);
+  s.CMC(e.arrowColor);
+  s.BD(e.arrowSize);
+  s.H(e.boundaryLtype);
+  s.BL(e.boundaryWeight);
+  s.CMC(e.boundaryColor);
+  s.H(e.labelStyle);
+  s.CMC(e.labelColor);
+  s.BD(e.labelHeight);
+  s.BL(e.labelAttachment);
+  s.BD(e.labelOffset);
+  s.BL(e.labelAlignment);
+  s.T(e.labelPattern);
+  s.H(e.connectionLtype);
+  s.BL(e.connectionWeight);
+  s.CMC(e.connectionColor);
+  s.H(e.borderLtype);
+  s.BL(e.borderWeight);
+  s.CMC(e.borderColor);
+  s.RC(e.showArrows);
+  s.dataEnds();
+}
+
+template <class S> void dwgFields(S& s, DwgSectionViewStyleData& e) {
+  dwgFieldsModelDoc(s, e.doc);
+  s.BS(e.version);
+  s.BL(e.flags);
+  s.H(e.idStyle);
+  s.CMC(e.idColor);
+  s.BD(e.idHeight);
+  s.H(e.arrowStart);
+  s.H(e.arrowEnd);
+  s.CMC(e.arrowColor);
+  s.BD(e.arrowSize);
+  s.T(e.excluded);
+  s.BD(e.idOffset);
+  s.H(e.planeLtype);
+  s.BL(e.planeWeight);
+  s.CMC(e.planeColor);
+  s.H(e.bendLtype);
+  s.BL(e.bendWeight);
+  s.CMC(e.bendColor);
+  s.BD(e.bendLength);
+  s.BD(e.endLength);
+  s.H(e.labelStyle);
+  s.CMC(e.labelColor);
+  s.BD(e.labelHeight);
+  s.BL(e.labelAttachment);
+  s.BD(e.labelOffset);
+  s.BL(e.labelAlignment);
+  s.T(e.labelPattern);
+  s.CMC(e.hatchColor);
+  s.CMC(e.hatchBackground);
+  s.T(e.hatchPattern);
+  s.BD(e.hatchScale);
+  s.BL(e.hatchTransparency);
+  s.B(e.hatchFlag1);
+  s.B(e.hatchFlag2);
+  s.BL(e.idPosition);
+  s.BD(e.idExtension);
+  s.BL(e.idAlignment);
+  s.BD(e.bendExtension);
+  std::int32_t n = 0;
+  s.sizeOf(n, e.hatchAngles);
+  s.BL(n);
+  s.count(n, e.hatchAngles, 2);
+  for (double& a : e.hatchAngles) s.BD(a);
+  s.dataEnds();
+}
+
 // VISUALSTYLE. How each property is stored, as a letter: 'S' BS, 'L' BL,
 // 'C' RC, 'B' B, 'D' BD, 'I' a real kept as a whole BL, 'M' CMC, 'T' text;
 // '-' not stored. From 2013 on a property is stored as its kind says.
@@ -2275,6 +2412,9 @@ template <class S> bool dwgObjectFields(S& s, DwgObject& o) {
         dwgFields(s, dwgSlot<DwgUnderlayDefinitionData>(o));
       else if (o.dxfName == "DIMASSOC") dwgFields(s, dwgSlot<DwgDimAssocData>(o));
       else if (o.dxfName == "VISUALSTYLE") dwgFields(s, dwgSlot<DwgVisualStyleData>(o));
+      else if (o.dxfName == "MATERIAL") dwgFields(s, dwgSlot<DwgMaterialData>(o));
+      else if (o.dxfName == "ACDBDETAILVIEWSTYLE") dwgFields(s, dwgSlot<DwgDetailViewStyleData>(o));
+      else if (o.dxfName == "ACDBSECTIONVIEWSTYLE") dwgFields(s, dwgSlot<DwgSectionViewStyleData>(o));
       else if (o.dxfName == "ACDB_TEXTOBJECTCONTEXTDATA_CLASS") dwgFields(s, dwgSlot<DwgTextContextData>(o));
       else if (o.dxfName == "LAYOUT") dwgFields(s, dwgSlot<DwgLayoutData>(o));  // R2000 writing; read as fixed
       else return false;

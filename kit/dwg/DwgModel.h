@@ -678,6 +678,106 @@ struct DwgDimAssocData {
   std::vector<DwgDimAssocRef> refs;
 };
 
+// MATERIAL: how a rendered face looks. Colours are kept as their 32-bit
+// values (the method in the top byte), stored only when their method says
+// they override the current colour. Each map is a blend factor, three
+// mapping values, the 4x4 mapper transform (rows first), the source (1: an
+// image file, whose name follows) and the file name.
+struct DwgMaterialColor {
+  std::uint8_t method = 0;  // 0 the current colour, 1 this one
+  double factor = 1;
+  std::int32_t value = 0;
+};
+
+struct DwgMaterialMap {
+  double blend = 1;
+  std::array<std::uint8_t, 3> mapping{2, 1, 1};  // projection, tiling, automatic transform
+  std::array<double, 16> transform{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  std::uint8_t source = 1;
+  std::wstring file;
+};
+
+struct DwgMaterialData {
+  std::wstring name, description;
+  DwgMaterialColor ambient, diffuse, specular;
+  // Diffuse, specular, reflection, opacity, bump and refraction maps.
+  std::array<DwgMaterialMap, 6> maps;
+  double gloss = 0.5, opacity = 1, refractionIndex = 1;
+  // From 2007 on.
+  double translucence = 0, selfIllumination = 0, reflectivity = 0;
+  std::int32_t illuminationModel = 0, channels = 63, mode = 0;
+};
+
+// Detail and section view styles (ACDBDETAILVIEWSTYLE, ACDBSECTIONVIEWSTYLE):
+// how views cut out of a model are marked and labelled. Both start with the
+// model documentation part; files from 2018 on add a display name and flags
+// to it. Text styles and linetypes are references; colours are kept as read.
+struct DwgModelDocViewStyle {
+  std::int16_t version = 0;
+  std::wstring description, displayName;
+  bool modified = false;
+  std::int32_t flags = 0;  // from 2018 on
+};
+
+struct DwgDetailViewStyleData {
+  DwgModelDocViewStyle doc;
+  std::int16_t version = 0;
+  std::int32_t flags = 0;
+  // Identifier: text style, colour and height, arrow symbol, colour and
+  // size, a text and a spacing before it, and its placement.
+  std::uint64_t idStyle = 0, arrow = 0;
+  DwgColor idColor, arrowColor;
+  double idHeight = 0, arrowSize = 0, idSpacing = 0;
+  std::wstring idText;
+  std::uint8_t idPlacement = 0;
+  // Boundary, connection line and border: linetype, lineweight, colour.
+  std::uint64_t boundaryLtype = 0, connectionLtype = 0, borderLtype = 0;
+  std::int32_t boundaryWeight = 0, connectionWeight = 0, borderWeight = 0;
+  DwgColor boundaryColor, connectionColor, borderColor;
+  // View label: text style, colour, height, attachment, offset, alignment
+  // and pattern.
+  std::uint64_t labelStyle = 0;
+  DwgColor labelColor;
+  double labelHeight = 0, labelOffset = 0;
+  std::int32_t labelAttachment = 0, labelAlignment = 0;
+  std::wstring labelPattern;
+  std::uint8_t showArrows = 0;
+};
+
+struct DwgSectionViewStyleData {
+  DwgModelDocViewStyle doc;
+  std::int16_t version = 0;
+  std::int32_t flags = 0;
+  // Identifier: text style, colour and height, start and end arrows with
+  // their colour and size, the letters left out, an offset, a position, an
+  // extension and a further value.
+  std::uint64_t idStyle = 0, arrowStart = 0, arrowEnd = 0;
+  DwgColor idColor, arrowColor;
+  double idHeight = 0, arrowSize = 0, idOffset = 0, idExtension = 0;
+  std::wstring excluded;
+  std::int32_t idPosition = 0, idAlignment = 0;
+  // Cutting plane and its bends: linetypes, lineweights, colours and three
+  // lengths.
+  std::uint64_t planeLtype = 0, bendLtype = 0;
+  std::int32_t planeWeight = 0, bendWeight = 0;
+  DwgColor planeColor, bendColor;
+  double bendLength = 0, bendExtension = 0, endLength = 0;
+  // View label as for detail views.
+  std::uint64_t labelStyle = 0;
+  DwgColor labelColor;
+  double labelHeight = 0, labelOffset = 0;
+  std::int32_t labelAttachment = 0, labelAlignment = 0;
+  std::wstring labelPattern;
+  // Hatch: colour, background colour, pattern, scale, transparency, two
+  // flags and the hatch angles.
+  DwgColor hatchColor, hatchBackground;
+  std::wstring hatchPattern;
+  double hatchScale = 1;
+  std::int32_t hatchTransparency = 0;
+  bool hatchFlag1 = false, hatchFlag2 = false;
+  std::vector<double> hatchAngles;
+};
+
 // VISUALSTYLE: how a shaded view draws faces, edges and the display. The
 // properties are kept in the order files from 2013 on store them, each with
 // the flag that files from 2010 on keep beside it; older files store the
@@ -744,7 +844,8 @@ using DwgFieldsVariant =
                  DwgDbColorData, DwgModelerData, DwgMLeaderStyleData, DwgScaleData, DwgDictionaryVarData,
                  DwgRasterVariablesData, DwgWipeoutVariablesData, DwgSpatialFilterData,
                  DwgTableStyleData, DwgVisualStyleData, DwgTextContextData,
-                 DwgUnderlayData, DwgUnderlayDefinitionData, DwgDimAssocData>;
+                 DwgUnderlayData, DwgUnderlayDefinitionData, DwgDimAssocData, DwgMaterialData,
+                 DwgDetailViewStyleData, DwgSectionViewStyleData>;
 
 struct DwgObject {
   std::uint16_t type = 0;

@@ -75,6 +75,9 @@ class DwgModelMaker {
   // An object a DXF drawing kept as a proxy, for the kinds the file stores
   // with fields (DwgModelFromDbProxies.cpp); false when its groups do not fit.
   bool addProxyObject(const OdDbProxyObject* p);
+  // A material, from its groups (DwgModelFromDbProxies.cpp); false when
+  // they do not fit.
+  bool addMaterial(const OdDbMaterial* m);
   // An entity a DXF drawing kept as a proxy, for the kinds the file stores
   // with fields (underlays); false when its groups do not fit.
   bool addProxyEntity(const OdDbProxyEntity* p, std::uint64_t block, unsigned entMode);

@@ -2,11 +2,12 @@
 // kinds a DWG file stores with fields: groups, draw-order tables, colour
 // book colours, multileader styles, annotation scales, dictionary variables,
 // the image and wipeout display settings, the clip boundaries of block
-// references, the ties of dimensions to what they measure, and underlays
-// (entities) with their definitions. One table row per kind gives
-// the two ways: the proxy's groups to the fields when writing, and the
-// fields back to groups when a DWG file is read, so that both formats give
-// the drawing the same objects.
+// references, the ties of dimensions to what they measure, underlays
+// (entities) with their definitions, visual styles, and detail and section
+// view styles. One table row per kind gives the two ways: the proxy's
+// groups to the fields when writing, and the fields back to groups when a
+// DWG file is read, so that both formats give the drawing the same objects. Materials, which the drawing database keeps
+// with their groups, are read and written the same way (at the end).
 #include "DwgBuilder.h"
 #include "DwgModelFromDbParts.h"
 #include "DwgFields.h"
@@ -980,6 +981,223 @@ void dimAssocGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVersion) {
   }
 }
 
+// ---- detail and section view styles ----
+// Their groups come in a fixed order: the model documentation part (with
+// a display name and flags in files from 2018 on), the version and flags,
+// then each part after a 71 numbering it. Files of 2000 give no colours;
+// later ones give each as an index, with a true colour's value after it.
+
+// The groups of a view style, one after another.
+class ViewStyleCursor {
+ public:
+  ViewStyleCursor(ProxyGroups& g, DwgVersion v) : m_g(g), m_c(g), m_v(v) {}
+  bool done() { return m_c.done(); }
+  template <class T> bool integer(int code, T& v) { return m_c.integer(code, v); }
+  bool real(int code, double& v) { return m_c.real(code, v); }
+  bool text(int code, std::wstring& v) { return m_c.text(code, v); }
+  bool flag(int code, bool& v) {
+    int i = 0;
+    if (!m_c.integer(code, i) || (i != 0 && i != 1)) return false;
+    v = i != 0;
+    return true;
+  }
+  // The number that opens a part.
+  bool part(int n) {
+    int got = -1;
+    return m_c.integer(71, got) && got == n;
+  }
+  // A reference to an object the file holds; others are left empty.
+  bool handle(std::uint64_t& h) {
+    std::uint64_t v = 0;
+    if (!m_c.handle(340, v)) return false;
+    h = m_g.written(v) ? v : 0;
+    return true;
+  }
+  // A colour: ByLayer (or `absent`) when the groups give none.
+  bool color(DwgColor& c, std::int16_t absent = 256) {
+    std::int16_t index = absent;
+    std::int32_t rgb = 0;
+    bool hasTrue = false;
+    if (m_c.at(62)) {
+      if (!m_c.integer(62, index) || index < 0 || index > 257) return false;
+      hasTrue = m_c.at(420);
+      if (hasTrue && !m_c.integer(420, rgb)) return false;
+    }
+    c = DwgColor();
+    if (m_v <= DwgVersion::R2000) {
+      c.index = index;
+      return true;
+    }
+    c.index = 0;
+    if (hasTrue) {
+      c.hasRgb = true;
+      c.rgb = std::uint32_t(rgb) & 0xFFFFFF;
+    } else {
+      c.rgb = index == 256   ? 0xC0000000u
+              : index == 0   ? 0xC1000000u
+              : index == 257 ? 0xC8000000u
+                             : 0xC3000000u | std::uint32_t(index);
+    }
+    return true;
+  }
+  bool doc(DwgModelDocViewStyle& d) {
+    if (!integer(70, d.version) || !text(3, d.description) || !flag(290, d.modified)) return false;
+    if (m_c.at(300) && (!text(300, d.displayName) || !integer(90, d.flags))) return false;
+    // Files from 2018 on show the description when no display name is given.
+    if (d.displayName.empty()) d.displayName = d.description;
+    return true;
+  }
+
+ private:
+  ProxyGroups& m_g;
+  GroupCursor m_c;
+  DwgVersion m_v;
+};
+
+// Colours as files from 2004 on give them in groups.
+void viewStyleColorGroups(GroupsOut& out, const DwgColor& c, DwgVersion v) {
+  if (v <= DwgVersion::R2000) return;
+  bool hasTrue = false;
+  out.integer(62, visualStyleIndex(c, hasTrue));
+  if (hasTrue) out.integer(420, std::int32_t(c.rgb & 0xFFFFFF));
+}
+
+void viewStyleDocGroups(GroupsOut& out, const DwgModelDocViewStyle& d, DwgVersion v) {
+  out.integer(70, d.version);
+  out.text(3, d.description);
+  out.integer(290, d.modified);
+  if (v >= DwgVersion::R2018) {
+    out.text(300, d.displayName);
+    out.integer(90, d.flags);
+  }
+}
+
+void detailViewStyleFields(ProxyGroups& g, DwgFieldsVariant& f) {
+  DwgDetailViewStyleData& d = f.emplace<DwgDetailViewStyleData>();
+  ViewStyleCursor c(g, g.version());
+  const bool ok = c.doc(d.doc) && c.integer(70, d.version) && c.part(0) && c.integer(90, d.flags) && c.part(1) &&
+                  c.handle(d.idStyle) && c.color(d.idColor) && c.real(40, d.idHeight) && c.handle(d.arrow) &&
+                  c.color(d.arrowColor) && c.real(40, d.arrowSize) && c.text(300, d.idText) &&
+                  c.real(40, d.idSpacing) && c.integer(280, d.idPlacement) && c.part(2) && c.handle(d.boundaryLtype) &&
+                  c.integer(90, d.boundaryWeight) && c.color(d.boundaryColor) && c.part(3) && c.handle(d.labelStyle) &&
+                  c.color(d.labelColor) && c.real(40, d.labelHeight) && c.integer(90, d.labelAttachment) &&
+                  c.real(40, d.labelOffset) && c.integer(90, d.labelAlignment) && c.text(300, d.labelPattern) &&
+                  c.part(4) && c.handle(d.connectionLtype) && c.integer(90, d.connectionWeight) &&
+                  c.color(d.connectionColor) && c.handle(d.borderLtype) && c.integer(90, d.borderWeight) &&
+                  c.color(d.borderColor) && c.integer(280, d.showArrows) && c.done();
+  if (!ok) g.fail();
+}
+
+void detailViewStyleGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVersion v) {
+  const auto& d = std::get<DwgDetailViewStyleData>(f);
+  viewStyleDocGroups(out, d.doc, v);
+  out.text(100, L"AcDbDetailViewStyle");
+  out.integer(70, d.version);
+  out.integer(71, 0);
+  out.integer(90, d.flags);
+  out.integer(71, 1);
+  out.handle(340, d.idStyle);
+  viewStyleColorGroups(out, d.idColor, v);
+  out.real(40, d.idHeight);
+  out.handle(340, d.arrow);
+  viewStyleColorGroups(out, d.arrowColor, v);
+  out.real(40, d.arrowSize);
+  out.text(300, d.idText);
+  out.real(40, d.idSpacing);
+  out.integer(280, d.idPlacement);
+  out.integer(71, 2);
+  out.handle(340, d.boundaryLtype);
+  out.integer(90, d.boundaryWeight);
+  viewStyleColorGroups(out, d.boundaryColor, v);
+  out.integer(71, 3);
+  out.handle(340, d.labelStyle);
+  viewStyleColorGroups(out, d.labelColor, v);
+  out.real(40, d.labelHeight);
+  out.integer(90, d.labelAttachment);
+  out.real(40, d.labelOffset);
+  out.integer(90, d.labelAlignment);
+  out.text(300, d.labelPattern);
+  out.integer(71, 4);
+  out.handle(340, d.connectionLtype);
+  out.integer(90, d.connectionWeight);
+  viewStyleColorGroups(out, d.connectionColor, v);
+  out.handle(340, d.borderLtype);
+  out.integer(90, d.borderWeight);
+  viewStyleColorGroups(out, d.borderColor, v);
+  out.integer(280, d.showArrows);
+}
+
+void sectionViewStyleFields(ProxyGroups& g, DwgFieldsVariant& f) {
+  DwgSectionViewStyleData& d = f.emplace<DwgSectionViewStyleData>();
+  ViewStyleCursor c(g, g.version());
+  std::int32_t angles = 0;
+  bool ok = c.doc(d.doc) && c.integer(70, d.version) && c.part(0) && c.integer(90, d.flags) && c.part(1) &&
+            c.handle(d.idStyle) && c.color(d.idColor) && c.real(40, d.idHeight) && c.handle(d.arrowStart) &&
+            c.handle(d.arrowEnd) && c.color(d.arrowColor) && c.real(40, d.arrowSize) && c.text(300, d.excluded) &&
+            c.real(40, d.idOffset) && c.integer(90, d.idPosition) && c.real(40, d.idExtension) &&
+            c.integer(90, d.idAlignment) && c.part(2) && c.handle(d.planeLtype) && c.integer(90, d.planeWeight) &&
+            c.color(d.planeColor) && c.handle(d.bendLtype) && c.integer(90, d.bendWeight) && c.color(d.bendColor) &&
+            c.real(40, d.bendLength) && c.real(40, d.bendExtension) && c.real(40, d.endLength) && c.part(3) &&
+            c.handle(d.labelStyle) && c.color(d.labelColor) && c.real(40, d.labelHeight) &&
+            c.integer(90, d.labelAttachment) && c.real(40, d.labelOffset) && c.integer(90, d.labelAlignment) &&
+            c.text(300, d.labelPattern) && c.part(4) && c.color(d.hatchColor) && c.color(d.hatchBackground, 257) &&
+            c.text(300, d.hatchPattern) && c.real(40, d.hatchScale) && c.integer(90, d.hatchTransparency) &&
+            c.flag(290, d.hatchFlag1) && c.flag(290, d.hatchFlag2) && c.integer(90, angles) && angles >= 0 &&
+            std::size_t(angles) <= g.all().size();
+  for (std::int32_t i = 0; ok && i < angles; ++i) ok = c.real(40, d.hatchAngles.emplace_back());
+  if (!ok || !c.done()) g.fail();
+}
+
+void sectionViewStyleGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVersion v) {
+  const auto& d = std::get<DwgSectionViewStyleData>(f);
+  viewStyleDocGroups(out, d.doc, v);
+  out.text(100, L"AcDbSectionViewStyle");
+  out.integer(70, d.version);
+  out.integer(71, 0);
+  out.integer(90, d.flags);
+  out.integer(71, 1);
+  out.handle(340, d.idStyle);
+  viewStyleColorGroups(out, d.idColor, v);
+  out.real(40, d.idHeight);
+  out.handle(340, d.arrowStart);
+  out.handle(340, d.arrowEnd);
+  viewStyleColorGroups(out, d.arrowColor, v);
+  out.real(40, d.arrowSize);
+  out.text(300, d.excluded);
+  out.real(40, d.idOffset);
+  out.integer(90, d.idPosition);
+  out.real(40, d.idExtension);
+  out.integer(90, d.idAlignment);
+  out.integer(71, 2);
+  out.handle(340, d.planeLtype);
+  out.integer(90, d.planeWeight);
+  viewStyleColorGroups(out, d.planeColor, v);
+  out.handle(340, d.bendLtype);
+  out.integer(90, d.bendWeight);
+  viewStyleColorGroups(out, d.bendColor, v);
+  out.real(40, d.bendLength);
+  out.real(40, d.bendExtension);
+  out.real(40, d.endLength);
+  out.integer(71, 3);
+  out.handle(340, d.labelStyle);
+  viewStyleColorGroups(out, d.labelColor, v);
+  out.real(40, d.labelHeight);
+  out.integer(90, d.labelAttachment);
+  out.real(40, d.labelOffset);
+  out.integer(90, d.labelAlignment);
+  out.text(300, d.labelPattern);
+  out.integer(71, 4);
+  viewStyleColorGroups(out, d.hatchColor, v);
+  viewStyleColorGroups(out, d.hatchBackground, v);
+  out.text(300, d.hatchPattern);
+  out.real(40, d.hatchScale);
+  out.integer(90, d.hatchTransparency);
+  out.integer(290, d.hatchFlag1);
+  out.integer(290, d.hatchFlag2);
+  out.integer(90, std::int64_t(d.hatchAngles.size()));
+  for (double a : d.hatchAngles) out.real(40, a);
+}
+
 struct ProxyKind {
   const char* dxfName;
   const char* subclass;
@@ -1010,6 +1228,8 @@ constexpr ProxyKind kKinds[] = {
     {"DGNUNDERLAY", "AcDbUnderlayReference", 0, underlayFields, underlayGroups, true},
     {"VISUALSTYLE", "AcDbVisualStyle", 0, visualStyleFields, visualStyleGroups},
     {"ACDB_TEXTOBJECTCONTEXTDATA_CLASS", "AcDbObjectContextData", 0, textContextFields, textContextGroups},
+    {"ACDBDETAILVIEWSTYLE", "AcDbModelDocViewStyle", 0, detailViewStyleFields, detailViewStyleGroups},
+    {"ACDBSECTIONVIEWSTYLE", "AcDbModelDocViewStyle", 0, sectionViewStyleFields, sectionViewStyleGroups},
 };
 
 const ProxyKind* kindOf(std::string_view dxfName) {
@@ -1086,4 +1306,143 @@ void dwgBuildProxyKind(DwgBuilder& b, const DwgObject& o) {
   GroupsOut out(p->groups(), &b);
   kind->toGroups(out, o.fields, b.version());
   b.add(p.get(), o, b.id(o.owner));
+}
+
+// ---- materials ----
+// A material's groups name each colour and map by codes of their own. The
+// DXF files leave out values at their defaults: a colour's method 0 and
+// factor 1, a map's blend 1, source 1 (an image file; 0 for the refraction
+// map, whose source is written only when set), mapping values 2, 1, 1 and
+// the identity transform; the values files from 2007 on add at 0, but for
+// the channel flags, always written.
+
+namespace {
+
+struct MaterialColorCodes {
+  int method, factor, value;
+};
+constexpr MaterialColorCodes kMaterialColorCodes[3] = {{70, 40, 90}, {71, 41, 91}, {76, 45, 92}};
+
+struct MaterialMapCodes {
+  int blend, source, file;
+  std::array<int, 3> mapping;
+  int transform;
+};
+constexpr MaterialMapCodes kMaterialMapCodes[6] = {
+    {42, 72, 3, {73, 74, 75}, 43},       {46, 77, 4, {78, 79, 170}, 47},      {48, 171, 6, {172, 173, 174}, 49},
+    {141, 175, 7, {176, 177, 178}, 142}, {143, 179, 8, {270, 271, 272}, 144}, {146, 273, 9, {274, 275, 276}, 147},
+};
+constexpr std::size_t kRefractionMap = 5;
+
+DwgMaterialColor& materialColor(DwgMaterialData& d, std::size_t i) {
+  return i == 0 ? d.ambient : i == 1 ? d.diffuse : d.specular;
+}
+
+void materialFields(ProxyGroups& g, DwgMaterialData& d) {
+  g.text(1, d.name);
+  g.text(2, d.description, false);
+  for (std::size_t i = 0; i < 3; ++i) {
+    DwgMaterialColor& c = materialColor(d, i);
+    const MaterialColorCodes& k = kMaterialColorCodes[i];
+    g.integer(k.method, c.method, false);
+    g.real(k.factor, c.factor, false);
+    g.integer(k.value, c.value, false);
+  }
+  for (std::size_t i = 0; i < d.maps.size(); ++i) {
+    DwgMaterialMap& m = d.maps[i];
+    const MaterialMapCodes& k = kMaterialMapCodes[i];
+    g.real(k.blend, m.blend, false);
+    g.text(k.file, m.file, false);
+    m.source = i == kRefractionMap && m.file.empty() ? 0 : 1;
+    g.integer(k.source, m.source, false);
+    for (std::size_t j = 0; j < 3; ++j) g.integer(k.mapping[j], m.mapping[j], false);
+    // The transform is all sixteen values or none.
+    std::size_t n = 0;
+    for (const OdDbDxfGroup& x : g.all()) {
+      if (x.code != k.transform) continue;
+      if (n == m.transform.size() || !ProxyGroups::parseReal(x.value, m.transform[n])) return g.fail();
+      ++n;
+    }
+    if (n != 0 && n != m.transform.size()) return g.fail();
+  }
+  g.real(44, d.gloss, false);
+  g.real(140, d.opacity, false);
+  g.real(145, d.refractionIndex, false);
+  g.real(148, d.translucence, false);
+  g.real(149, d.selfIllumination, false);
+  g.real(468, d.reflectivity, false);
+  g.integer(93, d.illuminationModel, false);
+  g.integer(94, d.channels, false);
+}
+
+void materialGroups(GroupsOut& out, const DwgMaterialData& d, DwgVersion v) {
+  out.text(1, d.name);
+  if (!d.description.empty()) out.text(2, d.description);
+  auto color = [&](std::size_t i) {
+    const DwgMaterialColor& c = i == 0 ? d.ambient : i == 1 ? d.diffuse : d.specular;
+    const MaterialColorCodes& k = kMaterialColorCodes[i];
+    if (c.method != 0) out.integer(k.method, c.method);
+    if (c.factor != 1) out.real(k.factor, c.factor);
+    if (c.method == 1) out.integer(k.value, c.value);
+  };
+  auto map = [&](std::size_t i) {
+    const DwgMaterialMap& m = d.maps[i];
+    const MaterialMapCodes& k = kMaterialMapCodes[i];
+    if (m.blend != 1) out.real(k.blend, m.blend);
+    if (m.source != (i == kRefractionMap ? 0 : 1)) out.integer(k.source, m.source);
+    if (m.source == 1 && !m.file.empty()) out.text(k.file, m.file);
+    constexpr std::array<std::uint8_t, 3> kMapping{2, 1, 1};
+    for (std::size_t j = 0; j < 3; ++j)
+      if (m.mapping[j] != kMapping[j]) out.integer(k.mapping[j], m.mapping[j]);
+    if (m.transform != DwgMaterialMap().transform)
+      for (double x : m.transform) out.real(k.transform, x);
+  };
+  color(0);
+  color(1);
+  map(0);
+  if (d.gloss != 0.5) out.real(44, d.gloss);
+  color(2);
+  map(1);
+  map(2);
+  if (d.opacity != 1) out.real(140, d.opacity);
+  map(3);
+  map(4);
+  if (d.refractionIndex != 1) out.real(145, d.refractionIndex);
+  map(5);
+  if (v < DwgVersion::R2007) return;
+  if (d.translucence != 0) out.real(148, d.translucence);
+  if (d.selfIllumination != 0) out.real(149, d.selfIllumination);
+  if (d.reflectivity != 0) out.real(468, d.reflectivity);
+  if (d.illuminationModel != 0) out.integer(93, d.illuminationModel);
+  out.integer(94, d.channels);
+}
+
+}  // namespace
+
+bool DwgModelMaker::addMaterial(const OdDbMaterial* m) {
+  std::vector<OdDbDxfGroup> groups = m->groups();
+  // A material made in the drawing database has its name and description only.
+  if (groups.empty()) {
+    groups.push_back({1, m->name().toUtf8()});
+    if (!m->description().isEmpty()) groups.push_back({2, m->description().toUtf8()});
+  }
+  groups.insert(groups.begin(), OdDbDxfGroup{100, "AcDbMaterial"});
+  ProxyGroups g(*this, groups);
+  DwgMaterialData d;
+  if (g.ok()) materialFields(g, d);
+  const std::uint16_t type = classNumber("MATERIAL");
+  if (!g.ok() || !type) return false;
+  DwgObject& o = add(h(m->objectId()), type, "MATERIAL", false);
+  common(o, m, h(m->ownerId()));
+  o.fields = std::move(d);
+  return true;
+}
+
+void dwgBuildMaterial(DwgBuilder& b, const DwgObject& o, const DwgMaterialData& d) {
+  auto m = odMakeObject<OdDbMaterial>();
+  m->setName(OdString(d.name));
+  m->setDescription(OdString(d.description));
+  GroupsOut out(m->groups(), &b);
+  materialGroups(out, d, b.version());
+  b.add(m.get(), o, b.id(o.owner));
 }

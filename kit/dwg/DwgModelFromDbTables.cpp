@@ -65,6 +65,9 @@ constexpr ClassEntry kClasses[] = {
     {"DGNUNDERLAY", "AcDbDgnReference", "ObjectDBX Classes", 4095, true},
     {"DIMASSOC", "AcDbDimAssoc", "AcDbDimAssoc", 0, false},
     {"VISUALSTYLE", "AcDbVisualStyle", "ObjectDBX Classes", 4095, false},
+    {"MATERIAL", "AcDbMaterial", "ObjectDBX Classes", 1153, false},
+    {"ACDBDETAILVIEWSTYLE", "AcDbDetailViewStyle", "ObjectDBX Classes", 1025, false},
+    {"ACDBSECTIONVIEWSTYLE", "AcDbSectionViewStyle", "ObjectDBX Classes", 1025, false},
     {"ACDB_TEXTOBJECTCONTEXTDATA_CLASS", "AcDbTextObjectContextData", "ObjectDBX Classes", 1153, false},
 };
 
@@ -618,6 +621,11 @@ bool DwgModelMaker::addObject(const OdDbObject* obj) {
     x.loaded = d->isLoaded();
     x.units = std::uint8_t(d->resolutionUnits());
     return true;
+  }
+  if (auto* m = OdDbMaterial::cast(obj)) {
+    if (addMaterial(m)) return true;
+    skip("MATERIAL");
+    return false;
   }
   if (auto* proxy = OdDbProxyObject::cast(obj); proxy && !proxy->originalDxfName().isEmpty()) {
     if (addProxyObject(proxy)) return true;

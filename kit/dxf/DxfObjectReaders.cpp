@@ -153,7 +153,10 @@ OdDbObjectPtr readPlaceHolder(DxfReaderContext&) { return odMakeObject<OdDbPlace
 
 OdDbObjectPtr readMaterial(DxfReaderContext& ctx) {
   auto m = odMakeObject<OdDbMaterial>();
+  // Its own groups, after the subclass marker, are kept for writing back.
   for (const DxfGroup& g : body(ctx)) {
+    if (g.code == 100) continue;
+    m->groups().push_back(OdDbDxfGroup{OdInt16(g.code), dxfGroupText(g)});
     if (g.code == 1 && m->name().isEmpty()) m->setName(ctx.text(g));
     else if (g.code == 2 && m->description().isEmpty()) m->setDescription(ctx.text(g));
   }

@@ -269,6 +269,10 @@ bool writeMaterial(DxfOutput& out, const OdDbObject* obj) {
   auto* m = OdDbMaterial::cast(obj);
   out.objectStart("MATERIAL", obj, obj->ownerId());
   out.raw(100, "AcDbMaterial");
+  if (!m->groups().empty()) {
+    for (const OdDbDxfGroup& g : m->groups()) out.kept(g.code, g.value);
+    return true;
+  }
   out.text(1, m->name());
   out.text(2, m->description());
   return true;

@@ -9,10 +9,11 @@ CRC error, with no error flag the DWG sample of its version lacks, and
 finds, kind by kind, as many entities as in the DWG sample of the same
 drawing and release, for every kind the program did not name as left out,
 and as many groups, draw-order tables, scales, multileader styles, visual
-styles and the other small objects the DXF keeps as proxies. LibreDWG reads
-the written underlay with the placing and display values it reads from the
-DWG sample, and the header variables at the end of the header as in the
-sample, and an underlay scaled, rotated, tilted and faded away from the
+styles, materials, detail and section view styles and the other small
+objects the DXF keeps as proxies. LibreDWG reads the written underlay
+with the placing and display values it reads from the DWG sample, the
+header variables at the end of the header as in the sample, and an
+underlay scaled, rotated, tilted and faded away from the
 defaults (each sample's, changed) with those values. The written file, read
 back by the program and drawn as SVG, gives the same drawing as the source:
 the SVG elements by kind are equal.
@@ -82,10 +83,12 @@ def left_out(stdout):
     return kinds
 
 
-# Objects a DXF drawing keeps as proxies that the DWG file stores with fields.
+# Objects a DXF drawing keeps as proxies that the DWG file stores with
+# fields, and materials.
 PROXY_KINDS = ("GROUP", "SORTENTSTABLE", "DBCOLOR", "MLEADERSTYLE", "SCALE", "DICTIONARYVAR",
                "RASTERVARIABLES", "WIPEOUTVARIABLES", "SPATIAL_FILTER", "TABLESTYLE", "PDFDEFINITION", "DIMASSOC",
-               "VISUALSTYLE", "ACDB_TEXTOBJECTCONTEXTDATA_CLASS")
+               "VISUALSTYLE", "ACDB_TEXTOBJECTCONTEXTDATA_CLASS", "MATERIAL", "ACDBDETAILVIEWSTYLE",
+               "ACDBSECTIONVIEWSTYLE")
 
 # Underlay groups set away from the defaults, and the values LibreDWG must
 # read for them (the rotation in radians).
