@@ -200,7 +200,8 @@ void DRAWSVG::PrepareFile() {
 }
 
 void DRAWSVG::FlushOut(bool force) {
-  if (!force && m_out.size() < (1u << 16)) return;
+  // Without an open file (a writer used on its own) the buffer keeps it all.
+  if (!force && (m_out.size() < (1u << 16) || !IsOpen())) return;
   GetStream().write(m_out.data(), static_cast<std::streamsize>(m_out.size()));
   m_flushed += m_out.size();
   m_out.clear();

@@ -86,7 +86,7 @@ class DRAWSVG : public TRANS_BASE2 {
 
   // Output buffer of the current file, handed to the stream in large pieces.
   std::string& Out() { return m_out; }
-  // Hands the buffer to the stream once it holds 64 KiB (or always, forced).
+  // Hands the buffer to the open file once it holds 64 KiB (or always, forced).
   void FlushOut(bool force);
   // Bytes of the current file so far, handed on or still buffered.
   std::size_t OutPosition() const { return m_flushed + m_out.size(); }
