@@ -277,6 +277,9 @@ class TRANS_BASE2 : public SFILE {
   // stays valid until the next call of the same operation.
   const char* p2x(double x);
   const char* p2y(double y);
+  // Appends the same text as p2x or p2y (without keeping it), "0" for a
+  // value that is not finite.
+  void AppendCoordinate(std::string& out, double value) const;
 
   // ---- Members ----
   // Geometry assembly
