@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "CommonRoutines.h"
 #include "TRANS_BASE2.h"
@@ -23,31 +24,48 @@ using ScaledText = std::array<char, 40>;
 // product's fraction is farther than that from one half, the rounded whole
 // number is the one exact arithmetic gives. Returns the end of the text, or
 // nullptr for values too large or too near a tie to decide this way.
+// The digits of units as a number of 10^-Digits, trailing fraction zeros and
+// a trailing point cut; Digits known here so that the divisions become
+// multiplications.
+template <int Digits> char* writeUnits(char* p, char* end, unsigned long long units) {
+  constexpr auto divisor = static_cast<unsigned long long>(kPowersOfTen[Digits]);
+  p = std::to_chars(p, end, units / divisor).ptr;
+  if constexpr (Digits > 0) {
+    unsigned long long rest = units % divisor;
+    if (rest != 0) {
+      int length = Digits;
+      while (rest % 10 == 0) {
+        rest /= 10;
+        --length;
+      }
+      *p++ = '.';
+      for (int k = length; k-- > 0; rest /= 10) p[k] = static_cast<char>('0' + rest % 10);
+      p += length;
+    }
+  }
+  return p;
+}
+
+template <int... Digits>
+char* writeUnitsOf(int digits, char* p, char* end, unsigned long long units, std::integer_sequence<int, Digits...>) {
+  char* result = p;
+  ((digits == Digits ? (result = writeUnits<Digits>(p, end, units), true) : false) || ...);
+  return result;
+}
+
 char* formatByScaling(double value, int digits, ScaledText& text) {
   const double scaled = value * kPowersOfTen[std::size_t(digits)];
   constexpr double kLargest = 4503599627370496.0 / 64;  // 2^46: the product's last place is below 1/64
   if (!(std::abs(scaled) < kLargest)) return nullptr;
   const double magnitude = std::abs(scaled);
-  const double whole = std::floor(magnitude);
-  const double fraction = magnitude - whole;  // exact: both below 2^46
+  // Truncation is the floor of a magnitude below 2^46.
+  const auto truncated = static_cast<unsigned long long>(magnitude);
+  const double fraction = magnitude - static_cast<double>(truncated);  // exact: both below 2^46
   if (std::abs(fraction - 0.5) < 1.0 / 32) return nullptr;
-  auto units = static_cast<unsigned long long>(whole) + (fraction > 0.5 ? 1 : 0);
-  const auto divisor = static_cast<unsigned long long>(kPowersOfTen[std::size_t(digits)]);
+  const auto units = truncated + (fraction > 0.5 ? 1 : 0);
   char* p = text.data();
   if (std::signbit(value)) *p++ = '-';
-  p = std::to_chars(p, text.data() + text.size(), units / divisor).ptr;
-  unsigned long long rest = units % divisor;
-  if (rest != 0) {
-    int length = digits;
-    while (rest % 10 == 0) {
-      rest /= 10;
-      --length;
-    }
-    *p++ = '.';
-    for (int k = length; k-- > 0; rest /= 10) p[k] = static_cast<char>('0' + rest % 10);
-    p += length;
-  }
-  return p;
+  return writeUnitsOf(digits, p, text.data() + text.size(), units, std::make_integer_sequence<int, 16>());
 }
 
 // The text of a finite value that formatByScaling cannot decide, from the
