@@ -10,6 +10,10 @@
 #             once by bench/make-big-dxf.py in WORKDIR and kept there
 # Environment: WORKDIR (default: a new temporary folder), RUNS (default 3),
 #              WARMUP (default 1).
+# The 2,000,000-entity drawing is a manual run (about 420 MB of DXF and 2 GB
+# of memory on the vector roads): bench/roads.sh PROGRAM 2000000. Whether the
+# cost stays linear in the entities, and how the threaded roads scale with
+# the cores: bench/scaling.sh (entities | cores).
 set -euo pipefail
 program=$(realpath "$1")
 shift

@@ -42,6 +42,21 @@ void FontGroupList::reindex() {
 }
 
 FontGroup& FontGroupList::groupFor(const std::string& fontName, double size) {
+  if (this->size() < kFewGroups) {
+    // Most colour groups hold texts of one or two fonts and sizes: a search
+    // of every group is as quick as the index and keeps its memory. A group
+    // of undefined size is found only by an undefined size, as below.
+    const bool finite = std::isfinite(size);
+    for (FontGroup& group : *this) {
+      if (group.fontName == fontName && (finite || !std::isfinite(group.size)) && sameFontSize(group.size, size))
+        return group;
+    }
+    FontGroup group;
+    group.fontName = fontName;
+    group.size = size;
+    push_back(std::move(group));
+    return back();
+  }
   // Groups added or removed other than here: the index is made anew.
   if (indexed_ != this->size()) reindex();
   std::size_t found = this->size();

@@ -85,8 +85,8 @@ using ArcList = std::vector<ArcRecord>;
 using EllipseList = std::vector<EllipseRecord>;
 
 // The font groups of one colour group in the order they were made, with an
-// index by font name and size, so that finding the group of a text does not
-// search every group.
+// index by font name and size once there are more than a few, so that finding
+// the group of a text does not search every group.
 class FontGroupList : public StableList<FontGroup> {
  public:
   // The first group made for the font whose size matches within a relative
@@ -96,6 +96,8 @@ class FontGroupList : public StableList<FontGroup> {
   FontGroup& groupFor(const std::string& fontName, double size);
 
  private:
+  // Below this many groups they are searched in full and not indexed.
+  static constexpr std::size_t kFewGroups = 8;
   void reindex();
   // Finite sizes of each font, to the position of their group.
   std::map<std::string, std::multimap<double, std::size_t>, std::less<>> index_;

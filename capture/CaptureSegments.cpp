@@ -9,12 +9,29 @@
 namespace {
 // Points of a cubic Bezier curve between its ends.
 constexpr int kBezierSteps = 10;
+
+// std::hypot(dx, dy) < limit for a limit >= 0. The sum of squares settles
+// nearly every case without the library call; only a sum within a relative
+// 1e-9 of the limit's square, where its rounding could matter, asks hypot.
+bool shorterThan(double dx, double dy, double limit) {
+  const double squares = dx * dx + dy * dy;
+  const double square = limit * limit;
+  // Squares far from 1 lose their relative precision (or all of it).
+  if (!(square > 1e-200 && square < 1e200)) return std::hypot(dx, dy) < limit;
+  if (squares < square * (1 - 1e-9)) return true;
+  if (squares > square * (1 + 1e-9)) return false;
+  return std::hypot(dx, dy) < limit;
+}
 }  // namespace
 
 bool TRANS_BASE2::AddSegment(bool fill, double x1, double y1, double x2, double y2) {
   // The selection is refreshed first, so that the route follows the layer the
   // segment is drawn on.
   SetPathAttributes(fill);
+  return AddSegmentInSelection(fill, x1, y1, x2, y2);
+}
+
+bool TRANS_BASE2::AddSegmentInSelection(bool fill, double x1, double y1, double x2, double y2) {
   bool linkTaken = false;
   if (currentLink) {
     // The link gets the area; the geometry still belongs to its layer.
@@ -57,17 +74,17 @@ bool TRANS_BASE2::DrawSegment(SegmentRun& run, PathList* paths, SegmentList* lin
     UpdateExtents(x2, y2);
     const double dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
     if (dx < tolerance / 2 && dy < tolerance / 2) return false;
-    if (std::hypot(dx, dy) < tolerance) return false;
+    if (shorterThan(dx, dy, tolerance)) return false;
     if (!paths) return false;
     // A run only grows within the selection it was started in.
     if (!run.points.empty() && (run.paths != paths || run.lines != lines || run.width != lineWidth)) { FinishRun(run); }
-    double gap = tolerance;
+    bool startsRun = true;
     if (!run.points.empty()) {
       const CapturePoint& last = run.points.back();
       const double gx = x1 - last.x, gy = y1 - last.y;
-      gap = (gx == 0 && gy == 0) ? 0.0 : std::hypot(gx, gy);
+      startsRun = (gx == 0 && gy == 0) ? 0.0 >= tolerance : !shorterThan(gx, gy, tolerance);
     }
-    if (gap >= tolerance) {
+    if (startsRun) {
       FinishRun(run);
       run.paths = paths;
       run.lines = lines;

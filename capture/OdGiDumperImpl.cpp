@@ -83,14 +83,25 @@ void OdGiDumperImpl::OutputPolyline(OdInt32 numPoints, const OdGePoint3d* points
   if (bPolygon) list.push_back(list.front());
   m_outPtr->DrawPolyline(list, fill);
 #else
+  // The figure's first segment selects its layer, colour group and width;
+  // the others are filed in that selection.
   const OdGePoint3d* lastSent = &points[0];
+  bool selected = false;
+  auto send = [&](const OdGePoint3d& from, const OdGePoint3d& to) {
+    if (selected) {
+      m_outPtr->AddSegmentInSelection(fill, from.x, from.y, to.x, to.y);
+    } else {
+      m_outPtr->AddSegment(fill, from.x, from.y, to.x, to.y);
+      selected = true;
+    }
+  };
   for (OdInt32 i = 1; i < numPoints; ++i) {
     if (differs(points[i], *lastSent) || filling) {
-      m_outPtr->AddSegment(fill, lastSent->x, lastSent->y, points[i].x, points[i].y);
+      send(*lastSent, points[i]);
       lastSent = &points[i];
     }
   }
-  if (bPolygon) m_outPtr->AddSegment(fill, lastSent->x, lastSent->y, points[0].x, points[0].y);
+  if (bPolygon) send(*lastSent, points[0]);
 #endif
 }
 

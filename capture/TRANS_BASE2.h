@@ -232,6 +232,10 @@ class TRANS_BASE2 : public SFILE {
   // The segment entry of the dumper's polyline output; true when the segment
   // was taken into a run.
   bool AddSegment(bool fill, double x1, double y1, double x2, double y2);
+  // AddSegment for the further segments of one figure: nothing that selects
+  // the layer, colour group or width has changed since the figure's first
+  // segment, so the selection it made stands.
+  bool AddSegmentInSelection(bool fill, double x1, double y1, double x2, double y2);
   bool DrawSegment(SegmentRun& run, PathList* paths, SegmentList* lines, double x1, double y1, double x2, double y2);
   bool IsRecentSegment(double x1, double y1, double x2, double y2);
   int AddPoint(SegmentRun& run, double x, double y);
@@ -273,6 +277,9 @@ class TRANS_BASE2 : public SFILE {
   // stays valid until the next call of the same operation.
   const char* p2x(double x);
   const char* p2y(double y);
+  // Appends the same text as p2x or p2y (without keeping it), "0" for a
+  // value that is not finite.
+  void AppendCoordinate(std::string& out, double value) const;
 
   // ---- Members ----
   // Geometry assembly

@@ -110,6 +110,16 @@ int Converter::ConvertToVector(int code) {
   else if (bGrey) writer.SetColorMode(2);
 
   int result = Convert();
+  // The captured records are all the writer reads: the drawing and the kit
+  // objects that hold it are let go first, so that the file is written in
+  // the memory they took.
+  pLayoutHelper = nullptr;
+  pDwgContext = nullptr;
+  pDevice = nullptr;
+  if (pDb) {
+    traceLine("Release Database Pointer");
+    pDb = nullptr;
+  }
   if (writer.OutputDrawing() != 0) {
     printLine("ERROR: the output could not be written");
     if (result >= 0) result = ConverterResult::kOutputFailed;

@@ -59,6 +59,7 @@ class DRAWSNAP : public TRANS_BASE2 {
   // a blank follows every eleventh when blanks is set.
   void WritePathData(const PointList& points, std::size_t count, bool blanks, int& segments);
   void WriteStep(double fromX, double fromY, double toX, double toY);
+  void AppendStep(std::string& text, double fromX, double fromY, double toX, double toY);
 
   // ---- Rooms, links and thumbnail ----
   void OutputRooms(bool drawingForm);
@@ -89,7 +90,7 @@ class DRAWSNAP : public TRANS_BASE2 {
 
   // The view being written: one of the captured views, never a copy.
   const ViewRecord* currentView = nullptr;
-  std::string stepText_;  // text of the path step being written
+  std::string stepText_;  // text of the path or step being written
   bool bAppData = false;
   OdArray<OdString> layerIds;
   OdArray<OdString> layerNames;

@@ -221,27 +221,47 @@ void DRAWSNAP::WritePen(bool close, bool end, int index) {
   else out() << ".attr({\"stroke-width\" : lvjs_LW" << index << "})";
 }
 
+namespace {
+// A long path goes to the stream in pieces of about this size.
+constexpr std::size_t kPathTextPiece = std::size_t(1) << 16;
+}  // namespace
+
 void DRAWSNAP::WritePathData(const PointList& points, std::size_t count, bool blanks, int& segments) {
   if (count == 0) return;
-  out() << "M" << X(points[0].x) << "," << Y(H() - points[0].y);
+  // Paths are most of the file: the path's text is put together first and
+  // goes to the stream in one piece.
+  std::string& text = stepText_;
+  text.clear();
+  text += 'M';
+  AppendCoordinate(text, points[0].x);
+  text += ',';
+  AppendCoordinate(text, H() - points[0].y);
   for (std::size_t i = 1; i < count; ++i) {
-    WriteStep(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
+    AppendStep(text, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
     if (blanks && ++segments > 10) {
-      out() << " ";
+      text += ' ';
       segments = 0;
     }
+    if (text.size() >= kPathTextPiece) {
+      out().write(text.data(), std::streamsize(text.size()));
+      text.clear();
+    }
   }
+  out().write(text.data(), std::streamsize(text.size()));
+}
+
+void DRAWSNAP::WriteStep(double fromX, double fromY, double toX, double toY) {
+  std::string& text = stepText_;
+  text.clear();
+  AppendStep(text, fromX, fromY, toX, toY);
+  out().write(text.data(), std::streamsize(text.size()));
 }
 
 // One step of path data: horizontal, vertical or diagonal, relative when
 // short, absolute (x, page height - y) otherwise.
-void DRAWSNAP::WriteStep(double fromX, double fromY, double toX, double toY) {
-  // Paths are most of the file: each step is put together first and goes to
-  // the stream in one piece.
-  std::string& step = stepText_;
-  step.clear();
-  auto x = [&](double v) { step += std::isfinite(v) ? p2x(v) : "0"; };
-  auto y = [&](double v) { step += std::isfinite(v) ? p2y(v) : "0"; };
+void DRAWSNAP::AppendStep(std::string& step, double fromX, double fromY, double toX, double toY) {
+  auto x = [&](double v) { AppendCoordinate(step, v); };
+  auto y = [&](double v) { AppendCoordinate(step, v); };
   double dx = toX - fromX;
   double dy = toY - fromY;
   if (std::abs(dy) < tolerance) {
@@ -271,5 +291,4 @@ void DRAWSNAP::WriteStep(double fromX, double fromY, double toX, double toY) {
     step += ',';
     y(H() - toY);
   }
-  out().write(step.data(), std::streamsize(step.size()));
 }

@@ -176,6 +176,7 @@ int DRAWSVG::WriteViewFile(ViewRecord& view, const OdString& name, OutputFileSet
   }
   PrepareFile();
   m_out.clear();
+  m_flushed = 0;
   fileIds.clear();
   WriteDocument(view);
   FlushOut(true);
@@ -199,8 +200,10 @@ void DRAWSVG::PrepareFile() {
 }
 
 void DRAWSVG::FlushOut(bool force) {
-  if (!force && m_out.size() < (1u << 16)) return;
+  // Without an open file (a writer used on its own) the buffer keeps it all.
+  if (!force && (m_out.size() < (1u << 16) || !IsOpen())) return;
   GetStream().write(m_out.data(), static_cast<std::streamsize>(m_out.size()));
+  m_flushed += m_out.size();
   m_out.clear();
 }
 

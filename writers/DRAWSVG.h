@@ -86,7 +86,10 @@ class DRAWSVG : public TRANS_BASE2 {
 
   // Output buffer of the current file, handed to the stream in large pieces.
   std::string& Out() { return m_out; }
+  // Hands the buffer to the open file once it holds 64 KiB (or always, forced).
   void FlushOut(bool force);
+  // Bytes of the current file so far, handed on or still buffered.
+  std::size_t OutPosition() const { return m_flushed + m_out.size(); }
   // An id not yet used in the current file: base, or base_2, base_3, ...
   std::string UniqueFileId(const std::string& base);
 
@@ -117,4 +120,5 @@ class DRAWSVG : public TRANS_BASE2 {
   const ViewRecord* writingView = nullptr;
   std::unordered_set<std::string> fileIds;
   std::string m_out;
+  std::size_t m_flushed = 0;  // bytes of the current file handed to the stream
 };

@@ -70,15 +70,16 @@ bool DRAWSVG::OutputLines(const SegmentList& lines) {
   bool first = true;
   std::size_t elementStart = 0;
   for (const SegmentRecord& s : lines) {
-    if (first || s.lineWidth != previous || m_out.size() - elementStart > kMaxPathData) {
+    if (first || s.lineWidth != previous || OutPosition() - elementStart > kMaxPathData) {
       if (!first) m_out += "\" />";
-      elementStart = m_out.size();
+      elementStart = OutPosition();
       WriteStrokePathStart(s.lineWidth, "");
       previous = s.lineWidth;
       first = false;
     }
     path.moveTo(m_out, s.x1 * scale, s.y1 * scale);
     path.lineTo(m_out, s.x2 * scale, s.y2 * scale);
+    FlushOut(false);
   }
   m_out += "\" />\n";
   return true;
@@ -94,13 +95,14 @@ bool DRAWSVG::OutputPath(const PathList& paths) {
       const std::size_t count =
           std::min<std::size_t>(record.points.size(), std::size_t(std::max(record.pointCount, 0)));
       if (count >= 2) {
-        if (!open || record.lineWidth != previous || m_out.size() - elementStart > kMaxPathData) {
+        if (!open || record.lineWidth != previous || OutPosition() - elementStart > kMaxPathData) {
           if (open) m_out += "\" />";
-          elementStart = m_out.size();
+          elementStart = OutPosition();
           WriteStrokePathStart(record.lineWidth, " opacity=\".7\"");
           open = true;
         }
         path.append(m_out, std::span<const CapturePoint>(record.points.data(), count));
+        FlushOut(false);
       }
       previous = record.lineWidth;
     }
@@ -119,9 +121,9 @@ bool DRAWSVG::OutputFill(const PathList& fills, double opacity) {
       const std::size_t count =
           std::min<std::size_t>(record.points.size(), std::size_t(std::max(record.pointCount, 0)));
       if (count < 2) continue;
-      if (!open || record.lineWidth != previous || m_out.size() - elementStart > kMaxPathData) {
+      if (!open || record.lineWidth != previous || OutPosition() - elementStart > kMaxPathData) {
         if (open) m_out += " Z \"/>\n";
-        elementStart = m_out.size();
+        elementStart = OutPosition();
         m_out += "<path fill=\"" + colorName + "\" opacity=\"";
         svgw::appendNumber(m_out, opacity);
         m_out += "\" stroke-width=\"0\" d=\"";
@@ -129,6 +131,7 @@ bool DRAWSVG::OutputFill(const PathList& fills, double opacity) {
         open = true;
       }
       path.append(m_out, std::span<const CapturePoint>(record.points.data(), count));
+      FlushOut(false);
     }
   } catch (...) { printLine("Error in OutputFill"); }
   if (open) m_out += " Z \"/>\n";
@@ -150,9 +153,9 @@ bool DRAWSVG::OutputArcs(const ArcList& arcs) {
   };
   std::size_t elementStart = 0;
   for (const ArcRecord& arc : arcs) {
-    if (first || arc.lineWidth != previous || m_out.size() - elementStart > kMaxPathData) {
+    if (first || arc.lineWidth != previous || OutPosition() - elementStart > kMaxPathData) {
       if (!first) m_out += "\" />";
-      elementStart = m_out.size();
+      elementStart = OutPosition();
       WriteStrokePathStart(arc.lineWidth, "");
       previous = arc.lineWidth;
       first = false;
@@ -170,6 +173,7 @@ bool DRAWSVG::OutputArcs(const ArcList& arcs) {
     }
     arcTo(arc.radius, sweep > 180 && sweep < 359.999, arc.cx + arc.radius * std::cos(end),
           arc.cy + arc.radius * std::sin(end));
+    FlushOut(false);
   }
   m_out += "\" />\n";
   return true;

@@ -258,25 +258,50 @@ long long toUnits(double value, int precision) {
   if (!std::isfinite(value)) return 0;
   const double factor = kPowers[std::size_t(clampPrecision(precision))];
   const double scaled = std::clamp(value * factor, -kMaxUnits, kMaxUnits);
-  return std::llround(scaled);
+  // Rounds half away from zero as std::llround does, without the library
+  // call: below 2^52 the fraction left by truncation is exact.
+  static_assert(kMaxUnits < 4503599627370496.0);
+  long long units = static_cast<long long>(scaled);
+  const double fraction = scaled - static_cast<double>(units);
+  if (fraction >= 0.5) ++units;
+  else if (fraction <= -0.5) --units;
+  return units;
 }
 
+namespace {
+// The digits of magnitude as units of 10^-Precision: the whole part, then a
+// point and the fraction unless it is all zeros, with one trailing zero cut.
+template <int Precision> char* formatUnits(char* p, char* end, unsigned long long magnitude) {
+  constexpr auto divisor = static_cast<unsigned long long>(kPowers[Precision]);
+  p = std::to_chars(p, end, magnitude / divisor).ptr;
+  if constexpr (Precision > 0) {
+    unsigned long long rest = magnitude % divisor;
+    if (rest != 0) {
+      *p++ = '.';
+      for (int k = Precision; k-- > 0; rest /= 10) p[k] = static_cast<char>('0' + rest % 10);
+      p += p[Precision - 1] == '0' ? Precision - 1 : Precision;
+    }
+  }
+  return p;
+}
+}  // namespace
+
 void appendUnits(std::string& out, long long units, int precision) {
-  precision = clampPrecision(precision);
   // Sign, up to 20 digits, point and up to 6 fraction digits.
   std::array<char, 32> buf{};
   char* p = buf.data();
+  char* const end = buf.data() + buf.size();
   if (units < 0) *p++ = '-';
   const unsigned long long magnitude =
       units < 0 ? 0ULL - static_cast<unsigned long long>(units) : static_cast<unsigned long long>(units);
-  const auto divisor = static_cast<unsigned long long>(kPowers[std::size_t(precision)]);
-  p = std::to_chars(p, buf.data() + buf.size(), magnitude / divisor).ptr;
-  // A fraction of only zeros is dropped; otherwise one trailing zero is cut.
-  unsigned long long rest = magnitude % divisor;
-  if (precision > 0 && rest != 0) {
-    *p++ = '.';
-    for (int k = precision; k-- > 0; rest /= 10) p[k] = static_cast<char>('0' + rest % 10);
-    p += p[precision - 1] == '0' ? precision - 1 : precision;
+  switch (clampPrecision(precision)) {
+    case 0: p = formatUnits<0>(p, end, magnitude); break;
+    case 1: p = formatUnits<1>(p, end, magnitude); break;
+    case 2: p = formatUnits<2>(p, end, magnitude); break;
+    case 3: p = formatUnits<3>(p, end, magnitude); break;
+    case 4: p = formatUnits<4>(p, end, magnitude); break;
+    case 5: p = formatUnits<5>(p, end, magnitude); break;
+    default: p = formatUnits<6>(p, end, magnitude); break;
   }
   out.append(buf.data(), p);
 }

@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "CaptureRecords.h"
 
@@ -59,6 +62,36 @@ TEST(FontGroupListTest, GroupsClearedOrAddedElsewhereAreIndexedAnew) {
   EXPECT_EQ(&groups.groupFor("simplex", 2.0), &groups[1]);
   EXPECT_EQ(&groups.groupFor("arial", 1.0), &fresh);
   EXPECT_EQ(groups.size(), 2u);
+}
+
+TEST(FontGroupListTest, SearchedAndIndexedListsFindTheSameGroups) {
+  // A few groups are searched in full, more are indexed: the same lookups
+  // find the same groups either way, undefined sizes included.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  // Every finite size of a font matches a group of infinite size made before.
+  const std::vector<std::pair<std::string, double>> lookups = {
+      {"arial", 2.5},    {"arial", inf},    {"arial", 7.0},   {"arial", nan},          {"arial", 2.5 + 1e-12},
+      {"simplex", inf},  {"simplex", inf},  {"arial", -0.0},  {"simplex", 3.0},        {"arial", 2.5002},
+      {"simplex", nan},  {"simplex", 3.1},  {"romans", 1.0},  {"romans", 1.0 + 1e-12}, {"arial", 2.5},
+      {"simplex", -inf}, {"romans", 2.0},   {"romans", 3.0},  {"romans", 2.0},         {"romans", 1.0},
+      {"arial", 2.5},    {"simplex", -inf}, {"simplex", nan}, {"arial", nan}};
+  auto answers = [&](int fillers) {
+    FontGroupList groups;
+    for (int i = 0; i < fillers; ++i) groups.groupFor("filler", 1.0 + i);
+    std::vector<std::size_t> found;
+    for (const auto& [font, size] : lookups) {
+      const FontGroup* group = &groups.groupFor(font, size);
+      std::size_t at = 0;
+      while (&groups[at] != group) ++at;
+      found.push_back(at - std::size_t(fillers));
+    }
+    return found;
+  };
+  const std::vector<std::size_t> searched = answers(0);
+  EXPECT_EQ(searched, answers(20));
+  EXPECT_EQ(searched,
+            (std::vector<std::size_t>{0, 1, 1, 2, 0, 3, 4, 1, 3, 1, 5, 3, 6, 6, 0, 3, 7, 8, 7, 6, 0, 3, 9, 10}));
 }
 
 }  // namespace
