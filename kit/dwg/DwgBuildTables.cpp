@@ -233,6 +233,11 @@ constexpr ObjectKind kObjectKinds[] = {
     {0, "DWFDEFINITION", dwgBuildProxyKind},
     {0, "DGNDEFINITION", dwgBuildProxyKind},
     {0, "DIMASSOC", dwgBuildProxyKind},
+    {0, "ACDB_BLOCKREPRESENTATION_DATA", dwgBuildProxyKind},
+    {0, "ACDB_DYNAMICBLOCKPURGEPREVENTER_VERSION", dwgBuildProxyKind},
+    {0, "ACDBPERSSUBENTMANAGER", dwgBuildProxyKind},
+    {0, "ACDBASSOCPERSSUBENTMANAGER", dwgBuildProxyKind},
+    {0, "ACAD_EVALUATION_GRAPH", dwgBuildProxyKind},
     {0, "VISUALSTYLE", dwgBuildProxyKind},
     {0, "ACDB_TEXTOBJECTCONTEXTDATA_CLASS", dwgBuildProxyKind},
 };

@@ -64,6 +64,11 @@ constexpr ClassEntry kClasses[] = {
     {"DGNDEFINITION", "AcDbDgnDefinition", "ObjectDBX Classes", 1153, false},
     {"DGNUNDERLAY", "AcDbDgnReference", "ObjectDBX Classes", 4095, true},
     {"DIMASSOC", "AcDbDimAssoc", "AcDbDimAssoc", 0, false},
+    {"ACDB_BLOCKREPRESENTATION_DATA", "AcDbBlockRepresentationData", "ObjectDBX Classes", 1153, false},
+    {"ACDB_DYNAMICBLOCKPURGEPREVENTER_VERSION", "AcDbDynamicBlockPurgePreventer", "ObjectDBX Classes", 1153, false},
+    {"ACDBPERSSUBENTMANAGER", "AcDbPersSubentManager", "AcDbPersSubentManager", 1024, false},
+    {"ACDBASSOCPERSSUBENTMANAGER", "AcDbAssocPersSubentManager", "ObjectDBX Classes", 1024, false},
+    {"ACAD_EVALUATION_GRAPH", "AcDbEvalGraph", "ObjectDBX Classes", 1153, false},
     {"VISUALSTYLE", "AcDbVisualStyle", "ObjectDBX Classes", 4095, false},
     {"ACDB_TEXTOBJECTCONTEXTDATA_CLASS", "AcDbTextObjectContextData", "ObjectDBX Classes", 1153, false},
 };

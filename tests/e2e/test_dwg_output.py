@@ -84,7 +84,8 @@ def left_out(stdout):
 # Objects a DXF drawing keeps as proxies that the DWG file stores with fields.
 PROXY_KINDS = ("GROUP", "SORTENTSTABLE", "DBCOLOR", "MLEADERSTYLE", "SCALE", "DICTIONARYVAR",
                "RASTERVARIABLES", "WIPEOUTVARIABLES", "SPATIAL_FILTER", "TABLESTYLE", "PDFDEFINITION", "DIMASSOC",
-               "VISUALSTYLE", "ACDB_TEXTOBJECTCONTEXTDATA_CLASS")
+               "VISUALSTYLE", "ACDB_TEXTOBJECTCONTEXTDATA_CLASS", "ACDB_BLOCKREPRESENTATION_DATA",
+               "ACDB_DYNAMICBLOCKPURGEPREVENTER_VERSION", "ACDBPERSSUBENTMANAGER", "ACDBASSOCPERSSUBENTMANAGER")
 
 # Underlay groups set away from the defaults, and the values LibreDWG must
 # read for them (the rotation in radians).
