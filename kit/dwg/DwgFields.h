@@ -82,6 +82,8 @@ class DwgFieldReader {
     v = m_s.dat.rawBytes(m_s.dat.bitsLeft() / 8);
     if (std::size_t at = v.find(marker); at != std::string::npos) v.resize(at + marker.size());
   }
+  // The bits of the data stream not read yet.
+  std::size_t dataLeft() const { return m_s.dat.bitsLeft(); }
   // The object's data must end here (what follows are its references).
   void dataEnds() {
     if (m_s.dat.bitsLeft() != 0) throw OdError(eCorruptedFile, OdString("DWG object data goes on past its fields"));
@@ -2076,6 +2078,58 @@ template <class S> void dwgFields(S& s, DwgSectionViewStyleData& e) {
   s.dataEnds();
 }
 
+// ACDB_BLOCKREPRESENTATION_DATA and ACDB_DYNAMICBLOCKPURGEPREVENTER_VERSION.
+template <class S> void dwgFields(S& s, DwgBlockTieData& e) {
+  s.BS(e.version);
+  s.H(e.block);
+  s.dataEnds();
+}
+
+// ACDBPERSSUBENTMANAGER and ACDBASSOCPERSSUBENTMANAGER: the values run to
+// the end of the data (the associative manager's flag after them); each
+// takes at least two bits, so the run is bounded by the object's size.
+template <class S> void dwgFields(S& s, DwgSubentManagerData& e, bool assoc) {
+  s.BL(e.version);
+  if constexpr (S::kWrites) {
+    for (std::int32_t& v : e.values) s.BL(v);
+  } else {
+    const std::size_t tail = assoc ? 1 : 0;
+    while (s.dataLeft() > tail) s.BL(e.values.emplace_back());
+  }
+  if (assoc) s.B(e.flag);
+  s.dataEnds();
+}
+
+// ACAD_EVALUATION_GRAPH.
+template <class S> void dwgFields(S& s, DwgEvalGraphData& e) {
+  s.BL(e.firstNode);
+  s.BL(e.lastNode);
+  std::int32_t nodes = 0;
+  s.sizeOf(nodes, e.nodes);
+  s.BL(nodes);
+  s.count(nodes, e.nodes, 7 * 2 + 8);
+  for (DwgEvalNode& n : e.nodes) {
+    s.BL(n.id);
+    s.BL(n.flags);
+    s.BL(n.nextId);
+    s.H(n.expression);
+    for (std::int32_t& l : n.links) s.BL(l);
+  }
+  std::int32_t edges = 0;
+  s.sizeOf(edges, e.edges);
+  s.BL(edges);
+  s.count(edges, e.edges, 10 * 2);
+  for (DwgEvalEdge& d : e.edges) {
+    s.BL(d.id);
+    s.BL(d.flags);
+    s.BL(d.refCount);
+    s.BL(d.from);
+    s.BL(d.to);
+    for (std::int32_t& l : d.links) s.BL(l);
+  }
+  s.dataEnds();
+}
+
 // VISUALSTYLE. How each property is stored, as a letter: 'S' BS, 'L' BL,
 // 'C' RC, 'B' B, 'D' BD, 'I' a real kept as a whole BL, 'M' CMC, 'T' text;
 // '-' not stored. From 2013 on a property is stored as its kind says.
@@ -2411,6 +2465,11 @@ template <class S> bool dwgObjectFields(S& s, DwgObject& o) {
       else if (o.dxfName == "PDFDEFINITION" || o.dxfName == "DWFDEFINITION" || o.dxfName == "DGNDEFINITION")
         dwgFields(s, dwgSlot<DwgUnderlayDefinitionData>(o));
       else if (o.dxfName == "DIMASSOC") dwgFields(s, dwgSlot<DwgDimAssocData>(o));
+      else if (o.dxfName == "ACDB_BLOCKREPRESENTATION_DATA" || o.dxfName == "ACDB_DYNAMICBLOCKPURGEPREVENTER_VERSION")
+        dwgFields(s, dwgSlot<DwgBlockTieData>(o));
+      else if (o.dxfName == "ACDBPERSSUBENTMANAGER" || o.dxfName == "ACDBASSOCPERSSUBENTMANAGER")
+        dwgFields(s, dwgSlot<DwgSubentManagerData>(o), o.dxfName == "ACDBASSOCPERSSUBENTMANAGER");
+      else if (o.dxfName == "ACAD_EVALUATION_GRAPH") dwgFields(s, dwgSlot<DwgEvalGraphData>(o));
       else if (o.dxfName == "VISUALSTYLE") dwgFields(s, dwgSlot<DwgVisualStyleData>(o));
       else if (o.dxfName == "MATERIAL") dwgFields(s, dwgSlot<DwgMaterialData>(o));
       else if (o.dxfName == "ACDBDETAILVIEWSTYLE") dwgFields(s, dwgSlot<DwgDetailViewStyleData>(o));

@@ -778,6 +778,44 @@ struct DwgSectionViewStyleData {
   std::vector<double> hatchAngles;
 };
 
+// Dynamic-block bookkeeping. ACDB_BLOCKREPRESENTATION_DATA ties an
+// anonymous block to the dynamic block it shows; the purge preventer keeps
+// a dynamic block from being purged. Both store a version and the block.
+struct DwgBlockTieData {
+  std::int16_t version = 1;
+  std::uint64_t block = 0;
+};
+
+// The managers of persistent subentity names (ACDBPERSSUBENTMANAGER and
+// ACDBASSOCPERSSUBENTMANAGER): a class version, then the values of their
+// steps and subentities as one run of 32-bit values; the associative
+// manager ends with a flag.
+struct DwgSubentManagerData {
+  std::int32_t version = 0;
+  std::vector<std::int32_t> values;
+  bool flag = false;
+};
+
+// ACAD_EVALUATION_GRAPH: the network of a dynamic block's parameters and
+// actions. Each node names the expression object it evaluates (which the
+// graph owns) and its four links; each edge joins two nodes.
+struct DwgEvalNode {
+  std::int32_t id = 0, flags = 0, nextId = 0;
+  std::uint64_t expression = 0;
+  std::int32_t links[4] = {};
+};
+
+struct DwgEvalEdge {
+  std::int32_t id = 0, flags = 0, refCount = 0, from = 0, to = 0;
+  std::int32_t links[5] = {};
+};
+
+struct DwgEvalGraphData {
+  std::int32_t firstNode = 0, lastNode = 0;
+  std::vector<DwgEvalNode> nodes;
+  std::vector<DwgEvalEdge> edges;
+};
+
 // VISUALSTYLE: how a shaded view draws faces, edges and the display. The
 // properties are kept in the order files from 2013 on store them, each with
 // the flag that files from 2010 on keep beside it; older files store the
@@ -845,7 +883,8 @@ using DwgFieldsVariant =
                  DwgRasterVariablesData, DwgWipeoutVariablesData, DwgSpatialFilterData,
                  DwgTableStyleData, DwgVisualStyleData, DwgTextContextData,
                  DwgUnderlayData, DwgUnderlayDefinitionData, DwgDimAssocData, DwgMaterialData,
-                 DwgDetailViewStyleData, DwgSectionViewStyleData>;
+                 DwgDetailViewStyleData, DwgSectionViewStyleData, DwgBlockTieData, DwgSubentManagerData,
+                 DwgEvalGraphData>;
 
 struct DwgObject {
   std::uint16_t type = 0;

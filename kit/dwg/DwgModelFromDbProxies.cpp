@@ -113,6 +113,16 @@ class ProxyGroups {
   }
   bool written(std::uint64_t h) const { return m_m.written(h); }
   DwgVersion version() const { return m_m.version(); }
+  // The object the groups are of, for fields that come from its place in
+  // the drawing.
+  void setObject(const OdDbObject* o) { m_object = o; }
+  // The block whose extension dictionary holds the object; zero when the
+  // object is held elsewhere.
+  std::uint64_t blockOfDictionary() const {
+    auto owner = m_object ? odOpen<OdDbDictionary>(m_object->ownerId()) : OdDbDictionaryPtr();
+    auto block = owner ? odOpen<OdDbBlockTableRecord>(owner->ownerId()) : OdDbBlockTableRecordPtr();
+    return block && block->extensionDictionary() == owner->objectId() ? m_m.h(block->objectId()) : 0;
+  }
   // The text style of a name; zero when the drawing has none of it.
   std::uint64_t textStyle(const std::string& name) const {
     auto table = odOpen<OdDbSymbolTable>(m_m.db().getTextStyleTableId());
@@ -172,6 +182,7 @@ class ProxyGroups {
 
  private:
   const DwgModelMaker& m_m;
+  const OdDbObject* m_object = nullptr;
   std::vector<OdDbDxfGroup> m_groups;
   bool m_ok = true;
 };
@@ -296,7 +307,9 @@ void sortEntsFields(ProxyGroups& g, DwgFieldsVariant& f) {
 
 void dbColorFields(ProxyGroups& g, DwgFieldsVariant& f) {
   DwgColor& c = f.emplace<DwgDbColorData>().color;
-  g.integer(62, c.index);
+  // DXF files of 2000 give no colour at all: such a colour is kept as by
+  // layer, which is what a colour object holds before it is set.
+  g.integer(62, c.index, false);
   if (c.index < 0 || c.index > 256) g.fail();
   if (g.find(420)) {
     std::int32_t rgb = 0;
@@ -1198,6 +1211,112 @@ void sectionViewStyleGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVersio
   for (double a : d.hatchAngles) out.real(40, a);
 }
 
+// ACDB_BLOCKREPRESENTATION_DATA: the version and the dynamic block an
+// anonymous block shows.
+void blockRepresentationFields(ProxyGroups& g, DwgFieldsVariant& f) {
+  DwgBlockTieData& d = f.emplace<DwgBlockTieData>();
+  g.integer(70, d.version);
+  g.handle(340, d.block, true);
+}
+
+void blockRepresentationGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVersion) {
+  const auto& d = std::get<DwgBlockTieData>(f);
+  out.integer(70, d.version);
+  out.handle(340, d.block);
+}
+
+// ACDB_DYNAMICBLOCKPURGEPREVENTER_VERSION: DXF gives only the version; the
+// block it keeps is the one whose extension dictionary holds it.
+void purgePreventerFields(ProxyGroups& g, DwgFieldsVariant& f) {
+  DwgBlockTieData& d = f.emplace<DwgBlockTieData>();
+  g.integer(70, d.version);
+  d.block = g.blockOfDictionary();
+  if (!d.block || !g.written(d.block)) g.fail();
+}
+
+void purgePreventerGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVersion) {
+  out.integer(70, std::get<DwgBlockTieData>(f).version);
+}
+
+// The subentity managers: their values are the 90 groups in order, the
+// first the class version, and the associative manager's flag is 290. The
+// version the samples show for each file version is the one written: the
+// associative manager is of version 1 in files before 2013 and 2 from then
+// on, the other of version 2 throughout.
+void subentManagerFields(ProxyGroups& g, DwgFieldsVariant& f, bool assoc) {
+  DwgSubentManagerData& d = f.emplace<DwgSubentManagerData>();
+  GroupCursor c(g);
+  if (!c.integer(90, d.version)) return g.fail();
+  const std::int32_t expected = !assoc ? 2 : g.version() >= DwgVersion::R2013 ? 2 : 1;
+  if (d.version != expected) return g.fail();
+  while (c.at(90)) {
+    if (d.values.size() >= 0x100000 || !c.integer(90, d.values.emplace_back())) return g.fail();
+  }
+  if (assoc && !c.integer(290, d.flag)) return g.fail();
+  if (!c.done()) g.fail();
+}
+
+void persSubentManagerFields(ProxyGroups& g, DwgFieldsVariant& f) { subentManagerFields(g, f, false); }
+void assocPersSubentManagerFields(ProxyGroups& g, DwgFieldsVariant& f) { subentManagerFields(g, f, true); }
+
+void persSubentManagerGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVersion) {
+  const auto& d = std::get<DwgSubentManagerData>(f);
+  out.integer(90, d.version);
+  for (std::int32_t v : d.values) out.integer(90, v);
+}
+
+void assocPersSubentManagerGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVersion v) {
+  persSubentManagerGroups(out, f, v);
+  out.integer(290, std::get<DwgSubentManagerData>(f).flag);
+}
+
+// ACAD_EVALUATION_GRAPH: the two ids (96, 97), then each node (91 id, 93
+// flags, 95 next id, 360 expression, four 92 links) and each edge (92 id,
+// 93 flags, 94 count, 91 from and to, five 92 links). The expressions are
+// checked once every object is added: a graph without them is left out.
+void evalGraphFields(ProxyGroups& g, DwgFieldsVariant& f) {
+  DwgEvalGraphData& d = f.emplace<DwgEvalGraphData>();
+  GroupCursor c(g);
+  if (!c.integer(96, d.firstNode) || !c.integer(97, d.lastNode)) return g.fail();
+  while (c.at(91)) {
+    DwgEvalNode& n = d.nodes.emplace_back();
+    if (d.nodes.size() > 0x100000 || !c.integer(91, n.id) || !c.integer(93, n.flags) || !c.integer(95, n.nextId) ||
+        !c.handle(360, n.expression) || n.expression == 0)
+      return g.fail();
+    for (std::int32_t& l : n.links)
+      if (!c.integer(92, l)) return g.fail();
+  }
+  while (!c.done()) {
+    DwgEvalEdge& e = d.edges.emplace_back();
+    if (d.edges.size() > 0x100000 || !c.integer(92, e.id) || !c.integer(93, e.flags) || !c.integer(94, e.refCount) ||
+        !c.integer(91, e.from) || !c.integer(91, e.to))
+      return g.fail();
+    for (std::int32_t& l : e.links)
+      if (!c.integer(92, l)) return g.fail();
+  }
+}
+
+void evalGraphGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVersion) {
+  const auto& d = std::get<DwgEvalGraphData>(f);
+  out.integer(96, d.firstNode);
+  out.integer(97, d.lastNode);
+  for (const DwgEvalNode& n : d.nodes) {
+    out.integer(91, n.id);
+    out.integer(93, n.flags);
+    out.integer(95, n.nextId);
+    out.handle(360, n.expression);
+    for (std::int32_t l : n.links) out.integer(92, l);
+  }
+  for (const DwgEvalEdge& e : d.edges) {
+    out.integer(92, e.id);
+    out.integer(93, e.flags);
+    out.integer(94, e.refCount);
+    out.integer(91, e.from);
+    out.integer(91, e.to);
+    for (std::int32_t l : e.links) out.integer(92, l);
+  }
+}
+
 struct ProxyKind {
   const char* dxfName;
   const char* subclass;
@@ -1230,6 +1349,14 @@ constexpr ProxyKind kKinds[] = {
     {"ACDB_TEXTOBJECTCONTEXTDATA_CLASS", "AcDbObjectContextData", 0, textContextFields, textContextGroups},
     {"ACDBDETAILVIEWSTYLE", "AcDbModelDocViewStyle", 0, detailViewStyleFields, detailViewStyleGroups},
     {"ACDBSECTIONVIEWSTYLE", "AcDbModelDocViewStyle", 0, sectionViewStyleFields, sectionViewStyleGroups},
+    {"ACDB_BLOCKREPRESENTATION_DATA", "AcDbBlockRepresentationData", 0, blockRepresentationFields,
+     blockRepresentationGroups},
+    {"ACDB_DYNAMICBLOCKPURGEPREVENTER_VERSION", "AcDbDynamicBlockPurgePreventer", 0, purgePreventerFields,
+     purgePreventerGroups},
+    {"ACDBPERSSUBENTMANAGER", "AcDbPersSubentManager", 0, persSubentManagerFields, persSubentManagerGroups},
+    {"ACDBASSOCPERSSUBENTMANAGER", "AcDbAssocPersSubentManager", 0, assocPersSubentManagerFields,
+     assocPersSubentManagerGroups},
+    {"ACAD_EVALUATION_GRAPH", "AcDbEvalGraph", 0, evalGraphFields, evalGraphGroups},
 };
 
 const ProxyKind* kindOf(std::string_view dxfName) {
@@ -1244,6 +1371,7 @@ bool DwgModelMaker::proxyObjectFits(const OdDbProxyObject* p) const {
   const ProxyKind* kind = kindOf(p->originalDxfName().toUtf8());
   if (!kind) return false;
   ProxyGroups groups(*this, p->groups());
+  groups.setObject(p);
   DwgFieldsVariant fields;
   if (groups.ok()) kind->toFields(groups, fields);
   return groups.ok();
@@ -1254,6 +1382,7 @@ bool DwgModelMaker::addProxyObject(const OdDbProxyObject* p) {
   const ProxyKind* kind = kindOf(name);
   if (!kind || kind->entity) return false;
   ProxyGroups groups(*this, p->groups());
+  groups.setObject(p);
   DwgFieldsVariant fields;
   if (groups.ok()) kind->toFields(groups, fields);
   if (!groups.ok()) return false;
@@ -1262,6 +1391,10 @@ bool DwgModelMaker::addProxyObject(const OdDbProxyObject* p) {
   DwgObject& o = add(h(p->objectId()), type, kind->dxfName, false);
   common(o, p, h(p->ownerId()));
   o.fields = std::move(fields);
+  // A graph evaluates the expressions its nodes name: without them it is
+  // left out.
+  if (const auto* graph = std::get_if<DwgEvalGraphData>(&o.fields))
+    for (const DwgEvalNode& n : graph->nodes) m_needed.emplace_back(o.handle, n.expression);
   return true;
 }
 

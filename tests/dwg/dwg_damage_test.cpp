@@ -181,8 +181,10 @@ TEST(DwgDamageRecovery, DamagedObjectIsReportedAndSkipped) {
 // Multileaders and tables hold nested counts (leader roots, their lines,
 // the lines' points and breaks; table rows and columns), visual styles a
 // long run of values of many kinds, materials texts whose presence their
-// sources decide, section view styles a count of hatch angles: damage inside
-// one of them rejects that object only, whatever its counts then say.
+// sources decide, section view styles a count of hatch angles, evaluation
+// graphs counts of nodes and edges, subentity managers a run of values to
+// the end of their data: damage inside one of them rejects that object
+// only, whatever its counts then say.
 TEST(DwgDamageRecovery, DamagedMultileaderOrTableIsSkipped) {
   const std::string bytes = readSample("sample_AC1015.dwg");
   ASSERT_FALSE(bytes.empty());
@@ -190,7 +192,8 @@ TEST(DwgDamageRecovery, DamagedMultileaderOrTableIsSkipped) {
   std::vector<DwgMapEntry> map = dwgReadObjectMap(sections);
   DwgModel model = dwgReadModel(bytes, true);
   for (const char* kind :
-       {"MULTILEADER", "ACAD_TABLE", "VISUALSTYLE", "MATERIAL", "ACDBSECTIONVIEWSTYLE", "ACDBDETAILVIEWSTYLE"}) {
+       {"MULTILEADER", "ACAD_TABLE", "VISUALSTYLE", "MATERIAL", "ACDBSECTIONVIEWSTYLE", "ACDBDETAILVIEWSTYLE",
+        "ACAD_EVALUATION_GRAPH", "ACDBASSOCPERSSUBENTMANAGER"}) {
     auto entry = std::find_if(map.begin(), map.end(), [&](const DwgMapEntry& m) {
       auto it = model.objects.find(m.handle);
       return it != model.objects.end() && it->second.dxfName == kind;

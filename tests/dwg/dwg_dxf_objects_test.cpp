@@ -245,7 +245,12 @@ constexpr const char* kProxyKinds[] = {"GROUP",
                                        "VISUALSTYLE",
                                        "ACDB_TEXTOBJECTCONTEXTDATA_CLASS",
                                        "PDFDEFINITION",
-                                       "DIMASSOC"};
+                                       "DIMASSOC",
+                                       "ACDB_BLOCKREPRESENTATION_DATA",
+                                       "ACDB_DYNAMICBLOCKPURGEPREVENTER_VERSION",
+                                       "ACDBPERSSUBENTMANAGER",
+                                       "ACDBASSOCPERSSUBENTMANAGER",
+                                       "ACAD_EVALUATION_GRAPH"};
 
 // How many objects of each kind the database holds: XRECORD and the proxies.
 std::map<std::string, int> recordCounts(OdDbDatabase& db) {
@@ -318,7 +323,13 @@ TEST_P(DwgDxfObjects, ModelerDataGivesTheEdgesOfTheDxf) {
 TEST_P(DwgDxfObjects, RecordsGroupsAndDrawOrderEqualTheDxf) {
   auto counts = recordCounts(*dwg);
   auto dxfCounts = recordCounts(*dxf);
-  for (const char* kind : kProxyKinds) EXPECT_EQ(counts[kind], dxfCounts[kind]) << kind;
+  // Every DWG sample holds the evaluation graphs of two solids' histories
+  // beside the dynamic block's; the DXF files of 2000 and 2004 leave them out.
+  const bool historyGraphs = std::string(GetParam().dxf) >= "sample_AC1021";
+  for (const char* kind : kProxyKinds)
+    if (std::string_view(kind) != "ACAD_EVALUATION_GRAPH") EXPECT_EQ(counts[kind], dxfCounts[kind]) << kind;
+  EXPECT_EQ(counts["ACAD_EVALUATION_GRAPH"], 3);
+  EXPECT_EQ(dxfCounts["ACAD_EVALUATION_GRAPH"], historyGraphs ? 3 : 1);
   // DXF files leave out a few records of their own (AutoCAD's settings).
   EXPECT_GE(counts["XRECORD"], dxfCounts["XRECORD"]);
   EXPECT_GT(dxfCounts["XRECORD"], 0);
@@ -378,6 +389,11 @@ TEST_P(DwgDxfObjects, RecordsGroupsAndDrawOrderEqualTheDxf) {
   EXPECT_EQ(byKind["PDFDEFINITION"], 1);
   EXPECT_EQ(byKind["VISUALSTYLE"], 24);
   EXPECT_EQ(byKind["ACDB_TEXTOBJECTCONTEXTDATA_CLASS"], std::string(GetParam().dwg) >= "sample_AC1024" ? 2 : 0);
+  EXPECT_EQ(byKind["ACDB_BLOCKREPRESENTATION_DATA"], 2);
+  EXPECT_EQ(byKind["ACDB_DYNAMICBLOCKPURGEPREVENTER_VERSION"], 1);
+  EXPECT_EQ(byKind["ACDBPERSSUBENTMANAGER"], 1);
+  EXPECT_EQ(byKind["ACDBASSOCPERSSUBENTMANAGER"], 1);
+  EXPECT_EQ(byKind["ACAD_EVALUATION_GRAPH"], historyGraphs ? 3 : 1);
 }
 
 TEST_P(DwgDxfObjects, AttributesAndLeadersEqualTheDxf) {

@@ -1,16 +1,19 @@
 // A DXF drawing keeps groups, draw-order tables, colour book colours,
 // multileader styles, scales, dictionary variables, the image and wipeout
 // display settings, the clip boundaries of block references, the ties of
-// dimensions to the objects they measure (DIMASSOC) and visual styles as
-// proxy objects: their DXF name and groups. Written as DWG and read back,
-// each comes back as the same proxy: same handle, owner, reactors, entry
-// name in its owner dictionary and groups (less the groups the written
-// version has no field for). Visual styles have three layouts of groups
+// dimensions to the objects they measure (DIMASSOC), visual styles, the
+// bookkeeping of dynamic blocks (block representation data, purge
+// preventers, evaluation graphs) and the managers of persistent subentity
+// names as proxy objects: their DXF name and groups. Written as DWG and
+// read back, each comes back as the same proxy: same handle, owner,
+// reactors, entry name in its owner dictionary and groups (less the groups
+// the written version has no field for). Visual styles have three layouts of groups
 // (before 2010, 2010, from 2013 on); one written in a version of another
 // layout keeps its name, type and first 28 properties. One whose groups
 // do not fit its kind is left out, named in the notes, never written
 // half-formed.
 #include "ProxyGroupText.h"
+#include "DwgModel.h"
 #include "DwgReader.h"
 #include "DwgWriter.h"
 #include "DxfReader.h"
@@ -46,7 +49,12 @@ const std::set<std::string> kKinds = {"GROUP",
                                       "SPATIAL_FILTER",
                                       "VISUALSTYLE",
                                       "ACDB_TEXTOBJECTCONTEXTDATA_CLASS",
-                                      "DIMASSOC"};
+                                      "DIMASSOC",
+                                      "ACDB_BLOCKREPRESENTATION_DATA",
+                                      "ACDB_DYNAMICBLOCKPURGEPREVENTER_VERSION",
+                                      "ACDBPERSSUBENTMANAGER",
+                                      "ACDBASSOCPERSSUBENTMANAGER",
+                                      "ACAD_EVALUATION_GRAPH"};
 
 using cvntest::groupValueText;
 using cvntest::handleText;
@@ -127,6 +135,10 @@ std::map<std::string, std::string> proxies(OdDbDatabase& db, OdDb::DwgVersion ve
     else
       for (auto g = own; g != gs.end(); ++g)
         if (keptBy(kind, g->code, version)) t += std::to_string(g->code) + "=" + groupValueText(g->value) + "\n";
+    // A colour book colour without its colour (2000 DXF files give none)
+    // is by layer, as a colour object is before it is set.
+    if (kind == "DBCOLOR" && std::none_of(own, gs.end(), [](const OdDbDxfGroup& g) { return g.code == 62; }))
+      t += "62=256\n";
     out[id.getHandle().ascii().toUtf8()] = t;
   }
   return out;
@@ -172,8 +184,8 @@ TEST_P(DwgProxyObjects, ComeBackWithTheirGroups) {
   const bool otherLayout = styleLayout(src->originalFileVersion()) != styleLayout(GetParam().version);
   auto want = proxies(*src, both, otherLayout);
   auto got = proxies(*back, both, otherLayout);
-  // Objects whose groups lack values are left out and named: the 2000
-  // drawing keeps its colour book colour without the colour.
+  // Objects whose groups do not fit the written version are left out and
+  // named: the associative subentity manager of another class version.
   std::set<std::string> leftOut;
   for (const std::string& n : notes)
     for (const std::string& k : kKinds)
@@ -188,15 +200,19 @@ TEST_P(DwgProxyObjects, ComeBackWithTheirGroups) {
     ++compared;
   }
   EXPECT_EQ(got.size(), std::size_t(compared)) << "no object of these kinds appears from nowhere";
-  // Every kind is in every sample from 2000 on (the 2000 DXF's colour book
-  // colour lacks its colour), most several times.
+  // Every kind is in every sample from 2000 on, most several times.
   auto counts = kindCounts(got);
-  const bool colourless = std::string(GetParam().dxf) == "sample_AC1015_ascii.dxf";
+  // The associative subentity manager is of version 1 before 2013 and 2
+  // from then on; one of the other version is left out.
+  const bool assocManager = (src->originalFileVersion() >= OdDb::vAC27) == (GetParam().version >= OdDb::vAC27);
   // Texts have context data at annotation scales from the 2010 drawing on,
   // and files keep them from 2010 on.
   const bool contextData = src->originalFileVersion() >= OdDb::vAC24 && GetParam().version >= OdDb::vAC24;
   for (const std::string& k : kKinds) {
-    if (k == "DBCOLOR" && colourless) continue;
+    if (k == "ACDBASSOCPERSSUBENTMANAGER" && !assocManager) continue;
+    // The graphs' expressions (block parameters, solid histories) are not
+    // kept, and a graph is not written without them.
+    if (k == "ACAD_EVALUATION_GRAPH") continue;
     if (k == "ACDB_TEXTOBJECTCONTEXTDATA_CLASS" && !contextData) continue;
     EXPECT_GT(counts[k], 0) << k;
   }
@@ -206,6 +222,13 @@ TEST_P(DwgProxyObjects, ComeBackWithTheirGroups) {
   EXPECT_EQ(counts["DIMASSOC"], 3);
   EXPECT_EQ(counts["VISUALSTYLE"], 24);
   EXPECT_EQ(counts["ACDB_TEXTOBJECTCONTEXTDATA_CLASS"], contextData ? 2 : 0);
+  EXPECT_EQ(counts["ACDB_BLOCKREPRESENTATION_DATA"], 2);
+  EXPECT_EQ(counts["ACDB_DYNAMICBLOCKPURGEPREVENTER_VERSION"], 1);
+  EXPECT_EQ(counts["ACDBPERSSUBENTMANAGER"], 1);
+  EXPECT_EQ(counts["ACDBASSOCPERSSUBENTMANAGER"], assocManager ? 1 : 0);
+  EXPECT_EQ(counts["ACAD_EVALUATION_GRAPH"], 0);
+  if (!assocManager) { EXPECT_TRUE(leftOut.count("ACDBASSOCPERSSUBENTMANAGER")); }
+  EXPECT_TRUE(leftOut.count("ACAD_EVALUATION_GRAPH"));
 }
 
 // Viewports, viewport records and views keep the visual style they show
@@ -274,29 +297,36 @@ struct Damage {
 };
 
 constexpr Damage kDamages[] = {
-    {"SCALE", 140, "abc"},              // not a number
-    {"SCALE", 300, nullptr},            // no name
-    {"WIPEOUTVARIABLES", 70, "70000"},  // beyond its field
-    {"RASTERVARIABLES", 71, "1e5"},     // a real where an integer belongs
-    {"DICTIONARYVAR", 1, nullptr},      // no value
-    {"MLEADERSTYLE", 342, "FFFFFF"},    // a text style the drawing does not hold
-    {"MLEADERSTYLE", 45, "1e999"},      // a real beyond range
-    {"GROUP", 340, "zz"},               // not a handle
-    {"SORTENTSTABLE", 330, nullptr},    // no block
-    {"SORTENTSTABLE", 5, nullptr},      // an entity without its sort handle
-    {"DBCOLOR", 62, "300"},             // not a colour index
-    {"DIMASSOC", 331, "7FFFFFF0"},      // tied to an object the drawing does not hold
-    {"DIMASSOC", 90, "16"},             // a point beyond the four of a dimension
-    {"DIMASSOC", 90, "3"},              // two points tied, one reference
-    {"DIMASSOC", 75, "1"},              // a last point reference, which is not written
-    {"DIMASSOC", 330, nullptr},         // no dimension
-    {"DIMASSOC", 1, "AcDbPointRef"},    // a reference of a class without a known form
-    {"VISUALSTYLE", 177, nullptr},      // no layout: taken for the oldest, whose groups it lacks
-    {"VISUALSTYLE", 90, "5000000000"},  // beyond an integer
-    {"VISUALSTYLE", 290, "2"},          // neither yes nor no
-    {"VISUALSTYLE", 62, "300"},         // not a colour index
-    {"VISUALSTYLE", 176, nullptr},      // a property without its flag
-    {"VISUALSTYLE", 1, nullptr},        // a text property missing
+    {"SCALE", 140, "abc"},                                     // not a number
+    {"SCALE", 300, nullptr},                                   // no name
+    {"WIPEOUTVARIABLES", 70, "70000"},                         // beyond its field
+    {"RASTERVARIABLES", 71, "1e5"},                            // a real where an integer belongs
+    {"DICTIONARYVAR", 1, nullptr},                             // no value
+    {"MLEADERSTYLE", 342, "FFFFFF"},                           // a text style the drawing does not hold
+    {"MLEADERSTYLE", 45, "1e999"},                             // a real beyond range
+    {"GROUP", 340, "zz"},                                      // not a handle
+    {"SORTENTSTABLE", 330, nullptr},                           // no block
+    {"SORTENTSTABLE", 5, nullptr},                             // an entity without its sort handle
+    {"DBCOLOR", 62, "300"},                                    // not a colour index
+    {"DIMASSOC", 331, "7FFFFFF0"},                             // tied to an object the drawing does not hold
+    {"DIMASSOC", 90, "16"},                                    // a point beyond the four of a dimension
+    {"DIMASSOC", 90, "3"},                                     // two points tied, one reference
+    {"DIMASSOC", 75, "1"},                                     // a last point reference, which is not written
+    {"DIMASSOC", 330, nullptr},                                // no dimension
+    {"DIMASSOC", 1, "AcDbPointRef"},                           // a reference of a class without a known form
+    {"VISUALSTYLE", 177, nullptr},                             // no layout: taken for the oldest, whose groups it lacks
+    {"VISUALSTYLE", 90, "5000000000"},                         // beyond an integer
+    {"VISUALSTYLE", 290, "2"},                                 // neither yes nor no
+    {"VISUALSTYLE", 62, "300"},                                // not a colour index
+    {"VISUALSTYLE", 176, nullptr},                             // a property without its flag
+    {"VISUALSTYLE", 1, nullptr},                               // a text property missing
+    {"ACDB_BLOCKREPRESENTATION_DATA", 340, "7FFFFFF0"},        // a block the drawing does not hold
+    {"ACDB_BLOCKREPRESENTATION_DATA", 70, nullptr},            // no version
+    {"ACDB_DYNAMICBLOCKPURGEPREVENTER_VERSION", 70, "70000"},  // beyond its field
+    {"ACDBPERSSUBENTMANAGER", 90, "3"},                        // a class version not written
+    {"ACDBPERSSUBENTMANAGER", 90, "x"},                        // not a number
+    {"ACDBASSOCPERSSUBENTMANAGER", 290, nullptr},              // no closing flag
+    {"ACDBASSOCPERSSUBENTMANAGER", 290, "5"},                  // neither yes nor no
 };
 
 TEST(DwgProxyObjects, DamagedGroupsLeaveTheObjectOut) {
@@ -359,6 +389,62 @@ TEST(DwgProxyObjects, MembersTheFileDoesNotHoldAreLeftOut) {
   for (std::size_t at = text.find("\n340="); at != std::string::npos; at = text.find("\n340=", at + 1)) ++n;
   EXPECT_EQ(n, members);
   EXPECT_EQ(text.find("7FFFFFF0"), std::string::npos);
+}
+
+// The nodes of an evaluation graph name the expressions they evaluate; the
+// samples' expressions (block parameters, solid histories) are not kept,
+// so their graphs are left out with a note. A graph whose expressions the
+// file holds comes back with every group, in the layouts before and from
+// 2013. The purge preventer keeps, in the file, the block whose extension
+// dictionary holds it, though DXF does not name it.
+TEST(DwgProxyObjects, EvaluationGraphAndPurgePreventerKeepTheirObjects) {
+  for (OdDb::DwgVersion version : {OdDb::vAC15, OdDb::vAC27}) {
+    SCOPED_TRACE(odDwgVersionName(version));
+    OdDbDatabasePtr src;
+    ASSERT_NO_THROW(src = readDxf("sample_AC1027_ascii.dxf"));
+    std::string graph, block;
+    for (std::uint64_t h = 1; h < src->handseed().value(); ++h) {
+      OdDbObjectId id = src->getOdDbObjectId(OdDbHandle(h), false);
+      auto p = odOpen<OdDbProxyObject>(id);
+      if (!p) continue;
+      if (p->originalDxfName() == OdString("ACAD_EVALUATION_GRAPH") && graph.empty()) {
+        // Each node evaluates the dictionary that holds the graph.
+        for (auto& g : p->groups())
+          if (g.code == 360) g.value = handleText(p->ownerId());
+        graph = id.getHandle().ascii().toUtf8();
+      }
+      if (p->originalDxfName() == OdString("ACDB_DYNAMICBLOCKPURGEPREVENTER_VERSION")) {
+        auto dictionary = odOpen<OdDbDictionary>(p->ownerId());
+        ASSERT_TRUE(dictionary);
+        block = handleText(dictionary->ownerId());
+      }
+    }
+    ASSERT_FALSE(graph.empty());
+    ASSERT_FALSE(block.empty());
+    const auto want = proxies(*src, version);
+    DwgWriteOptions options;
+    options.version = version;
+    DwgWriteResult written = odWriteDwg(*src, options);
+    for (const std::string& n : written.notes) EXPECT_EQ(n.find("1 ACAD_EVALUATION_GRAPH"), std::string::npos) << n;
+    OdDbDatabasePtr back = odMakeObject<OdDbDatabase>();
+    ASSERT_NO_THROW(odReadDwg(*back, written.bytes, nullptr));
+    const auto got = proxies(*back, version);
+    ASSERT_EQ(got.count(graph), 1u);
+    EXPECT_EQ(got.at(graph), want.at(graph));
+    EXPECT_NE(want.at(graph).find("\n94=5\n"), std::string::npos) << "the sample's graph has its edges";
+    // The preventer's block, as the file holds it.
+    DwgModel model = dwgReadModel(written.bytes, false);
+    int preventers = 0;
+    for (const auto& [h, o] : model.objects) {
+      if (o.dxfName != "ACDB_DYNAMICBLOCKPURGEPREVENTER_VERSION") continue;
+      ++preventers;
+      const auto* tie = std::get_if<DwgBlockTieData>(&o.fields);
+      ASSERT_NE(tie, nullptr);
+      EXPECT_EQ(OdDbHandle(tie->block).ascii().toUtf8(), block);
+      EXPECT_EQ(tie->version, 1);
+    }
+    EXPECT_EQ(preventers, 1);
+  }
 }
 
 }  // namespace
