@@ -27,6 +27,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <string>
@@ -113,7 +114,7 @@ class DwgTablePairs : public ::testing::TestWithParam<cvntest::DwgDxfPair> {};
 // the comparison there.
 std::string withoutFlags(std::string t, const char* key) {
   for (std::size_t at = t.find(key); at != std::string::npos; at = t.find(key, at)) {
-    const std::size_t end = t.find_first_of(" \n", at);
+    const std::size_t end = t.find_first_of(" \n", at + std::strlen(key));
     t.erase(at, end == std::string::npos ? std::string::npos : end - at);
   }
   return t;
@@ -321,6 +322,85 @@ TEST(DwgTableDamage, ValueSizesBeyondTheObjectAreRejected) {
     DwgFieldReader r(s);
     DwgTableValue v;
     EXPECT_THROW(dwgFieldsTableValue(r, v), OdError);
+  }
+}
+
+// The embedded table content of 2010 on: counts of columns, rows, cells
+// and contents beyond what the object holds, and rows without a cell per
+// column, are rejected before anything is sized by them; a well-formed
+// content reads. Texts here are inline (the list does not depend on the
+// version but for its texts).
+TEST(DwgTableDamage, TableContentCountsAreBoundedByTheObject) {
+  constexpr std::int32_t kHuge = std::numeric_limits<std::int32_t>::max();
+  struct Case {
+    const char* what;
+    std::int32_t columns, rows, cells, contents;
+    bool reads;
+  };
+  const Case cases[] = {
+      {"well formed", 2, 1, 2, 0, true},
+      {"more columns than bits", kHuge, 1, 1, 0, false},
+      {"more rows than bits", 1, kHuge, 1, 0, false},
+      {"a row short of a cell", 2, 1, 1, 0, false},
+      {"a row of more cells than its columns", 1, 1, 60000, 0, false},
+      {"more contents than bits", 1, 1, 1, kHuge, false},
+      {"negative contents", 1, 1, 1, -1, false},
+  };
+  auto cellStyle = [](DwgBitWriter& w, std::int32_t type) {
+    w.BL(type);
+    w.BS(0);  // no data
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string object = objectWith([&](DwgBitWriter& w) {
+      w.TV(L"");
+      w.TV(L"");
+      w.BL(c.columns);
+      for (std::int32_t i = 0; i < std::min(c.columns, 2); ++i) {
+        w.TV(L"");
+        w.BL(0);  // custom data
+        w.BL(0);  // no items
+        cellStyle(w, 3);
+        w.BL(0);
+        w.BD(2.5);
+      }
+      w.BL(c.rows);
+      for (std::int32_t i = 0; i < std::min(c.rows, 1); ++i) {
+        w.BL(c.cells);
+        for (std::int32_t j = 0; j < std::min(c.cells, 2); ++j) {
+          w.BL(0);
+          w.TV(L"");
+          w.BL(0);
+          w.BL(0);
+          w.BL(0);  // no link
+          w.BL(j == 0 ? c.contents : 0);
+          cellStyle(w, 1);
+          w.BL(0);
+          w.BL(0);  // no geometry
+        }
+        w.BL(0);
+        w.BL(0);
+        cellStyle(w, 2);
+        w.BL(0);
+        w.BD(1.5);
+      }
+      w.BL(0);  // no fields
+      cellStyle(w, 4);
+      w.BL(0);  // no merged ranges
+    });
+    DwgObjectStreams st(object, 0, DwgVersion::R2000, 30);
+    DwgFieldReader r(st);
+    DwgTableContentData d;
+    if (!c.reads) {
+      EXPECT_THROW(dwgFieldsTableContent(r, d), OdError);
+      continue;
+    }
+    ASSERT_NO_THROW(dwgFieldsTableContent(r, d));
+    ASSERT_EQ(d.columns.size(), 2u);
+    ASSERT_EQ(d.rows.size(), 1u);
+    EXPECT_EQ(d.rows[0].cells.size(), 2u);
+    EXPECT_EQ(d.rows[0].height, 1.5);
+    EXPECT_EQ(d.style, 0x20u);  // the first reference
   }
 }
 
