@@ -448,6 +448,73 @@ OdDbTableCell dwgTableCell(DwgBuilder& b, const DwgTableCell& c) {
   return t;
 }
 
+// The text a value shows: its shown text, or for a text its UTF-16 bytes.
+OdString dwgTableValueText(const DwgTableValue& v) {
+  DwgTableCell c;
+  c.value = v;
+  return dwgTableCellText(c);
+}
+
+// The overrides of a content format the database keeps, by their bits:
+// rotation, block scale, alignment, text height.
+void applyFormat(OdDbTableCell& t, const DwgTableContentFormat& f, std::int32_t overrides) {
+  if (overrides & 0x04) t.rotation = f.rotation;
+  if (overrides & 0x08) t.blockScale = f.blockScale;
+  if (overrides & 0x10) t.alignment = std::int16_t(f.alignment);
+  if ((overrides & 0x80) && f.textHeight > 0) t.textHeight = f.textHeight;
+}
+
+// The grid of a table of 2010 on, from its embedded content: the sizes of
+// its rows and columns, each cell's first text or block with the overrides
+// of its row, its own style and its content format (alignment, text
+// height, rotation, block scale),
+// and the merged ranges, whose first cell spans the range.
+void dwgBuildTableContent(DwgBuilder& b, OdDbTable& e, const DwgTableContentData& c) {
+  for (const DwgTableContentRow& r : c.rows) e.rowHeights().append(r.height);
+  for (const DwgTableContentColumn& col : c.columns) e.columnWidths().append(col.width);
+  const std::size_t columns = c.columns.size();
+  OdArray<OdDbTableCell>& cells = e.cells();
+  for (const DwgTableContentRow& r : c.rows) {
+    for (std::size_t j = 0; j < columns; ++j) {
+      OdDbTableCell t;
+      if (j < r.cells.size()) {
+        const DwgTableContentCell& cell = r.cells[j];
+        const DwgTableContentFormat* format = nullptr;
+        for (const DwgTableCellContent& x : cell.contents) {
+          if (x.type == 4) {
+            t.type = 2;
+            t.block = b.id(x.object).stub();
+          } else if (x.type == 1) {
+            t.text = dwgTableValueText(x.value);
+          }
+          if (x.hasFormat) format = &x.format;
+          if (x.type == 1 || x.type == 4) break;
+        }
+        // The row's style first, then the cell's own, then its content's format.
+        if (r.style.dataFlags) applyFormat(t, r.style.content, r.style.overrides);
+        if (cell.style.dataFlags) applyFormat(t, cell.style.content, cell.style.overrides);
+        if (format) applyFormat(t, *format, format->overrides);
+      }
+      cells.append(t);
+    }
+  }
+  for (const DwgTableMergedRange& m : c.merged) {
+    if (m.top < 0 || m.left < 0 || m.bottom < m.top || m.right < m.left || std::size_t(m.bottom) >= c.rows.size() ||
+        std::size_t(m.right) >= columns)
+      continue;
+    for (std::int32_t i = m.top; i <= m.bottom; ++i)
+      for (std::int32_t j = m.left; j <= m.right; ++j) {
+        OdDbTableCell& t = cells[std::size_t(i) * columns + std::size_t(j)];
+        if (i == m.top && j == m.left) {
+          t.mergedWidth = OdUInt32(m.right - m.left + 1);
+          t.mergedHeight = OdUInt32(m.bottom - m.top + 1);
+        } else {
+          t.merged = true;
+        }
+      }
+  }
+}
+
 }  // namespace
 
 OdDbEntityPtr dwgBuildTable(DwgBuilder& b, const DwgObject& o, const DwgTableData& d) {
@@ -462,6 +529,11 @@ OdDbEntityPtr dwgBuildTable(DwgBuilder& b, const DwgObject& o, const DwgTableDat
     for (double h : d.rowHeights) e->rowHeights().append(h);
     for (double w : d.columnWidths) e->columnWidths().append(w);
     for (const DwgTableCell& c : d.cells) e->cells().append(dwgTableCell(b, c));
+  } else if (d.contentRead) {
+    e->setDirection(dwgVec(d.direction));
+    e->setTableStyle(b.id(d.content.style));
+    e->setTableFlags(OdUInt16(d.flags));
+    dwgBuildTableContent(b, *e, d.content);
   } else {
     e->setDirection(OdGeVector3d(std::cos(d.insert.rotation), std::sin(d.insert.rotation), 0));
   }

@@ -1365,6 +1365,170 @@ template <class S> void dwgFieldsTableValue(S& s, DwgTableValue& v) {
   s.T(v.shown);
 }
 
+// The table content of 2010 on (tables, and the cell styles of table
+// styles and cell style maps).
+template <class S> void dwgFieldsGridFormat(S& s, DwgTableGridFormat& g) {
+  s.BL(g.overrides);
+  s.BL(g.type);
+  dwgFieldsTableColor(s, g.color);
+  s.BL(g.lineWeight);
+  s.H(g.linetype);
+  s.BL(g.visible);
+  s.BD(g.spacing);
+}
+
+template <class S> void dwgFieldsContentFormat(S& s, DwgTableContentFormat& f) {
+  s.BL(f.overrides);
+  s.BL(f.flags);
+  s.BL(f.dataType);
+  s.BL(f.unitType);
+  s.T(f.format);
+  s.BD(f.rotation);
+  s.BD(f.blockScale);
+  s.BL(f.alignment);
+  dwgFieldsTableColor(s, f.color);
+  s.H(f.textStyle);
+  s.BD(f.textHeight);
+}
+
+template <class S> void dwgFieldsCellStyle(S& s, DwgCellStyle& c) {
+  s.BL(c.type);
+  s.BS(c.dataFlags);
+  if (!c.dataFlags) return;
+  s.BL(c.overrides);
+  s.BL(c.mergeFlags);
+  dwgFieldsTableColor(s, c.background);
+  s.BL(c.layout);
+  dwgFieldsContentFormat(s, c.content);
+  s.BS(c.marginFlags);
+  if (c.marginFlags & 1)
+    for (double& m : c.margins) s.BD(m);
+  std::int32_t n = 0;
+  s.sizeOf(n, c.borders);
+  s.BL(n);
+  s.count(n, c.borders, 2);
+  for (DwgTableBorder& b : c.borders) {
+    s.BL(b.edge);
+    if (b.edge) dwgFieldsGridFormat(s, b.format);
+  }
+}
+
+template <class S> void dwgFieldsCustomItems(S& s, std::int32_t& customData, std::vector<DwgTableCustomItem>& items) {
+  s.BL(customData);
+  std::int32_t n = 0;
+  s.sizeOf(n, items);
+  s.BL(n);
+  s.count(n, items, 6);
+  for (DwgTableCustomItem& i : items) {
+    s.T(i.name);
+    dwgFieldsTableValue(s, i.value);
+  }
+}
+
+template <class S> void dwgFieldsCellContent(S& s, DwgTableCellContent& c) {
+  s.BL(c.type);
+  if (c.type == 1) dwgFieldsTableValue(s, c.value);
+  else if (c.type == 2 || c.type == 4) s.H(c.object);  // a field or a block
+  std::int32_t n = 0;
+  s.sizeOf(n, c.attrs);
+  s.BL(n);
+  s.count(n, c.attrs, 8);
+  for (DwgTableContentAttr& a : c.attrs) {
+    s.H(a.attdef);
+    s.T(a.text);
+    s.BL(a.index);
+  }
+  s.BS(c.hasFormat);
+  if (c.hasFormat) dwgFieldsContentFormat(s, c.format);
+}
+
+template <class S> void dwgFieldsContentCell(S& s, DwgTableContentCell& c) {
+  s.BL(c.flags);
+  s.T(c.tooltip);
+  dwgFieldsCustomItems(s, c.customData, c.items);
+  s.BL(c.hasLink);
+  if (c.hasLink) {
+    s.H(c.link);
+    s.BL(c.linkRows);
+    s.BL(c.linkColumns);
+    s.BL(c.linkUnknown);
+  }
+  std::int32_t n = 0;
+  s.sizeOf(n, c.contents);
+  s.BL(n);
+  s.count(n, c.contents, 6);
+  for (DwgTableCellContent& x : c.contents) dwgFieldsCellContent(s, x);
+  dwgFieldsCellStyle(s, c.style);
+  s.BL(c.styleId);
+  s.BL(c.hasGeometry);
+  if (c.hasGeometry) {
+    s.BL(c.geometryFlags);
+    s.BD(c.widthWithGap);
+    s.BD(c.heightWithGap);
+    s.H(c.geometryObject);
+    s.sizeOf(n, c.geometry);
+    s.BL(n);
+    s.count(n, c.geometry, 16);
+    for (DwgTableCellGeometry& g : c.geometry) {
+      s.BD3(g.topLeft);
+      s.BD3(g.center);
+      s.BD(g.contentWidth);
+      s.BD(g.contentHeight);
+      s.BD(g.width);
+      s.BD(g.height);
+      s.BL(g.flags);
+    }
+  }
+}
+
+template <class S> void dwgFieldsTableContent(S& s, DwgTableContentData& c) {
+  s.T(c.name);
+  s.T(c.description);
+  std::int32_t n = 0;
+  s.sizeOf(n, c.columns);
+  s.BL(n);
+  s.count(n, c.columns, 12);
+  for (DwgTableContentColumn& col : c.columns) {
+    s.T(col.name);
+    dwgFieldsCustomItems(s, col.customData, col.items);
+    dwgFieldsCellStyle(s, col.style);
+    s.BL(col.styleId);
+    s.BD(col.width);
+  }
+  s.sizeOf(n, c.rows);
+  s.BL(n);
+  s.count(n, c.rows, 14);
+  for (DwgTableContentRow& row : c.rows) {
+    std::int32_t cells = 0;
+    s.sizeOf(cells, row.cells);
+    s.BL(cells);
+    // Every row has a cell per column, which bounds the grid by its cells.
+    if (std::size_t(cells) != c.columns.size())
+      throw OdError(eCorruptedFile, OdString("table row without a cell per column"));
+    s.count(cells, row.cells, 18);
+    for (DwgTableContentCell& cell : row.cells) dwgFieldsContentCell(s, cell);
+    dwgFieldsCustomItems(s, row.customData, row.items);
+    dwgFieldsCellStyle(s, row.style);
+    s.BL(row.styleId);
+    s.BD(row.height);
+  }
+  s.sizeOf(n, c.fields);
+  s.BL(n);
+  s.count(n, c.fields, 8);
+  for (std::uint64_t& f : c.fields) s.H(f);
+  dwgFieldsCellStyle(s, c.tableStyle);
+  s.sizeOf(n, c.merged);
+  s.BL(n);
+  s.count(n, c.merged, 8);
+  for (DwgTableMergedRange& m : c.merged) {
+    s.BL(m.top);
+    s.BL(m.left);
+    s.BL(m.bottom);
+    s.BL(m.right);
+  }
+  s.H(c.style);
+}
+
 template <class S> void dwgFieldsTableCell(S& s, DwgTableCell& c) {
   s.BS(c.type);
   s.RC(c.edgeFlags);
@@ -1417,7 +1581,44 @@ template <class S> void dwgFieldsTableCell(S& s, DwgTableCell& c) {
 
 template <class S> void dwgFields(S& s, DwgTableData& e) {
   dwgFieldsInsert(s, e.insert, false);
-  if (s.atLeast(DwgVersion::R2010)) return;  // the grid is in the table content from 2010 on
+  if (s.atLeast(DwgVersion::R2010)) {
+    s.RC(e.contentVersion);
+    s.H(e.contentObject);
+    s.BL(e.contentUnknown);
+    if (s.atLeast(DwgVersion::R2013)) s.BL(e.contentUnknown2);
+    else s.B(e.contentFlag);
+    dwgFieldsTableContent(s, e.content);
+    s.BS(e.flags);
+    s.BD3(e.direction);
+    s.BL(e.hasBreaks);
+    if (e.hasBreaks) {
+      s.BL(e.breaks.flags);
+      s.BL(e.breaks.flowDirection);
+      s.BD(e.breaks.spacing);
+      s.BL(e.breaks.unknown1);
+      s.BL(e.breaks.unknown2);
+      std::int32_t n = 0;
+      s.sizeOf(n, e.breaks.heights);
+      s.BL(n);
+      s.count(n, e.breaks.heights, 10);
+      for (DwgTableBreakHeight& b : e.breaks.heights) {
+        s.BD3(b.position);
+        s.BD(b.height);
+        s.BL(b.flags);
+      }
+    }
+    std::int32_t ranges = 0;
+    s.sizeOf(ranges, e.breakRows);
+    s.BL(ranges);
+    s.count(ranges, e.breakRows, 10);
+    for (DwgTableBreakRows& b : e.breakRows) {
+      s.BD3(b.position);
+      s.BL(b.start);
+      s.BL(b.end);
+    }
+    e.contentRead = true;
+    return;
+  }
   std::int32_t rows = 0, columns = 0;
   s.sizeOf(columns, e.columnWidths);
   s.sizeOf(rows, e.rowHeights);
@@ -1478,8 +1679,43 @@ template <class S> void dwgFields(S& s, DwgTableData& e) {
   e.gridRead = true;
 }
 
-// TABLESTYLE before 2010 (its later form has cell styles the lists do not have).
+template <class S> void dwgFieldsNamedCellStyle(S& s, DwgNamedCellStyle& c) {
+  dwgFieldsCellStyle(s, c.style);
+  s.BL(c.id);
+  s.BL(c.kind);
+  s.T(c.name);
+}
+
+template <class S> void dwgFieldsTableStyle2010(S& s, DwgTableStyleData& e) {
+  s.RC(e.version);
+  s.T(e.description);
+  s.BS(e.flowDirection);
+  s.BS(e.flags);
+  dwgFieldsCellStyle(s, e.tableStyle.style);
+  s.BL(e.tableStyle.id);
+  s.BL(e.tableStyle.kind);
+  s.T(e.tableStyle.name);
+  std::int32_t n = 0;
+  s.sizeOf(n, e.cellStyles);
+  s.BL(n);
+  s.count(n, e.cellStyles, 8);
+  for (DwgNamedCellStyle& c : e.cellStyles) {
+    s.BL(c.key);
+    dwgFieldsNamedCellStyle(s, c);
+  }
+}
+
+template <class S> void dwgFields(S& s, DwgCellStyleMapData& e) {
+  std::int32_t n = 0;
+  s.sizeOf(n, e.cellStyles);
+  s.BL(n);
+  s.count(n, e.cellStyles, 8);
+  for (DwgNamedCellStyle& c : e.cellStyles) dwgFieldsNamedCellStyle(s, c);
+}
+
+// TABLESTYLE: before 2010 three row styles, from then on cell styles.
 template <class S> void dwgFields(S& s, DwgTableStyleData& e) {
+  if (s.atLeast(DwgVersion::R2010)) return dwgFieldsTableStyle2010(s, e);
   s.T(e.description);
   s.BS(e.flowDirection);
   s.BS(e.flags);
@@ -2452,7 +2688,8 @@ template <class S> bool dwgObjectFields(S& s, DwgObject& o) {
       else if (o.dxfName == "MESH") dwgFields(s, dwgSlot<DwgMeshData>(o));
       else if (o.dxfName == "MULTILEADER") dwgFields(s, dwgSlot<DwgMLeaderData>(o));
       else if (o.dxfName == "ACAD_TABLE") dwgFields(s, dwgSlot<DwgTableData>(o));
-      else if (o.dxfName == "TABLESTYLE" && !s.atLeast(DwgVersion::R2010)) dwgFields(s, dwgSlot<DwgTableStyleData>(o));
+      else if (o.dxfName == "TABLESTYLE") dwgFields(s, dwgSlot<DwgTableStyleData>(o));
+      else if (o.dxfName == "CELLSTYLEMAP") dwgFields(s, dwgSlot<DwgCellStyleMapData>(o));
       else if (o.dxfName == "DBCOLOR") s.CMC(dwgSlot<DwgDbColorData>(o).color);
       else if (o.dxfName == "MLEADERSTYLE") dwgFields(s, dwgSlot<DwgMLeaderStyleData>(o));
       else if (o.dxfName == "SCALE") dwgFields(s, dwgSlot<DwgScaleData>(o));

@@ -442,7 +442,7 @@ struct DwgMLeaderData {
 
 // ACAD_TABLE and TABLESTYLE. Before 2010 a table keeps its grid in the
 // entity: the sizes, then one record per cell in row order; from 2010 on the
-// grid is in an embedded table content the lists do not have. Colours in
+// grid is in an embedded table content (DwgTableContentData). Colours in
 // both keep the 2004 form (index, colour value, names) in every version.
 //
 // The value of a cell (2007 on): its flags (bit 0: no value), data type
@@ -495,6 +495,150 @@ struct DwgTableCell {
   DwgTableValue value;        // 2007 on
 };
 
+// The table content of 2010 on, which a table embeds (and a table
+// style keeps its cell styles in): columns and rows each with a cell style,
+// the cells with their contents, the table's own cell style and the merged
+// ranges. A grid format is one border line; a content format is how a
+// cell's content shows; a cell style gathers both with the fill and margins.
+struct DwgTableGridFormat {
+  std::int32_t overrides = 0, type = 1;
+  DwgColor color;
+  std::int32_t lineWeight = -2;
+  std::uint64_t linetype = 0;
+  std::int32_t visible = 1;
+  double spacing = 0.045;
+};
+
+struct DwgTableContentFormat {
+  std::int32_t overrides = 0, flags = 0, dataType = 512, unitType = 0;
+  std::wstring format;
+  double rotation = 0, blockScale = 1;
+  std::int32_t alignment = 0;
+  DwgColor color;
+  std::uint64_t textStyle = 0;
+  double textHeight = 0;
+};
+
+struct DwgTableBorder {
+  std::int32_t edge = 0;
+  DwgTableGridFormat format;
+};
+
+struct DwgCellStyle {
+  std::int32_t type = 1;
+  std::int16_t dataFlags = 0;
+  std::int32_t overrides = 0, mergeFlags = 0;
+  DwgColor background;
+  std::int32_t layout = 1;
+  DwgTableContentFormat content;
+  std::int16_t marginFlags = 0;
+  double margins[6] = {0, 0, 0, 0, 0, 0};
+  std::vector<DwgTableBorder> borders;
+};
+
+// A named value a column, row or cell carries for applications.
+struct DwgTableCustomItem {
+  std::wstring name;
+  DwgTableValue value;
+};
+
+struct DwgTableContentAttr {
+  std::uint64_t attdef = 0;
+  std::wstring text;
+  std::int32_t index = 0;
+};
+
+// One content of a cell: a value (1), a field (2) or a block (4).
+struct DwgTableCellContent {
+  std::int32_t type = 1;
+  DwgTableValue value;
+  std::uint64_t object = 0;
+  std::vector<DwgTableContentAttr> attrs;
+  std::int32_t unknown = 0;
+  std::int16_t hasFormat = 0;
+  DwgTableContentFormat format;
+};
+
+struct DwgTableCellGeometry {
+  DwgPoint3 topLeft, center;
+  double contentWidth = 0, contentHeight = 0, width = 0, height = 0;
+  std::int32_t flags = 0;
+};
+
+struct DwgTableContentCell {
+  std::int32_t flags = 0;
+  std::wstring tooltip;
+  std::int32_t customData = 0;
+  std::vector<DwgTableCustomItem> items;
+  std::int32_t hasLink = 0;
+  std::uint64_t link = 0;
+  std::int32_t linkRows = 0, linkColumns = 0, linkUnknown = 0;
+  std::vector<DwgTableCellContent> contents;
+  DwgCellStyle style;
+  std::int32_t styleId = 0, hasGeometry = 0, geometryFlags = 0;
+  double widthWithGap = 0, heightWithGap = 0;
+  std::uint64_t geometryObject = 0;
+  std::vector<DwgTableCellGeometry> geometry;
+};
+
+struct DwgTableContentRow {
+  std::vector<DwgTableContentCell> cells;
+  std::int32_t customData = 0;
+  std::vector<DwgTableCustomItem> items;
+  DwgCellStyle style;
+  std::int32_t styleId = 0;
+  double height = 0;
+};
+
+struct DwgTableContentColumn {
+  std::wstring name;
+  std::int32_t customData = 0;
+  std::vector<DwgTableCustomItem> items;
+  DwgCellStyle style;
+  std::int32_t styleId = 0;
+  double width = 0;
+};
+
+struct DwgTableMergedRange {
+  std::int32_t top = 0, left = 0, bottom = 0, right = 0;
+};
+
+struct DwgTableContentData {
+  std::wstring name, description;
+  std::vector<DwgTableContentColumn> columns;
+  std::vector<DwgTableContentRow> rows;
+  std::vector<std::uint64_t> fields;
+  DwgCellStyle tableStyle;
+  std::vector<DwgTableMergedRange> merged;
+  std::uint64_t style = 0;
+};
+
+// How a table breaks into parts (2010 on), and the row ranges of its parts.
+struct DwgTableBreakHeight {
+  DwgPoint3 position;
+  double height = 0;
+  std::int32_t flags = 0;
+};
+
+struct DwgTableBreaks {
+  std::int32_t flags = 0, flowDirection = 0;
+  double spacing = 0;
+  std::int32_t unknown1 = 0, unknown2 = 0;
+  std::vector<DwgTableBreakHeight> heights;
+};
+
+struct DwgTableBreakRows {
+  DwgPoint3 position;
+  std::int32_t start = 0, end = 0;
+};
+
+// A named cell style of a table style or a cell style map.
+struct DwgNamedCellStyle {
+  std::int32_t key = 0, id = 0, kind = 0;
+  std::wstring name;
+  DwgCellStyle style;
+};
+
 struct DwgTableData {
   DwgInsertData insert;
   std::int16_t flags = 0x16;
@@ -519,6 +663,16 @@ struct DwgTableData {
   DwgColor borderColors[18];
   std::int16_t borderWeights[18] = {}, borderVisibility[18] = {};
   bool gridRead = false;
+  // 2010 on: the embedded content and what follows it.
+  std::uint8_t contentVersion = 0;
+  std::uint64_t contentObject = 0;
+  std::int32_t contentUnknown = 0, contentUnknown2 = 0;
+  bool contentFlag = true;
+  DwgTableContentData content;
+  std::int32_t hasBreaks = 0;
+  DwgTableBreaks breaks;
+  std::vector<DwgTableBreakRows> breakRows;
+  bool contentRead = false;
 };
 
 // TABLESTYLE before 2010: three row styles (data, title, header), each with
@@ -546,6 +700,18 @@ struct DwgTableStyleData {
   double horizontalMargin = 0.06, verticalMargin = 0.06;
   bool titleSuppressed = false, headerSuppressed = false;
   DwgTableStyleRow rows[3];
+  // 2010 on: the cell style of the table, then the named cell styles.
+  std::uint8_t version = 0, unknown = 0;
+  std::int32_t unknown1 = 0, unknown2 = 0;
+  std::uint64_t template_ = 0;
+  DwgNamedCellStyle tableStyle;
+  std::vector<DwgNamedCellStyle> cellStyles;
+};
+
+// CELLSTYLEMAP: the named cell styles a table style keeps for files
+// before 2010 (and DXF) in its extension dictionary.
+struct DwgCellStyleMapData {
+  std::vector<DwgNamedCellStyle> cellStyles;
 };
 
 // XRECORD: the data items as stored (group code, then the value in a form
@@ -884,7 +1050,7 @@ using DwgFieldsVariant =
                  DwgTableStyleData, DwgVisualStyleData, DwgTextContextData,
                  DwgUnderlayData, DwgUnderlayDefinitionData, DwgDimAssocData, DwgMaterialData,
                  DwgDetailViewStyleData, DwgSectionViewStyleData, DwgBlockTieData, DwgSubentManagerData,
-                 DwgEvalGraphData>;
+                 DwgEvalGraphData, DwgCellStyleMapData>;
 
 struct DwgObject {
   std::uint16_t type = 0;

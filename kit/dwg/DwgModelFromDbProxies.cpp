@@ -782,14 +782,119 @@ void textContextGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVersion) {
   out.real(21, d.alignment.y);
 }
 
-// TABLESTYLE before 2010: its own groups, then per row style (data,
-// title, header) the text style by name, height, alignment, colours and
-// the six borders; 2010 DXF files add a version, and 2007 ones a data
-// type, unit and format per row. Later files keep cell styles instead:
-// not written.
+// From 2010 on a table style keeps cell styles instead of row styles: the
+// table's own, then the title, header and data styles (rows 1, 2 and 0).
+// Their borders run top, right, bottom, left, inside vertical, inside
+// horizontal by bit; those of a row style top, inside horizontal, bottom,
+// left, inside vertical, right.
+struct NamedCellStyle {
+  std::int32_t id, kind, row, mergeFlags;
+  const wchar_t* name;
+};
+constexpr NamedCellStyle kCellStyles[] = {
+    {1, 1, 1, 0x8000, L"_TITLE"}, {2, 1, 2, 0, L"_HEADER"}, {3, 2, 0, 0, L"_DATA"}};
+constexpr std::int32_t kBorderEdges[6] = {1, 32, 4, 8, 16, 2};
+constexpr std::uint32_t kNoColor = 0xC8000000u;
+
+DwgColor byBlockColor() {
+  DwgColor c;
+  c.index = 0;
+  return c;
+}
+
+DwgCellStyle cellStyleOfRow(const DwgTableStyleData& d, const DwgTableStyleRow& r, std::int32_t mergeFlags) {
+  DwgCellStyle c;
+  c.type = 5;
+  c.dataFlags = 1;
+  c.mergeFlags = mergeFlags;
+  if (r.fillOn) {
+    c.background = r.fillColor;
+  } else {
+    c.background.index = 0;
+    c.background.rgb = kNoColor;
+  }
+  DwgTableContentFormat& f = c.content;
+  f.dataType = r.dataType;
+  f.unitType = r.unitType;
+  f.format = r.format;
+  f.alignment = r.alignment;
+  f.color = r.textColor;
+  f.textStyle = r.textStyle;
+  f.textHeight = r.textHeight;
+  c.marginFlags = 1;
+  const double margins[6] = {d.verticalMargin,   d.horizontalMargin,     d.verticalMargin,
+                             d.horizontalMargin, 3 * d.horizontalMargin, 3 * d.verticalMargin};
+  std::copy(std::begin(margins), std::end(margins), std::begin(c.margins));
+  for (int k = 0; k < 6; ++k) {
+    DwgTableBorder& b = c.borders.emplace_back();
+    b.edge = kBorderEdges[k];
+    b.format.color = r.borders[k].color;
+    b.format.lineWeight = r.borders[k].lineWeight;
+    b.format.visible = r.borders[k].visible ? 0 : 1;  // stored as hidden
+  }
+  return c;
+}
+
+// The cell styles a table style of 2010 on keeps, from its row styles.
+void cellStylesOfRows(DwgTableStyleData& d) {
+  d.tableStyle.id = 4;
+  d.tableStyle.kind = 2;
+  d.tableStyle.name = L"Table";
+  DwgCellStyle& t = d.tableStyle.style = cellStyleOfRow(d, d.rows[0], 0);
+  t.borders.clear();
+  t.content.alignment = 1;
+  t.content.textHeight = 0.18;
+  t.content.color = byBlockColor();
+  d.cellStyles.clear();
+  for (const NamedCellStyle& n : kCellStyles) {
+    DwgNamedCellStyle& c = d.cellStyles.emplace_back();
+    c.key = c.id = n.id;
+    c.kind = n.kind;
+    c.name = n.name;
+    c.style = cellStyleOfRow(d, d.rows[n.row], n.mergeFlags);
+  }
+}
+
+// The row styles of a table style of 2010 on, from its cell styles.
+void rowsOfCellStyles(DwgTableStyleData& d) {
+  const DwgCellStyle& t = d.tableStyle.style;
+  if (t.dataFlags && (t.marginFlags & 1)) {
+    d.verticalMargin = t.margins[0];
+    d.horizontalMargin = t.margins[1];
+  }
+  for (const NamedCellStyle& n : kCellStyles) {
+    auto c = std::find_if(d.cellStyles.begin(), d.cellStyles.end(),
+                          [&](const DwgNamedCellStyle& x) { return x.name == n.name; });
+    if (c == d.cellStyles.end() || !c->style.dataFlags) continue;
+    DwgTableStyleRow& r = d.rows[n.row];
+    const DwgTableContentFormat& f = c->style.content;
+    r.textStyle = f.textStyle;
+    r.textHeight = f.textHeight;
+    r.alignment = std::int16_t(f.alignment);
+    r.textColor = f.color;
+    // A style without fill keeps colour 7 as its fill colour.
+    r.fillOn = c->style.background.rgb != kNoColor;
+    r.fillColor = r.fillOn ? c->style.background : DwgColor();
+    if (!r.fillOn) r.fillColor.index = 7;
+    r.dataType = f.dataType;
+    r.unitType = f.unitType;
+    r.format = f.format;
+    for (const DwgTableBorder& b : c->style.borders)
+      for (int k = 0; k < 6; ++k)
+        if (b.edge == kBorderEdges[k]) {
+          r.borders[k].color = b.format.color;
+          r.borders[k].lineWeight = std::int16_t(b.format.lineWeight);
+          r.borders[k].visible = b.format.visible == 0;
+        }
+  }
+}
+
+// TABLESTYLE: its own groups, then per row style (data, title, header)
+// the text style by name, height, alignment, colours and the six borders;
+// 2010 DXF files add a version, and 2007 ones a data type, unit and format
+// per row. Files from 2010 on get cell styles made from the row styles.
 void tableStyleFields(ProxyGroups& g, DwgFieldsVariant& f) {
   DwgTableStyleData& d = f.emplace<DwgTableStyleData>();
-  if (g.version() >= DwgVersion::R2010) return g.fail();
   int row = -1;
   bool described = false;
   auto color = [&](const OdDbDxfGroup& x, DwgColor& c) {
@@ -862,11 +967,13 @@ void tableStyleFields(ProxyGroups& g, DwgFieldsVariant& f) {
     if (!ok) return g.fail();
   }
   // A style without its three row styles does not fit.
-  if (row != 2) g.fail();
+  if (row != 2) return g.fail();
+  if (g.version() >= DwgVersion::R2010) cellStylesOfRows(d);
 }
 
 void tableStyleGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVersion v) {
-  const auto& d = std::get<DwgTableStyleData>(f);
+  DwgTableStyleData d = std::get<DwgTableStyleData>(f);
+  if (v >= DwgVersion::R2010) rowsOfCellStyles(d);
   if (v >= DwgVersion::R2010) out.integer(280, 0);
   out.text(3, d.description);
   out.integer(70, d.flowDirection);

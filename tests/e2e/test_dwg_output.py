@@ -208,17 +208,16 @@ def main():
             if kind not in left_out(p.stdout):
                 check(got["objects"].get(kind, 0) == source_objects[kind],
                       f"{stem}: libredwg finds {got['objects'].get(kind, 0)} {kind}, the DXF has {source_objects[kind]}")
-        # Tables: written in the versions that keep their grid in the entity
-        # (2000, 2004), named as left out in the others; LibreDWG finds each
-        # one written. (R12 drawings have none.)
+        # Tables: written in every version, with their grid in the entity
+        # (2000, 2004) or in its embedded content (2010 on); LibreDWG finds
+        # each one written. (R12 drawings have none.)
         tables = expected.get((dxf.name, "ACAD_TABLE"), 0)
         check(tables == (0 if version == "AC1009" else 2), f"{stem}: the drawing has {tables} tables")
-        if tables and written_version in ("AC1015", "AC1018"):
+        if tables:
             check("ACAD_TABLE" not in left_out(p.stdout), f"{stem}: tables are written", p)
+            check("TABLESTYLE" not in left_out(p.stdout), f"{stem}: table styles are written", p)
             check(got["objects"].get("ACAD_TABLE", 0) == tables,
                   f"{stem}: libredwg finds {got['objects'].get('ACAD_TABLE', 0)} ACAD_TABLE, the DXF has {tables}")
-        elif tables:
-            check("ACAD_TABLE" in left_out(p.stdout), f"{stem}: tables are named as not written", p)
         # LibreDWG reads the grid of 2000 files (its reading of the tables of
         # 2004 and 2007 files fails alike for the DWG samples of those years):
         # the samples' two grids, each with its style and block.
