@@ -575,6 +575,28 @@ void visualStyleDefaults(DwgVisualStyleData& d) {
   v[54].text = L"strokes_ogs.tif";
 }
 
+// A colour given in groups as an index and, when there is one, a true
+// colour. Files before 2004 keep the index only; later ones carry the
+// method in the value.
+DwgColor colorFromGroups(std::int16_t index, bool hasTrue, std::int32_t rgb, DwgVersion v) {
+  DwgColor c;
+  if (v <= DwgVersion::R2000) {
+    c.index = index;
+    return c;
+  }
+  c.index = 0;
+  if (hasTrue) {
+    c.hasRgb = true;
+    c.rgb = std::uint32_t(rgb) & 0xFFFFFF;
+  } else {
+    c.rgb = index == 256   ? 0xC0000000u
+            : index == 0   ? 0xC1000000u
+            : index == 257 ? 0xC8000000u
+                           : 0xC3000000u | std::uint32_t(index);
+  }
+  return c;
+}
+
 // The groups of a kind whose groups come in a fixed order, one after
 // another, subclass markers passed over.
 class GroupsInOrder {
@@ -604,29 +626,14 @@ class GroupsInOrder {
     const OdDbDxfGroup* x = next(code);
     return x && ProxyGroups::parseHandle(x->value, h) && m_g.written(h);
   }
-  // An index, then the true colour group when there is one. Files before
-  // 2004 keep the index only; later ones carry the method in the value.
+  // An index, then the true colour group when there is one.
   bool color(int code, int trueCode, DwgColor& c) {
     std::int16_t index = 0;
     if (!integer(code, index) || index < 0 || index > 257) return false;
     std::int32_t rgb = 0;
     const bool hasTrue = m_at < m_g.all().size() && m_g.all()[m_at].code == trueCode;
     if (hasTrue && !integer(trueCode, rgb)) return false;
-    c = DwgColor();
-    if (m_v <= DwgVersion::R2000) {
-      c.index = index;
-      return true;
-    }
-    c.index = 0;
-    if (hasTrue) {
-      c.hasRgb = true;
-      c.rgb = std::uint32_t(rgb) & 0xFFFFFF;
-    } else {
-      c.rgb = index == 256   ? 0xC0000000u
-              : index == 0   ? 0xC1000000u
-              : index == 257 ? 0xC8000000u
-                             : 0xC3000000u | std::uint32_t(index);
-    }
+    c = colorFromGroups(index, hasTrue, rgb, m_v);
     return true;
   }
   // One property's value, by its kind.
@@ -1143,21 +1150,7 @@ class ViewStyleCursor {
       hasTrue = m_c.at(420);
       if (hasTrue && !m_c.integer(420, rgb)) return false;
     }
-    c = DwgColor();
-    if (m_v <= DwgVersion::R2000) {
-      c.index = index;
-      return true;
-    }
-    c.index = 0;
-    if (hasTrue) {
-      c.hasRgb = true;
-      c.rgb = std::uint32_t(rgb) & 0xFFFFFF;
-    } else {
-      c.rgb = index == 256   ? 0xC0000000u
-              : index == 0   ? 0xC1000000u
-              : index == 257 ? 0xC8000000u
-                             : 0xC3000000u | std::uint32_t(index);
-    }
+    c = colorFromGroups(index, hasTrue, rgb, m_v);
     return true;
   }
   bool doc(DwgModelDocViewStyle& d) {

@@ -71,10 +71,7 @@ bool namesMaterials(const std::vector<std::string>& notes) {
                      [](const std::string& n) { return n.find("MATERIAL") != std::string::npos; });
 }
 
-struct WriteCase {
-  const char* dxf;
-  OdDb::DwgVersion version;
-};
+using WriteCase = cvntest::DxfWriteCase;
 
 class DwgMaterials : public ::testing::TestWithParam<WriteCase> {};
 
@@ -106,14 +103,7 @@ constexpr WriteCase kWriteCases[] = {
     {"sample_AC1015_ascii.dxf", OdDb::vAC32},
 };
 
-INSTANTIATE_TEST_SUITE_P(Samples, DwgMaterials, ::testing::ValuesIn(kWriteCases),
-                         [](const ::testing::TestParamInfo<WriteCase>& info) {
-                           std::string n = std::string(info.param.dxf).substr(7) + "_as_" +
-                                           std::string(odDwgVersionName(info.param.version));
-                           for (char& c : n)
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Samples, DwgMaterials, ::testing::ValuesIn(kWriteCases), cvntest::dxfWriteCaseName);
 
 // The DWG samples hold the same materials as their DXF twins, group for
 // group, files and transforms among them.

@@ -166,10 +166,7 @@ OdDbDatabasePtr writeAndRead(OdDbDatabase& db, OdDb::DwgVersion version, std::ve
   return back;
 }
 
-struct WriteCase {
-  const char* dxf;
-  OdDb::DwgVersion version;
-};
+using WriteCase = cvntest::DxfWriteCase;
 
 class DwgProxyObjects : public ::testing::TestWithParam<WriteCase> {};
 
@@ -279,14 +276,7 @@ constexpr WriteCase kWriteCases[] = {
     {"sample_AC1024_ascii.dxf", OdDb::vAC18},
 };
 
-INSTANTIATE_TEST_SUITE_P(Samples, DwgProxyObjects, ::testing::ValuesIn(kWriteCases),
-                         [](const ::testing::TestParamInfo<WriteCase>& info) {
-                           std::string n = std::string(info.param.dxf).substr(7) + "_as_" +
-                                           std::string(odDwgVersionName(info.param.version));
-                           for (char& c : n)
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Samples, DwgProxyObjects, ::testing::ValuesIn(kWriteCases), cvntest::dxfWriteCaseName);
 
 // A proxy whose groups are damaged is left out and named; the other objects
 // of its kind are written.

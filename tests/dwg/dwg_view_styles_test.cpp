@@ -72,10 +72,7 @@ OdDbDatabasePtr writeAndRead(OdDbDatabase& db, OdDb::DwgVersion version, std::ve
   return back;
 }
 
-struct WriteCase {
-  const char* dxf;
-  OdDb::DwgVersion version;
-};
+using WriteCase = cvntest::DxfWriteCase;
 
 class DwgViewStyles : public ::testing::TestWithParam<WriteCase> {};
 
@@ -98,14 +95,7 @@ constexpr WriteCase kWriteCases[] = {
     {"sample_AC1015_ascii.dxf", OdDb::vAC32},
 };
 
-INSTANTIATE_TEST_SUITE_P(Samples, DwgViewStyles, ::testing::ValuesIn(kWriteCases),
-                         [](const ::testing::TestParamInfo<WriteCase>& info) {
-                           std::string n = std::string(info.param.dxf).substr(7) + "_as_" +
-                                           std::string(odDwgVersionName(info.param.version));
-                           for (char& c : n)
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Samples, DwgViewStyles, ::testing::ValuesIn(kWriteCases), cvntest::dxfWriteCaseName);
 
 class DwgViewStyleSamples : public ::testing::TestWithParam<cvntest::DwgDxfPair> {};
 
