@@ -204,6 +204,6 @@ OdDbEntityPtr dwgBuildProxyEntityKind(DwgBuilder& b, const DwgObject& o);
 // A table row's call: the function of the kind when the object's fields are
 // of the kind's struct, `otherwise` when they are not (damaged objects).
 template <class Fields, auto Build, auto Otherwise> auto dwgWithFields(DwgBuilder& b, const DwgObject& o) {
-  if (const auto* d = std::get_if<Fields>(&o.fields)) return Build(b, o, *d);
+  if (const auto* d = dwgFieldsIf<Fields>(o.fields)) return Build(b, o, *d);
   return Otherwise(b, o);
 }

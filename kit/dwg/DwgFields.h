@@ -2588,8 +2588,8 @@ template <class S> void dwgFields(S& s, DwgModelerData& e) {
 // The fields of the object's kind: those it holds (writing), or new ones
 // (reading).
 template <class T> T& dwgSlot(DwgObject& o) {
-  if (auto* p = std::get_if<T>(&o.fields)) return *p;
-  return o.fields.emplace<T>();
+  if (auto* p = dwgFieldsIf<T>(o.fields)) return *p;
+  return dwgFieldsEmplace<T>(o.fields);
 }
 
 // The fields of an object of any kind read or written, chosen by its type

@@ -10,9 +10,11 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -1037,6 +1039,26 @@ struct DwgControlData {
   std::uint64_t modelSpace = 0, paperSpace = 0;
 };
 
+// The fields of a kind far larger than the common ones, kept on the heap so
+// that every object's variant stays the size of the common kinds: a drawing
+// holds objects by the hundred thousand and these kinds by the handful.
+template <class T> class DwgHeapFields {
+ public:
+  DwgHeapFields() : m_p(std::make_unique<T>()) {}
+  DwgHeapFields(const DwgHeapFields& o) : m_p(std::make_unique<T>(*o.m_p)) {}
+  DwgHeapFields(DwgHeapFields&&) noexcept = default;
+  DwgHeapFields& operator=(const DwgHeapFields& o) {
+    m_p = std::make_unique<T>(*o.m_p);
+    return *this;
+  }
+  DwgHeapFields& operator=(DwgHeapFields&&) noexcept = default;
+  T& operator*() { return *m_p; }
+  const T& operator*() const { return *m_p; }
+
+ private:
+  std::unique_ptr<T> m_p;
+};
+
 using DwgFieldsVariant =
     std::variant<std::monostate, DwgLine, DwgPointEnt, DwgCircle, DwgEllipse, DwgRay, DwgTextData, DwgInsertData,
                  DwgVertexData, DwgPolylineData, DwgLwPolyline, DwgFace, DwgShapeData, DwgMTextData,
@@ -1044,13 +1066,39 @@ using DwgFieldsVariant =
                  DwgAppIdData, DwgDictionaryData, DwgLayoutData, DwgControlData, DwgTableEntry, DwgViewportData, DwgHatchData,
                  DwgToleranceData, DwgLeaderData, DwgImageData, DwgImageDefData,
                  DwgMLineData, DwgMLineStyleData, DwgViewData, DwgXRecordData, DwgGroupData,
-                 DwgSortEntsData, DwgMeshData, DwgDimStyleData, DwgMLeaderData, DwgTableData,
+                 DwgSortEntsData, DwgMeshData, DwgDimStyleData, DwgMLeaderData, DwgHeapFields<DwgTableData>,
                  DwgDbColorData, DwgModelerData, DwgMLeaderStyleData, DwgScaleData, DwgDictionaryVarData,
                  DwgRasterVariablesData, DwgWipeoutVariablesData, DwgSpatialFilterData,
-                 DwgTableStyleData, DwgVisualStyleData, DwgTextContextData,
-                 DwgUnderlayData, DwgUnderlayDefinitionData, DwgDimAssocData, DwgMaterialData,
-                 DwgDetailViewStyleData, DwgSectionViewStyleData, DwgBlockTieData, DwgSubentManagerData,
+                 DwgHeapFields<DwgTableStyleData>, DwgHeapFields<DwgVisualStyleData>, DwgTextContextData,
+                 DwgUnderlayData, DwgUnderlayDefinitionData, DwgDimAssocData, DwgHeapFields<DwgMaterialData>,
+                 DwgHeapFields<DwgDetailViewStyleData>, DwgHeapFields<DwgSectionViewStyleData>, DwgBlockTieData, DwgSubentManagerData,
                  DwgEvalGraphData, DwgCellStyleMapData>;
+
+// How each kind is kept in the variant, and access to its fields there.
+template <class T> inline constexpr bool kDwgFieldsOnHeap = false;
+template <> inline constexpr bool kDwgFieldsOnHeap<DwgTableData> = true;
+template <> inline constexpr bool kDwgFieldsOnHeap<DwgTableStyleData> = true;
+template <> inline constexpr bool kDwgFieldsOnHeap<DwgVisualStyleData> = true;
+template <> inline constexpr bool kDwgFieldsOnHeap<DwgMaterialData> = true;
+template <> inline constexpr bool kDwgFieldsOnHeap<DwgDetailViewStyleData> = true;
+template <> inline constexpr bool kDwgFieldsOnHeap<DwgSectionViewStyleData> = true;
+template <class T> using DwgFieldsStored = std::conditional_t<kDwgFieldsOnHeap<T>, DwgHeapFields<T>, T>;
+
+// The fields of kind T the variant holds, or null.
+template <class T> T* dwgFieldsIf(DwgFieldsVariant& f) {
+  auto* p = std::get_if<DwgFieldsStored<T>>(&f);
+  if constexpr (kDwgFieldsOnHeap<T>) return p ? &**p : nullptr;
+  else return p;
+}
+template <class T> const T* dwgFieldsIf(const DwgFieldsVariant& f) {
+  return dwgFieldsIf<T>(const_cast<DwgFieldsVariant&>(f));
+}
+// Fresh fields of kind T in the variant.
+template <class T> T& dwgFieldsEmplace(DwgFieldsVariant& f) {
+  auto& stored = f.emplace<DwgFieldsStored<T>>();
+  if constexpr (kDwgFieldsOnHeap<T>) return *stored;
+  else return stored;
+}
 
 struct DwgObject {
   std::uint16_t type = 0;

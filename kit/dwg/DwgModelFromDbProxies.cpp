@@ -667,7 +667,7 @@ bool visualStyleValueFits(const DwgVisualStyleValue& v, char how) {
 }
 
 void visualStyleFields(ProxyGroups& g, DwgFieldsVariant& f) {
-  DwgVisualStyleData& d = f.emplace<DwgVisualStyleData>();
+  DwgVisualStyleData& d = dwgFieldsEmplace<DwgVisualStyleData>(f);
   visualStyleDefaults(d);
   GroupsInOrder c(g, g.version());
   if (!c.text(2, d.description) || !c.integer(70, d.type)) return g.fail();
@@ -738,7 +738,7 @@ void visualStyleValueGroups(GroupsOut& out, const DwgVisualStyleValue& v, std::s
 }
 
 void visualStyleGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVersion v) {
-  const auto& d = std::get<DwgVisualStyleData>(f);
+  const auto& d = *dwgFieldsIf<DwgVisualStyleData>(f);
   out.text(2, d.description);
   out.integer(70, d.type);
   if (v <= DwgVersion::R2007) {
@@ -901,7 +901,7 @@ void rowsOfCellStyles(DwgTableStyleData& d) {
 // 2010 DXF files add a version, and 2007 ones a data type, unit and format
 // per row. Files from 2010 on get cell styles made from the row styles.
 void tableStyleFields(ProxyGroups& g, DwgFieldsVariant& f) {
-  DwgTableStyleData& d = f.emplace<DwgTableStyleData>();
+  DwgTableStyleData& d = dwgFieldsEmplace<DwgTableStyleData>(f);
   int row = -1;
   bool described = false;
   auto color = [&](const OdDbDxfGroup& x, DwgColor& c) {
@@ -979,7 +979,7 @@ void tableStyleFields(ProxyGroups& g, DwgFieldsVariant& f) {
 }
 
 void tableStyleGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVersion v) {
-  DwgTableStyleData d = std::get<DwgTableStyleData>(f);
+  DwgTableStyleData d = *dwgFieldsIf<DwgTableStyleData>(f);
   if (v >= DwgVersion::R2010) rowsOfCellStyles(d);
   if (v >= DwgVersion::R2010) out.integer(280, 0);
   out.text(3, d.description);
@@ -1186,7 +1186,7 @@ void viewStyleDocGroups(GroupsOut& out, const DwgModelDocViewStyle& d, DwgVersio
 }
 
 void detailViewStyleFields(ProxyGroups& g, DwgFieldsVariant& f) {
-  DwgDetailViewStyleData& d = f.emplace<DwgDetailViewStyleData>();
+  DwgDetailViewStyleData& d = dwgFieldsEmplace<DwgDetailViewStyleData>(f);
   ViewStyleCursor c(g, g.version());
   const bool ok = c.doc(d.doc) && c.integer(70, d.version) && c.part(0) && c.integer(90, d.flags) && c.part(1) &&
                   c.handle(d.idStyle) && c.color(d.idColor) && c.real(40, d.idHeight) && c.handle(d.arrow) &&
@@ -1202,7 +1202,7 @@ void detailViewStyleFields(ProxyGroups& g, DwgFieldsVariant& f) {
 }
 
 void detailViewStyleGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVersion v) {
-  const auto& d = std::get<DwgDetailViewStyleData>(f);
+  const auto& d = *dwgFieldsIf<DwgDetailViewStyleData>(f);
   viewStyleDocGroups(out, d.doc, v);
   out.text(100, L"AcDbDetailViewStyle");
   out.integer(70, d.version);
@@ -1241,7 +1241,7 @@ void detailViewStyleGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVersion
 }
 
 void sectionViewStyleFields(ProxyGroups& g, DwgFieldsVariant& f) {
-  DwgSectionViewStyleData& d = f.emplace<DwgSectionViewStyleData>();
+  DwgSectionViewStyleData& d = dwgFieldsEmplace<DwgSectionViewStyleData>(f);
   ViewStyleCursor c(g, g.version());
   std::int32_t angles = 0;
   bool ok = c.doc(d.doc) && c.integer(70, d.version) && c.part(0) && c.integer(90, d.flags) && c.part(1) &&
@@ -1262,7 +1262,7 @@ void sectionViewStyleFields(ProxyGroups& g, DwgFieldsVariant& f) {
 }
 
 void sectionViewStyleGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVersion v) {
-  const auto& d = std::get<DwgSectionViewStyleData>(f);
+  const auto& d = *dwgFieldsIf<DwgSectionViewStyleData>(f);
   viewStyleDocGroups(out, d.doc, v);
   out.text(100, L"AcDbSectionViewStyle");
   out.integer(70, d.version);
@@ -1667,7 +1667,7 @@ bool DwgModelMaker::addMaterial(const OdDbMaterial* m) {
   if (!g.ok() || !type) return false;
   DwgObject& o = add(h(m->objectId()), type, "MATERIAL", false);
   common(o, m, h(m->ownerId()));
-  o.fields = std::move(d);
+  dwgFieldsEmplace<DwgMaterialData>(o.fields) = std::move(d);
   return true;
 }
 

@@ -192,7 +192,7 @@ bool DwgModelMaker::addTable(const OdDbTable* e, std::uint64_t block, unsigned e
   entityCommon(o, e);
   o.ent.entMode = entMode;
   common(o, e, block);
-  auto& d = o.fields.emplace<DwgTableData>();
+  auto& d = dwgFieldsEmplace<DwgTableData>(o.fields);
   d.insert.position = dwgPoint(e->position());
   d.insert.normal = dwgPoint(e->normal());
   d.insert.rotation = rotationOf(e);
