@@ -191,9 +191,8 @@ TEST(DwgDamageRecovery, DamagedMultileaderOrTableIsSkipped) {
   DwgSections sections = dwgReadSections(bytes);
   std::vector<DwgMapEntry> map = dwgReadObjectMap(sections);
   DwgModel model = dwgReadModel(bytes, true);
-  for (const char* kind :
-       {"MULTILEADER", "ACAD_TABLE", "VISUALSTYLE", "MATERIAL", "ACDBSECTIONVIEWSTYLE", "ACDBDETAILVIEWSTYLE",
-        "ACAD_EVALUATION_GRAPH", "ACDBASSOCPERSSUBENTMANAGER"}) {
+  for (const char* kind : {"MULTILEADER", "ACAD_TABLE", "VISUALSTYLE", "MATERIAL", "ACDBSECTIONVIEWSTYLE",
+                           "ACDBDETAILVIEWSTYLE", "ACAD_EVALUATION_GRAPH", "ACDBASSOCPERSSUBENTMANAGER"}) {
     auto entry = std::find_if(map.begin(), map.end(), [&](const DwgMapEntry& m) {
       auto it = model.objects.find(m.handle);
       return it != model.objects.end() && it->second.dxfName == kind;

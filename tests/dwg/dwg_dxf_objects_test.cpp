@@ -327,9 +327,7 @@ TEST_P(DwgDxfObjects, RecordsGroupsAndDrawOrderEqualTheDxf) {
   // beside the dynamic block's; the DXF files of 2000 and 2004 leave them out.
   const bool historyGraphs = std::string(GetParam().dxf) >= "sample_AC1021";
   for (const char* kind : kProxyKinds) {
-    if (std::string_view(kind) != "ACAD_EVALUATION_GRAPH") {
-      EXPECT_EQ(counts[kind], dxfCounts[kind]) << kind;
-    }
+    if (std::string_view(kind) != "ACAD_EVALUATION_GRAPH") { EXPECT_EQ(counts[kind], dxfCounts[kind]) << kind; }
   }
   EXPECT_EQ(counts["ACAD_EVALUATION_GRAPH"], 3);
   EXPECT_EQ(dxfCounts["ACAD_EVALUATION_GRAPH"], historyGraphs ? 3 : 1);
