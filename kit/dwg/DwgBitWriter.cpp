@@ -1,6 +1,7 @@
 #include "DwgBitWriter.h"
 #include "OdString.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -57,10 +58,15 @@ std::string dwgEncodeCodePage(const std::wstring& s, int codePage) {
 }
 
 void DwgBitWriter::bits(std::uint64_t v, unsigned n) {
-  for (unsigned i = n; i-- > 0;) {
-    if ((m_bits & 7) == 0) m_data.push_back('\0');
-    if ((v >> i) & 1) m_data.back() = char(std::uint8_t(m_data.back()) | (0x80u >> (m_bits & 7)));
-    ++m_bits;
+  // Most significant bit first, as many at a time as the last byte has room for.
+  while (n > 0) {
+    const unsigned used = unsigned(m_bits & 7);
+    if (used == 0) m_data.push_back('\0');
+    const unsigned room = 8 - used, take = std::min(room, n);
+    const auto chunk = unsigned((v >> (n - take)) & ((1u << take) - 1));
+    m_data.back() = char(std::uint8_t(m_data.back()) | (chunk << (room - take)));
+    m_bits += take;
+    n -= take;
   }
 }
 
