@@ -17,6 +17,7 @@
 
 #include "ReadFile.h"
 #include "dwg_sample_pairs.h"
+#include "dwg_write_back.h"
 
 #include <algorithm>
 #include <map>
@@ -50,21 +51,8 @@ std::map<std::string, std::string> materials(OdDbDatabase& db, bool with2007) {
   return out;
 }
 
-OdDbDatabasePtr readDxf(const char* name) {
-  OdDbDatabasePtr db = odMakeObject<OdDbDatabase>();
-  odReadDxf(*db, cvntest::readFile(cvntest::samplePath("dxf", name)), nullptr);
-  return db;
-}
-
-OdDbDatabasePtr writeAndRead(OdDbDatabase& db, OdDb::DwgVersion version, std::vector<std::string>* notes = nullptr) {
-  DwgWriteOptions options;
-  options.version = version;
-  DwgWriteResult written = odWriteDwg(db, options);
-  if (notes) *notes = written.notes;
-  OdDbDatabasePtr back = odMakeObject<OdDbDatabase>();
-  odReadDwg(*back, written.bytes, nullptr);
-  return back;
-}
+using cvntest::readDxf;
+using cvntest::writeAndRead;
 
 bool namesMaterials(const std::vector<std::string>& notes) {
   return std::any_of(notes.begin(), notes.end(),

@@ -27,6 +27,7 @@
 
 #include "ReadFile.h"
 #include "dwg_sample_pairs.h"
+#include "dwg_write_back.h"
 
 #include <algorithm>
 #include <charconv>
@@ -150,21 +151,8 @@ std::map<std::string, int> kindCounts(const std::map<std::string, std::string>& 
   return n;
 }
 
-OdDbDatabasePtr readDxf(const char* name) {
-  OdDbDatabasePtr db = odMakeObject<OdDbDatabase>();
-  odReadDxf(*db, cvntest::readFile(cvntest::samplePath("dxf", name)), nullptr);
-  return db;
-}
-
-OdDbDatabasePtr writeAndRead(OdDbDatabase& db, OdDb::DwgVersion version, std::vector<std::string>* notes = nullptr) {
-  DwgWriteOptions options;
-  options.version = version;
-  DwgWriteResult written = odWriteDwg(db, options);
-  if (notes) *notes = written.notes;
-  OdDbDatabasePtr back = odMakeObject<OdDbDatabase>();
-  odReadDwg(*back, written.bytes, nullptr);
-  return back;
-}
+using cvntest::readDxf;
+using cvntest::writeAndRead;
 
 using WriteCase = cvntest::DxfWriteCase;
 

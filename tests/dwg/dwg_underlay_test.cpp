@@ -24,6 +24,7 @@
 #include "DwgReferences.h"
 #include "ReadFile.h"
 #include "dwg_sample_pairs.h"
+#include "dwg_write_back.h"
 
 #include <algorithm>
 #include <charconv>
@@ -82,11 +83,7 @@ std::map<std::string, std::string> underlays(OdDbDatabase& db, bool entries = tr
   return out;
 }
 
-OdDbDatabasePtr readDxf(const char* name) {
-  OdDbDatabasePtr db = odMakeObject<OdDbDatabase>();
-  odReadDxf(*db, cvntest::readFile(cvntest::samplePath("dxf", name)), nullptr);
-  return db;
-}
+using cvntest::readDxf;
 
 struct Written {
   OdDbDatabasePtr back;
