@@ -257,9 +257,17 @@ void OdDbDatabase::finishLoading(OdDbAuditInfo* audit) {
   m_modelSpace = ensureRecord<OdDbBlockTableRecord>(*this, getBlockTableId(), L"*Model_Space", audit);
   m_paperSpace = ensureRecord<OdDbBlockTableRecord>(*this, getBlockTableId(), L"*Paper_Space", audit);
   if (!hadActiveView) fitViewToDrawing(activeView);
-  if (m_clayer.isNull() || !m_clayer.isValid()) m_clayer = m_layerZero;
-  if (m_textStyle.isNull() || !m_textStyle.isValid()) m_textStyle = standardStyle;
-  if (m_dimStyle.isNull() || !m_dimStyle.isValid()) m_dimStyle = standardDim;
+  // The current layer, text style and dimension style are records of their
+  // tables; a damaged file can name any object there (a record of another
+  // table, one no table lists), which a written file could only give by a
+  // name its table does not hold.
+  const auto listed = [this](OdDbObjectId id, TableKind table) {
+    auto t = odOpen<OdDbSymbolTable>(getTableId(table));
+    return !id.isNull() && id.isValid() && t && t->has(id);
+  };
+  if (!listed(m_clayer, kLayerTable)) m_clayer = m_layerZero;
+  if (!listed(m_textStyle, kTextStyleTable)) m_textStyle = standardStyle;
+  if (!listed(m_dimStyle, kDimStyleTable)) m_dimStyle = standardDim;
 
   // Layouts: link the layouts of the dictionary with their blocks, then
   // give the layout blocks that have none a layout of their own.

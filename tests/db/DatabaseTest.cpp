@@ -104,6 +104,38 @@ TEST(Database, FinishingALoadSettlesLayersThatAreNotLayers) {
   EXPECT_EQ(odOpen<OdDbEntity>(lines[3])->layerId(), wallsId);
 }
 
+// The current layer, text style and dimension style a damaged file names
+// may be any object: a record no table lists, a record of another table,
+// an object that is not there. Each falls back to its default record.
+TEST(Database, FinishingALoadSettlesCurrentRecordsThatAreNotRecordsOfTheirTables) {
+  auto db = newDrawing();
+  auto unlisted = odMakeObject<OdDbLayerTableRecord>();
+  unlisted->setName(L"Hidden");
+  const OdDbObjectId unlistedId = db->addOdDbObject(unlisted.get(), db->getLayerTableId());
+  const OdDbObjectId nothing = db->getOdDbObjectId(OdDbHandle(0x7FFF), true);
+  const OdDbObjectId standardStyle = odOpen<OdDbTextStyleTable>(db->getTextStyleTableId())->getAt(L"Standard");
+  const OdDbObjectId standardDim = odOpen<OdDbDimStyleTable>(db->getDimStyleTableId())->getAt(L"Standard");
+  struct Case {
+    OdDbObjectId layer, style, dim;
+  };
+  for (const Case& c : {Case{unlistedId, db->getLayerZeroId(), nothing}, Case{standardStyle, unlistedId, standardStyle},
+                        Case{nothing, standardDim, unlistedId}}) {
+    db->setCLAYER(c.layer);
+    db->setTEXTSTYLE(c.style);
+    db->setDIMSTYLE(c.dim);
+    db->finishLoading(nullptr);
+    EXPECT_EQ(db->getCLAYER(), db->getLayerZeroId());
+    EXPECT_EQ(db->getTEXTSTYLE(), standardStyle);
+    EXPECT_EQ(db->getDIMSTYLE(), standardDim);
+  }
+  auto walls = odMakeObject<OdDbLayerTableRecord>();
+  walls->setName(L"Walls");
+  const OdDbObjectId wallsId = odOpen<OdDbLayerTable>(db->getLayerTableId())->add(walls.get());
+  db->setCLAYER(wallsId);
+  db->finishLoading(nullptr);
+  EXPECT_EQ(db->getCLAYER(), wallsId);
+}
+
 TEST(Database, DictionaryWalksInSortedOrder) {
   auto db = newDrawing();
   auto nod = odOpen<OdDbDictionary>(db->getNamedObjectsDictionaryId());
