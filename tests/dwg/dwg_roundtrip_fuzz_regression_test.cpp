@@ -44,6 +44,9 @@ const cvntest::FuzzCase kDxfDwgCases[] = {
      "a damaged drawing whose model space was flagged as an external reference: the block's entity list was "
      "written without its count, and its first LINE was read back as the block's end marker and lost"},
     {"block_names_change", "a block named \"*8\" came back through DWG named \"*80\""},
+    {"region_without_modeler_data_beside_one_with",
+     "of two REGIONs only the one without modeler data is left out of the DWG file, as the writer's note says; "
+     "the comparison took the note for both"},
 };
 
 const cvntest::FuzzCase kDwgCases[] = {

@@ -35,6 +35,7 @@ OdDbDatabasePtr readBack(const std::string& bytes) {
 void expectSameDrawing(OdDbDatabase& src, OdDbDatabase& back, const std::vector<std::string>& notes) {
   std::string diffs;
   for (const std::string& d : cvntest::drawingDifferences(src, back, cvntest::keptByDwgNotes(notes))) diffs += d + "\n";
+  for (const std::string& d : cvntest::leftOutDifferences(src, back, notes)) diffs += d + "\n";
   EXPECT_EQ(diffs, "");
   EXPECT_EQ(cvntest::linetypeTexts(back.getLinetypeTableId()), cvntest::linetypeTexts(src.getLinetypeTableId()));
 }

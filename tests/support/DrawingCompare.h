@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <charconv>
 #include <functional>
 #include <map>
 #include <set>
@@ -146,7 +147,11 @@ inline std::string keyFields(const OdDbEntity& e) {
 // The differences of `back` (read from the written file) from `src`.
 inline std::vector<std::string> drawingDifferences(OdDbDatabase& src, OdDbDatabase& back, const EntityKept& kept) {
   std::vector<std::string> diffs;
-  const std::string want = describeCounts(entityKindCounts(src, kept)), got = describeCounts(entityKindCounts(back));
+  // Kinds a writer leaves out are left out of both sides: a writer may
+  // leave out some entities of a kind and keep the others (a region without
+  // modeler data beside regions with it); leftOutDifferences checks how many.
+  const std::string want = describeCounts(entityKindCounts(src, kept)),
+                    got = describeCounts(entityKindCounts(back, kept));
   if (want != got) diffs.push_back("entities per block and kind:\n" + got + "instead of\n" + want);
   std::vector<std::uint64_t> handles;
   forEachEntity(
@@ -202,20 +207,44 @@ inline std::vector<std::string> drawingDifferences(OdDbDatabase& src, OdDbDataba
   return diffs;
 }
 
+// The label a DWG writer's notes give an entity's kind.
+inline std::string dwgNoteKind(const OdDbEntity& e) {
+  const auto* proxy = OdDbProxyEntity::cast(&e);
+  return proxy ? proxy->originalDxfName().toUtf8() + " (proxy)" : e.isA()->dxfName().toUtf8();
+}
+
 // The kinds a DWG writer's notes name as not written ("... KIND not
 // written", "... KIND (proxy) not written" for the kinds a DXF drawing
 // keeps as proxies) are not expected in its file.
 inline EntityKept keptByDwgNotes(const std::vector<std::string>& notes) {
   return [notes](const OdDbEntity& e) {
-    const std::string kind = e.isA()->dxfName().toUtf8();
-    const auto* proxy = OdDbProxyEntity::cast(&e);
-    const std::string proxyNote = proxy ? " " + proxy->originalDxfName().toUtf8() + " (proxy) not written" : "";
-    for (const std::string& note : notes)
-      if (note.find(" " + kind + " not written") != std::string::npos ||
-          (proxy && note.find(proxyNote) != std::string::npos))
-        return false;
-    return true;
+    const std::string noted = " " + dwgNoteKind(e) + " not written";
+    return std::none_of(notes.begin(), notes.end(),
+                        [&](const std::string& note) { return note.find(noted) != std::string::npos; });
   };
+}
+
+// For each kind the notes name ("N KIND not written ..."), the file read
+// back holds exactly N entities of that kind fewer than the source.
+inline std::vector<std::string> leftOutDifferences(OdDbDatabase& src, OdDbDatabase& back,
+                                                   const std::vector<std::string>& notes) {
+  std::map<std::string, int> srcCount, backCount;
+  forEachEntity(src, [&](const std::string&, const OdDbEntity& e) { ++srcCount[dwgNoteKind(e)]; });
+  forEachEntity(back, [&](const std::string&, const OdDbEntity& e) { ++backCount[dwgNoteKind(e)]; });
+  std::vector<std::string> diffs;
+  for (const std::string& note : notes) {
+    const std::size_t space = note.find(' '), tail = note.rfind(" not written");
+    if (space == std::string::npos || tail == std::string::npos || tail <= space) continue;
+    const std::string kind = note.substr(space + 1, tail - space - 1);
+    int leftOut = 0;
+    std::from_chars(note.data(), note.data() + space, leftOut);
+    // Objects of the same name (not entities) are counted in the note too.
+    if (srcCount[kind] == 0 || leftOut > srcCount[kind]) continue;
+    if (backCount[kind] != srcCount[kind] - leftOut)
+      diffs.push_back(kind + ": " + std::to_string(backCount[kind]) + " read back of " +
+                      std::to_string(srcCount[kind]) + ", " + std::to_string(leftOut) + " noted as not written");
+  }
+  return diffs;
 }
 
 }  // namespace cvntest

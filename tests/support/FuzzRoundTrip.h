@@ -72,6 +72,7 @@ inline OdDbDatabasePtr dwgRoundTrip(OdDbDatabase& src, OdDb::DwgVersion version,
     return {};
   }
   for (std::string& d : drawingDifferences(src, *back, keptByDwgNotes(written.notes))) diffs.push_back("DWG: " + d);
+  for (std::string& d : leftOutDifferences(src, *back, written.notes)) diffs.push_back("DWG: " + d);
   return back;
 }
 
