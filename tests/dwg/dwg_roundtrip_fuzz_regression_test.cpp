@@ -44,6 +44,8 @@ const cvntest::FuzzCase kDxfDwgCases[] = {
      "a damaged drawing whose model space was flagged as an external reference: the block's entity list was "
      "written without its count, and its first LINE was read back as the block's end marker and lost"},
     {"block_names_change", "a block named \"*8\" came back through DWG named \"*80\""},
+    {"leader_hook_line_appears",
+     "a leader with a text, a slanted last segment and no hook line came back with a hook line the DWG reader added"},
 };
 
 const cvntest::FuzzCase kDwgCases[] = {
