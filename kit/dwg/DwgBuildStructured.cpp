@@ -53,7 +53,9 @@ void viewFromExtendedData(DwgBuilder& b, OdDbViewport& vp, const DwgObject& o) {
 // dwgLeaderHasHookLine): an arrowhead's length from the last vertex along
 // the horizontal direction, on the side the leader's flag names.
 void addHookLine(DwgBuilder& b, OdDbLeader& e, const DwgObject& o, const DwgLeaderData& d) {
-  if (!dwgLeaderHasHookLine(o, d, b.find(d.annotation))) return;
+  // The text is looked up (and read, when the reading left it for later)
+  // only for a slanted leader.
+  if (!dwgLeaderEndsSlanted(d) || !dwgLeaderHasHookLine(o, d, b.find(d.annotation))) return;
   const OdGeVector3d x = dwgVec(d.xDir).normal();
   double size = 0.18, scale = 1.0;
   if (auto style = odOpen<OdDbDimStyleTableRecord>(b.id(d.dimStyle))) {
