@@ -48,20 +48,15 @@ void viewFromExtendedData(DwgBuilder& b, OdDbViewport& vp, const DwgObject& o) {
   }
 }
 
-// A leader that ends at a text with a slanted last segment gets a short
-// horizontal hook line before the text, the length of an arrowhead. The
-// file keeps the leader's own points; DXF files list the hook's point too.
-void addHookLine(DwgBuilder& b, OdDbLeader& e, const DwgLeaderData& d) {
-  if (d.annotType != 0 || !d.annotation || d.points.size() < 2 || d.pathType != 0) return;
-  OdGeVector3d x = dwgVec(d.xDir);
-  if (x.isZeroLength()) return;
-  x = x.normal();
-  const DwgPoint3& a = d.points[d.points.size() - 2];
-  const DwgPoint3& tip = d.points.back();
-  OdGeVector3d last(tip.x - a.x, tip.y - a.y, tip.z - a.z);
-  if (last.isZeroLength()) return;
-  // Segments within 15 degrees of the horizontal direction need no hook.
-  if (std::fabs(last.normal().dotProduct(x)) > std::cos(15.0 * 3.14159265358979323846 / 180.0)) return;
+// A leader tied to its text with a slanted last segment gets the hook line
+// point that DXF files list before the last vertex (see
+// dwgLeaderHasHookLine): an arrowhead's length from the last vertex along
+// the horizontal direction, on the side the leader's flag names.
+void addHookLine(DwgBuilder& b, OdDbLeader& e, const DwgObject& o, const DwgLeaderData& d) {
+  // The text is looked up (and read, when the reading left it for later)
+  // only for a slanted leader.
+  if (!dwgLeaderEndsSlanted(d) || !dwgLeaderHasHookLine(o, d, b.find(d.annotation))) return;
+  const OdGeVector3d x = dwgVec(d.xDir).normal();
   double size = 0.18, scale = 1.0;
   if (auto style = odOpen<OdDbDimStyleTableRecord>(b.id(d.dimStyle))) {
     size = style->dimasz();
@@ -70,7 +65,7 @@ void addHookLine(DwgBuilder& b, OdDbLeader& e, const DwgLeaderData& d) {
   if (!(scale > 0)) scale = 1.0;
   double length = size * scale;
   if (!(length > 0) || !std::isfinite(length)) return;
-  OdGePoint3d end = dwgPt(tip);
+  OdGePoint3d end = dwgPt(d.points.back());
   OdGePoint3d hook = end + x * (d.hookOnXDir ? length : -length);
   e.vertices().insertAt(e.vertices().length() - 1, hook);
   e.setHasHookLine(true);
@@ -143,7 +138,7 @@ OdDbEntityPtr dwgBuildTolerance(DwgBuilder& b, const DwgObject& o, const DwgTole
 OdDbEntityPtr dwgBuildLeader(DwgBuilder& b, const DwgObject& o, const DwgLeaderData& d) {
   auto e = b.make<OdDbLeader>(o);
   for (const auto& p : d.points) e->vertices().append(dwgPt(p));
-  addHookLine(b, *e, d);
+  addHookLine(b, *e, o, d);
   e->setHasArrowHead(d.arrowHead);
   e->setSplined(d.pathType == 1);
   e->setAnnoType(odDbLeaderAnnoType(d.annotType));

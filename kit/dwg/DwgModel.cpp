@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cwctype>
 #include <unordered_set>
 
@@ -398,4 +399,22 @@ void dwgNameBlocks(DwgModel& model) {
     const bool anonymousPrefix = name.size() == 2 && name[0] == L'*' && upper[1] >= L'A' && upper[1] <= L'Z';
     if (upper == L"*PAPER_SPACE" || anonymousPrefix) name += std::to_wstring(i);
   }
+}
+
+bool dwgLeaderEndsSlanted(const DwgLeaderData& d) {
+  if (d.annotType != 0 || !d.annotation || d.points.size() < 2 || d.pathType != 0) return false;
+  const DwgPoint3 &a = d.points[d.points.size() - 2], &b = d.points.back();
+  const double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
+  const double segment = std::sqrt(dx * dx + dy * dy + dz * dz);
+  const double x = std::sqrt(d.xDir.x * d.xDir.x + d.xDir.y * d.xDir.y + d.xDir.z * d.xDir.z);
+  if (!(segment > 0) || !(x > 0) || !std::isfinite(segment) || !std::isfinite(x)) return false;
+  const double cosine = (dx * d.xDir.x + dy * d.xDir.y + dz * d.xDir.z) / (segment * x);
+  return !(std::fabs(cosine) > std::cos(15.0 * 3.14159265358979323846 / 180.0));
+}
+
+bool dwgLeaderHasHookLine(const DwgObject& leader, const DwgLeaderData& d, const DwgObject* annotation) {
+  if (!annotation || !std::holds_alternative<DwgMTextData>(annotation->fields) || !dwgLeaderEndsSlanted(d))
+    return false;
+  return std::find(annotation->reactors.begin(), annotation->reactors.end(), leader.handle) !=
+         annotation->reactors.end();
 }

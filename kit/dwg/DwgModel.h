@@ -1138,6 +1138,15 @@ struct DwgModel {
   std::map<std::uint64_t, std::string> modelerData;
 };
 
+// A leader's hook line: the short horizontal line, an arrowhead long, that
+// joins a slanted last segment to the text. DWG files keep no hook point
+// and no flag saying there is one; a leader has one when its annotation is
+// an MTEXT tied to it (the text lists the leader among its reactors, as
+// AutoCAD's files do for an associated annotation) and its last segment is
+// more than 15 degrees off the horizontal direction.
+bool dwgLeaderEndsSlanted(const DwgLeaderData& d);
+bool dwgLeaderHasHookLine(const DwgObject& leader, const DwgLeaderData& d, const DwgObject* annotation);
+
 // Anonymous block names are stored without their number ("*D", "*U") and
 // every layout block as "*Paper_Space"; this gives them the unique names a
 // drawing database needs (and DXF files show): the anonymous prefix followed

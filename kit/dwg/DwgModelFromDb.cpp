@@ -150,6 +150,7 @@ DwgModelOut DwgModelMaker::run() {
   tables();
   blocks();
   objects();
+  tieLeaderTexts();
   dropDanglingReferences();
   header();
   m_out.handSeed = std::max(m_next, m_out.model.objects.empty() ? 1 : m_out.model.objects.rbegin()->first + 1);
@@ -173,6 +174,24 @@ void DwgModelMaker::objects() {
     if (!addObject(obj.get())) continue;
     if (auto* d = OdDbDictionary::cast(obj.get()))
       for (const auto& [name, entry] : d->entries()) queue.push_back(entry);
+  }
+}
+
+void DwgModelMaker::tieLeaderTexts() {
+  auto& objects = m_out.model.objects;
+  for (const auto& [handle, hookLine] : m_leaders) {
+    const auto leader = objects.find(handle);
+    const auto* d = leader == objects.end() ? nullptr : std::get_if<DwgLeaderData>(&leader->second.fields);
+    if (!d || !dwgLeaderEndsSlanted(*d)) continue;
+    const auto text = objects.find(d->annotation);
+    if (text == objects.end() || !std::holds_alternative<DwgMTextData>(text->second.fields)) continue;
+    // A drawing read from DXF may have a text that names its leader without
+    // the hook line, or a hook line whose text does not name the leader.
+    std::vector<std::uint64_t>& reactors = text->second.reactors;
+    const bool tied = std::find(reactors.begin(), reactors.end(), handle) != reactors.end();
+    if (tied == hookLine) continue;
+    if (hookLine) reactors.push_back(handle);
+    else std::erase(reactors, handle);
   }
 }
 

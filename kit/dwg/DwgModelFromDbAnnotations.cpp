@@ -33,6 +33,7 @@ void leaderFields(DwgModelMaker& m, const OdDbEntity* ent, DwgObject& o) {
   x.arrowHead = e->hasArrowHead();
   x.annotation = m.h(e->annotationObjId());
   x.dimStyle = m.h(e->dimensionStyle());
+  m.noteLeader(o.handle, e->hasHookLine());
 }
 
 void toleranceFields(DwgModelMaker& m, const OdDbEntity* ent, DwgObject& o) {

@@ -63,6 +63,8 @@ class DwgModelMaker {
   // Whether a proxy object's groups fit its kind, so that it will be written
   // (DwgModelFromDbProxies.cpp).
   bool proxyObjectFits(const OdDbProxyObject* p) const;
+  // A leader written, and whether the drawing gives it a hook line.
+  void noteLeader(std::uint64_t handle, bool hookLine) { m_leaders.emplace_back(handle, hookLine); }
 
  private:
   void tables();
@@ -85,6 +87,9 @@ class DwgModelMaker {
   // written are left out, and references to objects the file does not
   // hold are dropped (DwgModelFromDbReferences.cpp).
   void dropDanglingReferences();
+  // Once every object is added: each leader's text lists the leader among
+  // its reactors exactly when a reader is to draw the leader's hook line.
+  void tieLeaderTexts();
   void removeEntity(std::uint64_t handle);
   void header();
   std::uint64_t addChildren(DwgObject& parent, const OdDbVertexList& list, const OdDbEntity* owner,
@@ -98,6 +103,7 @@ class DwgModelMaker {
   std::vector<OdDbObjectId> m_extensionDictionaries;
   // Entities and the object each cannot be written without.
   std::vector<std::pair<std::uint64_t, std::uint64_t>> m_needed;
+  std::vector<std::pair<std::uint64_t, bool>> m_leaders;
   // The binary modeler data of a DXF file's ACDSDATA section by entity
   // handle, gathered at the first solid that needs it.
   // The drawing's ACDSDATA section indexed by entity, made on first use.

@@ -1009,6 +1009,89 @@ void tableStyleGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVersion v) {
   }
 }
 
+// CELLSTYLEMAP: the named cell styles, each as a table format (the cell
+// style's own values, its content format, margins and borders, every part
+// between its BEGIN and END marker texts) and then its id, kind and name.
+class CellStyleGroups {
+ public:
+  CellStyleGroups(ProxyGroups& g, DwgVersion v) : m_g(g), m_at(g), m_v(v) {}
+
+  bool cellStyle(DwgNamedCellStyle& n) {
+    DwgCellStyle& c = n.style;
+    if (!marker(300, "CELLSTYLE") || !marker(1, "TABLEFORMAT_BEGIN") || !m_at.integer(90, c.type) ||
+        !m_at.integer(170, c.dataFlags) || !m_at.integer(91, c.overrides) || !m_at.integer(92, c.mergeFlags) ||
+        !color(c.background) || !m_at.integer(93, c.layout) || !contentFormat(c.content) ||
+        !m_at.integer(171, c.marginFlags))
+      return false;
+    if (m_at.at(301)) {
+      if (!marker(301, "MARGIN") || !marker(1, "CELLMARGIN_BEGIN")) return false;
+      for (double& m : c.margins)
+        if (!m_at.real(40, m)) return false;
+      if (!marker(309, "CELLMARGIN_END")) return false;
+    }
+    std::int32_t borders = 0;
+    if (!m_at.integer(94, borders) || borders < 0 || std::size_t(borders) > m_g.all().size()) return false;
+    for (std::int32_t i = 0; i < borders; ++i) {
+      DwgTableBorder& b = c.borders.emplace_back();
+      if (!m_at.integer(95, b.edge) || !marker(302, "GRIDFORMAT") || !gridFormat(b.format)) return false;
+    }
+    return marker(309, "TABLEFORMAT_END") && marker(1, "CELLSTYLE_BEGIN") && m_at.integer(90, n.id) &&
+           m_at.integer(91, n.kind) && m_at.text(300, n.name) && marker(309, "CELLSTYLE_END");
+  }
+  GroupCursor& cursor() { return m_at; }
+
+ private:
+  bool marker(int code, std::string_view text) {
+    std::wstring v;
+    return m_at.text(code, v) && v == std::wstring(text.begin(), text.end());
+  }
+  // An index, then the true colour when there is one. Files before 2004
+  // keep the index only, "none" (257) as 0.
+  bool color(DwgColor& c) {
+    std::int16_t index = 0;
+    if (!m_at.integer(62, index) || index < 0 || index > 257) return false;
+    std::int32_t rgb = 0;
+    const bool hasTrue = m_at.at(420);
+    if (hasTrue && !m_at.integer(420, rgb)) return false;
+    c = colorFromGroups(m_v <= DwgVersion::R2000 && index == 257 ? 0 : index, hasTrue, rgb, m_v);
+    return true;
+  }
+  // A text style or linetype: zero, or an object the file holds.
+  bool reference(std::uint64_t& h) {
+    if (!m_at.handle(340, h)) return false;
+    if (!m_g.written(h)) h = 0;
+    return true;
+  }
+  bool contentFormat(DwgTableContentFormat& f) {
+    return marker(300, "CONTENTFORMAT") && marker(1, "CONTENTFORMAT_BEGIN") && m_at.integer(90, f.overrides) &&
+           m_at.integer(91, f.flags) && m_at.integer(92, f.dataType) && m_at.integer(93, f.unitType) &&
+           m_at.text(300, f.format) && m_at.real(40, f.rotation) && m_at.real(140, f.blockScale) &&
+           m_at.integer(94, f.alignment) && color(f.color) && reference(f.textStyle) && m_at.real(144, f.textHeight) &&
+           marker(309, "CONTENTFORMAT_END");
+  }
+  bool gridFormat(DwgTableGridFormat& f) {
+    return marker(1, "GRIDFORMAT_BEGIN") && m_at.integer(90, f.overrides) && m_at.integer(91, f.type) &&
+           color(f.color) && m_at.integer(92, f.lineWeight) && reference(f.linetype) && m_at.integer(93, f.visible) &&
+           m_at.real(40, f.spacing) && marker(309, "GRIDFORMAT_END");
+  }
+
+  ProxyGroups& m_g;
+  GroupCursor m_at;
+  DwgVersion m_v;
+};
+
+void cellStyleMapFields(ProxyGroups& g, DwgFieldsVariant& f) {
+  if (g.version() >= DwgVersion::R2010) return g.fail();
+  DwgCellStyleMapData& d = dwgFieldsEmplace<DwgCellStyleMapData>(f);
+  CellStyleGroups groups(g, g.version());
+  std::int32_t n = 0;
+  if (!groups.cursor().integer(90, n) || n < 0 || std::size_t(n) > g.all().size()) return g.fail();
+  d.cellStyles.resize(std::size_t(n));
+  for (DwgNamedCellStyle& c : d.cellStyles)
+    if (!groups.cellStyle(c)) return g.fail();
+  if (!groups.cursor().done()) return g.fail();
+}
+
 // Underlays: the rotation is kept in degrees by DXF files and in radians
 // by DWG files. A clip boundary is not written.
 void underlayFields(ProxyGroups& g, DwgFieldsVariant& f) {
@@ -1457,6 +1540,7 @@ constexpr ProxyKind kKinds[] = {
     {"ACDBASSOCPERSSUBENTMANAGER", "AcDbAssocPersSubentManager", 0, assocPersSubentManagerFields,
      assocPersSubentManagerGroups},
     {"ACAD_EVALUATION_GRAPH", "AcDbEvalGraph", 0, evalGraphFields, evalGraphGroups},
+    {"CELLSTYLEMAP", "AcDbCellStyleMap", 0, cellStyleMapFields, nullptr},
 };
 
 const ProxyKind* kindOf(std::string_view dxfName) {

@@ -69,6 +69,7 @@ constexpr ClassEntry kClasses[] = {
     {"ACDBPERSSUBENTMANAGER", "AcDbPersSubentManager", "AcDbPersSubentManager", 1024, false},
     {"ACDBASSOCPERSSUBENTMANAGER", "AcDbAssocPersSubentManager", "ObjectDBX Classes", 1024, false},
     {"ACAD_EVALUATION_GRAPH", "AcDbEvalGraph", "ObjectDBX Classes", 1153, false},
+    {"CELLSTYLEMAP", "AcDbCellStyleMap", "ObjectDBX Classes", 1152, false},
     {"VISUALSTYLE", "AcDbVisualStyle", "ObjectDBX Classes", 4095, false},
     {"MATERIAL", "AcDbMaterial", "ObjectDBX Classes", 1153, false},
     {"ACDBDETAILVIEWSTYLE", "AcDbDetailViewStyle", "ObjectDBX Classes", 1025, false},
@@ -634,6 +635,9 @@ bool DwgModelMaker::addObject(const OdDbObject* obj) {
   }
   if (auto* proxy = OdDbProxyObject::cast(obj); proxy && !proxy->originalDxfName().isEmpty()) {
     if (addProxyObject(proxy)) return true;
+    // Files from 2010 on keep a table style's cell styles with the style,
+    // and no map of them.
+    if (proxy->originalDxfName() == OdString(L"CELLSTYLEMAP") && m_v >= DwgVersion::R2010) return false;
     skip(proxy->originalDxfName().toUtf8() + " (proxy)");
     return false;
   }

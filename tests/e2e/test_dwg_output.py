@@ -89,7 +89,10 @@ PROXY_KINDS = ("GROUP", "SORTENTSTABLE", "DBCOLOR", "MLEADERSTYLE", "SCALE", "DI
                "RASTERVARIABLES", "WIPEOUTVARIABLES", "SPATIAL_FILTER", "TABLESTYLE", "PDFDEFINITION", "DIMASSOC",
                "VISUALSTYLE", "ACDB_TEXTOBJECTCONTEXTDATA_CLASS", "MATERIAL", "ACDBDETAILVIEWSTYLE",
                "ACDBSECTIONVIEWSTYLE", "ACDB_BLOCKREPRESENTATION_DATA", "ACDB_DYNAMICBLOCKPURGEPREVENTER_VERSION",
-               "ACDBPERSSUBENTMANAGER", "ACDBASSOCPERSSUBENTMANAGER")
+               "ACDBPERSSUBENTMANAGER", "ACDBASSOCPERSSUBENTMANAGER", "CELLSTYLEMAP")
+# Kinds that files from a version on no longer hold, as AutoCAD's own do not:
+# from 2010 the table style keeps its cell styles itself.
+DROPPED_FROM = {"CELLSTYLEMAP": "AC1024"}
 
 # Underlay groups set away from the defaults, and the values LibreDWG must
 # read for them (the rotation in radians).
@@ -206,8 +209,9 @@ def main():
         source_objects = dxf_objects(dxf) if stem.endswith("_ascii") else {}
         for kind in PROXY_KINDS if source_objects else ():
             if kind not in left_out(p.stdout):
-                check(got["objects"].get(kind, 0) == source_objects[kind],
-                      f"{stem}: libredwg finds {got['objects'].get(kind, 0)} {kind}, the DXF has {source_objects[kind]}")
+                want = 0 if written_version >= DROPPED_FROM.get(kind, "AC9999") else source_objects[kind]
+                check(got["objects"].get(kind, 0) == want,
+                      f"{stem}: libredwg finds {got['objects'].get(kind, 0)} {kind}, {want} written")
         # Tables: written in every version, with their grid in the entity
         # (2000, 2004) or in its embedded content (2010 on); LibreDWG finds
         # each one written. (R12 drawings have none.)
