@@ -1,11 +1,13 @@
 #include "DRAWSVG.h"
 
+#include <chrono>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <deque>
 #include <iostream>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -200,6 +202,11 @@ void DRAWSVG::PrepareFile() {
 }
 
 void DRAWSVG::FlushOut(bool force) {
+  if (!m_pending.empty()) {
+    // The buffer follows the pending groups: it waits for them unless forced.
+    if (!force) return;
+    WritePending(0);
+  }
   // Without an open file (a writer used on its own) the buffer keeps it all.
   if (!force && (m_out.size() < (1u << 16) || !IsOpen())) return;
   GetStream().write(m_out.data(), static_cast<std::streamsize>(m_out.size()));
@@ -318,13 +325,37 @@ int DRAWSVG::WriteDocument(ViewRecord& view) {
 
 void DRAWSVG::OutputColorGroup(const ColorGroup& group) {
   colorName = GetColorName(group.colorIndex);
-  if (!group.fills.empty()) OutputFill(group.fills, 0.7);
-  if (!group.fontGroups.empty()) OutputFontGroups(group.fontGroups);
-  if (!group.paths.empty()) OutputPath(group.paths);
-  if (!group.lines.empty()) OutputLines(group.lines);
-  if (!group.arcs.empty()) OutputArcs(group.arcs);
-  if (!group.ellipses.empty()) OutputCircleGroups(group.ellipses);
-  FlushOut(false);
+  // Values a group must write to be worth a thread of its own.
+  constexpr std::size_t kThreadedWork = 50000;
+  if (!IsOpen() || svgw::GroupWriter::workOf(group) < kThreadedWork) {
+    Elements().colorGroup(group);
+    FlushOut(false);
+    return;
+  }
+  // The group's text depends on nothing but the group and the frame, so it is
+  // formatted beside the rest of the document and joined in its place.
+  PendingGroup pending;
+  pending.before.swap(m_out);
+  pending.text = std::async(std::launch::async, [frame = Frame(), color = colorName, &group] {
+    std::string text;
+    svgw::GroupWriter(text, frame, color).colorGroup(group);
+    return text;
+  });
+  m_pending.push_back(std::move(pending));
+  WritePending(std::max(2u, std::thread::hardware_concurrency()));
+}
+
+void DRAWSVG::WritePending(std::size_t keep) {
+  while (!m_pending.empty()) {
+    PendingGroup& front = m_pending.front();
+    if (m_pending.size() <= keep && front.text.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    const std::string text = front.text.get();
+    for (const std::string* piece : {static_cast<const std::string*>(&front.before), &text}) {
+      GetStream().write(piece->data(), static_cast<std::streamsize>(piece->size()));
+      m_flushed += piece->size();
+    }
+    m_pending.pop_front();
+  }
 }
 
 void DRAWSVG::OutputViewLayers(const ViewRecord& view) {

@@ -6,6 +6,8 @@
 // written as UTF-8.
 #pragma once
 
+#include <deque>
+#include <future>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -13,6 +15,7 @@
 
 #include "CaptureRecords.h"
 #include "OutputFileCommit.h"
+#include "SvgGroupWriter.h"
 #include "SvgIds.h"
 #include "OutputFormatTable.h"
 #include "TRANS_BASE2.h"
@@ -96,6 +99,13 @@ class DRAWSVG : public TRANS_BASE2 {
   // Writes a point of the view as "x<sep>y" in document coordinates.
   void AppendPoint(double x, double y, char sep);
 
+  // The frame of the document being written.
+  svgw::GroupFrame Frame() const;
+  // A group writer on the current file's buffer in the current colour; it
+  // hands the buffer on to the open file only while no colour group is
+  // being formatted on another thread.
+  svgw::GroupWriter Elements();
+
   // ---- Own members ----
   std::vector<std::string> layerIds;
   svgw::IdRegistry layerRegistry;
@@ -119,6 +129,18 @@ class DRAWSVG : public TRANS_BASE2 {
   std::vector<const LinkRecord*> fileLinks;
   const ViewRecord* writingView = nullptr;
   std::unordered_set<std::string> fileIds;
+  // Colour groups large enough to be formatted on threads of their own,
+  // while the document goes on: each with the text written before it. They
+  // are written to the file in order, ahead of the buffer.
+  struct PendingGroup {
+    std::string before;
+    std::future<std::string> text;
+  };
+  // Writes pending groups in order until at most `keep` are left, and
+  // further ones that are already formatted.
+  void WritePending(std::size_t keep);
+
   std::string m_out;
   std::size_t m_flushed = 0;  // bytes of the current file handed to the stream
+  std::deque<PendingGroup> m_pending;
 };
