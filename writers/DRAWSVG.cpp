@@ -179,6 +179,8 @@ int DRAWSVG::WriteViewFile(ViewRecord& view, const OdString& name, OutputFileSet
   PrepareFile();
   m_out.clear();
   m_flushed = 0;
+  m_batch = GroupBatch();
+  m_pending.clear();
   fileIds.clear();
   WriteDocument(view);
   FlushOut(true);
@@ -202,9 +204,11 @@ void DRAWSVG::PrepareFile() {
 }
 
 void DRAWSVG::FlushOut(bool force) {
-  if (!m_pending.empty()) {
-    // The buffer follows the pending groups: it waits for them unless forced.
+  if (!m_pending.empty() || !m_batch.items.empty()) {
+    // The buffer follows the groups being formatted: it waits for them
+    // unless forced.
     if (!force) return;
+    SubmitBatch();
     WritePending(0);
   }
   // Without an open file (a writer used on its own) the buffer keeps it all.
@@ -325,35 +329,43 @@ int DRAWSVG::WriteDocument(ViewRecord& view) {
 
 void DRAWSVG::OutputColorGroup(const ColorGroup& group) {
   colorName = GetColorName(group.colorIndex);
-  // Values a group must write to be worth a thread of its own.
-  constexpr std::size_t kThreadedWork = 50000;
-  if (!IsOpen() || svgw::GroupWriter::workOf(group) < kThreadedWork) {
+  if (!IsOpen()) {
     Elements().colorGroup(group);
-    FlushOut(false);
     return;
   }
-  // The group's text depends on nothing but the group and the frame, so it is
-  // formatted beside the rest of the document and joined in its place.
-  PendingGroup pending;
-  pending.before.swap(m_out);
-  pending.text = std::async(std::launch::async, [frame = Frame(), color = colorName, &group] {
+  // A group's text depends on nothing but the group, its colour and the
+  // frame, so it is formatted beside the rest of the document and joined in
+  // its place.
+  m_batch.items.push_back({std::move(m_out), &group, colorName});
+  m_out.clear();
+  // Values a batch holds at least before it starts; every group counts a few
+  // for its element starts.
+  constexpr std::size_t kBatchWork = 100000;
+  m_batch.work += svgw::GroupWriter::workOf(group) + 16;
+  if (m_batch.work >= kBatchWork) SubmitBatch();
+}
+
+void DRAWSVG::SubmitBatch() {
+  if (m_batch.items.empty()) return;
+  m_pending.push_back(std::async(std::launch::async, [frame = Frame(), batch = std::move(m_batch)] {
     std::string text;
-    svgw::GroupWriter(text, frame, color).colorGroup(group);
+    for (const GroupBatch::Item& item : batch.items) {
+      text += item.before;
+      svgw::GroupWriter(text, frame, item.color).colorGroup(*item.group);
+    }
     return text;
-  });
-  m_pending.push_back(std::move(pending));
+  }));
+  m_batch = GroupBatch();
   WritePending(std::max(2u, std::thread::hardware_concurrency()));
 }
 
 void DRAWSVG::WritePending(std::size_t keep) {
   while (!m_pending.empty()) {
-    PendingGroup& front = m_pending.front();
-    if (m_pending.size() <= keep && front.text.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-    const std::string text = front.text.get();
-    for (const std::string* piece : {static_cast<const std::string*>(&front.before), &text}) {
-      GetStream().write(piece->data(), static_cast<std::streamsize>(piece->size()));
-      m_flushed += piece->size();
-    }
+    std::future<std::string>& front = m_pending.front();
+    if (m_pending.size() <= keep && front.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    const std::string text = front.get();
+    GetStream().write(text.data(), static_cast<std::streamsize>(text.size()));
+    m_flushed += text.size();
     m_pending.pop_front();
   }
 }

@@ -129,18 +129,26 @@ class DRAWSVG : public TRANS_BASE2 {
   std::vector<const LinkRecord*> fileLinks;
   const ViewRecord* writingView = nullptr;
   std::unordered_set<std::string> fileIds;
-  // Colour groups large enough to be formatted on threads of their own,
-  // while the document goes on: each with the text written before it. They
-  // are written to the file in order, ahead of the buffer.
-  struct PendingGroup {
-    std::string before;
-    std::future<std::string> text;
+  // Colour groups are formatted on other threads while the document goes
+  // on, in batches of about the same work: each group with the text written
+  // before it. Batches are written to the file in order, ahead of the buffer.
+  struct GroupBatch {
+    struct Item {
+      std::string before;
+      const ColorGroup* group = nullptr;
+      std::string color;
+    };
+    std::vector<Item> items;
+    std::size_t work = 0;
   };
-  // Writes pending groups in order until at most `keep` are left, and
+  // Starts formatting the batch being collected.
+  void SubmitBatch();
+  // Writes formatted batches in order until at most `keep` are left, and
   // further ones that are already formatted.
   void WritePending(std::size_t keep);
 
   std::string m_out;
   std::size_t m_flushed = 0;  // bytes of the current file handed to the stream
-  std::deque<PendingGroup> m_pending;
+  GroupBatch m_batch;
+  std::deque<std::future<std::string>> m_pending;
 };
