@@ -14,8 +14,8 @@ svgw::GroupFrame DRAWSVG::Frame() const {
 }
 
 svgw::GroupWriter DRAWSVG::Elements() {
-  return svgw::GroupWriter(m_out, Frame(), colorName, IsOpen() && m_pending.empty() ? &GetStream() : nullptr,
-                           &m_flushed);
+  return svgw::GroupWriter(m_out, Frame(), colorName,
+                           IsOpen() && m_pending.empty() && m_batch.items.empty() ? &GetStream() : nullptr, &m_flushed);
 }
 
 void DRAWSVG::WriteStrokePathStart(double lineWidth, std::string_view attributes) {

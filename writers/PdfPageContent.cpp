@@ -15,9 +15,10 @@
 
 namespace {
 
-// zlib's effort 4: a content stream of path operators comes out a few per
-// cent larger than at the default 6, in a third of the time.
-constexpr int kLevel = 4;
+// zlib's effort 2: a content stream of path operators comes out about a
+// tenth larger than at the default 6, deflated in a fifth of the time; the
+// page is most of the work of the whole file.
+constexpr int kLevel = 2;
 
 // One slice as raw deflate blocks: the last ends the stream, the others end
 // on a byte boundary (a sync flush) so that the next slice can follow.
