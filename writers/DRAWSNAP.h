@@ -53,7 +53,8 @@ class DRAWSNAP : public TRANS_BASE2 {
   void OutputLayers(const LayerList& layers);
   // The fill and text group and the stroke group of one colour group.
   void WriteColorGroup(const ColorGroup& group, const std::string& id, const std::string& color);
-  // A rough count of the values a colour group writes.
+  // A rough measure of the script a colour group comes to, in units of one
+  // path point (a segment two, an arc or circle four, a text eight).
   static std::size_t groupWork(const ColorGroup& group);
   // A helper that writes colour groups as `writer` does, on a thread of its
   // own: it takes the writer's coordinate format, page, scale and pens.

@@ -40,6 +40,12 @@ std::size_t usablePoints(const PathRecord& path) {
 
 }  // namespace
 
+namespace {
+// Bytes of script a counted value of a colour group comes to at most, but
+// for long texts: a point of a path is two coordinates and a step letter.
+constexpr std::size_t kBytesPerWork = 32;
+}  // namespace
+
 void DRAWSNAP::OutputViewLayers() {
   // The colour groups are formatted by helpers on other threads in batches,
   // while the rest of the drawing's text is put together here; the pieces
@@ -50,7 +56,9 @@ void DRAWSNAP::OutputViewLayers() {
   outStream = &between;
   std::deque<std::future<std::string>> pending;
   GroupBatch batch;
-  const std::size_t inFlight = std::max(2u, std::thread::hardware_concurrency());
+  // Every batch in flight holds its text: a few are enough to keep the
+  // writer busy, and the memory stays bounded.
+  const std::size_t inFlight = std::clamp(std::thread::hardware_concurrency(), 2u, 4u);
   auto writeReady = [&](std::size_t keep) {
     while (!pending.empty()) {
       if (pending.size() <= keep && pending.front().wait_for(std::chrono::seconds(0)) != std::future_status::ready)
@@ -67,8 +75,17 @@ void DRAWSNAP::OutputViewLayers() {
     const bool verbose = std::exchange(bTraceVerbose, false);
     std::unique_ptr<DRAWSNAP> helper(new DRAWSNAP(FormatterOf{*this}));
     bTraceVerbose = verbose;
-    pending.push_back(std::async(std::launch::async, [helper = std::move(helper), items = std::move(batch.items)] {
-      std::ostringstream text;
+    // The text is given room for the batch here, on the writer's thread, so
+    // that the helper does not grow it: a buffer made and let go on the
+    // writer's thread goes back to the system once written, where one grown
+    // on a helper's thread stays with that thread's memory pool.
+    std::string room;
+    std::size_t size = 4096 + batch.work * kBytesPerWork;
+    for (const GroupBatch::Item& item : batch.items) size += item.before.size();
+    room.reserve(size);
+    pending.push_back(std::async(std::launch::async, [helper = std::move(helper), items = std::move(batch.items),
+                                                      room = std::move(room)]() mutable {
+      std::ostringstream text(std::move(room));
       text.imbue(std::locale::classic());
       helper->outStream = &text;
       for (const GroupBatch::Item& item : items) {
@@ -120,10 +137,10 @@ DRAWSNAP::DRAWSNAP(const FormatterOf& source) {
 }
 
 std::size_t DRAWSNAP::groupWork(const ColorGroup& group) {
-  std::size_t work = 16 + group.lines.size() + group.arcs.size() + group.ellipses.size();
+  std::size_t work = 16 + 2 * group.lines.size() + 4 * (group.arcs.size() + group.ellipses.size());
   for (const PathRecord& record : group.paths) work += record.points.size();
   for (const PathRecord& record : group.fills) work += record.points.size();
-  for (const FontGroup& fonts : group.fontGroups) work += fonts.texts.size() * 4;
+  for (const FontGroup& fonts : group.fontGroups) work += fonts.texts.size() * 8;
   return work;
 }
 

@@ -327,7 +327,7 @@ int DRAWSVG::WriteDocument(ViewRecord& view) {
   return 0;
 }
 
-void DRAWSVG::OutputColorGroup(const ColorGroup& group) {
+void DRAWSVG::OutputColorGroup(ColorGroup& group) {
   colorName = GetColorName(group.colorIndex);
   if (!IsOpen()) {
     Elements().colorGroup(group);
@@ -345,18 +345,48 @@ void DRAWSVG::OutputColorGroup(const ColorGroup& group) {
   if (m_batch.work >= kBatchWork) SubmitBatch();
 }
 
+namespace {
+// Frees the geometry of a colour group that has been written; the group
+// itself stays, empty.
+void releaseGeometry(ColorGroup& group) {
+  PathList().swap(group.paths);
+  SegmentList().swap(group.lines);
+  ArcList().swap(group.arcs);
+  PathList().swap(group.fills);
+  EllipseList().swap(group.ellipses);
+  for (FontGroup& fonts : group.fontGroups) std::vector<TextItem>().swap(fonts.texts);
+}
+}  // namespace
+
+namespace {
+// Bytes of text a counted value of a colour group comes to at most, but for
+// long texts: a point of a path is two coordinates and a step letter.
+constexpr std::size_t kBytesPerWork = 32;
+}  // namespace
+
 void DRAWSVG::SubmitBatch() {
   if (m_batch.items.empty()) return;
-  m_pending.push_back(std::async(std::launch::async, [frame = Frame(), batch = std::move(m_batch)] {
-    std::string text;
-    for (const GroupBatch::Item& item : batch.items) {
-      text += item.before;
-      svgw::GroupWriter(text, frame, item.color).colorGroup(*item.group);
-    }
-    return text;
-  }));
+  // The text is given room for the batch here, on the writer's thread, so
+  // that the helper does not grow it: a buffer made and let go on the
+  // writer's thread goes back to the system once written, where one grown on
+  // a helper's thread stays with that thread's memory pool.
+  std::string room;
+  std::size_t size = 4096 + m_batch.work * kBytesPerWork;
+  for (const GroupBatch::Item& item : m_batch.items) size += item.before.size();
+  room.reserve(size);
+  m_pending.push_back(
+      std::async(std::launch::async, [frame = Frame(), batch = std::move(m_batch), text = std::move(room)]() mutable {
+        for (const GroupBatch::Item& item : batch.items) {
+          text += item.before;
+          svgw::GroupWriter(text, frame, item.color).colorGroup(*item.group);
+          releaseGeometry(*item.group);
+        }
+        return std::move(text);
+      }));
   m_batch = GroupBatch();
-  WritePending(std::max(2u, std::thread::hardware_concurrency()));
+  // Every batch in flight holds its text: a few are enough to keep the
+  // writer busy, and the memory stays bounded.
+  WritePending(std::clamp(std::thread::hardware_concurrency(), 2u, 4u));
 }
 
 void DRAWSVG::WritePending(std::size_t keep) {
@@ -370,30 +400,30 @@ void DRAWSVG::WritePending(std::size_t keep) {
   }
 }
 
-void DRAWSVG::OutputViewLayers(const ViewRecord& view) {
+void DRAWSVG::OutputViewLayers(ViewRecord& view) {
   // The block-group parts of each layer id, in group order.
-  std::unordered_map<std::string, std::vector<std::pair<const GroupRecord*, const CaptureLayer*>>> parts;
-  for (const GroupRecord& group : view.groups)
-    for (const CaptureLayer& layer : group.layers) parts[layer.layerId.toUtf8()].emplace_back(&group, &layer);
+  std::unordered_map<std::string, std::vector<std::pair<const GroupRecord*, CaptureLayer*>>> parts;
+  for (GroupRecord& group : view.groups)
+    for (CaptureLayer& layer : group.layers) parts[layer.layerId.toUtf8()].emplace_back(&group, &layer);
 
   auto writeParts = [&](const std::string& id) {
     auto it = parts.find(id);
     if (it == parts.end()) return;
     for (const auto& [group, layer] : it->second) {
       WriteGroupStart(group->name, group->url);
-      for (const ColorGroup& colors : layer->colorGroups) OutputColorGroup(colors);
+      for (ColorGroup& colors : layer->colorGroups) OutputColorGroup(colors);
       WriteGroupEnd(group->name, group->url);
     }
   };
 
   std::unordered_set<std::string> written;
-  for (const CaptureLayer& layer : view.layers) {
+  for (CaptureLayer& layer : view.layers) {
     if (layer.colorGroups.empty()) continue;
     const std::string id = layer.layerId.toUtf8();
     if (!written.insert(id).second) continue;
     fileIds.insert("Layer_" + id);
     m_out += "<g id=\"Layer_" + id + "\">\n";
-    for (const ColorGroup& colors : layer.colorGroups) OutputColorGroup(colors);
+    for (ColorGroup& colors : layer.colorGroups) OutputColorGroup(colors);
     writeParts(id);
     m_out += "</g>\n";
   }

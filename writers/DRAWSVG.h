@@ -66,8 +66,10 @@ class DRAWSVG : public TRANS_BASE2 {
   void PrepareFile();
   // Writes the document of one view into the open file; 0 on success.
   int WriteDocument(ViewRecord& view);
-  void OutputViewLayers(const ViewRecord& view);
-  void OutputColorGroup(const ColorGroup& group);
+  // Writes the layers of the view. The geometry of each colour group is let
+  // go once it is written (into an open file), as nothing reads it again.
+  void OutputViewLayers(ViewRecord& view);
+  void OutputColorGroup(ColorGroup& group);
   void WriteGroupStart(const OdString& name, const OdString& url);
   void WriteGroupEnd(const OdString& name, const OdString& url);
   // The link areas of the view being written, once, in their own group.
@@ -135,7 +137,7 @@ class DRAWSVG : public TRANS_BASE2 {
   struct GroupBatch {
     struct Item {
       std::string before;
-      const ColorGroup* group = nullptr;
+      ColorGroup* group = nullptr;
       std::string color;
     };
     std::vector<Item> items;

@@ -285,10 +285,10 @@ void GroupWriter::colorGroup(const ColorGroup& group) {
 }
 
 std::size_t GroupWriter::workOf(const ColorGroup& group) {
-  std::size_t work = group.lines.size() + group.arcs.size() + group.ellipses.size();
+  std::size_t work = 2 * group.lines.size() + 4 * (group.arcs.size() + group.ellipses.size());
   for (const PathRecord& record : group.paths) work += record.points.size();
   for (const PathRecord& record : group.fills) work += record.points.size();
-  for (const FontGroup& fonts : group.fontGroups) work += fonts.texts.size() * 4;
+  for (const FontGroup& fonts : group.fontGroups) work += fonts.texts.size() * 8;
   return work;
 }
 

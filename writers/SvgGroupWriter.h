@@ -48,8 +48,9 @@ class GroupWriter {
   // further attributes given (each with its leading blank).
   void strokePathStart(double lineWidth, std::string_view attributes);
 
-  // A rough count of the values the group's elements write, to tell groups
-  // worth formatting on a thread of their own from small ones.
+  // A rough measure of the text the group's elements come to, in units of
+  // one path point (a segment two, an arc or circle four, a text eight), to
+  // cut batches of similar work and to give their text room beforehand.
   static std::size_t workOf(const ColorGroup& group);
 
  private:
