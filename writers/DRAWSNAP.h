@@ -3,6 +3,7 @@
 // functions drawDrawing, drawPaths and drawThumb.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -50,6 +51,31 @@ class DRAWSNAP : public TRANS_BASE2 {
   void BeginScriptGroup(const OdString& name);
   void EndScriptGroup(const OdString& name);
   void OutputLayers(const LayerList& layers);
+  // The fill and text group and the stroke group of one colour group.
+  void WriteColorGroup(const ColorGroup& group, const std::string& id, const std::string& color);
+  // A rough measure of the script a colour group comes to, in units of one
+  // path point (a segment two, an arc or circle four, a text eight).
+  static std::size_t groupWork(const ColorGroup& group);
+  // A helper that writes colour groups as `writer` does, on a thread of its
+  // own: it takes the writer's coordinate format, page, scale and pens.
+  struct FormatterOf {
+    const DRAWSNAP& writer;
+  };
+  explicit DRAWSNAP(const FormatterOf& source);
+  // The colour groups collected in a batch for a helper, each with the text
+  // written before it.
+  struct GroupBatch {
+    struct Item {
+      std::string before;
+      const ColorGroup* group = nullptr;
+      std::string id, color;
+    };
+    std::vector<Item> items;
+    std::size_t work = 0;
+  };
+  // While set, OutputLayers hands each colour group to it instead of
+  // writing it.
+  std::function<void(const ColorGroup&, const std::string&, const std::string&)> groupSink_;
   void OutputLayerTable();
   bool OutputPath(const PathList& paths, bool fill);
   bool OutputLines(const SegmentList& lines);

@@ -2,7 +2,15 @@
 // in it per colour group a group of fills and texts and a group of strokes;
 // then the layer table that ends drawDrawing.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <deque>
+#include <future>
+#include <locale>
+#include <memory>
+#include <sstream>
+#include <thread>
+#include <utility>
 
 #include "ConsoleTrace.h"
 #include "DRAWSNAP.h"
@@ -32,13 +40,108 @@ std::size_t usablePoints(const PathRecord& path) {
 
 }  // namespace
 
+namespace {
+// Bytes of script a counted value of a colour group comes to at most, but
+// for long texts: a point of a path is two coordinates and a step letter.
+constexpr std::size_t kBytesPerWork = 32;
+}  // namespace
+
 void DRAWSNAP::OutputViewLayers() {
-  OutputLayers(currentView->layers);
-  for (const GroupRecord& group : currentView->groups) {
-    BeginScriptGroup(group.name);
-    OutputLayers(group.layers);
-    EndScriptGroup(group.name);
+  // The colour groups are formatted by helpers on other threads in batches,
+  // while the rest of the drawing's text is put together here; the pieces
+  // are written in order.
+  std::ostream* target = outStream;
+  std::ostringstream between;
+  between.imbue(std::locale::classic());
+  outStream = &between;
+  std::deque<std::future<std::string>> pending;
+  GroupBatch batch;
+  // Every batch in flight holds its text: a few are enough to keep the
+  // writer busy, and the memory stays bounded.
+  const std::size_t inFlight = std::clamp(std::thread::hardware_concurrency(), 2u, 4u);
+  auto writeReady = [&](std::size_t keep) {
+    while (!pending.empty()) {
+      if (pending.size() <= keep && pending.front().wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+      const std::string text = pending.front().get();
+      target->write(text.data(), std::streamsize(text.size()));
+      pending.pop_front();
+    }
+  };
+  auto submit = [&] {
+    if (batch.items.empty()) return;
+    // A helper is no writer of its own: its construction stays out of the
+    // verbose trace.
+    const bool verbose = std::exchange(bTraceVerbose, false);
+    std::unique_ptr<DRAWSNAP> helper(new DRAWSNAP(FormatterOf{*this}));
+    bTraceVerbose = verbose;
+    // The text is given room for the batch here, on the writer's thread, so
+    // that the helper does not grow it: a buffer made and let go on the
+    // writer's thread goes back to the system once written, where one grown
+    // on a helper's thread stays with that thread's memory pool.
+    std::string room;
+    std::size_t size = 4096 + batch.work * kBytesPerWork;
+    for (const GroupBatch::Item& item : batch.items) size += item.before.size();
+    room.reserve(size);
+    pending.push_back(std::async(std::launch::async, [helper = std::move(helper), items = std::move(batch.items),
+                                                      room = std::move(room)]() mutable {
+      std::ostringstream text(std::move(room));
+      text.imbue(std::locale::classic());
+      helper->outStream = &text;
+      for (const GroupBatch::Item& item : items) {
+        text << item.before;
+        helper->WriteColorGroup(*item.group, item.id, item.color);
+      }
+      return std::move(text).str();
+    }));
+    batch = GroupBatch();
+    writeReady(inFlight);
+  };
+  groupSink_ = [&](const ColorGroup& group, const std::string& id, const std::string& color) {
+    batch.items.push_back({between.str(), &group, id, color});
+    between.str(std::string());
+    batch.work += groupWork(group);
+    // Values a batch holds at least before a helper takes it.
+    constexpr std::size_t kBatchWork = 100000;
+    if (batch.work >= kBatchWork) submit();
+  };
+  try {
+    OutputLayers(currentView->layers);
+    for (const GroupRecord& group : currentView->groups) {
+      BeginScriptGroup(group.name);
+      OutputLayers(group.layers);
+      EndScriptGroup(group.name);
+    }
+  } catch (...) {
+    groupSink_ = nullptr;
+    outStream = target;
+    throw;
   }
+  groupSink_ = nullptr;
+  submit();
+  writeReady(0);
+  outStream = target;
+  const std::string rest = std::move(between).str();
+  target->write(rest.data(), std::streamsize(rest.size()));
+}
+
+DRAWSNAP::DRAWSNAP(const FormatterOf& source) {
+  // Only what the element writers read: the coordinate format, the page, the
+  // scale and tolerance, and the pens.
+  precision = source.writer.precision;
+  tolerance = source.writer.tolerance;
+  scale = source.writer.scale;
+  pageHeight = source.writer.pageHeight;
+  pageWidth = source.writer.pageWidth;
+  lineWidths = source.writer.lineWidths;
+}
+
+std::size_t DRAWSNAP::groupWork(const ColorGroup& group) {
+  std::size_t work = 16 + 2 * group.lines.size() + 4 * (group.arcs.size() + group.ellipses.size());
+  for (const PathRecord& record : group.paths) work += record.points.size();
+  for (const PathRecord& record : group.fills) work += record.points.size();
+  for (const FontGroup& fonts : group.fontGroups) work += fonts.texts.size() * 8;
+  return work;
 }
 
 void DRAWSNAP::BeginScriptGroup(const OdString& name) {
@@ -72,47 +175,56 @@ void DRAWSNAP::OutputLayers(const LayerList& layers) {
       if (!fills && !texts && !strokes) continue;
       if (!firstGroup) out() << ",\n";
       firstGroup = false;
-      std::string color = GetColorName(group.colorIndex);
-      if (fills || texts) {
-        out() << "paper.group(\n";
-        bool wrote = fills && OutputPath(group.fills, true);
-        if (texts) {
-          if (wrote) out() << ",\n";
-          OutputFontGroups(group.fontGroups);
-        }
-        out() << "\n).attr({fill:\"" << color << "\", \"stroke-width\" : lvjs_MinWidth, stroke:\"" << color
-              << "\", \"fill-opacity\":\"1\", class: \"layer_" << id << "\"})";
-      }
-      if (strokes) {
-        if (fills || texts) out() << ",\n";
-        out() << "paper.group(\n";
-        bool wrote = false;
-        if (paths) wrote = OutputPath(group.paths, false);
-        if (!group.lines.empty()) {
-          if (wrote) out() << ",\n";
-          wrote = OutputLines(group.lines) || wrote;
-        }
-        if (!group.arcs.empty()) {
-          if (wrote) out() << ",\n";
-          wrote = OutputArcs(group.arcs) || wrote;
-        }
-        if (!group.ellipses.empty()) {
-          // Circles may all be too small to draw: the separator is written
-          // only in front of what OutputCircleGroups actually writes.
-          EllipseList circles = group.ellipses;
-          bool drawable = std::any_of(circles.begin(), circles.end(), [](const EllipseRecord& e) {
-            return e.rx > 0.25 && (e.kind == EllipseRecord::kCircle || e.kind == EllipseRecord::kEllipse);
-          });
-          if (drawable) {
-            if (wrote) out() << ",\n";
-            OutputCircleGroups(std::move(circles));
-          }
-        }
-        out() << "\n).attr({fill:\"none\", \"fill-opacity\":\"0\", stroke:\"" << color
-              << "\", \"stroke-width\" : lvjs_MinWidth, class: \"layer_" << id << "\"})";
-      }
+      const std::string color = GetColorName(group.colorIndex);
+      if (groupSink_) groupSink_(group, id, color);
+      else WriteColorGroup(group, id, color);
     }
     out() << "\n);\nlayers_all.add(layer_" << id << ");\n";
+  }
+}
+
+void DRAWSNAP::WriteColorGroup(const ColorGroup& group, const std::string& id, const std::string& color) {
+  const bool fills = hasPoints(group.fills);
+  const bool texts = hasTexts(group.fontGroups);
+  const bool paths = hasPoints(group.paths);
+  const bool strokes = paths || !group.lines.empty() || !group.arcs.empty() || !group.ellipses.empty();
+  if (fills || texts) {
+    out() << "paper.group(\n";
+    bool wrote = fills && OutputPath(group.fills, true);
+    if (texts) {
+      if (wrote) out() << ",\n";
+      OutputFontGroups(group.fontGroups);
+    }
+    out() << "\n).attr({fill:\"" << color << "\", \"stroke-width\" : lvjs_MinWidth, stroke:\"" << color
+          << "\", \"fill-opacity\":\"1\", class: \"layer_" << id << "\"})";
+  }
+  if (strokes) {
+    if (fills || texts) out() << ",\n";
+    out() << "paper.group(\n";
+    bool wrote = false;
+    if (paths) wrote = OutputPath(group.paths, false);
+    if (!group.lines.empty()) {
+      if (wrote) out() << ",\n";
+      wrote = OutputLines(group.lines) || wrote;
+    }
+    if (!group.arcs.empty()) {
+      if (wrote) out() << ",\n";
+      wrote = OutputArcs(group.arcs) || wrote;
+    }
+    if (!group.ellipses.empty()) {
+      // Circles may all be too small to draw: the separator is written
+      // only in front of what OutputCircleGroups actually writes.
+      EllipseList circles = group.ellipses;
+      bool drawable = std::any_of(circles.begin(), circles.end(), [](const EllipseRecord& e) {
+        return e.rx > 0.25 && (e.kind == EllipseRecord::kCircle || e.kind == EllipseRecord::kEllipse);
+      });
+      if (drawable) {
+        if (wrote) out() << ",\n";
+        OutputCircleGroups(std::move(circles));
+      }
+    }
+    out() << "\n).attr({fill:\"none\", \"fill-opacity\":\"0\", stroke:\"" << color
+          << "\", \"stroke-width\" : lvjs_MinWidth, class: \"layer_" << id << "\"})";
   }
 }
 

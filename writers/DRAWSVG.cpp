@@ -1,11 +1,13 @@
 #include "DRAWSVG.h"
 
+#include <chrono>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <deque>
 #include <iostream>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -177,6 +179,8 @@ int DRAWSVG::WriteViewFile(ViewRecord& view, const OdString& name, OutputFileSet
   PrepareFile();
   m_out.clear();
   m_flushed = 0;
+  m_batch = GroupBatch();
+  m_pending.clear();
   fileIds.clear();
   WriteDocument(view);
   FlushOut(true);
@@ -200,6 +204,13 @@ void DRAWSVG::PrepareFile() {
 }
 
 void DRAWSVG::FlushOut(bool force) {
+  if (!m_pending.empty() || !m_batch.items.empty()) {
+    // The buffer follows the groups being formatted: it waits for them
+    // unless forced.
+    if (!force) return;
+    SubmitBatch();
+    WritePending(0);
+  }
   // Without an open file (a writer used on its own) the buffer keeps it all.
   if (!force && (m_out.size() < (1u << 16) || !IsOpen())) return;
   GetStream().write(m_out.data(), static_cast<std::streamsize>(m_out.size()));
@@ -316,41 +327,103 @@ int DRAWSVG::WriteDocument(ViewRecord& view) {
   return 0;
 }
 
-void DRAWSVG::OutputColorGroup(const ColorGroup& group) {
+void DRAWSVG::OutputColorGroup(ColorGroup& group) {
   colorName = GetColorName(group.colorIndex);
-  if (!group.fills.empty()) OutputFill(group.fills, 0.7);
-  if (!group.fontGroups.empty()) OutputFontGroups(group.fontGroups);
-  if (!group.paths.empty()) OutputPath(group.paths);
-  if (!group.lines.empty()) OutputLines(group.lines);
-  if (!group.arcs.empty()) OutputArcs(group.arcs);
-  if (!group.ellipses.empty()) OutputCircleGroups(group.ellipses);
-  FlushOut(false);
+  if (!IsOpen()) {
+    Elements().colorGroup(group);
+    return;
+  }
+  // A group's text depends on nothing but the group, its colour and the
+  // frame, so it is formatted beside the rest of the document and joined in
+  // its place.
+  m_batch.items.push_back({std::move(m_out), &group, colorName});
+  m_out.clear();
+  // Values a batch holds at least before it starts; every group counts a few
+  // for its element starts.
+  constexpr std::size_t kBatchWork = 100000;
+  m_batch.work += svgw::GroupWriter::workOf(group) + 16;
+  if (m_batch.work >= kBatchWork) SubmitBatch();
 }
 
-void DRAWSVG::OutputViewLayers(const ViewRecord& view) {
+namespace {
+// Frees the geometry of a colour group that has been written; the group
+// itself stays, empty.
+void releaseGeometry(ColorGroup& group) {
+  PathList().swap(group.paths);
+  SegmentList().swap(group.lines);
+  ArcList().swap(group.arcs);
+  PathList().swap(group.fills);
+  EllipseList().swap(group.ellipses);
+  for (FontGroup& fonts : group.fontGroups) std::vector<TextItem>().swap(fonts.texts);
+}
+}  // namespace
+
+namespace {
+// Bytes of text a counted value of a colour group comes to at most, but for
+// long texts: a point of a path is two coordinates and a step letter.
+constexpr std::size_t kBytesPerWork = 32;
+}  // namespace
+
+void DRAWSVG::SubmitBatch() {
+  if (m_batch.items.empty()) return;
+  // The text is given room for the batch here, on the writer's thread, so
+  // that the helper does not grow it: a buffer made and let go on the
+  // writer's thread goes back to the system once written, where one grown on
+  // a helper's thread stays with that thread's memory pool.
+  std::string room;
+  std::size_t size = 4096 + m_batch.work * kBytesPerWork;
+  for (const GroupBatch::Item& item : m_batch.items) size += item.before.size();
+  room.reserve(size);
+  m_pending.push_back(
+      std::async(std::launch::async, [frame = Frame(), batch = std::move(m_batch), text = std::move(room)]() mutable {
+        for (const GroupBatch::Item& item : batch.items) {
+          text += item.before;
+          svgw::GroupWriter(text, frame, item.color).colorGroup(*item.group);
+          releaseGeometry(*item.group);
+        }
+        return std::move(text);
+      }));
+  m_batch = GroupBatch();
+  // Every batch in flight holds its text: a few are enough to keep the
+  // writer busy, and the memory stays bounded.
+  WritePending(std::clamp(std::thread::hardware_concurrency(), 2u, 4u));
+}
+
+void DRAWSVG::WritePending(std::size_t keep) {
+  while (!m_pending.empty()) {
+    std::future<std::string>& front = m_pending.front();
+    if (m_pending.size() <= keep && front.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    const std::string text = front.get();
+    GetStream().write(text.data(), static_cast<std::streamsize>(text.size()));
+    m_flushed += text.size();
+    m_pending.pop_front();
+  }
+}
+
+void DRAWSVG::OutputViewLayers(ViewRecord& view) {
   // The block-group parts of each layer id, in group order.
-  std::unordered_map<std::string, std::vector<std::pair<const GroupRecord*, const CaptureLayer*>>> parts;
-  for (const GroupRecord& group : view.groups)
-    for (const CaptureLayer& layer : group.layers) parts[layer.layerId.toUtf8()].emplace_back(&group, &layer);
+  std::unordered_map<std::string, std::vector<std::pair<const GroupRecord*, CaptureLayer*>>> parts;
+  for (GroupRecord& group : view.groups)
+    for (CaptureLayer& layer : group.layers) parts[layer.layerId.toUtf8()].emplace_back(&group, &layer);
 
   auto writeParts = [&](const std::string& id) {
     auto it = parts.find(id);
     if (it == parts.end()) return;
     for (const auto& [group, layer] : it->second) {
       WriteGroupStart(group->name, group->url);
-      for (const ColorGroup& colors : layer->colorGroups) OutputColorGroup(colors);
+      for (ColorGroup& colors : layer->colorGroups) OutputColorGroup(colors);
       WriteGroupEnd(group->name, group->url);
     }
   };
 
   std::unordered_set<std::string> written;
-  for (const CaptureLayer& layer : view.layers) {
+  for (CaptureLayer& layer : view.layers) {
     if (layer.colorGroups.empty()) continue;
     const std::string id = layer.layerId.toUtf8();
     if (!written.insert(id).second) continue;
     fileIds.insert("Layer_" + id);
     m_out += "<g id=\"Layer_" + id + "\">\n";
-    for (const ColorGroup& colors : layer.colorGroups) OutputColorGroup(colors);
+    for (ColorGroup& colors : layer.colorGroups) OutputColorGroup(colors);
     writeParts(id);
     m_out += "</g>\n";
   }

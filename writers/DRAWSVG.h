@@ -6,6 +6,8 @@
 // written as UTF-8.
 #pragma once
 
+#include <deque>
+#include <future>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -13,6 +15,7 @@
 
 #include "CaptureRecords.h"
 #include "OutputFileCommit.h"
+#include "SvgGroupWriter.h"
 #include "SvgIds.h"
 #include "OutputFormatTable.h"
 #include "TRANS_BASE2.h"
@@ -63,8 +66,10 @@ class DRAWSVG : public TRANS_BASE2 {
   void PrepareFile();
   // Writes the document of one view into the open file; 0 on success.
   int WriteDocument(ViewRecord& view);
-  void OutputViewLayers(const ViewRecord& view);
-  void OutputColorGroup(const ColorGroup& group);
+  // Writes the layers of the view. The geometry of each colour group is let
+  // go once it is written (into an open file), as nothing reads it again.
+  void OutputViewLayers(ViewRecord& view);
+  void OutputColorGroup(ColorGroup& group);
   void WriteGroupStart(const OdString& name, const OdString& url);
   void WriteGroupEnd(const OdString& name, const OdString& url);
   // The link areas of the view being written, once, in their own group.
@@ -96,6 +101,13 @@ class DRAWSVG : public TRANS_BASE2 {
   // Writes a point of the view as "x<sep>y" in document coordinates.
   void AppendPoint(double x, double y, char sep);
 
+  // The frame of the document being written.
+  svgw::GroupFrame Frame() const;
+  // A group writer on the current file's buffer in the current colour; it
+  // hands the buffer on to the open file only while no colour group is
+  // being formatted on another thread.
+  svgw::GroupWriter Elements();
+
   // ---- Own members ----
   std::vector<std::string> layerIds;
   svgw::IdRegistry layerRegistry;
@@ -119,6 +131,26 @@ class DRAWSVG : public TRANS_BASE2 {
   std::vector<const LinkRecord*> fileLinks;
   const ViewRecord* writingView = nullptr;
   std::unordered_set<std::string> fileIds;
+  // Colour groups are formatted on other threads while the document goes
+  // on, in batches of about the same work: each group with the text written
+  // before it. Batches are written to the file in order, ahead of the buffer.
+  struct GroupBatch {
+    struct Item {
+      std::string before;
+      ColorGroup* group = nullptr;
+      std::string color;
+    };
+    std::vector<Item> items;
+    std::size_t work = 0;
+  };
+  // Starts formatting the batch being collected.
+  void SubmitBatch();
+  // Writes formatted batches in order until at most `keep` are left, and
+  // further ones that are already formatted.
+  void WritePending(std::size_t keep);
+
   std::string m_out;
   std::size_t m_flushed = 0;  // bytes of the current file handed to the stream
+  GroupBatch m_batch;
+  std::deque<std::future<std::string>> m_pending;
 };

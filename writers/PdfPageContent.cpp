@@ -7,14 +7,18 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 
 namespace {
 
-// zlib's effort 4: a content stream of path operators comes out a few per
-// cent larger than at the default 6, in a third of the time.
-constexpr int kLevel = 4;
+// zlib's effort 2: a content stream of path operators comes out about a
+// tenth larger than at the default 6, deflated in a fifth of the time; the
+// page is most of the work of the whole file.
+constexpr int kLevel = 2;
 
 // One slice as raw deflate blocks: the last ends the stream, the others end
 // on a byte boundary (a sync flush) so that the next slice can follow.
@@ -106,11 +110,54 @@ void PdfPageContent::take() {
   if (deflateHere_ && buffer_.size() >= kSliceSize) startSlice(false);
 }
 
+char* PdfPageContent::formatReal(char* out, float value) {
+  // Values libHaru would handle through undefined conversions are left to it.
+  if (!std::isfinite(value)) return HPDF_FToA(out, value, out + HPDF_REAL_LEN);
+  value = std::clamp(value, float(HPDF_LIMIT_MIN_REAL), float(HPDF_LIMIT_MAX_REAL));
+  if (value < 0) {
+    *out++ = '-';
+    value = -value;
+  }
+  // The same rounding as libHaru's, step by step in its types: the whole part
+  // of the value nudged up by half the last decimal (in double), then the
+  // rest nudged likewise (in double, kept as float) and scaled in float.
+  const auto whole = static_cast<std::int32_t>(double(value) + 0.000005);
+  const float rest = value - float(whole);
+  const auto fraction = static_cast<std::int32_t>(float(double(rest) + 0.000005) * 100000.0f);
+  // The whole part; 0 when there is none.
+  char digits[12];
+  char* at = digits + sizeof digits;
+  std::int32_t w = whole;
+  do {
+    *--at = char('0' + w % 10);
+    w /= 10;
+  } while (w > 0);
+  const std::size_t wholeLength = std::size_t(digits + sizeof digits - at);
+  std::memcpy(out, at, wholeLength);
+  out += wholeLength;
+  // Five decimals, the lowest digits of the fraction, without trailing zeros.
+  char decimals[5];
+  std::int32_t f = fraction;
+  for (int i = 4; i >= 0; --i) {
+    decimals[i] = char('0' + f % 10);
+    f /= 10;
+  }
+  int kept = 5;
+  while (kept > 0 && decimals[kept - 1] == '0') --kept;
+  if (kept > 0) {
+    *out++ = '.';
+    std::memcpy(out, decimals, std::size_t(kept));
+    out += kept;
+  }
+  *out = 0;
+  return out;
+}
+
 void PdfPageContent::point(float x, float y, std::string_view op) {
   char text[2 * HPDF_REAL_LEN + 8];
-  char* end = HPDF_FToA(text, x, text + HPDF_REAL_LEN);
+  char* end = formatReal(text, x);
   *end++ = ' ';
-  end = HPDF_FToA(end, y, end + HPDF_REAL_LEN);
+  end = formatReal(end, y);
   buffer_.append(text, std::size_t(end - text));
   append(op);
 }

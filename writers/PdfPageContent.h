@@ -52,6 +52,13 @@ class PdfPageContent {
   // finish() makes it (for tests).
   static std::string deflateInSlices(std::string_view text, std::size_t sliceSize);
 
+  // Writes value as libHaru writes a real number (HPDF_FToA) and answers the
+  // end of the text: limited to +-32767, five decimals at most, trailing
+  // zeros and a bare point left out. out needs room for HPDF_REAL_LEN + 1
+  // characters. Paths are most of a page, and their numbers are formatted
+  // here without libHaru's copies through a scratch buffer.
+  static char* formatReal(char* out, float value);
+
   struct Slice {
     std::string data;  // raw deflate blocks
     unsigned long adler = 1;

@@ -2,9 +2,16 @@
 // calls would write, deflated in slices into one valid zlib stream.
 #include <gtest/gtest.h>
 #include <hpdf.h>
+#include <hpdf_consts.h>
+#include <hpdf_utils.h>
 #include <zlib.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -30,6 +37,76 @@ std::string inflate(const std::string& deflated) {
   // Z_STREAM_END only when the checksum at the end matched.
   EXPECT_EQ(status, Z_STREAM_END);
   return out;
+}
+
+// Path numbers are formatted apart from libHaru: every value must come out as
+// libHaru's own formatting writes it, the returned end included.
+TEST(PdfPageContentTest, RealNumbersAreWrittenAsLibHaruWritesThem) {
+  auto check = [](float value) {
+    char ours[HPDF_REAL_LEN + 8];
+    char theirs[HPDF_REAL_LEN + 8];
+    std::memset(ours, 'x', sizeof ours);
+    std::memset(theirs, 'x', sizeof theirs);
+    char* ourEnd = PdfPageContent::formatReal(ours, value);
+    char* theirEnd = HPDF_FToA(theirs, value, theirs + HPDF_REAL_LEN);
+    ASSERT_EQ(std::string(ours, ourEnd), std::string(theirs, theirEnd)) << "value " << value;
+  };
+  // Whole numbers, the limits and beyond, signed zeros, values a hair beside
+  // whole numbers and beside a last decimal, where the rounding turns.
+  for (float v : {0.0f,
+                  -0.0f,
+                  1.0f,
+                  -1.0f,
+                  0.5f,
+                  -0.5f,
+                  10.0f,
+                  100000.0f,
+                  32767.0f,
+                  -32767.0f,
+                  32768.0f,
+                  -40000.0f,
+                  1e30f,
+                  -1e30f,
+                  1e-30f,
+                  -1e-30f,
+                  0.000004f,
+                  0.000005f,
+                  0.000006f,
+                  -0.000004f,
+                  -0.000006f,
+                  2.999995f,
+                  2.999996f,
+                  9.99999f,
+                  99.999994f,
+                  12345.678f,
+                  -12345.678f,
+                  0.1f,
+                  0.01f,
+                  0.001f,
+                  0.0001f,
+                  0.00001f,
+                  std::numeric_limits<float>::denorm_min(),
+                  std::numeric_limits<float>::max(),
+                  std::numeric_limits<float>::lowest()})
+    check(v);
+  for (std::int32_t whole = -40; whole <= 40; ++whole) {
+    for (float step = -1e-4f; step <= 1e-4f; step += 1e-6f) check(float(whole) + step);
+  }
+  // Many values over every magnitude a page shows.
+  std::mt19937 random(20170);
+  std::uniform_real_distribution<float> within(-33000.0f, 33000.0f);
+  std::uniform_real_distribution<float> small(-2.0f, 2.0f);
+  for (int i = 0; i < 200000; ++i) {
+    check(within(random));
+    check(small(random));
+  }
+  std::uniform_int_distribution<std::uint32_t> bits;
+  for (int i = 0; i < 200000; ++i) {
+    const std::uint32_t b = bits(random);
+    float v;
+    std::memcpy(&v, &b, sizeof v);
+    if (std::isfinite(v)) check(v);
+  }
 }
 
 TEST(PdfPageContentTest, SlicesJoinIntoOneZlibStreamWithTheWholeChecksum) {

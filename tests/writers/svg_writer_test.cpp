@@ -296,6 +296,54 @@ TEST(SvgElements, FullTurnArcIsDrawnAsTwoHalves) {
       "<path stroke=\"black\" fill=\"none\" stroke-width=\"0.3\" d=\"M15,90A 5 5 0 0 0 5 90A 5 5 0 0 0 15 90\" />\n");
 }
 
+// Writes a document into its buffer alone, as a writer without a file does,
+// one colour group after another on the calling thread.
+struct DocumentProbe : DRAWSVG {
+  using DRAWSVG::Out;
+  std::string Document() {
+    FinishCapture();
+    StandardizeLayerNames();
+    WriteDocument(views.front());
+    return Out();
+  }
+};
+
+// Into a file, colour groups are formatted in batches on other threads and
+// joined: the document must be the one written group after group, whatever
+// the sizes of the groups around a batch's end.
+TEST_F(SvgWriterTest, GroupsFormattedApartAreJoinedInDocumentOrder) {
+  auto draw = [](DRAWSVG& w) {
+    w.BeginView(OdString(L"ModelSpace"), 1);
+    for (int layer = 0; layer < 24; ++layer) {
+      w.SetLayer(OdString::fromUtf8("L" + std::to_string(layer)));
+      for (int color = 1; color <= 3; ++color) {
+        w.SetColorIndex(color + layer % 5);
+        // Every fifth group is large enough to fill a batch on its own.
+        const int steps = (layer % 5 == 2 && color == 1) ? 150000 : 40 * color + layer;
+        double x = layer * 10.0, y = color * 3.0;
+        for (int i = 0; i < steps; ++i) {
+          const double nx = x + 0.5 + (i % 7) * 0.25, ny = y + ((i * 13) % 11 - 5) * 0.3;
+          w.AddSegment(false, x, y, nx, ny);
+          x = nx;
+          y = ny;
+        }
+        w.AddSegment(false, layer, -color, layer + 5.5, -color - 2.0);
+        w.DrawText(Text(layer, color, L"T" + std::to_wstring(layer * 10 + color)));
+      }
+    }
+  };
+  DRAWSVG w;
+  Name(w, (dir / "plan.dxf").string());
+  draw(w);
+  ASSERT_EQ(w.OutputDrawing(), 0);
+  DocumentProbe alone;
+  draw(alone);
+  const std::string expected = alone.Document();
+  ASSERT_GT(expected.size(), std::size_t(1) << 20);
+  EXPECT_TRUE(Read(dir / "plan.svg") == expected);
+  EXPECT_TRUE(WellFormed(dir / "plan.svg"));
+}
+
 // A text is stretched only by a width factor that shows in the written
 // number: one that differs from the default in its last bits (as the same
 // text read from two formats may) gives the same element as the default.

@@ -1,0 +1,308 @@
+#include "SvgGroupWriter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <span>
+
+#include "ConsoleTrace.h"
+#include "SvgPath.h"
+#include "SvgText.h"
+
+namespace svgw {
+namespace {
+
+// Stroke width of a path element: the record's width, at least 0.3.
+double strokeWidth(double lineWidth) { return lineWidth > 0.3 ? lineWidth : 0.3; }
+
+bool isBlackOrWhite(const std::string& colour) {
+  auto equalsNoCase = [&](std::string_view other) {
+    if (colour.size() != other.size()) return false;
+    for (std::size_t i = 0; i < other.size(); ++i) {
+      const char c = colour[i] >= 'A' && colour[i] <= 'Z' ? char(colour[i] - 'A' + 'a') : colour[i];
+      if (c != other[i]) return false;
+    }
+    return true;
+  };
+  return equalsNoCase("black") || equalsNoCase("white");
+}
+
+// The whole-number part of 360 - rotation, for rotate(); 0 when not finite.
+long long rotationAngle(double rotation) {
+  const double angle = 360.0 - rotation;
+  if (!std::isfinite(angle) || std::abs(angle) > 1e9) return 0;
+  return static_cast<long long>(angle);
+}
+
+// A font name inside a quoted CSS string: quotes, backslashes and control
+// characters, which could end the string or the declaration, are left out.
+std::string cssFontName(const std::string& fontName) {
+  std::string out;
+  for (char c : fontName) {
+    const auto b = static_cast<unsigned char>(c);
+    if (c == '\'' || c == '"' || c == '\\' || c == ';' || b < 0x20 || b == 0x7F) continue;
+    out += c;
+  }
+  return svgw::xmlAttrUtf8(out);
+}
+
+constexpr double kDegree = std::numbers::pi / 180.0;
+
+// Path data of one element is kept well below the attribute length that XML
+// parsers accept by default (libxml2 stops at ten million characters); longer
+// geometry continues in a further element of the same attributes.
+constexpr std::size_t kMaxPathData = 1u << 20;
+
+}  // namespace
+
+void GroupWriter::strokePathStart(double lineWidth, std::string_view attributes) {
+  out_ += "<path stroke=\"" + colorName_ + "\" fill=\"none\"";
+  out_ += attributes;
+  out_ += " stroke-width=\"";
+  appendNumber(out_, strokeWidth(lineWidth));
+  out_ += "\" d=\"";
+}
+
+bool GroupWriter::lines(const SegmentList& segments) {
+  if (segments.empty()) return false;
+  PathData path(frame_.minX, frame_.maxY, frame_.precision);
+  double previous = -1;
+  bool first = true;
+  std::size_t elementStart = 0;
+  for (const SegmentRecord& s : segments) {
+    if (first || s.lineWidth != previous || position() - elementStart > kMaxPathData) {
+      if (!first) out_ += "\" />";
+      elementStart = position();
+      strokePathStart(s.lineWidth, "");
+      previous = s.lineWidth;
+      first = false;
+    }
+    path.moveTo(out_, s.x1 * frame_.scale, s.y1 * frame_.scale);
+    path.lineTo(out_, s.x2 * frame_.scale, s.y2 * frame_.scale);
+    flush();
+  }
+  out_ += "\" />\n";
+  return true;
+}
+
+bool GroupWriter::paths(const PathList& records) {
+  bool open = false;
+  try {
+    PathData path(frame_.minX, frame_.maxY, frame_.precision);
+    double previous = -1;
+    std::size_t elementStart = 0;
+    for (const PathRecord& record : records) {
+      const std::size_t count =
+          std::min<std::size_t>(record.points.size(), std::size_t(std::max(record.pointCount, 0)));
+      if (count >= 2) {
+        if (!open || record.lineWidth != previous || position() - elementStart > kMaxPathData) {
+          if (open) out_ += "\" />";
+          elementStart = position();
+          strokePathStart(record.lineWidth, " opacity=\".7\"");
+          open = true;
+        }
+        path.append(out_, std::span<const CapturePoint>(record.points.data(), count));
+        flush();
+      }
+      previous = record.lineWidth;
+    }
+  } catch (...) { printLine("Error in OutputPath"); }
+  if (open) out_ += "\" />\n";
+  return open;
+}
+
+bool GroupWriter::fill(const PathList& fills, double opacity) {
+  bool open = false;
+  try {
+    PathData path(frame_.minX, frame_.maxY, frame_.precision);
+    double previous = -1;
+    std::size_t elementStart = 0;
+    for (const PathRecord& record : fills) {
+      const std::size_t count =
+          std::min<std::size_t>(record.points.size(), std::size_t(std::max(record.pointCount, 0)));
+      if (count < 2) continue;
+      if (!open || record.lineWidth != previous || position() - elementStart > kMaxPathData) {
+        if (open) out_ += " Z \"/>\n";
+        elementStart = position();
+        out_ += "<path fill=\"" + colorName_ + "\" opacity=\"";
+        appendNumber(out_, opacity);
+        out_ += "\" stroke-width=\"0\" d=\"";
+        previous = record.lineWidth;
+        open = true;
+      }
+      path.append(out_, std::span<const CapturePoint>(record.points.data(), count));
+      flush();
+    }
+  } catch (...) { printLine("Error in OutputFill"); }
+  if (open) out_ += " Z \"/>\n";
+  return open;
+}
+
+bool GroupWriter::arcs(const ArcList& list) {
+  if (list.empty()) return false;
+  PathData path(frame_.minX, frame_.maxY, frame_.precision);
+  double previous = -1;
+  bool first = true;
+  auto arcTo = [&](double radius, bool large, double x, double y) {
+    out_ += "A ";
+    appendNumber(out_, radius);
+    out_ += ' ';
+    appendNumber(out_, radius);
+    out_ += large ? " 0 1 0 " : " 0 0 0 ";
+    appendPoint(x, y, ' ');
+  };
+  std::size_t elementStart = 0;
+  for (const ArcRecord& arc : list) {
+    if (first || arc.lineWidth != previous || position() - elementStart > kMaxPathData) {
+      if (!first) out_ += "\" />";
+      elementStart = position();
+      strokePathStart(arc.lineWidth, "");
+      previous = arc.lineWidth;
+      first = false;
+    }
+    const double start = arc.startAngle * kDegree;
+    const double end = arc.endAngle * kDegree;
+    const double sweep = arc.endAngle - arc.startAngle;
+    out_ += 'M';
+    appendPoint(arc.cx + arc.radius * std::cos(start), arc.cy + arc.radius * std::sin(start), ',');
+    if (sweep >= 359.999) {
+      // Start and end coincide; an arc command between equal points draws
+      // nothing, so a full turn is written as two half turns.
+      const double middle = start + std::numbers::pi;
+      arcTo(arc.radius, false, arc.cx + arc.radius * std::cos(middle), arc.cy + arc.radius * std::sin(middle));
+    }
+    arcTo(arc.radius, sweep > 180 && sweep < 359.999, arc.cx + arc.radius * std::cos(end),
+          arc.cy + arc.radius * std::sin(end));
+    flush();
+  }
+  out_ += "\" />\n";
+  return true;
+}
+
+bool GroupWriter::circleGroups(const EllipseList& ellipses) {
+  if (ellipses.empty()) return false;
+  EllipseList records = ellipses;
+  for (EllipseRecord& r : records) r.bWritten = false;
+  bool wrote = false;
+  for (const EllipseRecord& r : records) {
+    if (!r.bWritten) wrote = circles(records, r.lineWidth) || wrote;
+  }
+  return wrote;
+}
+
+bool GroupWriter::circles(EllipseList& ellipses, double width) {
+  // The group carries the line width as the paths do; SVG's default width of
+  // 1 would draw circles heavier than every other line.
+  out_ += "<g fill=\"none\" stroke-width=\"";
+  appendNumber(out_, strokeWidth(width));
+  out_ += "\" ";
+  out_ += isBlackOrWhite(colorName_) ? "stroke=\"black\" >\n" : "stroke=\"" + colorName_ + "\" >\n";
+  bool wrote = false;
+  for (EllipseRecord& r : ellipses) {
+    if (r.bWritten || r.lineWidth != width) continue;
+    r.bWritten = true;
+    if (!(r.rx > 0.25)) continue;
+    const std::string x = coordText(r.cx - frame_.minX, frame_.precision);
+    const std::string y = coordText(frame_.maxY - r.cy, frame_.precision);
+    if (r.kind == EllipseRecord::kEllipse) {
+      out_ += "<ellipse cx=\"" + x + "\" cy=\"" + y + "\" rx=\"";
+      appendNumber(out_, r.rx);
+      out_ += "\" ry=\"";
+      appendNumber(out_, r.ry);
+      out_ += "\" ";
+      if (r.rotation != 0) {
+        out_ += "transform=\"rotate(" + std::to_string(rotationAngle(r.rotation)) + " " + x + " " + y + ")\"";
+      }
+      out_ += " />\n";
+    } else {
+      out_ += "<circle cx=\"" + x + "\" cy=\"" + y + "\" r=\"";
+      appendNumber(out_, r.rx);
+      out_ += "\" />\n";
+    }
+    wrote = true;
+  }
+  out_ += "</g>\n";
+  return wrote;
+}
+
+bool GroupWriter::fontGroups(const FontGroupList& groups) {
+  bool styleOpen = false;
+  bool wrote = false;
+  std::string currentFont;
+  for (const FontGroup& group : groups) {
+    if (group.texts.empty()) continue;
+    if (!styleOpen || group.fontName != currentFont) {
+      if (styleOpen) out_ += "</g>\n";
+      out_ += "<g style=\"font-family:'" + cssFontName(group.fontName) + "'; stroke:none; ";
+      out_ += isBlackOrWhite(colorName_) ? "fill:black ;\" >\n" : "fill:" + colorName_ + ";\" >\n";
+      currentFont = group.fontName;
+      styleOpen = true;
+    }
+    out_ += "<g font-size=\"";
+    appendNumber(out_, group.size * 0.9);
+    out_ += "\" >\n";
+    texts(group.texts);
+    out_ += "</g>\n";
+    wrote = true;
+  }
+  if (styleOpen) out_ += "</g>\n";
+  return wrote;
+}
+
+bool GroupWriter::texts(const std::vector<TextItem>& items) {
+  for (const TextItem& t : items) {
+    // The stretch as written: a factor that prints as 1 (the default, or a
+    // width factor that differs from it only in the last bits) is left out.
+    const std::string stretch = frame_.useWidthFactor ? numberText(t.widthFactor / 0.9) : "1";
+    const std::string x = coordText(t.x - frame_.minX, frame_.precision);
+    const std::string y = coordText(frame_.maxY - t.y, frame_.precision);
+    out_ += "<text x=\"" + x + "\" y=\"" + y + "\" ";
+    if (t.rotation != 0 || stretch != "1") {
+      out_ += "transform=\"";
+      if (t.rotation != 0) out_ += "rotate(" + std::to_string(rotationAngle(t.rotation)) + " " + x + " " + y + ") ";
+      if (stretch != "1") {
+        // Stretches the text about its insertion point.
+        out_ += "translate(" + x + " " + y + ") scale(" + stretch + " 1) translate(" +
+                coordText(-(t.x - frame_.minX), frame_.precision) + " " +
+                coordText(-(frame_.maxY - t.y), frame_.precision) + ") ";
+      }
+      out_ += "\"";
+    }
+    out_ += ">";
+    appendXml(out_, decodeCaptureText(t.text.wide()), false);
+    out_ += "</text>\n";
+  }
+  return !items.empty();
+}
+
+void GroupWriter::colorGroup(const ColorGroup& group) {
+  if (!group.fills.empty()) fill(group.fills, 0.7);
+  if (!group.fontGroups.empty()) fontGroups(group.fontGroups);
+  if (!group.paths.empty()) paths(group.paths);
+  if (!group.lines.empty()) lines(group.lines);
+  if (!group.arcs.empty()) arcs(group.arcs);
+  if (!group.ellipses.empty()) circleGroups(group.ellipses);
+}
+
+std::size_t GroupWriter::workOf(const ColorGroup& group) {
+  std::size_t work = 2 * group.lines.size() + 4 * (group.arcs.size() + group.ellipses.size());
+  for (const PathRecord& record : group.paths) work += record.points.size();
+  for (const PathRecord& record : group.fills) work += record.points.size();
+  for (const FontGroup& fonts : group.fontGroups) work += fonts.texts.size() * 8;
+  return work;
+}
+
+void GroupWriter::appendPoint(double x, double y, char sep) {
+  appendCoord(out_, x - frame_.minX, frame_.precision);
+  out_ += sep;
+  appendCoord(out_, frame_.maxY - y, frame_.precision);
+}
+
+void GroupWriter::flush() {
+  if (stream_ == nullptr || out_.size() < (1u << 16)) return;
+  stream_->write(out_.data(), static_cast<std::streamsize>(out_.size()));
+  if (flushed_) *flushed_ += out_.size();
+  out_.clear();
+}
+
+}  // namespace svgw
