@@ -315,15 +315,18 @@ void OdDbDatabase::finishLoading(OdDbAuditInfo* audit) {
   // layer reference leads to something that is not a layer of the layer
   // table (damage: another kind of object, or a layer record the table does
   // not list), which is reported once for the drawing.
+  // The layers are checked once each, not once for every entity on them.
   auto layerTable = odOpen<OdDbSymbolTable>(getLayerTableId());
-  const std::unordered_set<OdDbObjectId> layers(layerTable->recordIds().begin(), layerTable->recordIds().end());
+  std::unordered_set<OdDbObjectId> layers;
+  for (const OdDbObjectId& id : layerTable->recordIds())
+    if (odOpen<OdDbLayerTableRecord>(id)) layers.insert(id);
   bool strayLayer = false;
   for (OdDbStub& s : m_stubs) {
     if (!s.object) continue;
     auto ent = OdDbEntity::cast(s.object);
     if (!ent) continue;
     const OdDbObjectId layer = ent->layerId();
-    if (!layer.isNull() && layers.count(layer) != 0 && odOpen<OdDbLayerTableRecord>(layer)) continue;
+    if (!layer.isNull() && layers.count(layer) != 0) continue;
     if (!layer.isNull()) strayLayer = true;
     ent->setLayer(m_layerZero);
   }
