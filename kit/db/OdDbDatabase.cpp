@@ -26,7 +26,7 @@ OdDbStub* OdDbDatabase::newStub(OdDbHandle h) {
   OdDbStub& s = m_stubs.emplace_back();
   s.handle = h;
   s.database = this;
-  m_byHandle.emplace(h.value(), &s);
+  m_byHandle.insert(&s);
   if (h >= m_handseed) m_handseed = h + 1;
   return &s;
 }
@@ -36,9 +36,7 @@ OdDbObjectId OdDbDatabase::addOdDbObject(OdDbObject* object, OdDbObjectId ownerI
   if (object->stub()) throw OdError(eInvalidInput, OdString(L"Object is already in a database"));
   if (handle.isNull()) handle = m_handseed;
   OdDbStub* stub;
-  auto it = m_byHandle.find(handle.value());
-  if (it != m_byHandle.end()) {
-    stub = it->second;
+  if ((stub = m_byHandle.find(handle.value())) != nullptr) {
     if (stub->object) throw OdError(eDuplicateKey, OdString(L"Duplicate handle ") + handle.ascii());
   } else {
     stub = newStub(handle);
@@ -63,8 +61,7 @@ OdDbObjectId OdDbDatabase::addOdDbObject(OdDbObject* object, OdDbObjectId ownerI
 
 OdDbObjectId OdDbDatabase::getOdDbObjectId(const OdDbHandle& handle, bool createIfNotFound) {
   if (handle.isNull()) return OdDbObjectId();
-  auto it = m_byHandle.find(handle.value());
-  if (it != m_byHandle.end()) return OdDbObjectId(it->second);
+  if (OdDbStub* stub = m_byHandle.find(handle.value())) return OdDbObjectId(stub);
   if (!createIfNotFound) return OdDbObjectId();
   return OdDbObjectId(newStub(handle));
 }
@@ -326,15 +323,18 @@ void OdDbDatabase::finishLoading(OdDbAuditInfo* audit) {
   // layer reference leads to something that is not a layer of the layer
   // table (damage: another kind of object, or a layer record the table does
   // not list), which is reported once for the drawing.
+  // The layers are checked once each, not once for every entity on them.
   auto layerTable = odOpen<OdDbSymbolTable>(getLayerTableId());
-  const std::unordered_set<OdDbObjectId> layers(layerTable->recordIds().begin(), layerTable->recordIds().end());
+  std::unordered_set<OdDbObjectId> layers;
+  for (const OdDbObjectId& id : layerTable->recordIds())
+    if (odOpen<OdDbLayerTableRecord>(id)) layers.insert(id);
   bool strayLayer = false;
   for (OdDbStub& s : m_stubs) {
     if (!s.object) continue;
     auto ent = OdDbEntity::cast(s.object);
     if (!ent) continue;
     const OdDbObjectId layer = ent->layerId();
-    if (!layer.isNull() && layers.count(layer) != 0 && odOpen<OdDbLayerTableRecord>(layer)) continue;
+    if (!layer.isNull() && layers.count(layer) != 0) continue;
     if (!layer.isNull()) strayLayer = true;
     ent->setLayer(m_layerZero);
   }

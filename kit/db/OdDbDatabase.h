@@ -3,6 +3,7 @@
 // DWG) fill an empty database through addOdDbObject and the setters, then
 // call finishLoading.
 #pragma once
+#include "OdDbHandleIndex.h"
 #include "OdDbObject.h"
 #include "OdDbSymbolTable.h"
 #include "OdGeExtents3d.h"
@@ -230,7 +231,7 @@ class OdDbDatabase : public OdRxObject {
   void swapPaperSpaceBlocks(OdDbObjectId newPaperBlock);
 
   std::deque<OdDbStub> m_stubs;
-  std::unordered_map<OdUInt64, OdDbStub*> m_byHandle;
+  OdDbHandleIndex m_byHandle;
   OdDbHandle m_handseed{1};
   OdDbHostAppServices* m_services = nullptr;
   OdString m_fileName;

@@ -312,6 +312,10 @@ void DxfFileReader::readSequence(OdDbEntity* owner) {
 void DxfFileReader::readEntities(OdDbBlockTableRecord* block) {
   // In a block the BLOCK groups were read already; the section starts after its name.
   if (!block && !m_ctx.readBody()) expectMore();
+  // Entities of the section name their owner block, mostly the same one:
+  // the last block found by an owner reference is kept for the next.
+  OdDbStub* lastOwner = nullptr;
+  OdDbBlockTableRecordPtr lastOwnerBlock;
   while (m_ctx.haveHead && !m_ctx.headIs("ENDSEC") && !m_ctx.headIs("ENDBLK") && !m_ctx.headIs("EOF")) {
     std::string_view name = m_ctx.head.text;
     if (name == "VERTEX" || name == "ATTRIB" || name == "SEQEND") {
@@ -327,7 +331,12 @@ void DxfFileReader::readEntities(OdDbBlockTableRecord* block) {
     OdDbBlockTableRecordPtr ownerBlock;
     if (!target) {
       // Entities section: the owner block when it is one, else model or paper space.
-      ownerBlock = odOpen<OdDbBlockTableRecord>(owner);
+      if (!owner.isNull() && owner.stub() == lastOwner) {
+        ownerBlock = lastOwnerBlock;
+      } else if ((ownerBlock = odOpen<OdDbBlockTableRecord>(owner))) {
+        lastOwner = owner.stub();
+        lastOwnerBlock = ownerBlock;
+      }
       if (!ownerBlock)
         ownerBlock = odOpen<OdDbBlockTableRecord>(paper ? m_ctx.db.getBlockId(L"*Paper_Space")
                                                         : m_ctx.db.getBlockId(L"*Model_Space"));
