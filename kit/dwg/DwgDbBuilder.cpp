@@ -126,6 +126,9 @@ void DwgBuilder::run() {
     last = std::max(last, h);
   }
   if (m_lean) m_leanAdded.assign(m_inFile.size(), false);
+  // Every object of the file gets a handle: the table of handles is made
+  // its size once instead of growing as they come.
+  m_db.reserveObjects(m_inFile.size());
   indexHandles();
   // New handles (for repeated ones) come after every handle of the file.
   if (last < (std::uint64_t(1) << 48)) m_db.setHandseed(OdDbHandle(last + 1));
