@@ -338,6 +338,25 @@ class SeenNumbers {
   bool m_largest = false;
 };
 
+// Offsets of objects seen so far: one bit per byte of the objects section
+// (an eighth of its size), whatever order the map lists them in; offsets
+// past its end, which damaged maps hold, are kept apart.
+class SeenOffsets {
+ public:
+  explicit SeenOffsets(std::size_t sectionSize) : m_within(sectionSize, false), m_past(0) {}
+  // False when `v` was seen already.
+  bool insert(std::uint64_t v) {
+    if (v >= m_within.size()) return m_past.insert(v);
+    if (m_within[std::size_t(v)]) return false;
+    m_within[std::size_t(v)] = true;
+    return true;
+  }
+
+ private:
+  std::vector<bool> m_within;
+  SeenNumbers m_past;
+};
+
 // Entities that a lean reading notes instead of keeping: all but the
 // markers of blocks, which their block records look up.
 bool noteOnly(const DwgObject& o) { return o.isEntity && o.type != DwgType::Block && o.type != DwgType::EndBlk; }
@@ -360,7 +379,7 @@ DwgModel dwgReadModel(std::string_view file, bool tolerant, DwgLeanEntities* lea
   }
   std::vector<DwgMapEntry> map = dwgReadObjectMap(sections);
   model.order.reserve(map.size());
-  SeenNumbers offsets(map.size());
+  SeenOffsets offsets(sections.objects.size());
   // Handles of the entities noted by a lean reading.
   SeenNumbers noted(lean ? map.size() : 0);
   if (lean) lean->refs.reserve(map.size());
