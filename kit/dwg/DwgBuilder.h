@@ -151,6 +151,8 @@ class DwgBuilder {
   std::vector<std::pair<OdDbObjectId, bool>> m_namedLinetypes;
   // Entities whose material is ByBlock, named by the material dictionary.
   std::vector<OdDbObjectId> m_byBlockMaterials;
+  // Blocks that viewports were added to (the few a drawing has).
+  std::vector<OdDbObjectId> m_viewportBlocks;
   struct ArrowName {
     OdDbObjectId style;
     OdInt16 code;

@@ -126,6 +126,9 @@ void DwgBuilder::run() {
     last = std::max(last, h);
   }
   if (m_lean) m_leanAdded.assign(m_inFile.size(), false);
+  // Every object of the file gets a handle: the table of handles is made
+  // its size once instead of growing as they come.
+  m_db.reserveObjects(m_inFile.size());
   indexHandles();
   // New handles (for repeated ones) come after every handle of the file.
   if (last < (std::uint64_t(1) << 48)) m_db.setHandseed(OdDbHandle(last + 1));
@@ -384,7 +387,10 @@ void DwgBuilder::resolveArrowNames() {
 void DwgBuilder::numberViewports() {
   for (const auto& [h, o] : m_m.objects) {
     if (o.type != DwgType::BlockHeader) continue;
-    auto block = odOpen<OdDbBlockTableRecord>(id(h));
+    // Blocks that were given no viewport have none to number.
+    const OdDbObjectId bid = id(h);
+    if (std::find(m_viewportBlocks.begin(), m_viewportBlocks.end(), bid) == m_viewportBlocks.end()) continue;
+    auto block = odOpen<OdDbBlockTableRecord>(bid);
     if (!block) continue;
     OdInt16 number = 0;
     for (OdDbObjectId eid : block->entityIds())
@@ -497,6 +503,9 @@ OdDbEntityPtr DwgBuilder::addEntity(const DwgObject& o) {
   OdDbObjectId eid = add(e.get(), o, block->objectId());
   if (eid.isNull()) return nullptr;
   block->appendEntityId(eid);
+  if (OdDbViewport::cast(e.get()) &&
+      std::find(m_viewportBlocks.begin(), m_viewportBlocks.end(), block->objectId()) == m_viewportBlocks.end())
+    m_viewportBlocks.push_back(block->objectId());
   return e;
 }
 

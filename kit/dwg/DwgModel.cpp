@@ -6,9 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cwctype>
-#include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -269,12 +270,13 @@ void readFieldsOrNote(DwgObjectStreams& st, DwgObject& o, std::vector<std::strin
 
 // Numbers seen so far (offsets, handles). Those that come in ascending
 // order, as in the files writers lay out, are kept in a plain list; the
-// others in a hash set.
+// others in an open-addressing table (one slot per number, no allocation
+// per number): the objects of a file may lie in any order.
 class SeenNumbers {
  public:
   explicit SeenNumbers(std::size_t expected) { m_ascending.reserve(expected); }
   bool contains(std::uint64_t v) const {
-    return std::binary_search(m_ascending.begin(), m_ascending.end(), v) || m_others.contains(v);
+    return std::binary_search(m_ascending.begin(), m_ascending.end(), v) || othersHold(v);
   }
   // False when `v` was seen already.
   bool insert(std::uint64_t v) {
@@ -282,12 +284,78 @@ class SeenNumbers {
       m_ascending.push_back(v);
       return true;
     }
-    return !std::binary_search(m_ascending.begin(), m_ascending.end(), v) && m_others.insert(v).second;
+    return !std::binary_search(m_ascending.begin(), m_ascending.end(), v) && insertOther(v);
   }
 
  private:
+  // Slots hold a number plus one, so that an empty slot (0) stands apart
+  // from every number but the largest, which is kept beside the table.
+  static constexpr std::uint64_t kLargest = ~std::uint64_t(0);
+  std::size_t slotOf(std::uint64_t v) const {
+    // Fibonacci hashing spreads offsets and handles that share low bits.
+    return std::size_t((v * 0x9E3779B97F4A7C15ull) >> m_shift);
+  }
+  bool othersHold(std::uint64_t v) const {
+    if (v == kLargest) return m_largest;
+    if (m_slots.empty()) return false;
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = slotOf(v);; i = (i + 1) & mask) {
+      if (m_slots[i] == 0) return false;
+      if (m_slots[i] == v + 1) return true;
+    }
+  }
+  bool insertOther(std::uint64_t v) {
+    if (v == kLargest) return !std::exchange(m_largest, true);
+    // At most half full, so that probes stay short and one always ends.
+    if ((m_count + 1) * 2 > m_slots.size()) grow();
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = slotOf(v);; i = (i + 1) & mask) {
+      if (m_slots[i] == v + 1) return false;
+      if (m_slots[i] == 0) {
+        m_slots[i] = v + 1;
+        ++m_count;
+        return true;
+      }
+    }
+  }
+  void grow() {
+    std::vector<std::uint64_t> old = std::move(m_slots);
+    const std::size_t size = std::max<std::size_t>(64, old.size() * 2);
+    m_slots.assign(size, 0);
+    m_shift = 64 - unsigned(std::countr_zero(size));
+    const std::size_t mask = size - 1;
+    for (std::uint64_t s : old) {
+      if (s == 0) continue;
+      std::size_t i = slotOf(s - 1);
+      while (m_slots[i] != 0) i = (i + 1) & mask;
+      m_slots[i] = s;
+    }
+  }
+
   std::vector<std::uint64_t> m_ascending;
-  std::unordered_set<std::uint64_t> m_others;
+  std::vector<std::uint64_t> m_slots;
+  std::size_t m_count = 0;
+  unsigned m_shift = 64;
+  bool m_largest = false;
+};
+
+// Offsets of objects seen so far: one bit per byte of the objects section
+// (an eighth of its size), whatever order the map lists them in; offsets
+// past its end, which damaged maps hold, are kept apart.
+class SeenOffsets {
+ public:
+  explicit SeenOffsets(std::size_t sectionSize) : m_within(sectionSize, false), m_past(0) {}
+  // False when `v` was seen already.
+  bool insert(std::uint64_t v) {
+    if (v >= m_within.size()) return m_past.insert(v);
+    if (m_within[std::size_t(v)]) return false;
+    m_within[std::size_t(v)] = true;
+    return true;
+  }
+
+ private:
+  std::vector<bool> m_within;
+  SeenNumbers m_past;
 };
 
 // Entities that a lean reading notes instead of keeping: all but the
@@ -312,7 +380,7 @@ DwgModel dwgReadModel(std::string_view file, bool tolerant, DwgLeanEntities* lea
   }
   std::vector<DwgMapEntry> map = dwgReadObjectMap(sections);
   model.order.reserve(map.size());
-  SeenNumbers offsets(map.size());
+  SeenOffsets offsets(sections.objects.size());
   // Handles of the entities noted by a lean reading.
   SeenNumbers noted(lean ? map.size() : 0);
   if (lean) lean->refs.reserve(map.size());

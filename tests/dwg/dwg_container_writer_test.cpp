@@ -15,6 +15,7 @@
 #include "OdDbBlockTableRecord.h"
 #include "OdDbDatabase.h"
 #include "OdDbOtherEntities.h"
+#include "OdDbViewport.h"
 #include "OdError.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -178,6 +180,45 @@ TEST_P(Repackaged, ReadsBackWithTheSameObjectsAndEntities) {
   std::map<std::string, int> counts = blockCounts(*dbAfter);
   EXPECT_FALSE(counts.empty());
   EXPECT_EQ(counts, blockCounts(*dbBefore));
+}
+
+// Viewports of each block by their numbers, in the block's order.
+std::map<std::string, std::vector<int>> viewportNumbers(OdDbDatabase& db) {
+  std::map<std::string, std::vector<int>> numbers;
+  auto table = odOpen<OdDbSymbolTable>(db.getBlockTableId());
+  if (!table) return numbers;
+  for (OdDbObjectId bid : table->recordIds()) {
+    auto block = odOpen<OdDbBlockTableRecord>(bid);
+    if (!block) continue;
+    for (OdDbObjectId eid : block->entityIds())
+      if (auto vp = odOpen<OdDbViewport>(eid)) numbers[upper(block->getName())].push_back(vp->number());
+  }
+  return numbers;
+}
+
+// Objects stored in an order of their own (the object map then lists
+// offsets that go back and forth) read as the same drawing, whole and lean;
+// the viewports of every layout are numbered 1, 2, ... in drawing order.
+TEST_P(Repackaged, ObjectsStoredInAnyOrderReadTheSame) {
+  const std::string source = cvntest::readFile(samplePath(GetParam()));
+  ASSERT_FALSE(source.empty()) << "missing sample " << GetParam();
+  DwgWriteSections input = cvntest::repackageInput(source);
+  std::mt19937 random(13);
+  std::shuffle(input.objects.begin(), input.objects.end(), random);
+  const std::string written = dwgWriteContainer(input);
+
+  DwgModel before = dwgReadModel(source, true), after = dwgReadModel(written, true);
+  EXPECT_EQ(after.order, before.order);
+  EXPECT_EQ(after.damaged, before.damaged);
+
+  auto dbBefore = odMakeObject<OdDbDatabase>(), dbAfter = odMakeObject<OdDbDatabase>();
+  odReadDwg(*dbBefore, source, nullptr);
+  odReadDwg(*dbAfter, written, nullptr);
+  EXPECT_EQ(blockCounts(*dbAfter), blockCounts(*dbBefore));
+  const auto numbers = viewportNumbers(*dbAfter);
+  EXPECT_EQ(numbers, viewportNumbers(*dbBefore));
+  for (const auto& [block, list] : numbers)
+    for (std::size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i], int(i + 1)) << block;
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, Repackaged,
