@@ -6,6 +6,7 @@
 #include "DwgHeaderFields.h"
 #include "DwgModelFromDb.h"
 #include "DwgObjectWriter.h"
+#include "DwgParallel.h"
 #include "OdDbDatabase.h"
 #include "OdError.h"
 
@@ -155,11 +156,16 @@ DwgWriteResult odWriteDwg(OdDbDatabase& db, const DwgWriteOptions& options) {
   s.codePage = m.model.codePage;
   s.header = headerData(m);
   s.classes = classesData(m);
-  s.objects.reserve(m.model.order.size());
-  for (std::uint64_t h : m.model.order) {
-    DwgObject& o = m.model.objects.at(h);
-    s.objects.push_back({h, dwgEncodeObject(o, v, m.model.codePage)});
-  }
+  // Each object is encoded from its own fields alone, so they are encoded
+  // in blocks on the usable cores, each into its own place in file order.
+  std::vector<DwgObject*> objects;
+  objects.reserve(m.model.order.size());
+  for (std::uint64_t h : m.model.order) objects.push_back(&m.model.objects.at(h));
+  s.objects.resize(objects.size());
+  dwgParallelBlocks(objects.size(), 4096, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i)
+      s.objects[i] = {m.model.order[i], dwgEncodeObject(*objects[i], v, m.model.codePage)};
+  });
   s.handSeed = m.handSeed;
   s.controls.block = m.tail.blockControl;
   s.controls.layer = m.tail.layerControl;
