@@ -10,6 +10,8 @@
 #include "OdDbDatabase.h"
 #include "OdError.h"
 
+#include <vector>
+
 namespace {
 
 // The data, text and handle streams of a section or object being written;
@@ -90,6 +92,12 @@ std::string classesData(const DwgModelOut& m) {
     if (streams.split()) streams.str.TU(s);
     else w.TV(s);
   };
+  // The objects of each type, counted in one pass.
+  std::vector<std::int32_t> perType;
+  if (v >= DwgVersion::R2004) {
+    perType.assign(std::size_t(1) << 16, 0);
+    for (const auto& [h, o] : m.model.objects) ++perType[o.type];
+  }
   if (v >= DwgVersion::R2004) {
     int highest = DwgType::FirstClass - 1;
     for (const DwgClass& c : m.model.classes) highest = std::max(highest, c.number);
@@ -107,9 +115,8 @@ std::string classesData(const DwgModelOut& m) {
     w.B(c.wasZombie);
     w.BS(std::int16_t(c.itemClassId));
     if (v >= DwgVersion::R2004) {
-      std::int32_t count = 0;
-      for (const auto& [h, o] : m.model.objects) count += o.type == c.number ? 1 : 0;
-      w.BL(count);
+      const bool known = c.number >= 0 && std::size_t(c.number) < perType.size();
+      w.BL(known ? perType[std::size_t(c.number)] : 0);
       for (int i = 0; i < 4; ++i) w.BL(0);
     }
   }
