@@ -10,6 +10,8 @@
 #include "OdDbDatabase.h"
 #include "OdError.h"
 
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -189,6 +191,12 @@ DwgWriteResult odWriteDwg(OdDbDatabase& db, const DwgWriteOptions& options) {
   s.controls.groups = m.tail.groupDict;
   s.measurement = int(db.getMEASUREMENT());
   if (v >= DwgVersion::R2013 && !m.model.modelerData.empty()) s.dataStorage = dwgWriteDataStorage(m.model.modelerData);
+  // The objects are encoded: they are released on a helper thread while
+  // the container is written (joined when this ends, also on a throw).
+  std::jthread release;
+  try {
+    release = std::jthread([done = std::move(m.model.objects)]() mutable { done.clear(); });
+  } catch (const std::system_error&) {}  // released here at the end instead
   result.bytes = dwgWriteContainer(s);
   return result;
 }
