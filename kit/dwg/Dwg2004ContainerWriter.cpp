@@ -6,6 +6,7 @@
 
 #include "DwgChecksum.h"
 #include "DwgCompress2004.h"
+#include "DwgParallel.h"
 #include "OdError.h"
 
 #include <algorithm>
@@ -78,16 +79,8 @@ class PageWriter {
   const std::vector<PageEntry>& pages() const { return m_pages; }
   std::string& file() { return m_file; }
 
-  // A data page; `storedSize` > 0 keeps the chunk uncompressed, padded to
-  // that size.
-  PageRef addDataPage(std::uint32_t sectionId, std::string_view chunk, std::uint64_t start, std::size_t storedSize) {
-    std::string comp;
-    if (storedSize > 0) {
-      comp.assign(chunk);
-      comp.resize(storedSize, '\0');
-    } else {
-      comp = dwgCompress2004(chunk);
-    }
+  // A data page holding `comp`, the page's data as compressed (or stored).
+  PageRef addDataPage(std::uint32_t sectionId, std::string_view comp, std::uint64_t start) {
     const std::uint64_t address = m_file.size();
     const std::uint32_t pageSize = std::uint32_t(roundUp32(32 + comp.size()));
     const std::uint32_t dataChecksum = dwgPageChecksum(comp, 0);
@@ -139,19 +132,31 @@ class PageWriter {
 // Cuts a section into pages. The page compression cannot hold fewer than
 // four bytes, so a last piece that small takes four bytes from the one
 // before it.
+// The pieces are compressed on the usable cores, each on its own, then
+// added in order.
 void writeSection(PageWriter& w, Section& sec) {
   const std::size_t n = sec.data.size();
   if (sec.stored) {
-    sec.pages.push_back(w.addDataPage(sec.id, sec.data, 0, sec.pageLimit()));
+    std::string padded = sec.data;
+    padded.resize(sec.pageLimit(), '\0');
+    sec.pages.push_back(w.addDataPage(sec.id, padded, 0));
     return;
   }
+  std::vector<std::pair<std::size_t, std::size_t>> pieces;  // start, length
   for (std::size_t at = 0; at < n;) {
     std::size_t len = std::min<std::size_t>(kMaxPageData, n - at);
     std::size_t rest = n - at - len;
     if (rest > 0 && rest < 4) len -= 4;
-    sec.pages.push_back(w.addDataPage(sec.id, std::string_view(sec.data).substr(at, len), at, 0));
+    pieces.emplace_back(at, len);
     at += len;
   }
+  std::vector<std::string> compressed(pieces.size());
+  dwgParallelBlocks(pieces.size(), 8, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i)
+      compressed[i] = dwgCompress2004(std::string_view(sec.data).substr(pieces[i].first, pieces[i].second));
+  });
+  for (std::size_t i = 0; i < pieces.size(); ++i)
+    sec.pages.push_back(w.addDataPage(sec.id, compressed[i], pieces[i].first));
 }
 
 std::string sectionMap(const std::vector<Section>& sections) {

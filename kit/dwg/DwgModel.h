@@ -1060,14 +1060,14 @@ template <class T> class DwgHeapFields {
 };
 
 using DwgFieldsVariant =
-    std::variant<std::monostate, DwgLine, DwgPointEnt, DwgCircle, DwgEllipse, DwgRay, DwgTextData, DwgInsertData,
+    std::variant<std::monostate, DwgLine, DwgPointEnt, DwgCircle, DwgEllipse, DwgRay, DwgHeapFields<DwgTextData>, DwgInsertData,
                  DwgVertexData, DwgPolylineData, DwgLwPolyline, DwgFace, DwgShapeData, DwgMTextData,
-                 DwgSplineData, DwgDimensionData, DwgBlockHeaderData, DwgLayerData, DwgLtypeData, DwgStyleData,
-                 DwgAppIdData, DwgDictionaryData, DwgLayoutData, DwgControlData, DwgTableEntry, DwgViewportData, DwgHatchData,
+                 DwgSplineData, DwgHeapFields<DwgDimensionData>, DwgBlockHeaderData, DwgLayerData, DwgLtypeData, DwgStyleData,
+                 DwgAppIdData, DwgDictionaryData, DwgHeapFields<DwgLayoutData>, DwgControlData, DwgTableEntry, DwgViewportData, DwgHatchData,
                  DwgToleranceData, DwgLeaderData, DwgImageData, DwgImageDefData,
                  DwgMLineData, DwgMLineStyleData, DwgViewData, DwgXRecordData, DwgGroupData,
-                 DwgSortEntsData, DwgMeshData, DwgDimStyleData, DwgMLeaderData, DwgHeapFields<DwgTableData>,
-                 DwgDbColorData, DwgModelerData, DwgMLeaderStyleData, DwgScaleData, DwgDictionaryVarData,
+                 DwgSortEntsData, DwgMeshData, DwgDimStyleData, DwgHeapFields<DwgMLeaderData>, DwgHeapFields<DwgTableData>,
+                 DwgDbColorData, DwgModelerData, DwgHeapFields<DwgMLeaderStyleData>, DwgScaleData, DwgDictionaryVarData,
                  DwgRasterVariablesData, DwgWipeoutVariablesData, DwgSpatialFilterData,
                  DwgHeapFields<DwgTableStyleData>, DwgHeapFields<DwgVisualStyleData>, DwgTextContextData,
                  DwgUnderlayData, DwgUnderlayDefinitionData, DwgDimAssocData, DwgHeapFields<DwgMaterialData>,
@@ -1082,6 +1082,14 @@ template <> inline constexpr bool kDwgFieldsOnHeap<DwgVisualStyleData> = true;
 template <> inline constexpr bool kDwgFieldsOnHeap<DwgMaterialData> = true;
 template <> inline constexpr bool kDwgFieldsOnHeap<DwgDetailViewStyleData> = true;
 template <> inline constexpr bool kDwgFieldsOnHeap<DwgSectionViewStyleData> = true;
+// The largest kinds of entities and objects are kept apart too, so that
+// every object does not take the room of the largest: a drawing's many
+// lines and circles take about half the memory.
+template <> inline constexpr bool kDwgFieldsOnHeap<DwgTextData> = true;
+template <> inline constexpr bool kDwgFieldsOnHeap<DwgDimensionData> = true;
+template <> inline constexpr bool kDwgFieldsOnHeap<DwgLayoutData> = true;
+template <> inline constexpr bool kDwgFieldsOnHeap<DwgMLeaderData> = true;
+template <> inline constexpr bool kDwgFieldsOnHeap<DwgMLeaderStyleData> = true;
 template <class T> using DwgFieldsStored = std::conditional_t<kDwgFieldsOnHeap<T>, DwgHeapFields<T>, T>;
 
 // The fields of kind T the variant holds, or null.

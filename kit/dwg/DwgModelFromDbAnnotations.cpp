@@ -160,7 +160,7 @@ void mleaderContent(DwgModelMaker& m, const OdDbMLeaderContext& cx, DwgMLeaderDa
 void mleaderFields(DwgModelMaker& m, const OdDbEntity* ent, DwgObject& o) {
   auto* e = OdDbMLeader::cast(ent);
   o.type = m.classNumber("MULTILEADER");
-  auto& x = o.fields.emplace<DwgMLeaderData>();
+  auto& x = dwgFieldsEmplace<DwgMLeaderData>(o.fields);
   mleaderContent(m, e->context(), x);
   x.style = m.h(e->leaderStyle());
   x.leaderType = std::int16_t(e->leaderLineType());

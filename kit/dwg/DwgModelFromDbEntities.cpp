@@ -121,7 +121,7 @@ void textPart(const OdDbText* e, DwgTextData& d) {
 void textFields(DwgModelMaker& m, const OdDbEntity* ent, DwgObject& o) {
   auto* e = OdDbText::cast(ent);
   o.type = DwgType::Text;
-  auto& d = o.fields.emplace<DwgTextData>();
+  auto& d = dwgFieldsEmplace<DwgTextData>(o.fields);
   textPart(e, d);
   d.style = m.h(e->textStyle());
 }
@@ -136,7 +136,7 @@ void attributePart(const OdDbAttributeData* a, DwgTextData& d) {
 void attdefFields(DwgModelMaker& m, const OdDbEntity* ent, DwgObject& o) {
   auto* e = OdDbAttributeDefinition::cast(ent);
   o.type = DwgType::Attdef;
-  auto& d = o.fields.emplace<DwgTextData>();
+  auto& d = dwgFieldsEmplace<DwgTextData>(o.fields);
   textPart(e, d);
   attributePart(e, d);
   d.prompt = e->prompt().c_str();
@@ -146,7 +146,7 @@ void attdefFields(DwgModelMaker& m, const OdDbEntity* ent, DwgObject& o) {
 void attribFields(DwgModelMaker& m, const OdDbEntity* ent, DwgObject& o) {
   auto* e = OdDbAttribute::cast(ent);
   o.type = DwgType::Attrib;
-  auto& d = o.fields.emplace<DwgTextData>();
+  auto& d = dwgFieldsEmplace<DwgTextData>(o.fields);
   textPart(e, d);
   attributePart(e, d);
   d.style = m.h(e->textStyle());

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -99,7 +100,7 @@ class DwgModelMaker {
   DwgVersion m_v;
   DwgModelOut m_out;
   std::uint64_t m_next = 1;
-  std::set<std::uint64_t> m_used;
+  std::unordered_set<std::uint64_t> m_used;  // the handles of the objects added
   std::vector<OdDbObjectId> m_extensionDictionaries;
   // Entities and the object each cannot be written without.
   std::vector<std::pair<std::uint64_t, std::uint64_t>> m_needed;

@@ -329,7 +329,7 @@ void dbColorFields(ProxyGroups& g, DwgFieldsVariant& f) {
 }
 
 void mleaderStyleFields(ProxyGroups& g, DwgFieldsVariant& f) {
-  DwgMLeaderStyleData& d = f.emplace<DwgMLeaderStyleData>();
+  DwgMLeaderStyleData& d = dwgFieldsEmplace<DwgMLeaderStyleData>(f);
   g.integer(179, d.version, false);
   g.integer(170, d.contentType);
   g.integer(171, d.mleaderOrder);
@@ -379,7 +379,9 @@ void mleaderStyleFields(ProxyGroups& g, DwgFieldsVariant& f) {
 }
 
 void mleaderStyleGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVersion v) {
-  const auto& d = std::get<DwgMLeaderStyleData>(f);
+  const auto* fields = dwgFieldsIf<DwgMLeaderStyleData>(f);
+  if (!fields) throw std::bad_variant_access();
+  const auto& d = *fields;
   if (v >= DwgVersion::R2010) out.integer(179, d.version);
   out.integer(170, d.contentType);
   out.integer(171, d.mleaderOrder);

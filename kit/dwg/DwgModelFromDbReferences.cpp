@@ -7,6 +7,7 @@
 #include "DwgFieldWriter.h"
 #include "DwgFields.h"
 #include "DwgModelFromDbParts.h"
+#include "DwgParallel.h"
 
 #include <algorithm>
 #include <map>
@@ -96,6 +97,45 @@ template <class K, class V, class Keep> void keepPairs(std::vector<K>& keys, std
   values.resize(to);
 }
 
+// Empties the references of one object to objects the file does not hold;
+// an object owned by one not written goes to the dictionary that lists it.
+void cleanObject(const DwgModelMaker& m, std::uint64_t handle, DwgObject& o,
+                 const std::map<std::uint64_t, std::uint64_t>& listedBy, DwgReferenceCleaner& cleaner) {
+  const auto held = [&m](std::uint64_t h) { return h == 0 || m.written(h); };
+  if (!held(o.owner)) {
+    const auto by = listedBy.find(handle);
+    o.owner = by == listedBy.end() ? 0 : by->second;
+  }
+  if (!held(o.xdict)) o.xdict = 0;
+  std::erase_if(o.reactors, [&](std::uint64_t r) { return !held(r); });
+  if (o.isEntity) {
+    DwgEntityCommon& e = o.ent;
+    if (!held(e.ltype)) {
+      e.ltype = 0;
+      if (e.ltFlags == 3) e.ltFlags = 0;
+    }
+    if (!held(e.material)) {
+      e.material = 0;
+      if (e.materialFlags == 3) e.materialFlags = 0;
+    }
+    if (!held(e.plotStyle)) {
+      e.plotStyle = 0;
+      if (e.plotFlags == 3) e.plotFlags = 0;
+    }
+    if (!held(e.colorBook)) e.colorBook = 0;
+  }
+  // Lists of references lose the entries that name nothing; other
+  // references are emptied.
+  if (auto* d = std::get_if<DwgDictionaryData>(&o.fields)) {
+    keepPairs(d->items, d->names, [&](std::size_t i) { return d->items[i] != 0 && held(d->items[i]); });
+  } else if (auto* g = std::get_if<DwgGroupData>(&o.fields)) {
+    std::erase_if(g->entities, [&](std::uint64_t h) { return !held(h); });
+  } else if (auto* s = std::get_if<DwgSortEntsData>(&o.fields)) {
+    keepPairs(s->entities, s->sortHandles, [&](std::size_t i) { return held(s->entities[i]); });
+  }
+  if (o.fieldsRead && !std::holds_alternative<std::monostate>(o.fields)) dwgObjectFields(cleaner, o);
+}
+
 }  // namespace
 
 void DwgModelMaker::removeEntity(std::uint64_t handle) {
@@ -134,7 +174,6 @@ void DwgModelMaker::dropDanglingReferences() {
     skip(kind + " (proxy)");
   }
   m_needed.clear();
-  const auto held = [this](std::uint64_t h) { return h == 0 || written(h); };
   // An object whose owner is not written but which a written dictionary
   // lists is owned by that dictionary, so that readers that check the
   // owner of a dictionary's entries still take it.
@@ -142,39 +181,14 @@ void DwgModelMaker::dropDanglingReferences() {
   for (const auto& [handle, o] : m_out.model.objects)
     if (const auto* d = std::get_if<DwgDictionaryData>(&o.fields))
       for (std::uint64_t item : d->items) listedBy.emplace(item, handle);
-  DwgReferenceCleaner cleaner(*this, m_v);
-  for (auto& [handle, o] : m_out.model.objects) {
-    if (!held(o.owner)) {
-      const auto by = listedBy.find(handle);
-      o.owner = by == listedBy.end() ? 0 : by->second;
-    }
-    if (!held(o.xdict)) o.xdict = 0;
-    std::erase_if(o.reactors, [&](std::uint64_t r) { return !held(r); });
-    if (o.isEntity) {
-      DwgEntityCommon& e = o.ent;
-      if (!held(e.ltype)) {
-        e.ltype = 0;
-        if (e.ltFlags == 3) e.ltFlags = 0;
-      }
-      if (!held(e.material)) {
-        e.material = 0;
-        if (e.materialFlags == 3) e.materialFlags = 0;
-      }
-      if (!held(e.plotStyle)) {
-        e.plotStyle = 0;
-        if (e.plotFlags == 3) e.plotFlags = 0;
-      }
-      if (!held(e.colorBook)) e.colorBook = 0;
-    }
-    // Lists of references lose the entries that name nothing; other
-    // references are emptied.
-    if (auto* d = std::get_if<DwgDictionaryData>(&o.fields)) {
-      keepPairs(d->items, d->names, [&](std::size_t i) { return d->items[i] != 0 && held(d->items[i]); });
-    } else if (auto* g = std::get_if<DwgGroupData>(&o.fields)) {
-      std::erase_if(g->entities, [&](std::uint64_t h) { return !held(h); });
-    } else if (auto* s = std::get_if<DwgSortEntsData>(&o.fields)) {
-      keepPairs(s->entities, s->sortHandles, [&](std::size_t i) { return held(s->entities[i]); });
-    }
-    if (o.fieldsRead && !std::holds_alternative<std::monostate>(o.fields)) dwgObjectFields(cleaner, o);
-  }
+  // Each object is cleaned on its own against the handles written, which
+  // stay as they are from here: the objects go in blocks on the usable
+  // cores.
+  std::vector<std::pair<std::uint64_t, DwgObject*>> all;
+  all.reserve(m_out.model.objects.size());
+  for (auto& [handle, o] : m_out.model.objects) all.emplace_back(handle, &o);
+  dwgParallelBlocks(all.size(), 4096, [&](std::size_t begin, std::size_t end) {
+    DwgReferenceCleaner cleaner(*this, m_v);
+    for (std::size_t i = begin; i < end; ++i) cleanObject(*this, all[i].first, *all[i].second, listedBy, cleaner);
+  });
 }

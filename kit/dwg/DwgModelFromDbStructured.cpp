@@ -13,7 +13,7 @@ DwgPoint2 ocs2(const OdGePoint3d& p, const OdGeVector3d& n) {
 
 DwgDimensionData& dimensionCommon(DwgModelMaker& m, const OdDbDimension* d, DwgObject& o, std::uint16_t type) {
   o.type = type;
-  auto& x = o.fields.emplace<DwgDimensionData>();
+  auto& x = dwgFieldsEmplace<DwgDimensionData>(o.fields);
   const OdGeVector3d n = d->normal();
   x.normal = dwgPoint(n);
   x.textMid = ocs2(d->textPosition(), n);

@@ -557,7 +557,7 @@ bool DwgModelMaker::addObject(const OdDbObject* obj) {
     DwgObject& o =
         add(handle, m_v <= DwgVersion::R2000 ? classNumber("LAYOUT") : std::uint16_t(DwgType::Layout), "LAYOUT", false);
     common(o, obj, owner);
-    DwgLayoutData& x = o.fields.emplace<DwgLayoutData>();
+    DwgLayoutData& x = dwgFieldsEmplace<DwgLayoutData>(o.fields);
     x.pageSetupName = l->plotSettingsName().c_str();
     x.printerName = l->plotCfgName().c_str();
     x.paperSize = l->canonicalMediaName().c_str();

@@ -6,8 +6,13 @@
 #include "DwgHeaderFields.h"
 #include "DwgModelFromDb.h"
 #include "DwgObjectWriter.h"
+#include "DwgParallel.h"
 #include "OdDbDatabase.h"
 #include "OdError.h"
+
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -89,6 +94,12 @@ std::string classesData(const DwgModelOut& m) {
     if (streams.split()) streams.str.TU(s);
     else w.TV(s);
   };
+  // The objects of each type, counted in one pass.
+  std::vector<std::int32_t> perType;
+  if (v >= DwgVersion::R2004) {
+    perType.assign(std::size_t(1) << 16, 0);
+    for (const auto& [h, o] : m.model.objects) ++perType[o.type];
+  }
   if (v >= DwgVersion::R2004) {
     int highest = DwgType::FirstClass - 1;
     for (const DwgClass& c : m.model.classes) highest = std::max(highest, c.number);
@@ -106,9 +117,8 @@ std::string classesData(const DwgModelOut& m) {
     w.B(c.wasZombie);
     w.BS(std::int16_t(c.itemClassId));
     if (v >= DwgVersion::R2004) {
-      std::int32_t count = 0;
-      for (const auto& [h, o] : m.model.objects) count += o.type == c.number ? 1 : 0;
-      w.BL(count);
+      const bool known = c.number >= 0 && std::size_t(c.number) < perType.size();
+      w.BL(known ? perType[std::size_t(c.number)] : 0);
       for (int i = 0; i < 4; ++i) w.BL(0);
     }
   }
@@ -155,11 +165,16 @@ DwgWriteResult odWriteDwg(OdDbDatabase& db, const DwgWriteOptions& options) {
   s.codePage = m.model.codePage;
   s.header = headerData(m);
   s.classes = classesData(m);
-  s.objects.reserve(m.model.order.size());
-  for (std::uint64_t h : m.model.order) {
-    DwgObject& o = m.model.objects.at(h);
-    s.objects.push_back({h, dwgEncodeObject(o, v, m.model.codePage)});
-  }
+  // Each object is encoded from its own fields alone, so they are encoded
+  // in blocks on the usable cores, each into its own place in file order.
+  std::vector<DwgObject*> objects;
+  objects.reserve(m.model.order.size());
+  for (std::uint64_t h : m.model.order) objects.push_back(&m.model.objects.at(h));
+  s.objects.resize(objects.size());
+  dwgParallelBlocks(objects.size(), 4096, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i)
+      s.objects[i] = {m.model.order[i], dwgEncodeObject(*objects[i], v, m.model.codePage)};
+  });
   s.handSeed = m.handSeed;
   s.controls.block = m.tail.blockControl;
   s.controls.layer = m.tail.layerControl;
@@ -176,6 +191,12 @@ DwgWriteResult odWriteDwg(OdDbDatabase& db, const DwgWriteOptions& options) {
   s.controls.groups = m.tail.groupDict;
   s.measurement = int(db.getMEASUREMENT());
   if (v >= DwgVersion::R2013 && !m.model.modelerData.empty()) s.dataStorage = dwgWriteDataStorage(m.model.modelerData);
+  // The objects are encoded: they are released on a helper thread while
+  // the container is written (joined when this ends, also on a throw).
+  std::jthread release;
+  try {
+    release = std::jthread([done = std::move(m.model.objects)]() mutable { done.clear(); });
+  } catch (const std::system_error&) {}  // released here at the end instead
   result.bytes = dwgWriteContainer(s);
   return result;
 }

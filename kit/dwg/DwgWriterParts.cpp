@@ -65,17 +65,24 @@ void validate(const DwgWriteSections& s) {
       s.dataStorage.size() > kDwgMaxSectionSize)
     invalid("header variables, classes or data storage too large");
   if (s.objects.empty()) invalid("no objects");
+  // The handles sorted show at once whether one is given twice; only then
+  // is the first such object in file order looked for, so that each object
+  // is judged in order as the checks below go.
+  std::vector<std::uint64_t> sorted;
+  sorted.reserve(s.objects.size());
+  for (const DwgObjectRecord& o : s.objects) sorted.push_back(o.handle);
+  std::sort(sorted.begin(), sorted.end());
+  const bool twice = std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
   std::unordered_set<std::uint64_t> seen;
-  seen.reserve(s.objects.size());
   std::uint64_t total = 0;
   for (const DwgObjectRecord& o : s.objects) {
     if (o.handle == 0 || o.handle > kMaxHandle) invalid("object handle 0 or above 2^62");
-    if (!seen.insert(o.handle).second) invalid("handle " + std::to_string(o.handle) + " given twice");
+    if (twice && !seen.insert(o.handle).second) invalid("handle " + std::to_string(o.handle) + " given twice");
     if (o.bytes.empty()) invalid("object " + std::to_string(o.handle) + " has no data");
     total += o.bytes.size();
     if (total > kDwgMaxSectionSize) invalid("objects larger than a DWG file can hold");
   }
-  std::uint64_t top = *std::max_element(seen.begin(), seen.end());
+  std::uint64_t top = sorted.back();
   if (s.handSeed != 0 && (s.handSeed <= top || s.handSeed > kMaxHandle + 1))
     invalid("handle seed not above every object handle");
 }

@@ -86,7 +86,7 @@ struct SmallModel {
     o.type = type;
     o.handle = handle;
     o.owner = owner;
-    o.fields = std::move(f);
+    dwgFieldsEmplace<Fields>(o.fields) = std::move(f);
     o.fieldsRead = true;
     return o;
   }

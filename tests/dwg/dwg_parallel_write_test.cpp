@@ -1,0 +1,111 @@
+// The DWG writer spreads independent work over the cores the process may
+// use: every piece is done once, a failing piece is reported as the first in
+// order, and the file written does not depend on how many cores there are.
+#include "DwgParallel.h"
+#include "DwgReader.h"
+#include "DwgWriter.h"
+#include "OdDbAll.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
+namespace {
+
+TEST(DwgParallelBlocks, DoesEveryItemOnceInBlocksOfTheGivenSize) {
+  struct Case {
+    std::size_t count, block;
+  };
+  for (const Case c : {Case{0, 4}, Case{1, 4}, Case{4, 4}, Case{5, 4}, Case{1000, 7}, Case{64, 1}, Case{3, 0}}) {
+    std::vector<std::atomic<int>> done(c.count);
+    std::atomic<int> calls{0};
+    dwgParallelBlocks(c.count, c.block, [&](std::size_t begin, std::size_t end) {
+      ++calls;
+      EXPECT_LT(begin, end);
+      EXPECT_LE(end - begin, std::max<std::size_t>(c.block, 1));
+      for (std::size_t i = begin; i < end; ++i) ++done[i];
+    });
+    for (std::size_t i = 0; i < c.count; ++i) EXPECT_EQ(done[i], 1) << c.count << " items, item " << i;
+    const std::size_t block = std::max<std::size_t>(c.block, 1);
+    EXPECT_EQ(std::size_t(calls), (c.count + block - 1) / block) << c.count << " items";
+  }
+}
+
+TEST(DwgParallelBlocks, ThrowsTheFirstFailureInOrderAfterAllBlocksRan) {
+  std::vector<std::atomic<int>> done(100);
+  try {
+    dwgParallelBlocks(100, 10, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i) ++done[i];
+      if (begin == 70) throw std::runtime_error("block 7");
+      if (begin == 30) throw std::runtime_error("block 3");
+    });
+    FAIL() << "no failure came through";
+  } catch (const std::runtime_error& e) { EXPECT_STREQ(e.what(), "block 3"); }
+  for (const std::atomic<int>& d : done) EXPECT_EQ(d, 1);
+}
+
+#if defined(__linux__)
+// Runs `work` with the process limited to its first usable core.
+template <class Work> void onOneCore(Work work) {
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &all)) {
+      CPU_SET(c, &one);
+      break;
+    }
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  EXPECT_EQ(dwgUsableCores(), 1u);
+  work();
+  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+}
+
+// Enough entities for several blocks of objects and many pages, with
+// texts, layers and extension data so that every stream of an object is
+// used.
+OdDbDatabasePtr largeDrawing() {
+  OdDbDatabasePtr db = odMakeObject<OdDbDatabase>();
+  db->createDefaultObjects();
+  auto ms = odOpen<OdDbBlockTableRecord>(db->getModelSpaceId());
+  for (int i = 0; i < 12000; ++i) {
+    if (i % 3 == 0) {
+      auto text = odMakeObject<OdDbText>();
+      text->setPosition(OdGePoint3d(i, -i, 0));
+      text->setTextString(OdString(("label " + std::to_string(i)).c_str()));
+      ms->appendOdDbEntity(text.get());
+    } else {
+      auto line = odMakeObject<OdDbLine>();
+      line->setStartPoint(OdGePoint3d(i * 0.5, i % 97, 0));
+      line->setEndPoint(OdGePoint3d(i * 0.25, i % 89, i % 3));
+      ms->appendOdDbEntity(line.get());
+    }
+  }
+  return db;
+}
+
+TEST(DwgParallelWrite, FileIsTheSameOnOneCoreAsOnAll) {
+  OdDbDatabasePtr db = largeDrawing();
+  for (OdDb::DwgVersion version : {OdDb::vAC15, OdDb::vAC18, OdDb::vAC24, OdDb::vAC32}) {
+    DwgWriteOptions options;
+    options.version = version;
+    const std::string all = odWriteDwg(*db, options).bytes;
+    std::string one;
+    onOneCore([&]() { one = odWriteDwg(*db, options).bytes; });
+    EXPECT_TRUE(all == one) << "version " << int(version) << ": " << all.size() << " and " << one.size() << " bytes";
+    auto back = odMakeObject<OdDbDatabase>();
+    ASSERT_NO_THROW(odReadDwg(*back, all, nullptr));
+    EXPECT_EQ(odOpen<OdDbBlockTableRecord>(back->getModelSpaceId())->entityIds().size(), 12000u);
+  }
+}
+#endif
+
+}  // namespace
