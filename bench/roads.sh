@@ -2,7 +2,7 @@
 # Prints where the program stands on every output road for one large drawing:
 # the time of each road as a multiple of `wc -l` on the same file, measured in
 # one hyperfine run, and the peak resident memory of each road beside the
-# file size.
+# file size; last, what writing DWG costs beyond the read, beside the read.
 #
 # Usage: bench/roads.sh PROGRAM [ENTITIES...]
 #   PROGRAM   the built cvn2017
@@ -40,6 +40,7 @@ for count in "${sizes[@]}"; do
     "JS viewer script|'$program' '$drawing' '$work/out.js' -JS -Q"
     "PDF|'$program' '$drawing' '$work/out.pdf' -PDF -Q"
     "PNG (default size)|'$program' '$drawing' '$work/out.png' -PNG -Q"
+    "DWG written|'$program' '$drawing' '$work/out.dwg' -F=DWG -Q"
   )
   [ -f "$dwg" ] && roads+=("DWG read only|'$program' '$dwg' '$work/none.out'")
 
@@ -79,5 +80,10 @@ for r in data:
     x = "-" if failed else f"{r['median'] / base:.1f}"
     print(f"| {name:<20} | {t:>10} | {x:>8} | {mem:>12} | {ratio:>10} |")
 print(f"(wc -l: {base * 1000:.1f} ms)")
+# Writing DWG alone costs what the written road takes beyond the read.
+times = {r["command"]: r["median"] for r in data}
+if "DWG written" in times and "read only" in times:
+    write = times["DWG written"] - times["read only"]
+    print(f"DWG writing alone: {write:.3f} s = {write / times['read only']:.2f}x the DXF read")
 PY
 done

@@ -17,12 +17,13 @@ def main():
     failures.check(proc.returncode == 0, "bench/roads.sh ran", proc)
     rows = {line.split("|")[1].strip(): [c.strip() for c in line.split("|")[2:-1]]
             for line in proc.stdout.splitlines() if line.startswith("| ") and not line.startswith("| road")}
-    for road in ("read only", "SVG", "JS viewer script", "PDF", "PNG (default size)"):
+    for road in ("read only", "SVG", "JS viewer script", "PDF", "PNG (default size)", "DWG written"):
         cells = rows.get(road)
         if not failures.check(cells is not None, f"a row for {road}", proc):
             continue
         failures.check(cells[0] != "failed" and float(cells[1]) > 0, f"{road} timed", proc)
         failures.check(cells[2].endswith("MB"), f"{road} peak memory measured", proc)
+    failures.check("DWG writing alone:" in proc.stdout, "the cost of writing DWG alone printed", proc)
     # The drawing the generator made is a valid DXF file of that many entities.
     python = e2e.ezdxf_python()
     if failures.check(python is not None, "python3 with ezdxf is installed"):
