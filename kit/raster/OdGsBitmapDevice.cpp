@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 #include "OdGsBaseVectorizeViewDef.h"
 #include "OdRxDictionary.h"
@@ -52,7 +53,9 @@ struct ContextDeleter {
 
 }  // namespace
 
-OdGsBitmapDevice::OdGsBitmapDevice() { properties()->putAt(kBitPerPixel, odVariant(OdUInt32(24))); }
+OdGsBitmapDevice::OdGsBitmapDevice() : m_threads(std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads)) {
+  properties()->putAt(kBitPerPixel, odVariant(OdUInt32(24)));
+}
 
 OdGsViewPtr OdGsBitmapDevice::createView(const OdGsClientViewInfo* pViewInfo, bool bEnableLayerVisibilityPerView) {
   OdSmartPtr<OdGsBitmapView> view(new OdGsBitmapView(*this));
@@ -86,17 +89,20 @@ void OdGsBitmapDevice::update(OdGsDCRect* pUpdatedRect) {
   const ODCOLORREF bg = getBackgroundColor();
   cairo_set_source_rgb(cr.get(), ODGETRED(bg) / 255.0, ODGETGREEN(bg) / 255.0, ODGETBLUE(bg) / 255.0);
   cairo_paint(cr.get());
-  cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_GOOD);
-  cairo_set_line_cap(cr.get(), CAIRO_LINE_CAP_ROUND);
-  cairo_set_line_join(cr.get(), CAIRO_LINE_JOIN_ROUND);
-  // Device coordinates are the image's pixels; whole numbers are pixel
-  // centres, so thin lines stay sharp.
-  cairo_translate(cr.get(), 0.5, 0.5);
-
-  m_geometry.setTarget(cr.get());
-  OdGsBaseVectorizeDevice::update(pUpdatedRect);
-  m_geometry.setTarget(nullptr);
   cairo_surface_flush(surface.get());
+
+  {
+    // The bands draw on the surface's pixels until the end of this block,
+    // however it is left.
+    struct Drawing {
+      OdGiCairoGeometry& geometry;
+      ~Drawing() { geometry.endBands(); }
+    } drawing{m_geometry};
+    m_geometry.beginBands(cairo_image_surface_get_data(surface.get()), int(width), int(height),
+                          cairo_image_surface_get_stride(surface.get()), m_threads);
+    OdGsBaseVectorizeDevice::update(pUpdatedRect);
+  }
+  cairo_surface_mark_dirty(surface.get());
 
   OdRxObjectPtr bppValue = properties()->getAt(kBitPerPixel);
   auto* v = dynamic_cast<OdRxVariantValue*>(bppValue.get());
