@@ -50,10 +50,11 @@ constexpr double kBandMargin = 2.0;
 constexpr double kTextEmsOutside = 3.0;
 constexpr double kTextEmsPerChar = 4.0;
 
-// What is kept before the bands draw it: points, texts and image pixels.
-constexpr std::size_t kMaxKeptCoordinates = std::size_t(1) << 21;
-constexpr std::size_t kMaxKeptTexts = std::size_t(1) << 15;
-constexpr std::size_t kMaxKeptImageBytes = std::size_t(1) << 26;
+// What is kept before the bands draw it (points, texts and image pixels);
+// the bands draw one such batch while the next is kept.
+constexpr std::size_t kMaxKeptCoordinates = std::size_t(1) << 19;
+constexpr std::size_t kMaxKeptTexts = std::size_t(1) << 13;
+constexpr std::size_t kMaxKeptImageBytes = std::size_t(1) << 25;
 // Bands per thread, so that a thread with sparse bands still has work.
 constexpr unsigned kBandsPerThread = 4;
 constexpr int kMinBandRows = 16;
@@ -438,6 +439,7 @@ class OdGiCairoGeometry::Bands {
     for (unsigned t = 0; t < painters; ++t) m_painters.push_back(std::make_unique<Painter>());
   }
   ~Bands() {
+    finish();
     for (Band& band : m_bands) {
       cairo_destroy(band.cr);
       cairo_surface_flush(band.surface);
@@ -447,27 +449,30 @@ class OdGiCairoGeometry::Bands {
   Bands(const Bands&) = delete;
   Bands& operator=(const Bands&) = delete;
 
-  void draw(const Recording& rec) {
-    if (rec.ops.empty()) return;
-    const unsigned threads = unsigned(m_painters.size());
-    auto work = [&](unsigned t) {
-      for (std::size_t b = t; b < m_bands.size(); b += threads) {
-        const Band& band = m_bands[b];
-        for (const Op& op : rec.ops)
-          if (op.bottom >= band.top && op.top <= band.bottom) m_painters[t]->draw(band.cr, op, rec);
-      }
-    };
-    std::vector<std::thread> helpers;
-    std::vector<unsigned> here{0};
-    for (unsigned t = 1; t < threads; ++t) {
+  // Starts drawing the primitives on other threads and returns the
+  // recording drawn before, finished and emptied, to keep the next ones in.
+  std::unique_ptr<Recording> start(std::unique_ptr<Recording> rec) {
+    std::unique_ptr<Recording> done = finish();
+    m_drawing = std::move(rec);
+    if (!m_drawing || m_drawing->ops.empty()) return done;
+    for (unsigned t = 0; t < m_painters.size(); ++t) {
       try {
-        helpers.emplace_back(work, t);
+        m_threads.emplace_back(&Bands::work, this, t);
       } catch (const std::system_error&) {
-        here.push_back(t);  // no thread to be had: drawn on this one
+        work(t);  // no thread to be had: drawn on this one
       }
     }
-    for (unsigned t : here) work(t);
-    for (std::thread& h : helpers) h.join();
+    return done;
+  }
+
+  // Waits until the primitives being drawn are drawn; returns their
+  // recording, emptied.
+  std::unique_ptr<Recording> finish() {
+    for (std::thread& t : m_threads) t.join();
+    m_threads.clear();
+    std::unique_ptr<Recording> done = std::move(m_drawing);
+    if (done) done->clear();
+    return done;
   }
 
  private:
@@ -476,8 +481,19 @@ class OdGiCairoGeometry::Bands {
     cairo_t* cr;
     double top, bottom;  // user coordinates of the band's first and past its last row
   };
+  void work(unsigned t) {
+    const Recording& rec = *m_drawing;
+    for (std::size_t b = t; b < m_bands.size(); b += m_painters.size()) {
+      const Band& band = m_bands[b];
+      for (const Op& op : rec.ops)
+        if (op.bottom >= band.top && op.top <= band.bottom) m_painters[t]->draw(band.cr, op, rec);
+    }
+  }
+
   std::vector<Band> m_bands;
   std::vector<std::unique_ptr<Painter>> m_painters;
+  std::unique_ptr<Recording> m_drawing;  // being drawn by m_threads
+  std::vector<std::thread> m_threads;
 };
 
 OdGiCairoGeometry::OdGiCairoGeometry() : m_recording(std::make_unique<Recording>()) {}
@@ -490,9 +506,13 @@ void OdGiCairoGeometry::beginBands(unsigned char* data, int width, int height, i
 }
 
 void OdGiCairoGeometry::endBands() {
-  if (m_bands) m_bands->draw(*m_recording);
+  if (m_bands) {
+    m_bands->start(std::move(m_recording));
+    m_recording = m_bands->finish();
+    m_bands.reset();
+  }
+  if (!m_recording) m_recording = std::make_unique<Recording>();
   m_recording->clear();
-  m_bands.reset();
 }
 
 void OdGiCairoGeometry::kept() {
@@ -501,8 +521,9 @@ void OdGiCairoGeometry::kept() {
     m_painter->draw(m_cr, m_recording->ops.back(), *m_recording);
     m_recording->clear();
   } else if (m_recording->full()) {
-    m_bands->draw(*m_recording);
-    m_recording->clear();
+    // The bands draw these while the next ones are kept.
+    m_recording = m_bands->start(std::move(m_recording));
+    if (!m_recording) m_recording = std::make_unique<Recording>();
   }
 }
 
