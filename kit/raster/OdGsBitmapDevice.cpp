@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <thread>
 
 #include "OdGsBaseVectorizeViewDef.h"
@@ -80,8 +81,16 @@ void OdGsBitmapDevice::update(OdGsDCRect* pUpdatedRect) {
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || (long long)width * height > kMaxPixels)
     return;
 
-  std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
-      cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(width), int(height)));
+  OdRxObjectPtr bppValue = properties()->getAt(kBitPerPixel);
+  auto* v = dynamic_cast<OdRxVariantValue*>(bppValue.get());
+  const OdUInt32 bpp = (v && v->asInt() == 32) ? 32 : 24;
+  // The picture is drawn straight into the image's pixels.
+  OdSmartPtr<OdGiBitmapImage> image;
+  try {
+    image = OdSmartPtr<OdGiBitmapImage>(new OdGiBitmapImage(int(width), int(height), bpp));
+  } catch (const std::bad_alloc&) { return; }
+  std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(cairo_image_surface_create_for_data(
+      image->pixels(), CAIRO_FORMAT_RGB24, int(width), int(height), image->stride()));
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return;
   std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
   if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return;
@@ -92,24 +101,19 @@ void OdGsBitmapDevice::update(OdGsDCRect* pUpdatedRect) {
   cairo_surface_flush(surface.get());
 
   {
-    // The bands draw on the surface's pixels until the end of this block,
+    // The bands draw on the image's pixels until the end of this block,
     // however it is left.
     struct Drawing {
       OdGiCairoGeometry& geometry;
       ~Drawing() { geometry.endBands(); }
     } drawing{m_geometry};
-    m_geometry.beginBands(cairo_image_surface_get_data(surface.get()), int(width), int(height),
-                          cairo_image_surface_get_stride(surface.get()), m_threads);
+    m_geometry.beginBands(image->pixels(), int(width), int(height), image->stride(), m_threads);
     OdGsBaseVectorizeDevice::update(pUpdatedRect);
   }
   cairo_surface_mark_dirty(surface.get());
-
-  OdRxObjectPtr bppValue = properties()->getAt(kBitPerPixel);
-  auto* v = dynamic_cast<OdRxVariantValue*>(bppValue.get());
-  const OdUInt32 bpp = (v && v->asInt() == 32) ? 32 : 24;
-  OdRxObjectPtr image(new OdGiBitmapImage(cairo_image_surface_get_data(surface.get()), int(width), int(height),
-                                          cairo_image_surface_get_stride(surface.get()), bpp));
-  properties()->putAt(kRasterImage, image);
+  cr.reset();
+  surface.reset();
+  properties()->putAt(kRasterImage, OdRxObjectPtr(image.get()));
 }
 
 OdGsDevicePtr OdGsBitmapModule::createDevice() const { return OdGsDevicePtr(new OdGsBitmapDevice); }
