@@ -50,7 +50,7 @@ void pngWarning(png_structp, png_const_charp) {}
 
 // Runs the libpng calls; returns false when libpng reported an error.
 bool writePngRows(PngWriter& w, std::FILE* f, const GFL_BITMAP& bm, const GFL_SAVE_PARAMS& params,
-                  std::vector<std::vector<GFL_UINT8>>& rows, std::vector<png_bytep>& rowPtrs, png_colorp palette) {
+                  std::vector<png_bytep>& rowPtrs, png_colorp palette) {
   std::jmp_buf jump;
   w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &jump, pngError, pngWarning);
   if (!w.png) return false;
@@ -82,7 +82,6 @@ bool writePngRows(PngWriter& w, std::FILE* f, const GFL_BITMAP& bm, const GFL_SA
   png_set_pHYs(w.png, w.info, png_uint_32(bm.Xdpi * kInchesPerMetre + 0.5),
                png_uint_32(bm.Ydpi * kInchesPerMetre + 0.5), PNG_RESOLUTION_METER);
   png_write_info(w.png, w.info);
-  for (std::size_t i = 0; i < rows.size(); ++i) rowPtrs[i] = rows[i].data();
   png_write_image(w.png, rowPtrs.data());
   png_write_end(w.png, w.info);
   return true;
@@ -91,23 +90,18 @@ bool writePngRows(PngWriter& w, std::FILE* f, const GFL_BITMAP& bm, const GFL_SA
 }  // namespace
 
 GFL_ERROR gflSavePng(const char* filename, const GFL_BITMAP& bm, const GFL_SAVE_PARAMS& params) {
-  std::vector<std::vector<GFL_UINT8>> rows(std::size_t(bm.Height));
-  std::vector<png_bytep> rowPtrs(rows.size());
+  // The bitmap's rows are already laid out as PNG rows of its colour type
+  // (1-bit rows with the first pixel in the high bit): libpng reads them in place.
+  std::vector<png_bytep> rowPtrs(std::size_t(bm.Height));
   std::vector<png_color> palette(256);
-  for (GFL_INT32 y = 0; y < bm.Height; ++y) {
-    auto& row = rows[std::size_t(y)];
-    const GFL_UINT8* src = bm.Data + std::size_t(y) * bm.BytesPerLine;
-    if (bm.Type == GFL_RGB) row.assign(src, src + std::size_t(bm.Width) * 3);
-    else if (bm.Type == GFL_BINARY) row.assign(src, src + (std::size_t(bm.Width) + 7) / 8);
-    else row.assign(src, src + std::size_t(bm.Width));
-  }
+  for (GFL_INT32 y = 0; y < bm.Height; ++y) rowPtrs[std::size_t(y)] = bm.Data + std::size_t(y) * bm.BytesPerLine;
   if (bm.Type == GFL_COLORS)
     for (int i = 0; i < 256; ++i)
       palette[std::size_t(i)] = png_color{bm.ColorMap->Red[i], bm.ColorMap->Green[i], bm.ColorMap->Blue[i]};
   GflFile f(std::fopen(filename, "wb"));
   if (!f) return GFL_ERROR_FILE_CREATE;
   PngWriter w;
-  if (!writePngRows(w, f.get(), bm, params, rows, rowPtrs, palette.data())) return GFL_ERROR_FILE_WRITE;
+  if (!writePngRows(w, f.get(), bm, params, rowPtrs, palette.data())) return GFL_ERROR_FILE_WRITE;
   if (std::fflush(f.get()) != 0 || std::ferror(f.get())) return GFL_ERROR_FILE_WRITE;
   if (std::fclose(f.release()) != 0) return GFL_ERROR_FILE_WRITE;
   return GFL_NO_ERROR;
