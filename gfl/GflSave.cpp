@@ -102,6 +102,7 @@ void compressRows(const GFL_BITMAP& bm, int level, bool last, GFL_INT32 first, G
   const int status = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
   const bool done = last ? status == Z_STREAM_END : (status == Z_OK && z.avail_in == 0 && z.avail_out > 0);
   out.data.resize(out.data.size() - z.avail_out);
+  out.data.shrink_to_fit();  // the runs are kept until all are written
   deflateEnd(&z);
   out.ok = done;
 }
