@@ -46,9 +46,14 @@ constexpr double kCapHeightPerEm = 0.72;
 // it reaches: anti-aliasing touches the pixel beside an edge.
 constexpr double kBandMargin = 2.0;
 // The ink of a text lies within this many ems before its start and after
-// its end, and above and below its baseline; an em more per character.
+// its end, and above and below its baseline; each character advances at
+// most two ems (Latin, Greek and the like: the widest of them, ligature
+// capitals such as "DZ", take under one and a half) or four (any other),
+// and hinting may round every advance up by a pixel.
 constexpr double kTextEmsOutside = 3.0;
+constexpr double kTextEmsPerLatinChar = 2.0;
 constexpr double kTextEmsPerChar = 4.0;
+constexpr char32_t kFirstNonLatinChar = 0x370;
 
 // What is kept before the bands draw it (points, texts and image pixels);
 // the bands draw one such batch while the next is kept.
@@ -596,7 +601,9 @@ void OdGiCairoGeometry::textProc(const OdGePoint3d& position, const OdGeVector3d
     t.bold = pTextStyle->isBold();
   }
   // The rows the ink may reach: a box of ems around the characters.
-  const double along = kTextEmsPerChar * double(text.size()) + kTextEmsOutside;
+  double along = kTextEmsOutside;
+  for (wchar_t c : text) along += char32_t(c) < kFirstNonLatinChar ? kTextEmsPerLatinChar : kTextEmsPerChar;
+  const double rounding = double(text.size());  // a pixel a character
   double top = position.y, bottom = position.y;
   for (double a : {-kTextEmsOutside, along})
     for (double b : {-kTextEmsOutside, kTextEmsOutside}) {
@@ -606,8 +613,8 @@ void OdGiCairoGeometry::textProc(const OdGePoint3d& position, const OdGeVector3d
     }
   t.text = std::move(text);
   m_recording->texts.push_back(std::move(t));
-  m_recording->ops.push_back({Op::Kind::Text, m_color, m_lineWidth, m_recording->texts.size() - 1, 0, top - kBandMargin,
-                              bottom + kBandMargin});
+  m_recording->ops.push_back({Op::Kind::Text, m_color, m_lineWidth, m_recording->texts.size() - 1, 0,
+                              top - kBandMargin - rounding, bottom + kBandMargin + rounding});
   kept();
 }
 
