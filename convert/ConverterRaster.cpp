@@ -299,20 +299,21 @@ int Converter::ConvertToRaster(int code) {
 
   int result = ConverterResult::kOk;
   OdRxObjectPtr imageObject = pDevice->properties()->getAt(L"RasterImage");
-  auto* image = dynamic_cast<OdGiRasterImage*>(imageObject.get());
-  if (!image) {
-    printLine("ERROR: Problem Exporting the Raster Image");
-    result = ConverterResult::kFailed;
-  } else {
-    result = ConvertRasterUsingGfl(*image, helperBackground);
-  }
-
+  // Only the picture is needed from here on: the drawing, its views and the
+  // device are released before the picture is copied and saved.
   pLayoutHelper = nullptr;
   pDevice = nullptr;
   pDwgContext = nullptr;
   if (!pDb.isNull()) {
     traceLine("Release Database Pointer");
     pDb = nullptr;
+  }
+  auto* image = dynamic_cast<OdGiRasterImage*>(imageObject.get());
+  if (!image) {
+    printLine("ERROR: Problem Exporting the Raster Image");
+    result = ConverterResult::kFailed;
+  } else {
+    result = ConvertRasterUsingGfl(*image, helperBackground);
   }
   return result;
 }

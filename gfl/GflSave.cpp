@@ -2,9 +2,12 @@
 // back into the function that set it up; those functions keep only trivially
 // destructible objects between the jump point and the library calls.
 #include <algorithm>
+#include <atomic>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 #include <gif_lib.h>
 #include <jpeglib.h>
@@ -48,9 +51,93 @@ void pngError(png_structp png, png_const_charp) {
 }
 void pngWarning(png_structp, png_const_charp) {}
 
+// A run of rows, filtered and compressed on its own as raw deflate data
+// that the next run's data continues (the last one ends the stream).
+struct CompressedRows {
+  std::vector<unsigned char> data;
+  uLong adler = 1;   // Adler-32 of the filtered rows
+  uLong length = 0;  // bytes of filtered rows
+  bool ok = false;
+};
+
+// Rows of about this many bytes are compressed together; the runs depend
+// only on the picture, so the file is the same however many threads there are.
+constexpr std::size_t kCompressedRunBytes = std::size_t(1) << 20;
+
+// Bytes of one PNG row of the bitmap.
+std::size_t pngRowBytes(const GFL_BITMAP& bm) {
+  if (bm.Type == GFL_RGB) return std::size_t(bm.Width) * 3;
+  if (bm.Type == GFL_BINARY) return (std::size_t(bm.Width) + 7) / 8;
+  return std::size_t(bm.Width);
+}
+
+void compressRows(const GFL_BITMAP& bm, int level, bool last, GFL_INT32 first, GFL_INT32 end, CompressedRows& out) {
+  const std::size_t rowBytes = pngRowBytes(bm);
+  // The Sub filter for RGB and grey rows (it looks one pixel back), none
+  // for palette and 1-bit rows, as the libpng settings below choose.
+  const bool sub = bm.Type == GFL_RGB || bm.Type == GFL_GREY;
+  const std::size_t back = bm.Type == GFL_RGB ? 3 : 1;
+  std::vector<unsigned char> filtered(std::size_t(end - first) * (rowBytes + 1));
+  unsigned char* dst = filtered.data();
+  for (GFL_INT32 y = first; y < end; ++y) {
+    const GFL_UINT8* src = bm.Data + std::size_t(y) * bm.BytesPerLine;
+    *dst++ = sub ? 1 : 0;  // filter type: Sub or None
+    if (sub) {
+      for (std::size_t i = 0; i < rowBytes; ++i)
+        dst[i] = static_cast<unsigned char>(src[i] - (i >= back ? src[i - back] : 0));
+    } else {
+      std::memcpy(dst, src, rowBytes);
+    }
+    dst += rowBytes;
+  }
+  out.length = uLong(filtered.size());
+  out.adler = adler32(1L, filtered.data(), uInt(filtered.size()));
+  z_stream z{};
+  if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK) return;
+  out.data.resize(deflateBound(&z, uLong(filtered.size())) + 64);
+  z.next_in = filtered.data();
+  z.avail_in = uInt(filtered.size());
+  z.next_out = out.data.data();
+  z.avail_out = uInt(out.data.size());
+  const int status = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+  const bool done = last ? status == Z_STREAM_END : (status == Z_OK && z.avail_in == 0 && z.avail_out > 0);
+  out.data.resize(out.data.size() - z.avail_out);
+  out.data.shrink_to_fit();  // the runs are kept until all are written
+  deflateEnd(&z);
+  out.ok = done;
+}
+
+// The picture's rows filtered and compressed in runs on several threads.
+bool compressPicture(const GFL_BITMAP& bm, int level, std::vector<CompressedRows>& runs) {
+  const std::size_t rowBytes = pngRowBytes(bm) + 1;
+  const auto rowsPerRun = GFL_INT32(std::max<std::size_t>(1, kCompressedRunBytes / rowBytes));
+  const std::size_t count = (std::size_t(bm.Height) + std::size_t(rowsPerRun) - 1) / std::size_t(rowsPerRun);
+  runs.assign(count, CompressedRows{});
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t r = next++; r < count; r = next++) {
+      const GFL_INT32 first = GFL_INT32(r) * rowsPerRun;
+      compressRows(bm, level, r + 1 == count, first, std::min(bm.Height, first + rowsPerRun), runs[r]);
+    }
+  };
+  const unsigned threads =
+      unsigned(std::min<std::size_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u), count));
+  std::vector<std::thread> helpers;
+  for (unsigned t = 1; t < threads; ++t) {
+    try {
+      helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // the runs left are compressed by the threads there are
+    }
+  }
+  work();
+  for (std::thread& h : helpers) h.join();
+  return std::all_of(runs.begin(), runs.end(), [](const CompressedRows& r) { return r.ok; });
+}
+
 // Runs the libpng calls; returns false when libpng reported an error.
 bool writePngRows(PngWriter& w, std::FILE* f, const GFL_BITMAP& bm, const GFL_SAVE_PARAMS& params,
-                  std::vector<std::vector<GFL_UINT8>>& rows, std::vector<png_bytep>& rowPtrs, png_colorp palette) {
+                  std::vector<png_bytep>& rowPtrs, png_colorp palette, const std::vector<CompressedRows>& runs) {
   std::jmp_buf jump;
   w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &jump, pngError, pngWarning);
   if (!w.png) return false;
@@ -82,32 +169,49 @@ bool writePngRows(PngWriter& w, std::FILE* f, const GFL_BITMAP& bm, const GFL_SA
   png_set_pHYs(w.png, w.info, png_uint_32(bm.Xdpi * kInchesPerMetre + 0.5),
                png_uint_32(bm.Ydpi * kInchesPerMetre + 0.5), PNG_RESOLUTION_METER);
   png_write_info(w.png, w.info);
-  for (std::size_t i = 0; i < rows.size(); ++i) rowPtrs[i] = rows[i].data();
-  png_write_image(w.png, rowPtrs.data());
-  png_write_end(w.png, w.info);
+  if (runs.empty()) {
+    png_write_image(w.png, rowPtrs.data());
+    png_write_end(w.png, w.info);
+    return true;
+  }
+  // The image data: a zlib header (no preset dictionary, fastest-level
+  // flag, as zlib writes it for run-length matching), the runs one after the
+  // other, and the Adler-32 of all filtered rows.
+  static const png_byte kIdat[5] = {'I', 'D', 'A', 'T', 0};
+  static const png_byte kIend[5] = {'I', 'E', 'N', 'D', 0};
+  const png_byte header[2] = {0x78, 0x01};
+  png_write_chunk(w.png, kIdat, header, 2);
+  uLong adler = adler32(0L, nullptr, 0);
+  for (const CompressedRows& run : runs) {
+    if (!run.data.empty()) png_write_chunk(w.png, kIdat, run.data.data(), run.data.size());
+    adler = adler32_combine(adler, run.adler, z_off_t(run.length));
+  }
+  const png_byte trailer[4] = {png_byte(adler >> 24), png_byte(adler >> 16), png_byte(adler >> 8), png_byte(adler)};
+  png_write_chunk(w.png, kIdat, trailer, 4);
+  png_write_chunk(w.png, kIend, nullptr, 0);
   return true;
 }
 
 }  // namespace
 
 GFL_ERROR gflSavePng(const char* filename, const GFL_BITMAP& bm, const GFL_SAVE_PARAMS& params) {
-  std::vector<std::vector<GFL_UINT8>> rows(std::size_t(bm.Height));
-  std::vector<png_bytep> rowPtrs(rows.size());
+  // The bitmap's rows are already laid out as PNG rows of its colour type
+  // (1-bit rows with the first pixel in the high bit): libpng reads them in place.
+  std::vector<png_bytep> rowPtrs(std::size_t(bm.Height));
   std::vector<png_color> palette(256);
-  for (GFL_INT32 y = 0; y < bm.Height; ++y) {
-    auto& row = rows[std::size_t(y)];
-    const GFL_UINT8* src = bm.Data + std::size_t(y) * bm.BytesPerLine;
-    if (bm.Type == GFL_RGB) row.assign(src, src + std::size_t(bm.Width) * 3);
-    else if (bm.Type == GFL_BINARY) row.assign(src, src + (std::size_t(bm.Width) + 7) / 8);
-    else row.assign(src, src + std::size_t(bm.Width));
-  }
+  for (GFL_INT32 y = 0; y < bm.Height; ++y) rowPtrs[std::size_t(y)] = bm.Data + std::size_t(y) * bm.BytesPerLine;
   if (bm.Type == GFL_COLORS)
     for (int i = 0; i < 256; ++i)
       palette[std::size_t(i)] = png_color{bm.ColorMap->Red[i], bm.ColorMap->Green[i], bm.ColorMap->Blue[i]};
+  // Compressed pictures are filtered and compressed on several threads
+  // before libpng writes the file around them.
+  std::vector<CompressedRows> runs;
+  if (params.Compression > 0 && !compressPicture(bm, std::clamp<int>(params.Compression, 1, 9), runs))
+    return GFL_ERROR_NO_MEMORY;
   GflFile f(std::fopen(filename, "wb"));
   if (!f) return GFL_ERROR_FILE_CREATE;
   PngWriter w;
-  if (!writePngRows(w, f.get(), bm, params, rows, rowPtrs, palette.data())) return GFL_ERROR_FILE_WRITE;
+  if (!writePngRows(w, f.get(), bm, params, rowPtrs, palette.data(), runs)) return GFL_ERROR_FILE_WRITE;
   if (std::fflush(f.get()) != 0 || std::ferror(f.get())) return GFL_ERROR_FILE_WRITE;
   if (std::fclose(f.release()) != 0) return GFL_ERROR_FILE_WRITE;
   return GFL_NO_ERROR;

@@ -3,17 +3,29 @@
 #include <algorithm>
 #include <cstring>
 
-OdGiBitmapImage::OdGiBitmapImage(const unsigned char* argb, int width, int height, int stride, OdUInt32 bitsPerPixel)
+OdGiBitmapImage::OdGiBitmapImage(int width, int height, OdUInt32 bitsPerPixel)
     : m_width(OdUInt32(std::max(width, 0))),
       m_height(OdUInt32(std::max(height, 0))),
-      m_bpp(bitsPerPixel == 32 ? 32 : 24) {
+      m_bpp(bitsPerPixel == 32 ? 32 : 24),
+      m_lineSize((m_width * (m_bpp / 8) + 3) / 4 * 4),
+      m_pixels(std::size_t(m_width) * m_height, 0) {}
+
+OdGiBitmapImage::OdGiBitmapImage(const unsigned char* argb, int width, int height, int stride, OdUInt32 bitsPerPixel)
+    : OdGiBitmapImage(width, height, bitsPerPixel) {
+  for (OdUInt32 y = 0; y < m_height; ++y)
+    std::memcpy(&m_pixels[std::size_t(y) * m_width], argb + std::size_t(y) * std::size_t(stride),
+                std::size_t(m_width) * 4);
+}
+
+void OdGiBitmapImage::scanLines(OdUInt8* buffer, OdUInt32 firstLine, OdUInt32 numLines) const {
+  if (!buffer || firstLine >= m_height) return;
+  numLines = std::min(numLines, m_height - firstLine);
   const OdUInt32 bytesPerPixel = m_bpp / 8;
-  m_lineSize = (m_width * bytesPerPixel + 3) / 4 * 4;
-  m_rows.assign(std::size_t(m_lineSize) * m_height, 0);
-  for (OdUInt32 y = 0; y < m_height; ++y) {
+  for (OdUInt32 i = 0; i < numLines; ++i) {
     // Scan line y is picture row height - 1 - y.
-    const auto* src = reinterpret_cast<const OdUInt32*>(argb + std::size_t(m_height - 1 - y) * std::size_t(stride));
-    OdUInt8* dst = &m_rows[std::size_t(y) * m_lineSize];
+    const OdUInt32* src = &m_pixels[std::size_t(m_height - 1 - (firstLine + i)) * m_width];
+    OdUInt8* line = buffer + std::size_t(i) * m_lineSize;
+    OdUInt8* dst = line;
     for (OdUInt32 x = 0; x < m_width; ++x) {
       const OdUInt32 px = src[x];
       dst[0] = OdUInt8(px & 0xFF);          // blue
@@ -22,11 +34,6 @@ OdGiBitmapImage::OdGiBitmapImage(const unsigned char* argb, int width, int heigh
       if (bytesPerPixel == 4) dst[3] = OdUInt8(px >> 24);
       dst += bytesPerPixel;
     }
+    std::fill(dst, line + m_lineSize, OdUInt8(0));
   }
-}
-
-void OdGiBitmapImage::scanLines(OdUInt8* buffer, OdUInt32 firstLine, OdUInt32 numLines) const {
-  if (!buffer || firstLine >= m_height) return;
-  numLines = std::min(numLines, m_height - firstLine);
-  std::memcpy(buffer, &m_rows[std::size_t(firstLine) * m_lineSize], std::size_t(numLines) * m_lineSize);
 }

@@ -2,24 +2,38 @@
 // polygons filled on a cairo context, with anti-aliasing, in device
 // (pixel) coordinates; texts are drawn with the TrueType face fontconfig
 // finds for the text style.
+//
+// Primitives are drawn either at once on a context (setTarget) or, for a
+// whole picture, kept in order and drawn on horizontal bands of the picture
+// by several threads (beginBands/endBands). Every band draws the kept
+// primitives that reach it, in their order, on the same pixels with a clip
+// to its rows, so the picture is the same whatever the number of threads.
 #pragma once
 #include <cairo.h>
 
-#include <map>
-#include <string>
+#include <memory>
+#include <vector>
 
 #include "OdColorRef.h"
 #include "OdGiGeometrySimplifier.h"
 
 class OdGiCairoGeometry : public OdGiGeometrySimplifier {
  public:
-  OdGiCairoGeometry() = default;
+  OdGiCairoGeometry();
   ~OdGiCairoGeometry() override;
   OdGiCairoGeometry(const OdGiCairoGeometry&) = delete;
   OdGiCairoGeometry& operator=(const OdGiCairoGeometry&) = delete;
 
-  // The context drawn on; null stops drawing.
+  // The context drawn on at once; null stops drawing.
   void setTarget(cairo_t* cr) { m_cr = cr; }
+  // Starts drawing on a picture of packed 32-bit pixels (cairo's RGB24
+  // layout, already painted with its background) by `threads` threads; the
+  // primitives that follow are drawn on it by endBands at the latest.
+  // Coordinates are device pixels, whole numbers at pixel centres.
+  void beginBands(unsigned char* data, int width, int height, int stride, unsigned threads);
+  // Draws what is still kept and stops drawing on the picture.
+  void endBands();
+
   void setColor(ODCOLORREF color) { m_color = color; }
   void setLineWidth(double pixels) { m_lineWidth = pixels < 1.0 ? 1.0 : pixels; }
 
@@ -35,19 +49,20 @@ class OdGiCairoGeometry : public OdGiGeometrySimplifier {
                        bool transparency = false, double brightness = 50.0, double contrast = 50.0,
                        double fade = 0.0) override;
 
+  struct Recording;
+  class Painter;
+  class Bands;
+
  private:
-  void applyColor();
-  cairo_font_face_t* faceFor(const OdGiTextStyle* style);
-  // A face for a character the style's face lacks: the first sans face
-  // fontconfig finds that has it; null when none has.
-  cairo_font_face_t* fallbackFace(char32_t c);
-  bool faceHasChar(cairo_font_face_t* face, char32_t c) const;
+  bool drawing() const { return m_cr || m_bands; }
+  // Draws the last kept primitive at once when there is a target, or hands
+  // the kept primitives to the bands when they take much memory.
+  void kept();
 
   cairo_t* m_cr = nullptr;
   ODCOLORREF m_color = 0;
   double m_lineWidth = 1.0;
-  std::map<std::string, cairo_font_face_t*> m_faces;             // owned references, by family and slant
-  std::map<cairo_font_face_t*, struct _FcCharSet*> m_faceChars;  // owned copies of each face's character set
-  std::map<char32_t, cairo_font_face_t*> m_fallbackForChar;      // not owned: faces of m_fallbackFaces
-  std::map<std::string, cairo_font_face_t*> m_fallbackFaces;     // owned references, by file and face index
+  std::unique_ptr<Recording> m_recording;
+  std::unique_ptr<Painter> m_painter;  // draws on m_cr
+  std::unique_ptr<Bands> m_bands;
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <new>
+#include <thread>
 
 #include "OdGsBaseVectorizeViewDef.h"
 #include "OdRxDictionary.h"
@@ -52,7 +54,9 @@ struct ContextDeleter {
 
 }  // namespace
 
-OdGsBitmapDevice::OdGsBitmapDevice() { properties()->putAt(kBitPerPixel, odVariant(OdUInt32(24))); }
+OdGsBitmapDevice::OdGsBitmapDevice() : m_threads(std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads)) {
+  properties()->putAt(kBitPerPixel, odVariant(OdUInt32(24)));
+}
 
 OdGsViewPtr OdGsBitmapDevice::createView(const OdGsClientViewInfo* pViewInfo, bool bEnableLayerVisibilityPerView) {
   OdSmartPtr<OdGsBitmapView> view(new OdGsBitmapView(*this));
@@ -77,8 +81,16 @@ void OdGsBitmapDevice::update(OdGsDCRect* pUpdatedRect) {
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || (long long)width * height > kMaxPixels)
     return;
 
-  std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
-      cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(width), int(height)));
+  OdRxObjectPtr bppValue = properties()->getAt(kBitPerPixel);
+  auto* v = dynamic_cast<OdRxVariantValue*>(bppValue.get());
+  const OdUInt32 bpp = (v && v->asInt() == 32) ? 32 : 24;
+  // The picture is drawn straight into the image's pixels.
+  OdSmartPtr<OdGiBitmapImage> image;
+  try {
+    image = OdSmartPtr<OdGiBitmapImage>(new OdGiBitmapImage(int(width), int(height), bpp));
+  } catch (const std::bad_alloc&) { return; }
+  std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(cairo_image_surface_create_for_data(
+      image->pixels(), CAIRO_FORMAT_RGB24, int(width), int(height), image->stride()));
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return;
   std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
   if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return;
@@ -86,24 +98,22 @@ void OdGsBitmapDevice::update(OdGsDCRect* pUpdatedRect) {
   const ODCOLORREF bg = getBackgroundColor();
   cairo_set_source_rgb(cr.get(), ODGETRED(bg) / 255.0, ODGETGREEN(bg) / 255.0, ODGETBLUE(bg) / 255.0);
   cairo_paint(cr.get());
-  cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_GOOD);
-  cairo_set_line_cap(cr.get(), CAIRO_LINE_CAP_ROUND);
-  cairo_set_line_join(cr.get(), CAIRO_LINE_JOIN_ROUND);
-  // Device coordinates are the image's pixels; whole numbers are pixel
-  // centres, so thin lines stay sharp.
-  cairo_translate(cr.get(), 0.5, 0.5);
-
-  m_geometry.setTarget(cr.get());
-  OdGsBaseVectorizeDevice::update(pUpdatedRect);
-  m_geometry.setTarget(nullptr);
   cairo_surface_flush(surface.get());
 
-  OdRxObjectPtr bppValue = properties()->getAt(kBitPerPixel);
-  auto* v = dynamic_cast<OdRxVariantValue*>(bppValue.get());
-  const OdUInt32 bpp = (v && v->asInt() == 32) ? 32 : 24;
-  OdRxObjectPtr image(new OdGiBitmapImage(cairo_image_surface_get_data(surface.get()), int(width), int(height),
-                                          cairo_image_surface_get_stride(surface.get()), bpp));
-  properties()->putAt(kRasterImage, image);
+  {
+    // The bands draw on the image's pixels until the end of this block,
+    // however it is left.
+    struct Drawing {
+      OdGiCairoGeometry& geometry;
+      ~Drawing() { geometry.endBands(); }
+    } drawing{m_geometry};
+    m_geometry.beginBands(image->pixels(), int(width), int(height), image->stride(), m_threads);
+    OdGsBaseVectorizeDevice::update(pUpdatedRect);
+  }
+  cairo_surface_mark_dirty(surface.get());
+  cr.reset();
+  surface.reset();
+  properties()->putAt(kRasterImage, OdRxObjectPtr(image.get()));
 }
 
 OdGsDevicePtr OdGsBitmapModule::createDevice() const { return OdGsDevicePtr(new OdGsBitmapDevice); }

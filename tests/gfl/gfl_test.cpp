@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <jpeglib.h>
@@ -138,6 +139,53 @@ TEST(GflSave, PngDecodesWithSizePixelsAndResolution) {
   png_read_info(rd, info);
   EXPECT_EQ(png_get_x_pixels_per_meter(rd, info), 11811u);
   png_destroy_read_struct(&rd, &info, nullptr);
+}
+
+// A picture larger than the runs of rows the saver compresses apart, of
+// RGB, grey and 1-bit bitmaps, with runs of one colour, noise and odd widths: the
+// decoded pixels are the bitmap's, compressed or stored.
+TEST(GflSave, LargePngDecodesToTheBitmapsPixels) {
+  struct Case {
+    const char* what;
+    GFL_BITMAP_TYPE type;
+  };
+  const Case cases[] = {{"rgb", GFL_RGB}, {"grey", GFL_GREY}, {"binary", GFL_BINARY}};
+  const int width = 1501, height = 800;
+  for (const Case& c : cases) {
+    Bitmap b(gflAllockBitmap(c.type, width, height, 4, &kWhite));
+    ASSERT_TRUE(b) << c.what;
+    unsigned seed = 7;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        seed = seed * 1103515245u + 12345u;
+        if ((x / 50 + y / 40) % 3 == 0) continue;  // blank runs
+        const GFL_COLOR color{GFL_UINT16((seed >> 8) & 255), GFL_UINT16((x * 7) & 255), GFL_UINT16(y & 255), 255};
+        ASSERT_EQ(gflSetColorAt(b.get(), x, y, &color), GFL_NO_ERROR);
+      }
+    for (int compression : {0, 9}) {
+      SCOPED_TRACE(std::string(c.what) + " compression " + std::to_string(compression));
+      auto path = scratch("large.png");
+      GFL_SAVE_PARAMS p = saveParams("png");
+      p.Compression = GFL_UINT16(compression);
+      ASSERT_EQ(gflSaveBitmap(path.string().c_str(), b.get(), &p), GFL_NO_ERROR);
+      png_image img{};
+      img.version = PNG_IMAGE_VERSION;
+      ASSERT_TRUE(png_image_begin_read_from_file(&img, path.string().c_str()));
+      img.format = PNG_FORMAT_RGB;
+      std::vector<unsigned char> px(PNG_IMAGE_SIZE(img));
+      ASSERT_TRUE(png_image_finish_read(&img, nullptr, px.data(), 0, nullptr)) << img.message;
+      ASSERT_EQ(img.width, unsigned(width));
+      ASSERT_EQ(img.height, unsigned(height));
+      int wrong = 0;
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+          const GFL_COLOR want = colorAt(b.get(), x, y);
+          const unsigned char* got = &px[(std::size_t(y) * width + x) * 3];
+          wrong += got[0] != want.Red || got[1] != want.Green || got[2] != want.Blue;
+        }
+      EXPECT_EQ(wrong, 0);
+    }
+  }
 }
 
 TEST(GflSave, JpegDecodesWithSizeAndDensity) {

@@ -6,6 +6,8 @@
 
 #include "../gi/DrawingBuilder.h"
 #include "OdDbCurves.h"
+#include "OdDbPolylines.h"
+#include "OdDbTexts.h"
 #include "OdGiContextForDbDatabase.h"
 #include "OdGsBitmapDevice.h"
 #include "OdGsLayoutHelper.h"
@@ -24,11 +26,13 @@ struct Picture {
   }
 };
 
-Picture render(DrawingBuilder& b, OdUInt32 bitsPerPixel, ODCOLORREF background, long w = 200, long h = 100) {
+Picture render(DrawingBuilder& b, OdUInt32 bitsPerPixel, ODCOLORREF background, long w = 200, long h = 100,
+               unsigned threads = 0) {
   OdSmartPtr<OdGiContextForDbDatabase> ctx(new OdGiContextForDbDatabase);
   ctx->setDatabase(b.db.get());
   OdGsBitmapModulePtr module(new OdGsBitmapModule(OdString(L"WinBitmap.txv")));
   OdGsDevicePtr device = module->createDevice();
+  if (threads > 0) dynamic_cast<OdGsBitmapDevice&>(*device).setThreads(threads);
   OdGsLayoutHelperPtr helper = setupActiveLayoutViews(device.get(), ctx.get());
   helper->setLogicalPalette(odcmAcadPalette(background), 256);
   helper->setBackgroundColor(background);
@@ -94,4 +98,70 @@ TEST(BitmapDevice, UnusableSizesGiveNoImage) {
   DrawingBuilder b;
   EXPECT_EQ(render(b, 24, ODRGB(255, 255, 255), 0, 100).width, 0u);
   EXPECT_EQ(render(b, 24, ODRGB(255, 255, 255), 100000, 100000).width, 0u);
+}
+
+// Primitives of every kind crossing the bands the picture is drawn in, and
+// texts whose glyphs straddle them: the picture is the same byte for byte
+// however many threads draw it.
+TEST(BitmapDevice, PictureIsTheSameForAnyNumberOfThreads) {
+  DrawingBuilder b;
+  b.setModelView(OdGePoint3d(50, 40, 0), 100, 80);  // world 100 x 80 on 300 x 240 pixels
+  unsigned seed = 12345;
+  auto next = [&seed](double lo, double hi) {
+    seed = seed * 1103515245u + 12345u;
+    return lo + (hi - lo) * double((seed >> 8) & 0xFFFF) / 65535.0;
+  };
+  for (int i = 0; i < 60; ++i) {
+    const OdGePoint3d at(next(0, 100), next(0, 80), 0);
+    switch (i % 4) {
+      case 0: {
+        OdSmartPtr<OdDbLine> line(new OdDbLine);
+        line->setStartPoint(at);
+        line->setEndPoint(OdGePoint3d(next(0, 100), next(0, 80), 0));
+        line->setLineWeight(i % 8 == 0 ? OdDb::kLnWt200 : OdDb::kLnWt000);
+        line->setColorIndex(OdInt16(1 + i % 7));
+        b.add(line);
+        break;
+      }
+      case 1: {
+        OdSmartPtr<OdDbCircle> circle(new OdDbCircle);
+        circle->setCenter(at);
+        circle->setRadius(next(0.1, 25));
+        circle->setColorIndex(OdInt16(1 + i % 7));
+        b.add(circle);
+        break;
+      }
+      case 2: {
+        OdSmartPtr<OdDbPolyline> pline(new OdDbPolyline);
+        for (unsigned v = 0; v < 4; ++v)
+          pline->addVertexAt(v, OdGePoint2d(at.x + next(-20, 20), at.y + next(-20, 20)), v == 1 ? 0.5 : 0.0);
+        pline->setConstantWidth(i % 8 == 2 ? 2.0 : 0.0);
+        pline->setClosed(true);
+        pline->setColorIndex(OdInt16(1 + i % 7));
+        b.add(pline);
+        break;
+      }
+      default: {
+        OdSmartPtr<OdDbText> text(new OdDbText);
+        text->setPosition(at);
+        text->setHeight(next(0.3, 12));
+        text->setRotation(next(0, 6.28));
+        text->setTextString(OdString(L"Band text \u00e9\u00df 42"));
+        text->setColorIndex(OdInt16(1 + i % 7));
+        b.add(text);
+        break;
+      }
+    }
+  }
+  const Picture one = render(b, 24, ODRGB(255, 255, 255), 300, 240, 1);
+  ASSERT_EQ(one.width, 300u);
+  std::size_t inked = 0;
+  for (OdUInt32 y = 0; y < one.height; ++y)
+    for (OdUInt32 x = 0; x < one.width; ++x) inked += one.at(x, y) != std::array<int, 3>{255, 255, 255};
+  EXPECT_GT(inked, std::size_t(one.width) * one.height / 20) << "the drawing covers the picture";
+  for (unsigned threads : {2u, 3u, 8u}) {
+    const Picture many = render(b, 24, ODRGB(255, 255, 255), 300, 240, threads);
+    ASSERT_EQ(many.rows.size(), one.rows.size()) << threads;
+    EXPECT_TRUE(many.rows == one.rows) << threads << " threads";
+  }
 }
