@@ -63,20 +63,21 @@ void GroupWriter::strokePathStart(double lineWidth, std::string_view attributes)
   out_ += "\" d=\"";
 }
 
+void GroupWriter::continueStroke(StrokeRun& run, double lineWidth) {
+  if (run.open && lineWidth == run.width && position() - run.start <= kMaxPathData) return;
+  if (run.open) out_ += "\" />";
+  run.start = position();
+  strokePathStart(lineWidth, "");
+  run.width = lineWidth;
+  run.open = true;
+}
+
 bool GroupWriter::lines(const SegmentList& segments) {
   if (segments.empty()) return false;
   PathData path(frame_.minX, frame_.maxY, frame_.precision);
-  double previous = -1;
-  bool first = true;
-  std::size_t elementStart = 0;
+  StrokeRun run;
   for (const SegmentRecord& s : segments) {
-    if (first || s.lineWidth != previous || position() - elementStart > kMaxPathData) {
-      if (!first) out_ += "\" />";
-      elementStart = position();
-      strokePathStart(s.lineWidth, "");
-      previous = s.lineWidth;
-      first = false;
-    }
+    continueStroke(run, s.lineWidth);
     path.moveTo(out_, s.x1 * frame_.scale, s.y1 * frame_.scale);
     path.lineTo(out_, s.x2 * frame_.scale, s.y2 * frame_.scale);
     flush();
@@ -141,8 +142,6 @@ bool GroupWriter::fill(const PathList& fills, double opacity) {
 bool GroupWriter::arcs(const ArcList& list) {
   if (list.empty()) return false;
   PathData path(frame_.minX, frame_.maxY, frame_.precision);
-  double previous = -1;
-  bool first = true;
   auto arcTo = [&](double radius, bool large, double x, double y) {
     out_ += "A ";
     appendNumber(out_, radius);
@@ -151,15 +150,9 @@ bool GroupWriter::arcs(const ArcList& list) {
     out_ += large ? " 0 1 0 " : " 0 0 0 ";
     appendPoint(x, y, ' ');
   };
-  std::size_t elementStart = 0;
+  StrokeRun run;
   for (const ArcRecord& arc : list) {
-    if (first || arc.lineWidth != previous || position() - elementStart > kMaxPathData) {
-      if (!first) out_ += "\" />";
-      elementStart = position();
-      strokePathStart(arc.lineWidth, "");
-      previous = arc.lineWidth;
-      first = false;
-    }
+    continueStroke(run, arc.lineWidth);
     const double start = arc.startAngle * kDegree;
     const double end = arc.endAngle * kDegree;
     const double sweep = arc.endAngle - arc.startAngle;

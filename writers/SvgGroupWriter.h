@@ -54,6 +54,16 @@ class GroupWriter {
   static std::size_t workOf(const ColorGroup& group);
 
  private:
+  // The open stroked path element of a run of records: its pen width and
+  // where its text starts.
+  struct StrokeRun {
+    bool open = false;
+    double width = -1;
+    std::size_t start = 0;
+  };
+  // Ends the open element and opens another when the record's pen width
+  // differs or the open element's path data has grown past its limit.
+  void continueStroke(StrokeRun& run, double lineWidth);
   void appendPoint(double x, double y, char sep);
   void flush();
   std::size_t position() const { return (flushed_ ? *flushed_ : 0) + out_.size(); }

@@ -110,6 +110,34 @@ TEST(GflChangeColorDepth, BinaryAndPalette) {
   EXPECT_LT(c.Green, 50);
 }
 
+namespace {
+
+// A PNG file decoded by libpng into RGB pixels, row after row.
+struct DecodedPng {
+  bool read = false;
+  std::string message;
+  unsigned width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+};
+
+DecodedPng decodePng(const fs::path& path) {
+  DecodedPng d;
+  png_image img{};
+  img.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&img, path.string().c_str())) {
+    img.format = PNG_FORMAT_RGB;
+    d.rgb.resize(PNG_IMAGE_SIZE(img));
+    d.read = png_image_finish_read(&img, nullptr, d.rgb.data(), 0, nullptr) != 0;
+  }
+  d.message = img.message;
+  d.width = img.width;
+  d.height = img.height;
+  png_image_free(&img);
+  return d;
+}
+
+}  // namespace
+
 TEST(GflSave, PngDecodesWithSizePixelsAndResolution) {
   Bitmap b = redBox();
   b->Xdpi = b->Ydpi = 300;
@@ -118,12 +146,9 @@ TEST(GflSave, PngDecodesWithSizePixelsAndResolution) {
   p.Compression = 9;
   ASSERT_EQ(gflSaveBitmap(path.string().c_str(), b.get(), &p), GFL_NO_ERROR);
 
-  png_image img{};
-  img.version = PNG_IMAGE_VERSION;
-  ASSERT_TRUE(png_image_begin_read_from_file(&img, path.string().c_str()));
-  img.format = PNG_FORMAT_RGB;
-  std::vector<unsigned char> px(PNG_IMAGE_SIZE(img));
-  ASSERT_TRUE(png_image_finish_read(&img, nullptr, px.data(), 0, nullptr));
+  const DecodedPng img = decodePng(path);
+  ASSERT_TRUE(img.read) << img.message;
+  const std::vector<unsigned char>& px = img.rgb;
   EXPECT_EQ(img.width, 40u);
   EXPECT_EQ(img.height, 30u);
   const unsigned char* red = &px[(8 * 40 + 13) * 3];
@@ -168,12 +193,9 @@ TEST(GflSave, LargePngDecodesToTheBitmapsPixels) {
       GFL_SAVE_PARAMS p = saveParams("png");
       p.Compression = GFL_UINT16(compression);
       ASSERT_EQ(gflSaveBitmap(path.string().c_str(), b.get(), &p), GFL_NO_ERROR);
-      png_image img{};
-      img.version = PNG_IMAGE_VERSION;
-      ASSERT_TRUE(png_image_begin_read_from_file(&img, path.string().c_str()));
-      img.format = PNG_FORMAT_RGB;
-      std::vector<unsigned char> px(PNG_IMAGE_SIZE(img));
-      ASSERT_TRUE(png_image_finish_read(&img, nullptr, px.data(), 0, nullptr)) << img.message;
+      const DecodedPng img = decodePng(path);
+      ASSERT_TRUE(img.read) << img.message;
+      const std::vector<unsigned char>& px = img.rgb;
       ASSERT_EQ(img.width, unsigned(width));
       ASSERT_EQ(img.height, unsigned(height));
       int wrong = 0;
