@@ -422,6 +422,12 @@ class OdGiCairoGeometry::Bands {
  public:
   Bands(unsigned char* data, int width, int height, int stride, unsigned threads) {
     threads = std::max(1u, threads);
+#ifdef _WIN32
+    // The Windows build draws on the calling thread: there, bands drawn by
+    // several threads gave pixels other than one thread's, and a thread's
+    // join could fail under Wine.
+    threads = 1;
+#endif
     const int count = std::clamp(height / kMinBandRows, 1, int(threads * kBandsPerThread));
     for (int b = 0; b < count; ++b) {
       const int top = int(std::int64_t(height) * b / count), bottom = int(std::int64_t(height) * (b + 1) / count);
@@ -454,12 +460,18 @@ class OdGiCairoGeometry::Bands {
   Bands(const Bands&) = delete;
   Bands& operator=(const Bands&) = delete;
 
-  // Starts drawing the primitives on other threads and returns the
-  // recording drawn before, finished and emptied, to keep the next ones in.
+  // Starts drawing the primitives on other threads (on this one when one
+  // painter draws them all) and returns the recording drawn before,
+  // finished and emptied, to keep the next ones in.
   std::unique_ptr<Recording> start(std::unique_ptr<Recording> rec) {
     std::unique_ptr<Recording> done = finish();
     m_drawing = std::move(rec);
     if (!m_drawing || m_drawing->ops.empty()) return done;
+    // One painter draws on this thread: no thread gains anything there.
+    if (m_painters.size() == 1) {
+      work(0);
+      return done;
+    }
     for (unsigned t = 0; t < m_painters.size(); ++t) {
       try {
         m_threads.emplace_back(&Bands::work, this, t);
