@@ -130,11 +130,22 @@ bool DxfTokenizer::next(DxfGroup& g) {
 }
 
 std::string_view DxfTokenizer::readLine() {
-  const char* start = m_data.data() + m_pos;
-  std::size_t rest = m_data.size() - m_pos;
-  const void* nl = std::memchr(start, '\n', rest);
-  std::size_t len = nl ? std::size_t(static_cast<const char*>(nl) - start) : rest;
-  m_pos += nl ? len + 1 : len;
+  const char* const start = m_data.data() + m_pos;
+  const char* const end = m_data.data() + m_data.size();
+  // Most lines are short: their bytes are looked at here, which also tells
+  // whether a zero byte is among them; a long line goes to memchr.
+  constexpr std::ptrdiff_t kShort = 32;
+  const char* const shortEnd = end - start > kShort ? start + kShort : end;
+  const char* p = start;
+  while (p != shortEnd && *p != '\n' && *p != '\0') ++p;
+  m_lineMayHoldZero = p != shortEnd && *p == '\0';
+  if (p == shortEnd || m_lineMayHoldZero) {
+    if (p != end) m_lineMayHoldZero = true;
+    const void* nl = std::memchr(p, '\n', std::size_t(end - p));
+    p = nl ? static_cast<const char*>(nl) : end;
+  }
+  const std::size_t len = std::size_t(p - start);
+  m_pos += p != end ? len + 1 : len;
   ++m_line;
   std::string_view line(start, len);
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -160,7 +171,8 @@ bool DxfTokenizer::nextText(DxfGroup& g) {
   g.text = readLine();
   // A value ends at a zero byte, as it does in binary files: what follows
   // it on the line is not part of the value.
-  if (const std::size_t zero = g.text.find('\0'); zero != std::string_view::npos) g.text = g.text.substr(0, zero);
+  if (m_lineMayHoldZero)
+    if (const std::size_t zero = g.text.find('\0'); zero != std::string_view::npos) g.text = g.text.substr(0, zero);
   g.binaryNumber = false;
   g.binaryBytes = false;
   return true;

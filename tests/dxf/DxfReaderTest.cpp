@@ -699,19 +699,24 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A zero byte ends a value of a text file, as it ends every string of a
-// binary one: the names read are those before it.
+// binary one: the names read are those before it, whether the zero comes
+// early in a short line or late in a long one.
 TEST(DxfTexts, ZeroByteEndsAValue) {
-  const std::string bytes = std::string("0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\nWALLS") + '\0' +
-                            "junk\n70\n0\n0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nWALLS" + '\0' +
-                            "other\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDSEC\n0\nEOF\n";
-  auto db = load(bytes);
-  auto layers = odOpen<OdDbSymbolTable>(db->getLayerTableId());
-  EXPECT_TRUE(layers->has(OdString(L"WALLS")));
-  auto lines = modelSpace<OdDbLine>(*db);
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0]->layerId(), layers->getAt(OdString(L"WALLS")));
-  for (auto it = layers->newIterator(); !it->done(); it->step())
-    EXPECT_EQ(it->getRecord()->getName().toUtf8().find('\0'), std::string::npos);
+  for (const std::string name : {"WALLS", "WALLS_OF_THE_NORTH_WING_ON_THE_GROUND_FLOOR"}) {
+    SCOPED_TRACE(name);
+    const std::string bytes = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\n" + name + '\0' +
+                              "junk\n70\n0\n0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n" + name + '\0' +
+                              "other\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDSEC\n0\nEOF\n";
+    auto db = load(bytes);
+    auto layers = odOpen<OdDbSymbolTable>(db->getLayerTableId());
+    const OdString wanted = OdString(name.c_str());
+    EXPECT_TRUE(layers->has(wanted));
+    auto lines = modelSpace<OdDbLine>(*db);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]->layerId(), layers->getAt(wanted));
+    for (auto it = layers->newIterator(); !it->done(); it->step())
+      EXPECT_EQ(it->getRecord()->getName().toUtf8().find('\0'), std::string::npos);
+  }
 }
 }  // namespace
 
@@ -785,6 +790,6 @@ TEST(DxfNumbers, SameDoubleAsTheGeneralParser) {
     double expected = 0, got = 0;
     const bool ok = reference(t, expected);
     ASSERT_EQ(dxfParseDouble(t, got), ok) << t;
-    if (ok) EXPECT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(expected)) << t;
+    if (ok) { EXPECT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(expected)) << t; }
   }
 }
