@@ -2,6 +2,7 @@
 
 #include "OdError.h"
 
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -132,15 +133,28 @@ bool DxfTokenizer::next(DxfGroup& g) {
 std::string_view DxfTokenizer::readLine() {
   const char* const start = m_data.data() + m_pos;
   const char* const end = m_data.data() + m_data.size();
-  // Most lines are short: their bytes are looked at here, which also tells
-  // whether a zero byte is among them; a long line goes to memchr.
-  constexpr std::ptrdiff_t kShort = 32;
-  const char* const shortEnd = end - start > kShort ? start + kShort : end;
+  // The line end and any zero byte are looked for together, eight bytes at
+  // a time: a byte equal to c sets the high bit of its place in
+  // (x - 0x01..) & ~x & 0x80.. for x = word ^ c*0x01.., and the lowest bit
+  // set marks the first such byte (a borrow can only set bits above it;
+  // little-endian words hold the first byte lowest).
+  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
   const char* p = start;
-  while (p != shortEnd && *p != '\n' && *p != '\0') ++p;
-  m_lineMayHoldZero = p != shortEnd && *p == '\0';
-  if (p == shortEnd || m_lineMayHoldZero) {
-    if (p != end) m_lineMayHoldZero = true;
+  for (;; p += 8) {
+    if (end - p < 8 || std::endian::native != std::endian::little) {
+      while (p != end && *p != '\n' && *p != '\0') ++p;
+      break;
+    }
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    const std::uint64_t lf = word ^ (kOnes * '\n');
+    if (const std::uint64_t found = ((lf - kOnes) & ~lf & kHighs) | ((word - kOnes) & ~word & kHighs)) {
+      p += std::countr_zero(found) / 8;
+      break;
+    }
+  }
+  m_lineHoldsZero = p != end && *p == '\0';
+  if (m_lineHoldsZero) {
     const void* nl = std::memchr(p, '\n', std::size_t(end - p));
     p = nl ? static_cast<const char*>(nl) : end;
   }
@@ -171,7 +185,7 @@ bool DxfTokenizer::nextText(DxfGroup& g) {
   g.text = readLine();
   // A value ends at a zero byte, as it does in binary files: what follows
   // it on the line is not part of the value.
-  if (m_lineMayHoldZero)
+  if (m_lineHoldsZero)
     if (const std::size_t zero = g.text.find('\0'); zero != std::string_view::npos) g.text = g.text.substr(0, zero);
   g.binaryNumber = false;
   g.binaryBytes = false;
