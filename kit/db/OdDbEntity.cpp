@@ -36,12 +36,24 @@ OdResult OdDbEntity::setLinetype(const OdString& name) {
 
 const std::string& OdDbEntity::proxyGraphics() const {
   static const std::string kNone;
-  return m_proxyGraphics ? *m_proxyGraphics : kNone;
+  return m_rare ? m_rare->proxyGraphics : kNone;
+}
+
+OdDbEntity::Rare& OdDbEntity::rare() {
+  if (!m_rare) m_rare = std::make_unique<Rare>();
+  return *m_rare;
 }
 
 void OdDbEntity::setProxyGraphics(std::string data) {
-  if (data.empty()) m_proxyGraphics.reset();
-  else m_proxyGraphics = std::make_unique<std::string>(std::move(data));
+  if (m_rare || !data.empty()) rare().proxyGraphics = std::move(data);
+}
+
+void OdDbEntity::setPlotStyleName(OdDbObjectId id) {
+  if (m_rare || !id.isNull()) rare().plotStyle = id.stub();
+}
+
+void OdDbEntity::setMaterial(OdDbObjectId id) {
+  if (m_rare || !id.isNull()) rare().material = id.stub();
 }
 
 OdResult OdDbEntity::getGeomExtents(OdGeExtents3d&) const { return eNotApplicable; }
@@ -50,8 +62,8 @@ void OdDbEntity::setPropertiesFrom(const OdDbEntity* o) {
   if (!o) return;
   m_layer = o->m_layer;
   m_linetype = o->m_linetype;
-  m_plotStyle = o->m_plotStyle;
-  m_material = o->m_material;
+  setPlotStyleName(o->plotStyleNameId());
+  setMaterial(o->materialId());
   m_ltScale = o->m_ltScale;
   m_color = o->m_color;
   m_transparency = o->m_transparency;

@@ -6,6 +6,9 @@
 #include "OdCmColor.h"
 #include "OdGeExtents3d.h"
 
+#include <memory>
+#include <string>
+
 class OdDbEntity : public OdDbObject {
   ODRX_DECLARE_MEMBERS(OdDbEntity);
 
@@ -43,10 +46,10 @@ class OdDbEntity : public OdDbObject {
   void setVisibility(OdDb::Visibility v) { m_invisible = (v == OdDb::kInvisible); }
 
   // Plot style by name (PLOTSTYLE dictionary entry), material: kept for writing back.
-  OdDbObjectId plotStyleNameId() const { return OdDbObjectId(m_plotStyle); }
-  void setPlotStyleName(OdDbObjectId id) { m_plotStyle = id.stub(); }
-  OdDbObjectId materialId() const { return OdDbObjectId(m_material); }
-  void setMaterial(OdDbObjectId id) { m_material = id.stub(); }
+  OdDbObjectId plotStyleNameId() const { return OdDbObjectId(m_rare ? m_rare->plotStyle : nullptr); }
+  void setPlotStyleName(OdDbObjectId id);
+  OdDbObjectId materialId() const { return OdDbObjectId(m_rare ? m_rare->material : nullptr); }
+  void setMaterial(OdDbObjectId id);
 
   // Proxy graphics of the entity as stored in the file (group 310), for entities
   // the kit cannot draw itself. Empty when none.
@@ -61,16 +64,21 @@ class OdDbEntity : public OdDbObject {
   void setPropertiesFrom(const OdDbEntity* other);
 
  private:
+  // Properties few entities have, kept apart so that every entity stays small.
+  struct Rare {
+    OdDbStub* plotStyle = nullptr;
+    OdDbStub* material = nullptr;
+    std::string proxyGraphics;
+  };
+  Rare& rare();
   OdDbStub* m_layer = nullptr;
   OdDbStub* m_linetype = nullptr;
-  OdDbStub* m_plotStyle = nullptr;
-  OdDbStub* m_material = nullptr;
   double m_ltScale = 1.0;
   OdCmEntityColor m_color;
   OdCmTransparency m_transparency;
   OdInt16 m_lineWeight = OdDb::kLnWtByLayer;
   bool m_invisible = false;
-  std::unique_ptr<std::string> m_proxyGraphics;
+  std::unique_ptr<Rare> m_rare;
 };
 
 using OdDbEntityPtr = OdSmartPtr<OdDbEntity>;

@@ -2,7 +2,9 @@
 
 #include "OdError.h"
 
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -16,6 +18,39 @@ constexpr bool isGroupCode(int code) { return code >= -5 && code <= 1071; }
 bool parseGroupCode(std::string_view s, int& code) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), code);
   return ec == std::errc() && p == s.data() + s.size() && isGroupCode(code);
+}
+
+// The forms nearly every value takes ("-12", "8366.175387"), read without
+// the general parser and to the same double it gives: a mantissa of at most
+// 2^53 and a power of ten of at most 10^22 are both exact doubles, so their
+// quotient, rounded once, is the correctly rounded value of the text. Any
+// other form (exponent, long mantissa, a bare point, inf/nan) returns false
+// and is left to the general parser.
+bool parseShortDecimal(std::string_view s, double& out) {
+  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  const char* const start = p;
+  std::uint64_t mantissa = 0;
+  while (p != end && unsigned(*p - '0') < 10u) mantissa = mantissa * 10 + unsigned(*p++ - '0');
+  int digits = int(p - start);
+  int fraction = 0;
+  if (digits == 0) return false;
+  if (p != end && *p == '.') {
+    const char* const first = ++p;
+    while (p != end && unsigned(*p - '0') < 10u) mantissa = mantissa * 10 + unsigned(*p++ - '0');
+    fraction = int(p - first);
+    if (fraction == 0) return false;
+    digits += fraction;
+  }
+  // Nineteen digits cannot overflow the mantissa.
+  if (p != end || digits > 19 || fraction > 22 || mantissa > (std::uint64_t(1) << 53)) return false;
+  const double value = double(mantissa) / kPowersOfTen[fraction];
+  out = negative ? -value : value;
+  return true;
 }
 
 std::string_view trim(std::string_view s) {
@@ -46,6 +81,7 @@ bool dxfParseDouble(std::string_view s, double& out) {
   s = trim(s);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   if (s.empty()) return false;
+  if (parseShortDecimal(s, out)) return true;
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && p == s.data() + s.size();
 }
@@ -95,11 +131,35 @@ bool DxfTokenizer::next(DxfGroup& g) {
 }
 
 std::string_view DxfTokenizer::readLine() {
-  const char* start = m_data.data() + m_pos;
-  std::size_t rest = m_data.size() - m_pos;
-  const void* nl = std::memchr(start, '\n', rest);
-  std::size_t len = nl ? std::size_t(static_cast<const char*>(nl) - start) : rest;
-  m_pos += nl ? len + 1 : len;
+  const char* const start = m_data.data() + m_pos;
+  const char* const end = m_data.data() + m_data.size();
+  // The line end and any zero byte are looked for together, eight bytes at
+  // a time: a byte equal to c sets the high bit of its place in
+  // (x - 0x01..) & ~x & 0x80.. for x = word ^ c*0x01.., and the lowest bit
+  // set marks the first such byte (a borrow can only set bits above it;
+  // little-endian words hold the first byte lowest).
+  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  const char* p = start;
+  for (;; p += 8) {
+    if (end - p < 8 || std::endian::native != std::endian::little) {
+      while (p != end && *p != '\n' && *p != '\0') ++p;
+      break;
+    }
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    const std::uint64_t lf = word ^ (kOnes * '\n');
+    if (const std::uint64_t found = ((lf - kOnes) & ~lf & kHighs) | ((word - kOnes) & ~word & kHighs)) {
+      p += std::countr_zero(found) / 8;
+      break;
+    }
+  }
+  m_lineHoldsZero = p != end && *p == '\0';
+  if (m_lineHoldsZero) {
+    const void* nl = std::memchr(p, '\n', std::size_t(end - p));
+    p = nl ? static_cast<const char*>(nl) : end;
+  }
+  const std::size_t len = std::size_t(p - start);
+  m_pos += p != end ? len + 1 : len;
   ++m_line;
   std::string_view line(start, len);
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -125,7 +185,8 @@ bool DxfTokenizer::nextText(DxfGroup& g) {
   g.text = readLine();
   // A value ends at a zero byte, as it does in binary files: what follows
   // it on the line is not part of the value.
-  if (const std::size_t zero = g.text.find('\0'); zero != std::string_view::npos) g.text = g.text.substr(0, zero);
+  if (m_lineHoldsZero)
+    if (const std::size_t zero = g.text.find('\0'); zero != std::string_view::npos) g.text = g.text.substr(0, zero);
   g.binaryNumber = false;
   g.binaryBytes = false;
   return true;
@@ -138,10 +199,15 @@ bool DxfTokenizer::nextCodeLine(int& code) {
   const char* p = m_data.data() + m_pos;
   const char* const end = m_data.data() + m_data.size();
   while (p != end && *p == ' ') ++p;
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  // At most five digits here (codes have four; longer lines, say with
+  // leading zeros, go to the general reading), so the value cannot overflow.
+  const char* const digits = p;
   int value = 0;
-  const auto [q, ec] = std::from_chars(p, end, value);
-  if (ec != std::errc() || q == p) return false;
-  p = q;
+  while (p != end && p - digits < 5 && unsigned(*p - '0') < 10u) value = value * 10 + (*p++ - '0');
+  if (p == digits) return false;
+  if (negative) value = -value;
   if (p != end && *p == '\r') ++p;
   if (p == end || *p != '\n' || !isGroupCode(value)) return false;
   code = value;

@@ -52,6 +52,8 @@ class DxfTokenizer {
   std::size_t m_pos = 0;
   std::size_t m_line = 0;
   bool m_binary = false;
+  // Set by readLine: the line read holds a zero byte.
+  bool m_lineHoldsZero = false;
   bool m_shortCodes = false;  // binary files before R13: one-byte group codes
 };
 

@@ -232,6 +232,39 @@ TEST(Database, HyperlinksWrittenAndReadBack) {
   EXPECT_EQ(OdDbEntityHyperlinkPE::cast(nullptr), nullptr);
 }
 
+// Plot style, material and proxy graphics, which few entities have: unset
+// by default, kept when set, copied with the other properties, and cleared
+// again (a copy from an entity without them clears them too).
+TEST(Database, RareEntityPropertiesSetCopiedAndCleared) {
+  auto db = newDrawing();
+  const OdDbObjectId style = db->getTextStyleId(L"standard");
+  const OdDbObjectId layer = db->getLayerZeroId();
+  auto plain = odMakeObject<OdDbLine>();
+  EXPECT_TRUE(plain->plotStyleNameId().isNull());
+  EXPECT_TRUE(plain->materialId().isNull());
+  EXPECT_TRUE(plain->proxyGraphics().empty());
+  auto rich = odMakeObject<OdDbCircle>();
+  rich->setPlotStyleName(style);
+  rich->setMaterial(layer);
+  rich->setProxyGraphics(std::string("\x01\x00\x02", 3));
+  EXPECT_EQ(rich->plotStyleNameId(), style);
+  EXPECT_EQ(rich->materialId(), layer);
+  EXPECT_EQ(rich->proxyGraphics(), std::string("\x01\x00\x02", 3));
+  auto copy = odMakeObject<OdDbArc>();
+  copy->setPropertiesFrom(rich.get());
+  EXPECT_EQ(copy->plotStyleNameId(), style);
+  EXPECT_EQ(copy->materialId(), layer);
+  EXPECT_TRUE(copy->proxyGraphics().empty());
+  copy->setPropertiesFrom(plain.get());
+  EXPECT_TRUE(copy->plotStyleNameId().isNull());
+  EXPECT_TRUE(copy->materialId().isNull());
+  rich->setProxyGraphics(std::string());
+  rich->setMaterial(OdDbObjectId());
+  EXPECT_TRUE(rich->proxyGraphics().empty());
+  EXPECT_TRUE(rich->materialId().isNull());
+  EXPECT_EQ(rich->plotStyleNameId(), style);
+}
+
 TEST(Database, ExactClassTests) {
   auto solid = odMakeObject<OdDbSolid>();
   EXPECT_EQ(solid->isA(), OdDbSolid::desc());

@@ -2,14 +2,19 @@
 // values, tables, layouts, texts in code pages and Unicode, hyperlinks, and
 // the entity fields that drawing needs.
 #include "DxfReader.h"
+#include "DxfTokenizer.h"
 #include "OdDbAll.h"
 
 #include <gtest/gtest.h>
 
 #include "ReadFile.h"
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <random>
 
 namespace {
 OdDbDatabasePtr load(const std::string& bytes) {
@@ -694,18 +699,97 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A zero byte ends a value of a text file, as it ends every string of a
-// binary one: the names read are those before it.
+// binary one: the names read are those before it, whether the zero comes
+// early in a short line or late in a long one.
 TEST(DxfTexts, ZeroByteEndsAValue) {
-  const std::string bytes = std::string("0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\nWALLS") + '\0' +
-                            "junk\n70\n0\n0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nWALLS" + '\0' +
-                            "other\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDSEC\n0\nEOF\n";
-  auto db = load(bytes);
-  auto layers = odOpen<OdDbSymbolTable>(db->getLayerTableId());
-  EXPECT_TRUE(layers->has(OdString(L"WALLS")));
-  auto lines = modelSpace<OdDbLine>(*db);
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0]->layerId(), layers->getAt(OdString(L"WALLS")));
-  for (auto it = layers->newIterator(); !it->done(); it->step())
-    EXPECT_EQ(it->getRecord()->getName().toUtf8().find('\0'), std::string::npos);
+  for (const std::string name : {"WALLS", "WALLS_OF_THE_NORTH_WING_ON_THE_GROUND_FLOOR"}) {
+    SCOPED_TRACE(name);
+    const std::string bytes = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\n" + name + '\0' +
+                              "junk\n70\n0\n0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n" + name + '\0' +
+                              "other\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDSEC\n0\nEOF\n";
+    auto db = load(bytes);
+    auto layers = odOpen<OdDbSymbolTable>(db->getLayerTableId());
+    const OdString wanted = OdString(name.c_str());
+    EXPECT_TRUE(layers->has(wanted));
+    auto lines = modelSpace<OdDbLine>(*db);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]->layerId(), layers->getAt(wanted));
+    for (auto it = layers->newIterator(); !it->done(); it->step())
+      EXPECT_EQ(it->getRecord()->getName().toUtf8().find('\0'), std::string::npos);
+  }
 }
 }  // namespace
+
+// Numbers read from text give exactly the double of the general parser,
+// whatever form they take: short decimals, long mantissas, exponents, edge
+// values near 2^53 and the power-of-ten limit, and forms it refuses.
+TEST(DxfNumbers, SameDoubleAsTheGeneralParser) {
+  auto reference = [](std::string_view s, double& d) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    if (s.empty()) return false;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
+    return ec == std::errc() && p == s.data() + s.size();
+  };
+  std::vector<std::string> texts = {"0",
+                                    "-0",
+                                    "-0.0",
+                                    "0.0",
+                                    "1",
+                                    "+1",
+                                    " 12 ",
+                                    "8366.175387",
+                                    "-14.647838",
+                                    "0.30000000000000004",
+                                    "0.1",
+                                    "0.2",
+                                    "0.3",
+                                    "9007199254740992",
+                                    "9007199254740993",
+                                    "-9007199254740993",
+                                    "900719925474099.3",
+                                    "0.0000000000000000000001",
+                                    "1.0000000000000000000000",
+                                    "9999999999999999999",
+                                    "99999999999999999999",
+                                    "1e22",
+                                    "1E-7",
+                                    "2.000000001",
+                                    "5.",
+                                    ".5",
+                                    "-.5",
+                                    "-",
+                                    ".",
+                                    "",
+                                    " ",
+                                    "1.2.3",
+                                    "--1",
+                                    "1-",
+                                    "inf",
+                                    "nan",
+                                    "0x10",
+                                    "1 2",
+                                    "12\r",
+                                    "123456789.123456789",
+                                    "0.000001",
+                                    "1.7976931348623157",
+                                    "4.9406564584124654"};
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 20000; ++i) {
+    const int digits = int(random() % 19) + 1;
+    const int point = int(random() % (digits + 1));
+    std::string t = (random() & 1) ? "-" : "";
+    for (int k = 0; k < digits; ++k) {
+      if (k == point && k != 0) t += '.';
+      t += char('0' + random() % 10);
+    }
+    texts.push_back(t);
+  }
+  for (const std::string& t : texts) {
+    double expected = 0, got = 0;
+    const bool ok = reference(t, expected);
+    ASSERT_EQ(dxfParseDouble(t, got), ok) << t;
+    if (ok) { EXPECT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(expected)) << t; }
+  }
+}
