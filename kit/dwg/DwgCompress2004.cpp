@@ -3,6 +3,8 @@
 #include "OdError.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cstdint>
 #include <vector>
 
@@ -63,6 +65,24 @@ unsigned hash3(const unsigned char* p) {
   return (v * 2654435761u) >> (32 - kHashBits);
 }
 
+// How many bytes `a` and `b` have in common from the start, at most `limit`;
+// eight bytes compared at a time.
+std::size_t commonLength(const unsigned char* a, const unsigned char* b, std::size_t limit) {
+  std::size_t len = 0;
+  while (len + 8 <= limit) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a + len, 8);
+    std::memcpy(&y, b + len, 8);
+    if (const std::uint64_t diff = x ^ y) {
+      if constexpr (std::endian::native == std::endian::little) return len + std::size_t(std::countr_zero(diff) / 8);
+      else return len + std::size_t(std::countl_zero(diff) / 8);
+    }
+    len += 8;
+  }
+  while (len < limit && a[len] == b[len]) ++len;
+  return len;
+}
+
 struct Match {
   std::size_t length = 0;
   std::size_t distance = 0;
@@ -90,11 +110,15 @@ class MatchFinder {
     if (pos + kMinMatch > m_size) return best;
     const std::size_t limit = m_size - pos;
     std::int32_t cand = m_head[hash3(m_data + pos)];
+    const unsigned char* here = m_data + pos;
     for (int depth = 0; cand >= 0 && depth < kChainDepth; ++depth, cand = m_prev[std::size_t(cand)]) {
       std::size_t c = std::size_t(cand);
       if (pos - c > kMaxDistance) break;
-      std::size_t len = 0;
-      while (len < limit && m_data[c + len] == m_data[pos + len]) ++len;
+      const unsigned char* there = m_data + c;
+      // Only a longer match than the best so far counts: one that differs
+      // at the best length cannot be one.
+      if (best.length > 0 && there[best.length] != here[best.length]) continue;
+      const std::size_t len = commonLength(there, here, limit);
       if (len > best.length) best = {len, pos - c};
       if (len == limit) break;
     }
