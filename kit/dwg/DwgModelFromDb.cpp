@@ -89,6 +89,10 @@ DwgModelMaker::DwgModelMaker(OdDbDatabase& db, DwgVersion v) : m_db(db), m_v(v) 
   m_out.model.version = v;
   m_out.model.codePage = dwgCodePageNumber(db.getDWGCODEPAGE());
   m_next = std::max<std::uint64_t>(OdUInt64(db.handseed()), 1);
+  // About one written object for each object of the drawing: room for them
+  // at once instead of growing step by step.
+  m_used.reserve(db.numObjects() + 64);
+  m_out.model.order.reserve(db.numObjects() + 64);
 }
 
 int DwgModelMaker::codePage() const { return m_out.model.codePage; }
