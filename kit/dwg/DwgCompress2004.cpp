@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -96,7 +97,9 @@ class MatchFinder {
       : m_data(reinterpret_cast<const unsigned char*>(data.data())),
         m_size(data.size()),
         m_head(std::size_t(1) << kHashBits, -1),
-        m_prev(data.size(), -1) {}
+        // Each position's link is set when the position is inserted, before
+        // any chain can reach it: no need to clear the links first.
+        m_prev(std::make_unique_for_overwrite<std::int32_t[]>(data.size())) {}
 
   void insert(std::size_t pos) {
     if (pos + kMinMatch > m_size) return;
@@ -129,7 +132,8 @@ class MatchFinder {
  private:
   const unsigned char* m_data;
   std::size_t m_size;
-  std::vector<std::int32_t> m_head, m_prev;
+  std::vector<std::int32_t> m_head;
+  std::unique_ptr<std::int32_t[]> m_prev;
 };
 
 }  // namespace
