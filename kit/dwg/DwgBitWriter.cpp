@@ -58,16 +58,27 @@ std::string dwgEncodeCodePage(const std::wstring& s, int codePage) {
 }
 
 void DwgBitWriter::bits(std::uint64_t v, unsigned n) {
-  // Most significant bit first, as many at a time as the last byte has room for.
-  while (n > 0) {
-    const unsigned used = unsigned(m_bits & 7);
-    if (used == 0) m_data.push_back('\0');
-    const unsigned room = 8 - used, take = std::min(room, n);
-    const auto chunk = unsigned((v >> (n - take)) & ((1u << take) - 1));
-    m_data.back() = char(std::uint8_t(m_data.back()) | (chunk << (room - take)));
-    m_bits += take;
+  if (n == 0) return;
+  if (n < 64) v &= (std::uint64_t(1) << n) - 1;
+  // Room for all new bits at once (new bytes start as zero bits), then most
+  // significant bit first: the rest of the last byte, whole bytes, and the
+  // first bits of a new last byte.
+  std::size_t at = m_bits;
+  m_bits += n;
+  m_data.resize((m_bits + 7) / 8, '\0');
+  char* out = m_data.data();
+  if (const unsigned used = unsigned(at & 7)) {
+    const unsigned take = std::min(8 - used, n);
     n -= take;
+    const auto chunk = unsigned((v >> n) & ((1u << take) - 1));
+    out[at / 8] = char(std::uint8_t(out[at / 8]) | (chunk << (8 - used - take)));
+    at += take;
   }
+  for (; n >= 8; at += 8) {
+    n -= 8;
+    out[at / 8] = char(std::uint8_t(v >> n));
+  }
+  if (n > 0) out[at / 8] = char(std::uint8_t((v & ((1u << n) - 1)) << (8 - n)));
 }
 
 void DwgBitWriter::B(bool v) { bits(v ? 1 : 0, 1); }
@@ -81,12 +92,15 @@ void DwgBitWriter::RS(std::int16_t v) {
 
 void DwgBitWriter::RL(std::int32_t v) {
   auto u = std::uint32_t(v);
-  for (int i = 0; i < 4; ++i) RC(std::uint8_t(u >> (8 * i)));
+  const char b[4] = {char(u), char(u >> 8), char(u >> 16), char(u >> 24)};
+  bytes(std::string_view(b, 4));
 }
 
 void DwgBitWriter::RD(double v) {
   auto u = std::bit_cast<std::uint64_t>(v);
-  for (int i = 0; i < 8; ++i) RC(std::uint8_t(u >> (8 * i)));
+  char b[8];
+  for (int i = 0; i < 8; ++i) b[i] = char(u >> (8 * i));
+  bytes(std::string_view(b, 8));
 }
 
 void DwgBitWriter::bytes(std::string_view b) {
@@ -94,6 +108,14 @@ void DwgBitWriter::bytes(std::string_view b) {
     m_data.append(b);
     m_bits += b.size() * 8;
     return;
+  }
+  // Out of byte step: eight bytes at a time as one number, most significant
+  // (the first byte) first.
+  while (b.size() >= 8) {
+    std::uint64_t v = 0;
+    for (int i = 0; i < 8; ++i) v = (v << 8) | std::uint8_t(b[std::size_t(i)]);
+    bits(v, 64);
+    b.remove_prefix(8);
   }
   for (char c : b) RC(std::uint8_t(c));
 }

@@ -20,6 +20,9 @@ class DwgBitWriter {
   // The bytes written; the last one padded with zero bits.
   const std::string& data() const { return m_data; }
   std::string take() { return std::move(m_data); }
+  // Room for `bytes` bytes in all, so that writing up to there does not
+  // move the data.
+  void reserve(std::size_t bytes) { m_data.reserve(bytes); }
 
   // Raw values.
   void B(bool v);

@@ -148,7 +148,7 @@ OdDbEntityPtr dwgBuildLeader(DwgBuilder& b, const DwgObject& o, const DwgLeaderD
   if (b.version() >= DwgVersion::R2010) {
     // Later files keep the frame with the annotation only.
     const DwgObject* a = b.find(d.annotation);
-    if (const auto* mt = a ? std::get_if<DwgMTextData>(&a->fields) : nullptr) {
+    if (const auto* mt = a ? dwgFieldsIf<DwgMTextData>(a->fields) : nullptr) {
       boxHeight = mt->extHeight;
       boxWidth = mt->extWidth;
     }

@@ -3,7 +3,10 @@
 #include "OdError.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -63,6 +66,24 @@ unsigned hash3(const unsigned char* p) {
   return (v * 2654435761u) >> (32 - kHashBits);
 }
 
+// How many bytes `a` and `b` have in common from the start, at most `limit`;
+// eight bytes compared at a time.
+std::size_t commonLength(const unsigned char* a, const unsigned char* b, std::size_t limit) {
+  std::size_t len = 0;
+  while (len + 8 <= limit) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a + len, 8);
+    std::memcpy(&y, b + len, 8);
+    if (const std::uint64_t diff = x ^ y) {
+      if constexpr (std::endian::native == std::endian::little) return len + std::size_t(std::countr_zero(diff) / 8);
+      else return len + std::size_t(std::countl_zero(diff) / 8);
+    }
+    len += 8;
+  }
+  while (len < limit && a[len] == b[len]) ++len;
+  return len;
+}
+
 struct Match {
   std::size_t length = 0;
   std::size_t distance = 0;
@@ -76,7 +97,9 @@ class MatchFinder {
       : m_data(reinterpret_cast<const unsigned char*>(data.data())),
         m_size(data.size()),
         m_head(std::size_t(1) << kHashBits, -1),
-        m_prev(data.size(), -1) {}
+        // Each position's link is set when the position is inserted, before
+        // any chain can reach it: no need to clear the links first.
+        m_prev(std::make_unique_for_overwrite<std::int32_t[]>(data.size())) {}
 
   void insert(std::size_t pos) {
     if (pos + kMinMatch > m_size) return;
@@ -90,11 +113,15 @@ class MatchFinder {
     if (pos + kMinMatch > m_size) return best;
     const std::size_t limit = m_size - pos;
     std::int32_t cand = m_head[hash3(m_data + pos)];
+    const unsigned char* here = m_data + pos;
     for (int depth = 0; cand >= 0 && depth < kChainDepth; ++depth, cand = m_prev[std::size_t(cand)]) {
       std::size_t c = std::size_t(cand);
       if (pos - c > kMaxDistance) break;
-      std::size_t len = 0;
-      while (len < limit && m_data[c + len] == m_data[pos + len]) ++len;
+      const unsigned char* there = m_data + c;
+      // Only a longer match than the best so far counts: one that differs
+      // at the best length cannot be one.
+      if (best.length > 0 && there[best.length] != here[best.length]) continue;
+      const std::size_t len = commonLength(there, here, limit);
       if (len > best.length) best = {len, pos - c};
       if (len == limit) break;
     }
@@ -105,7 +132,8 @@ class MatchFinder {
  private:
   const unsigned char* m_data;
   std::size_t m_size;
-  std::vector<std::int32_t> m_head, m_prev;
+  std::vector<std::int32_t> m_head;
+  std::unique_ptr<std::int32_t[]> m_prev;
 };
 
 }  // namespace

@@ -303,7 +303,7 @@ void DwgBuilder::addEntitiesInDrawingOrder() {
     };
     // The lists name entities by handle: a repeated handle names the first.
     const DwgObject* header = find(block);
-    const auto* b = header ? std::get_if<DwgBlockHeaderData>(&header->fields) : nullptr;
+    const auto* b = header ? dwgFieldsIf<DwgBlockHeaderData>(header->fields) : nullptr;
     if (b && !b->owned.empty()) {
       for (std::uint64_t h : b->owned) take(indexOf(h));
     } else if (b && b->firstEntity) {

@@ -457,7 +457,7 @@ void dwgNameBlocks(DwgModel& model) {
   for (std::size_t i = 0; i < c->entries.size(); ++i) {
     auto it = model.objects.find(c->entries[i]);
     if (it == model.objects.end() || c->entries[i] == model.paperSpace || c->entries[i] == model.modelSpace) continue;
-    auto* b = std::get_if<DwgBlockHeaderData>(&it->second.fields);
+    auto* b = dwgFieldsIf<DwgBlockHeaderData>(it->second.fields);
     if (!b) continue;
     std::wstring& name = b->entry.name;
     std::wstring upper = name;
@@ -481,8 +481,7 @@ bool dwgLeaderEndsSlanted(const DwgLeaderData& d) {
 }
 
 bool dwgLeaderHasHookLine(const DwgObject& leader, const DwgLeaderData& d, const DwgObject* annotation) {
-  if (!annotation || !std::holds_alternative<DwgMTextData>(annotation->fields) || !dwgLeaderEndsSlanted(d))
-    return false;
+  if (!annotation || !dwgFieldsIf<DwgMTextData>(annotation->fields) || !dwgLeaderEndsSlanted(d)) return false;
   return std::find(annotation->reactors.begin(), annotation->reactors.end(), leader.handle) !=
          annotation->reactors.end();
 }

@@ -1061,14 +1061,14 @@ template <class T> class DwgHeapFields {
 
 using DwgFieldsVariant =
     std::variant<std::monostate, DwgLine, DwgPointEnt, DwgCircle, DwgEllipse, DwgRay, DwgHeapFields<DwgTextData>, DwgInsertData,
-                 DwgVertexData, DwgPolylineData, DwgLwPolyline, DwgFace, DwgShapeData, DwgMTextData,
-                 DwgSplineData, DwgHeapFields<DwgDimensionData>, DwgBlockHeaderData, DwgLayerData, DwgLtypeData, DwgStyleData,
-                 DwgAppIdData, DwgDictionaryData, DwgHeapFields<DwgLayoutData>, DwgControlData, DwgTableEntry, DwgViewportData, DwgHatchData,
-                 DwgToleranceData, DwgLeaderData, DwgImageData, DwgImageDefData,
-                 DwgMLineData, DwgMLineStyleData, DwgViewData, DwgXRecordData, DwgGroupData,
+                 DwgVertexData, DwgPolylineData, DwgLwPolyline, DwgFace, DwgShapeData, DwgHeapFields<DwgMTextData>,
+                 DwgHeapFields<DwgSplineData>, DwgHeapFields<DwgDimensionData>, DwgHeapFields<DwgBlockHeaderData>, DwgLayerData, DwgLtypeData, DwgStyleData,
+                 DwgAppIdData, DwgDictionaryData, DwgHeapFields<DwgLayoutData>, DwgControlData, DwgTableEntry, DwgHeapFields<DwgViewportData>, DwgHeapFields<DwgHatchData>,
+                 DwgToleranceData, DwgHeapFields<DwgLeaderData>, DwgImageData, DwgImageDefData,
+                 DwgMLineData, DwgHeapFields<DwgMLineStyleData>, DwgHeapFields<DwgViewData>, DwgXRecordData, DwgGroupData,
                  DwgSortEntsData, DwgMeshData, DwgDimStyleData, DwgHeapFields<DwgMLeaderData>, DwgHeapFields<DwgTableData>,
                  DwgDbColorData, DwgModelerData, DwgHeapFields<DwgMLeaderStyleData>, DwgScaleData, DwgDictionaryVarData,
-                 DwgRasterVariablesData, DwgWipeoutVariablesData, DwgSpatialFilterData,
+                 DwgRasterVariablesData, DwgWipeoutVariablesData, DwgHeapFields<DwgSpatialFilterData>,
                  DwgHeapFields<DwgTableStyleData>, DwgHeapFields<DwgVisualStyleData>, DwgTextContextData,
                  DwgUnderlayData, DwgUnderlayDefinitionData, DwgDimAssocData, DwgHeapFields<DwgMaterialData>,
                  DwgHeapFields<DwgDetailViewStyleData>, DwgHeapFields<DwgSectionViewStyleData>, DwgBlockTieData, DwgSubentManagerData,
@@ -1090,6 +1090,15 @@ template <> inline constexpr bool kDwgFieldsOnHeap<DwgDimensionData> = true;
 template <> inline constexpr bool kDwgFieldsOnHeap<DwgLayoutData> = true;
 template <> inline constexpr bool kDwgFieldsOnHeap<DwgMLeaderData> = true;
 template <> inline constexpr bool kDwgFieldsOnHeap<DwgMLeaderStyleData> = true;
+template <> inline constexpr bool kDwgFieldsOnHeap<DwgMTextData> = true;
+template <> inline constexpr bool kDwgFieldsOnHeap<DwgHatchData> = true;
+template <> inline constexpr bool kDwgFieldsOnHeap<DwgSpatialFilterData> = true;
+template <> inline constexpr bool kDwgFieldsOnHeap<DwgBlockHeaderData> = true;
+template <> inline constexpr bool kDwgFieldsOnHeap<DwgViewData> = true;
+template <> inline constexpr bool kDwgFieldsOnHeap<DwgViewportData> = true;
+template <> inline constexpr bool kDwgFieldsOnHeap<DwgMLineStyleData> = true;
+template <> inline constexpr bool kDwgFieldsOnHeap<DwgSplineData> = true;
+template <> inline constexpr bool kDwgFieldsOnHeap<DwgLeaderData> = true;
 template <class T> using DwgFieldsStored = std::conditional_t<kDwgFieldsOnHeap<T>, DwgHeapFields<T>, T>;
 
 // The fields of kind T the variant holds, or null.

@@ -89,6 +89,10 @@ DwgModelMaker::DwgModelMaker(OdDbDatabase& db, DwgVersion v) : m_db(db), m_v(v) 
   m_out.model.version = v;
   m_out.model.codePage = dwgCodePageNumber(db.getDWGCODEPAGE());
   m_next = std::max<std::uint64_t>(OdUInt64(db.handseed()), 1);
+  // About one written object for each object of the drawing: room for them
+  // at once instead of growing step by step.
+  m_used.reserve(db.numObjects() + 64);
+  m_out.model.order.reserve(db.numObjects() + 64);
 }
 
 int DwgModelMaker::codePage() const { return m_out.model.codePage; }
@@ -181,10 +185,10 @@ void DwgModelMaker::tieLeaderTexts() {
   auto& objects = m_out.model.objects;
   for (const auto& [handle, hookLine] : m_leaders) {
     const auto leader = objects.find(handle);
-    const auto* d = leader == objects.end() ? nullptr : std::get_if<DwgLeaderData>(&leader->second.fields);
+    const auto* d = leader == objects.end() ? nullptr : dwgFieldsIf<DwgLeaderData>(leader->second.fields);
     if (!d || !dwgLeaderEndsSlanted(*d)) continue;
     const auto text = objects.find(d->annotation);
-    if (text == objects.end() || !std::holds_alternative<DwgMTextData>(text->second.fields)) continue;
+    if (text == objects.end() || !dwgFieldsIf<DwgMTextData>(text->second.fields)) continue;
     // A drawing read from DXF may have a text that names its leader without
     // the hook line, or a hook line whose text does not name the leader.
     std::vector<std::uint64_t>& reactors = text->second.reactors;

@@ -12,7 +12,7 @@ namespace {
 void leaderFields(DwgModelMaker& m, const OdDbEntity* ent, DwgObject& o) {
   auto* e = OdDbLeader::cast(ent);
   o.type = DwgType::Leader;
-  auto& x = o.fields.emplace<DwgLeaderData>();
+  auto& x = dwgFieldsEmplace<DwgLeaderData>(o.fields);
   for (const OdGePoint3d& p : e->vertices()) x.points.push_back(dwgPoint(p));
   const OdGeVector3d xDir = e->horizontalDirection();
   // The hook line's point sits before the last vertex; the file keeps the

@@ -155,7 +155,7 @@ void attribFields(DwgModelMaker& m, const OdDbEntity* ent, DwgObject& o) {
 void mtextFields(DwgModelMaker& m, const OdDbEntity* ent, DwgObject& o) {
   auto* e = OdDbMText::cast(ent);
   o.type = DwgType::MText;
-  auto& d = o.fields.emplace<DwgMTextData>();
+  auto& d = dwgFieldsEmplace<DwgMTextData>(o.fields);
   d.insertion = dwgPoint(e->location());
   d.normal = dwgPoint(e->normal());
   d.xDir = dwgPoint(e->direction());
@@ -213,7 +213,7 @@ template <class T, std::uint16_t kType> void fourPointFields(DwgModelMaker&, con
 void splineFields(DwgModelMaker&, const OdDbEntity* ent, DwgObject& o) {
   auto* e = OdDbSpline::cast(ent);
   o.type = DwgType::Spline;
-  auto& d = o.fields.emplace<DwgSplineData>();
+  auto& d = dwgFieldsEmplace<DwgSplineData>(o.fields);
   d.degree = e->degree();
   const bool fitOnly = e->numControlPoints() == 0 && e->hasFitData();
   d.scenario = fitOnly ? 2 : 1;

@@ -487,7 +487,7 @@ void wipeoutVariablesGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVersio
 }
 
 void spatialFilterFields(ProxyGroups& g, DwgFieldsVariant& f) {
-  DwgSpatialFilterData& d = f.emplace<DwgSpatialFilterData>();
+  DwgSpatialFilterData& d = dwgFieldsEmplace<DwgSpatialFilterData>(f);
   GroupCursor c(g);
   std::int16_t n = 0;
   if (!c.integer(70, n) || n < 0) return g.fail();
@@ -508,7 +508,7 @@ void spatialFilterFields(ProxyGroups& g, DwgFieldsVariant& f) {
 }
 
 void spatialFilterGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVersion) {
-  const auto& d = std::get<DwgSpatialFilterData>(f);
+  const auto& d = *dwgFieldsIf<DwgSpatialFilterData>(f);
   out.text(100, L"AcDbSpatialFilter");
   out.integer(70, std::int64_t(d.points.size()));
   for (const DwgPoint2& p : d.points) {

@@ -153,7 +153,7 @@ void DwgModelMaker::removeEntity(std::uint64_t handle) {
     next->second.ent.prev = removed.ent.prev;
   auto block = m_out.model.objects.find(removed.owner);
   if (block == m_out.model.objects.end()) return;
-  auto* header = std::get_if<DwgBlockHeaderData>(&block->second.fields);
+  auto* header = dwgFieldsIf<DwgBlockHeaderData>(block->second.fields);
   if (!header) return;
   std::erase(header->owned, handle);
   if (header->firstEntity == handle) header->firstEntity = removed.ent.next;

@@ -119,7 +119,7 @@ DwgHatchEdge hatchEdge(const OdDbHatchEdge& e) {
 void hatchFields(DwgModelMaker& m, const OdDbEntity* ent, DwgObject& o) {
   auto* e = OdDbHatch::cast(ent);
   o.type = DwgType::Hatch;
-  auto& x = o.fields.emplace<DwgHatchData>();
+  auto& x = dwgFieldsEmplace<DwgHatchData>(o.fields);
   if (e->isGradient()) {
     x.gradient = 1;
     x.gradAngle = e->gradientAngle();
@@ -168,7 +168,7 @@ void hatchFields(DwgModelMaker& m, const OdDbEntity* ent, DwgObject& o) {
 void viewportFields(DwgModelMaker& m, const OdDbEntity* ent, DwgObject& o) {
   auto* e = OdDbViewport::cast(ent);
   o.type = DwgType::Viewport;
-  auto& x = o.fields.emplace<DwgViewportData>();
+  auto& x = dwgFieldsEmplace<DwgViewportData>(o.fields);
   x.center = dwgPoint(e->centerPoint());
   x.width = e->width();
   x.height = e->height();

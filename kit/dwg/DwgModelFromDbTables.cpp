@@ -162,7 +162,7 @@ void styleFields(DwgModelMaker&, const OdDbSymbolTableRecord* rec, DwgObject& o)
 
 void viewFields(DwgModelMaker& m, const OdDbSymbolTableRecord* rec, DwgObject& o) {
   auto* r = OdDbAbstractViewTableRecord::cast(rec);
-  DwgViewData& d = o.fields.emplace<DwgViewData>();
+  DwgViewData& d = dwgFieldsEmplace<DwgViewData>(o.fields);
   d.entry = entryOf(r);
   d.height = r->height();
   d.width = r->width();
@@ -421,7 +421,7 @@ void DwgModelMaker::blocks() {
     if (end) entityCommon(e, end.get());
     else e.ent.layer = h(m_db.getLayerZeroId());
     common(e, end.get(), bh);
-    m_out.model.objects[bh].fields = std::move(d);
+    dwgFieldsEmplace<DwgBlockHeaderData>(m_out.model.objects[bh].fields) = std::move(d);
   }
 }
 
@@ -603,7 +603,7 @@ bool DwgModelMaker::addObject(const OdDbObject* obj) {
   if (auto* s = OdDbMlineStyle::cast(obj)) {
     DwgObject& o = add(handle, DwgType::MLineStyle, "MLINESTYLE", false);
     common(o, obj, owner);
-    DwgMLineStyleData& x = o.fields.emplace<DwgMLineStyleData>();
+    DwgMLineStyleData& x = dwgFieldsEmplace<DwgMLineStyleData>(o.fields);
     x.name = s->name().c_str();
     x.description = s->description().c_str();
     x.flags = s->flags();

@@ -102,6 +102,8 @@ void dwgWriteEntityFromMode(DwgObjectStreamsOut& s, const DwgObject& o) {
 std::string dwgEncodeObject(DwgObject& o, DwgVersion v, int codePage) {
   DwgObjectStreamsOut s(v, codePage);
   DwgBitWriter& d = s.dat;
+  // Most objects fit here; the data then grows without moving.
+  d.reserve(256);
   d.OT(o.type);
   std::size_t sizeAt = d.bitPos();
   const bool sizeInData = v >= DwgVersion::R2000 && v <= DwgVersion::R2007;
@@ -126,6 +128,8 @@ std::string dwgEncodeObject(DwgObject& o, DwgVersion v, int codePage) {
   const std::string body = d.take();
 
   DwgBitWriter record(v, codePage);
+  // The size fields (at most 4 and 10 bytes), the body and the checksum.
+  record.reserve(body.size() + 16);
   record.MS(std::uint32_t(body.size()));
   if (v >= DwgVersion::R2010) record.UMC(body.size() * 8 - dataBits);
   record.bytes(body);

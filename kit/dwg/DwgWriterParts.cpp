@@ -71,7 +71,7 @@ void validate(const DwgWriteSections& s) {
   std::vector<std::uint64_t> sorted;
   sorted.reserve(s.objects.size());
   for (const DwgObjectRecord& o : s.objects) sorted.push_back(o.handle);
-  std::sort(sorted.begin(), sorted.end());
+  if (!std::is_sorted(sorted.begin(), sorted.end())) std::sort(sorted.begin(), sorted.end());
   const bool twice = std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
   std::unordered_set<std::uint64_t> seen;
   std::uint64_t total = 0;
@@ -113,7 +113,10 @@ std::string framedSection(const DwgSentinel& start, const DwgSentinel& end, std:
 
 std::string objectMap(std::vector<MapEntry> entries) {
   constexpr std::size_t kMaxPart = 2032;  // bytes of a part, its size field included
-  std::sort(entries.begin(), entries.end(), [](const MapEntry& a, const MapEntry& b) { return a.handle < b.handle; });
+  // Objects usually come in handle order already; sorting them is then
+  // left out.
+  const auto byHandle = [](const MapEntry& a, const MapEntry& b) { return a.handle < b.handle; };
+  if (!std::is_sorted(entries.begin(), entries.end(), byHandle)) std::sort(entries.begin(), entries.end(), byHandle);
   std::string out;
   std::string part, entry;
   auto closePart = [&]() {

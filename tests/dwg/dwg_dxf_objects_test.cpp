@@ -575,8 +575,7 @@ TEST_P(DwgHyperlink, EqualsTheDxfReading) {
   block.type = DwgType::BlockHeader;
   block.handle = 0x1F;
   block.owner = 1;
-  block.fields = DwgBlockHeaderData{};
-  std::get<DwgBlockHeaderData>(block.fields).entry.name = L"*Model_Space";
+  dwgFieldsEmplace<DwgBlockHeaderData>(block.fields).entry.name = L"*Model_Space";
   block.fieldsRead = true;
   put(block);
   m.modelSpace = 0x1F;

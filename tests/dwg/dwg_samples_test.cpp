@@ -39,7 +39,7 @@ Counts modelCounts(const DwgModel& m) {
   std::map<std::uint64_t, std::string> blockNames;
   std::uint64_t modelSpace = 0, paperSpace = 0;
   for (const auto& [h, o] : m.objects) {
-    if (const auto* b = std::get_if<DwgBlockHeaderData>(&o.fields)) {
+    if (const auto* b = dwgFieldsIf<DwgBlockHeaderData>(o.fields)) {
       std::string name = upper(OdString(b->entry.name).toUtf8());
       blockNames[h] = name;
       if (name == "*MODEL_SPACE") modelSpace = h;
