@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -90,6 +91,28 @@ std::vector<std::uint32_t> cairoPixels(const OdGiRasterImage& image, bool transp
     }
   }
   return out;
+}
+
+// The heap as FreeType's memory manager. A library made by FT_Init_FreeType
+// owns a memory record that only FT_Done_FreeType frees, which would free it
+// even while faces cairo keeps still hold the library; a library made on
+// this constant record is wholly released by its last FT_Done_Library.
+FT_Memory heapMemory() {
+  static FT_MemoryRec_ record{
+      nullptr, [](FT_Memory, long size) { return std::malloc(std::size_t(size)); },
+      [](FT_Memory, void* block) { std::free(block); },
+      [](FT_Memory, long, long size, void* block) { return std::realloc(block, std::size_t(size)); }};
+  return &record;
+}
+
+// A FreeType library with the default modules, on the heap's memory
+// manager; null when FreeType cannot make one.
+FT_Library newFreeTypeLibrary() {
+  FT_Library library = nullptr;
+  if (FT_New_Library(heapMemory(), &library) != 0) return nullptr;
+  FT_Add_Default_Modules(library);
+  FT_Set_Default_Properties(library);
+  return library;
 }
 
 // A FreeType face of the painter's own library, released with the cairo
@@ -175,9 +198,7 @@ struct OdGiCairoGeometry::Recording {
 // threads never wait for one another's glyphs.
 class OdGiCairoGeometry::Painter {
  public:
-  Painter() {
-    if (FT_Init_FreeType(&m_library) != 0) m_library = nullptr;
-  }
+  Painter() { m_library = newFreeTypeLibrary(); }
   ~Painter() {
     for (auto& [name, face] : m_faces) cairo_font_face_destroy(face);
     for (auto& [name, face] : m_fallbackFaces) cairo_font_face_destroy(face);
