@@ -1,4 +1,5 @@
 #include "DwgContainer.h"
+#include "DwgParallel.h"
 
 #include "Dwg2007Container.h"
 #include "DwgChecksum.h"
@@ -7,12 +8,9 @@
 #include "OdError.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <exception>
 #include <map>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -197,33 +195,15 @@ constexpr std::size_t kPagesForHelpers = 16;
 // its own place, so the bytes do not depend on how many helpers run. Each
 // page's failure is kept; the first in page order is thrown.
 void unpackApart(const std::vector<DataPage>& list, const SectionInfo& info, std::string& out) {
-  std::vector<std::exception_ptr> failed(list.size());
-  std::atomic<std::size_t> nextPage{0};
-  auto work = [&]() {
+  const std::size_t pagesPerBlock = list.size() < kPagesForHelpers ? list.size() : 1;
+  dwgParallelBlocks(list.size(), pagesPerBlock, [&](std::size_t begin, std::size_t end) {
     std::string chunk;
-    for (std::size_t i; (i = nextPage.fetch_add(1)) < list.size();) {
-      try {
-        unpackPage(list[i], info, chunk);
-        const std::size_t start = std::size_t(list[i].start);
-        std::memcpy(out.data() + start, chunk.data(), std::min(chunk.size(), out.size() - start));
-      } catch (...) { failed[i] = std::current_exception(); }
+    for (std::size_t i = begin; i < end; ++i) {
+      unpackPage(list[i], info, chunk);
+      const std::size_t start = std::size_t(list[i].start);
+      std::memcpy(out.data() + start, chunk.data(), std::min(chunk.size(), out.size() - start));
     }
-  };
-  const std::size_t helpers = list.size() < kPagesForHelpers
-                                  ? 0
-                                  : std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), 8) - 1;
-  // Room for every helper first: only starting a thread may fail below.
-  std::vector<std::thread> threads;
-  threads.reserve(helpers);
-  for (std::size_t t = 0; t < helpers; ++t) {
-    try {
-      threads.emplace_back(work);
-    } catch (const std::system_error&) { break; }  // the calling thread does the rest
-  }
-  work();
-  for (std::thread& t : threads) t.join();
-  for (const std::exception_ptr& e : failed)
-    if (e) std::rethrow_exception(e);
+  });
 }
 
 std::string readSection(std::string_view file, const std::map<std::int64_t, Page>& pages, const SectionInfo& info) {

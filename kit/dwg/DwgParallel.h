@@ -1,4 +1,5 @@
-// Runs independent pieces of DWG writing on the cores the process may use.
+// Runs independent pieces of DWG reading and writing on the cores the
+// process may use.
 // Every piece writes only its own results, so what comes out does not
 // depend on how many threads run or in which order they finish.
 #pragma once
