@@ -322,6 +322,9 @@ void readTextPart(DxfReaderContext& ctx, T* e, bool attribute, const DxfGroup*& 
   n = odGeCleanNormal(n);
   e->setNormal(n);
   e->setPosition(odGeOcsToWorld(p, n));
+  // A text lies in one plane: both points take the position's elevation,
+  // as DWG files keep one elevation for the two.
+  a.z = p.z;
   // The second alignment point means something only for texts that are not
   // left-aligned on the base line; for those the position stands for it,
   // as in DWG files, which keep no second point for them.

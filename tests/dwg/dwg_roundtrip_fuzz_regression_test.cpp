@@ -47,6 +47,9 @@ const cvntest::FuzzCase kDxfDwgCases[] = {
     {"region_without_modeler_data_beside_one_with",
      "of two REGIONs only the one without modeler data is left out of the DWG file, as the writer's note says; "
      "the comparison took the note for both"},
+    {"attdef_alignment_point_at_another_height",
+     "an attribute definition whose alignment point had another z than its position came back with the "
+     "position's elevation for both"},
     {"leader_hook_line_appears",
      "a leader with a text, a slanted last segment and no hook line came back with a hook line the DWG reader added"},
 };

@@ -532,6 +532,25 @@ TEST(DxfEntities, SolidCornersShareTheFirstElevation) {
 }  // namespace
 
 namespace {
+// A text's, an attribute definition's and an attribute's alignment point
+// take the position's elevation in their object coordinates.
+TEST(DxfEntities, TextAlignmentPointTakesThePositionsElevation) {
+  const std::string points = "10\n1\n20\n2\n30\n3\n11\n7\n21\n2\n31\n-4\n40\n1\n72\n2\n";
+  auto db = load("0\nSECTION\n2\nENTITIES\n0\nTEXT\n" + points + "1\nT\n0\nTEXT\n" + points +
+                 "1\nM\n210\n0\n220\n0\n230\n-1\n0\nATTDEF\n" + points + "1\nD\n2\nTAG\n3\nP\n0\nENDSEC\n0\nEOF\n");
+  auto texts = modelSpace<OdDbText>(*db);
+  auto definitions = modelSpace<OdDbAttributeDefinition>(*db);
+  ASSERT_EQ(texts.size(), 2u);
+  ASSERT_EQ(definitions.size(), 1u);
+  EXPECT_TRUE(texts[0]->alignmentPoint().isEqualTo(OdGePoint3d(7, 2, 3)));
+  // Object coordinates of the normal 0,0,-1 run x the other way.
+  EXPECT_TRUE(texts[1]->alignmentPoint().isEqualTo(OdGePoint3d(-7, 2, -3)));
+  EXPECT_TRUE(texts[1]->position().isEqualTo(OdGePoint3d(-1, 2, -3)));
+  EXPECT_TRUE(definitions[0]->alignmentPoint().isEqualTo(OdGePoint3d(7, 2, 3)));
+}
+}  // namespace
+
+namespace {
 // Each multiline vertex has the parameters of as many lines as the entity
 // has (group 73), whatever the vertex groups hold: extra lines are left
 // out, missing ones are empty.
