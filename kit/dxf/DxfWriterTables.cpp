@@ -4,6 +4,8 @@
 
 #include "DxfTokenizer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <unordered_set>
 
 namespace {
@@ -85,7 +87,11 @@ void writeVport(DxfOutput& out, const OdDbSymbolTableRecord* rec) {
   out.vector(16, r->viewDirection());
   out.point(17, r->target());
   out.real(40, r->height());
-  out.real(41, r->height() != 0 ? r->width() / r->height() : 1.0);
+  // The aspect ratio of a view whose height is tiny beside its width can
+  // lie beyond what a DXF real holds; it is kept within the range the
+  // reader takes.
+  const double aspect = r->height() != 0 ? r->width() / r->height() : 1.0;
+  out.real(41, std::isnan(aspect) ? 1.0 : std::clamp(aspect, -1e300, 1e300));
   out.real(42, r->lensLength());
   out.real(43, r->frontClipDistance());
   out.real(44, r->backClipDistance());

@@ -71,6 +71,9 @@ const cvntest::FuzzCase kDwgCases[] = {
      "an arc whose start angle was 2.7e154 radians moved when written as DXF in degrees and read back"},
     {"header_limits_out_of_dxf_range.dwg",
      "a header limit of -1.4e306 was written to DXF, whose reader refused it (group 20 out of range)"},
+    {"viewport_aspect_out_of_dxf_range.dwg",
+     "a viewport record's height of -1.0e-305 made the DXF writer write an aspect ratio of -1.29e308, which its "
+     "reader refused"},
     {"current_layer_not_a_layer.dwg",
      "the header's current layer led to an object the layer table does not list; the DXF named it and was read "
      "back with one more layer"},

@@ -546,6 +546,27 @@ TEST(DxfWriter, WritesTheVersionAsked) {
   }
 }
 
+// A view's aspect ratio is written as its width over its height; a height
+// tiny beside the width gives a ratio beyond what the reader takes, which is
+// written at the limit, so that the file reads back.
+TEST(DxfWriter, ViewportAspectRatioStaysWithinWhatTheReaderTakes) {
+  for (double height : {-1.0e-305, 1.0e-310, 2.0}) {
+    OdDbDatabasePtr db = newDrawing();
+    auto table = odOpen<OdDbViewportTable>(db->getViewportTableId());
+    auto active = odOpen<OdDbViewportTableRecord>(table->getActiveViewportId());
+    ASSERT_TRUE(active);
+    active->setHeight(height);
+    active->setWidth(13.4);
+    OdDbDatabasePtr back;
+    ASSERT_NO_THROW(back = readDxf(odWriteDxf(*db, DxfWriteOptions{OdDb::vAC15, false}))) << height;
+    auto backActive =
+        odOpen<OdDbViewportTableRecord>(odOpen<OdDbViewportTable>(back->getViewportTableId())->getActiveViewportId());
+    ASSERT_TRUE(backActive);
+    EXPECT_EQ(backActive->height(), height);
+    if (height == 2.0) { EXPECT_DOUBLE_EQ(backActive->width(), 13.4); }
+  }
+}
+
 TEST(DxfWriter, RefusesVersionsItCannotWrite) {
   OdDbDatabasePtr db = newDrawing();
   EXPECT_THROW(odWriteDxf(*db, DxfWriteOptions{OdDb::DwgVersion(33), false}), OdError);
