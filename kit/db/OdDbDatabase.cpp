@@ -1,6 +1,8 @@
 #include "OdDbDatabase.h"
 
 #include <cmath>
+#include <cwctype>
+#include <string>
 #include <unordered_set>
 
 #include "OdDbAuditInfo.h"
@@ -182,6 +184,34 @@ template <class Record> OdDbObjectId ensureRecord(OdDbDatabase& db, OdDbObjectId
   (void)db;
   return table->add(rec.get());
 }
+
+// An anonymous block is named by its kind letter and a number ("*U3"). A
+// block flagged anonymous whose name is the letter alone gets the number of
+// its place among the blocks (the next free one if that name is taken), as a
+// DWG file's anonymous blocks get theirs when read; a file written from the
+// drawing then keeps the name it has here.
+void numberAnonymousBlocks(OdDbDatabase& db) {
+  auto table = odOpen<OdDbBlockTable>(db.getBlockTableId());
+  if (!table) return;
+  const std::vector<OdDbObjectId> ids = table->recordIds();
+  std::size_t place = 0;
+  for (OdDbObjectId id : ids) {
+    if (id == db.getModelSpaceId() || id == db.getPaperSpaceId()) continue;
+    const std::size_t number = place++;
+    auto block = odOpen<OdDbBlockTableRecord>(id);
+    if (!block || !block->isAnonymous()) continue;
+    const OdString name = block->getName();
+    const wchar_t letter = name.getLength() == 2 && name[0] == L'*' ? wchar_t(std::towupper(name[1])) : L'\0';
+    if (letter < L'A' || letter > L'Z') continue;
+    for (std::size_t n = number;; ++n) {
+      const OdString numbered = name + OdString(std::to_wstring(n).c_str());
+      if (table->getAt(numbered).isNull()) {
+        block->setName(numbered);
+        break;
+      }
+    }
+  }
+}
 }  // namespace
 
 // A drawing saved without its active viewport (old or hand-made files) is
@@ -253,6 +283,7 @@ void OdDbDatabase::finishLoading(OdDbAuditInfo* audit) {
     st->setFileName(L"txt");
   m_modelSpace = ensureRecord<OdDbBlockTableRecord>(*this, getBlockTableId(), L"*Model_Space", audit);
   m_paperSpace = ensureRecord<OdDbBlockTableRecord>(*this, getBlockTableId(), L"*Paper_Space", audit);
+  numberAnonymousBlocks(*this);
   if (!hadActiveView) fitViewToDrawing(activeView);
   // The current layer, text style and dimension style are records of their
   // tables; a damaged file can name any object there (a record of another

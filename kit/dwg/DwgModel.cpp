@@ -462,9 +462,11 @@ void dwgNameBlocks(DwgModel& model) {
     std::wstring& name = b->entry.name;
     std::wstring upper = name;
     for (auto& ch : upper) ch = wchar_t(std::towupper(ch));
-    // An anonymous prefix is "*" and the kind letter; "*8" is a whole name,
-    // as a DWG writer that stores the number writes it, and stays as it is.
-    const bool anonymousPrefix = name.size() == 2 && name[0] == L'*' && upper[1] >= L'A' && upper[1] <= L'Z';
+    // An anonymous block is stored as "*" and the kind letter, flagged
+    // anonymous; "*8" is a whole name, as a DWG writer that stores the number
+    // writes it, and so is a block named "*M" that is not flagged.
+    const bool anonymousPrefix =
+        b->anonymous && name.size() == 2 && name[0] == L'*' && upper[1] >= L'A' && upper[1] <= L'Z';
     if (upper == L"*PAPER_SPACE" || anonymousPrefix) name += std::to_wstring(i);
   }
 }

@@ -136,6 +136,43 @@ TEST(Database, FinishingALoadSettlesCurrentRecordsThatAreNotRecordsOfTheirTables
   EXPECT_EQ(db->getCLAYER(), wallsId);
 }
 
+// An anonymous block is named by its kind letter and a number. One flagged
+// anonymous that gives the letter alone gets a number that no other block
+// has; names that are whole already, or blocks that are not anonymous, stay.
+TEST(Database, FinishingALoadNumbersAnonymousBlocksNamedByTheirLetterAlone) {
+  auto db = newDrawing();
+  auto table = odOpen<OdDbBlockTable>(db->getBlockTableId());
+  struct Block {
+    const wchar_t* name;
+    bool anonymous;
+  };
+  std::vector<OdDbObjectId> ids;
+  for (const Block& b : {Block{L"*U0", true}, Block{L"*t", true}, Block{L"*M", false}, Block{L"*D12", true},
+                         Block{L"*8", true}, Block{L"*U", true}}) {
+    auto block = odMakeObject<OdDbBlockTableRecord>();
+    block->setName(b.name);
+    if (b.anonymous) block->setBlockFlags(OdDbBlockTableRecord::kAnonymous);
+    ids.push_back(table->add(block.get()));
+  }
+  db->finishLoading(nullptr);
+  std::vector<std::string> names;
+  for (OdDbObjectId id : ids) names.push_back(odOpen<OdDbBlockTableRecord>(id)->getName().toUtf8());
+  // "*t" is the second block: number 1; "*U" the sixth, number 5.
+  EXPECT_EQ(names, (std::vector<std::string>{"*U0", "*t1", "*M", "*D12", "*8", "*U5"}));
+  for (const std::string& name : names) EXPECT_FALSE(table->getAt(OdString::fromUtf8(name.c_str())).isNull()) << name;
+
+  // A number another block has is passed over.
+  auto taken = odMakeObject<OdDbBlockTableRecord>();
+  taken->setName(L"*X");
+  taken->setBlockFlags(OdDbBlockTableRecord::kAnonymous);
+  const OdDbObjectId takenId = table->add(taken.get());
+  auto holder = odMakeObject<OdDbBlockTableRecord>();
+  holder->setName(L"*X6");
+  table->add(holder.get());
+  db->finishLoading(nullptr);
+  EXPECT_EQ(odOpen<OdDbBlockTableRecord>(takenId)->getName(), OdString(L"*X7"));
+}
+
 TEST(Database, DictionaryWalksInSortedOrder) {
   auto db = newDrawing();
   auto nod = odOpen<OdDbDictionary>(db->getNamedObjectsDictionaryId());

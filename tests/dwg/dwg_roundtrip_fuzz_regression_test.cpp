@@ -52,6 +52,9 @@ const cvntest::FuzzCase kDxfDwgCases[] = {
      "position's elevation for both"},
     {"leader_hook_line_appears",
      "a leader with a text, a slanted last segment and no hook line came back with a hook line the DWG reader added"},
+    {"anonymous_block_named_by_its_letter",
+     "a block flagged anonymous and named \"*A\" came back through DWG named \"*A0\", the number the DWG reader "
+     "gives a name that is only the kind letter"},
 };
 
 const cvntest::FuzzCase kDwgCases[] = {
@@ -77,6 +80,9 @@ const cvntest::FuzzCase kDwgCases[] = {
     {"current_layer_not_a_layer.dwg",
      "the header's current layer led to an object the layer table does not list; the DXF named it and was read "
      "back with one more layer"},
+    {"block_named_star_letter_gets_a_number.dwg",
+     "a block named \"*M\", not flagged anonymous, came back named \"*M0\": the DWG reader numbered it as an "
+     "anonymous block's kind letter"},
 };
 
 std::string joined(const std::vector<std::string>& diffs) {

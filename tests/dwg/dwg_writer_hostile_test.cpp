@@ -196,15 +196,19 @@ const HostileCase kCases[] = {
        });
      }},
     // Files of other writers store an anonymous block's name as "*" and its
-    // kind letter, numbered when read; a two-character name whose second
-    // character is no letter is a whole name.
+    // kind letter, flagged anonymous, numbered when read; a two-character name
+    // whose second character is no letter, or that is not flagged, is a whole
+    // name.
     {"block_names_of_two_characters",
      [](OdDbDatabase& db) {
-       for (const wchar_t* name : {L"*8", L"*0", L"*_", L"*U3", L"*D12"}) addBlock(db, OdString(name));
+       for (const wchar_t* name : {L"*8", L"*0", L"*_", L"*M", L"*U3", L"*D12"}) addBlock(db, OdString(name));
+       auto flagged = odOpen<OdDbBlockTableRecord>(addBlock(db, OdString(L"*A")));
+       flagged->setBlockFlags(OdDbBlockTableRecord::kAnonymous);
        return std::function<void(OdDbDatabase&)>([](OdDbDatabase& back) {
-         for (const wchar_t* name : {L"*8", L"*0", L"*_", L"*U3", L"*D12"})
+         for (const wchar_t* name : {L"*8", L"*0", L"*_", L"*M", L"*U3", L"*D12"})
            EXPECT_FALSE(back.getBlockId(OdString(name)).isNull()) << OdString(name).toUtf8();
          EXPECT_TRUE(back.getBlockId(OdString(L"*80")).isNull());
+         EXPECT_TRUE(back.getBlockId(OdString(L"*A")).isNull());
        });
      }},
     {"deep_block_nesting",
