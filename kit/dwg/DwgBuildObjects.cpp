@@ -91,7 +91,10 @@ void dwgBuildDictionary(DwgBuilder& b, const DwgObject& o, const DwgDictionaryDa
   for (std::size_t i = 0; i < d.names.size() && i < d.items.size(); ++i)
     if (d.items[i]) dict->setAt(OdString(d.names[i]), b.id(d.items[i]));
   OdDbObjectId did = b.add(dict.get(), o, b.id(o.owner));
-  if (o.owner == 0 && !did.isNull() && b.db().getNamedObjectsDictionaryId().isNull())
+  // The root dictionary is the one the header names; when the header leads
+  // to no dictionary without an owner, the first such dictionary is taken.
+  if (o.owner == 0 && !did.isNull() &&
+      (b.db().getNamedObjectsDictionaryId().isNull() || o.handle == b.model().namedObjects))
     b.db().setNamedObjectsDictionaryId(did);
 }
 

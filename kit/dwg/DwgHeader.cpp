@@ -125,3 +125,15 @@ DwgHeaderListEnd dwgHeaderListEnd(const DwgSections& s) {
   dwgHeaderTail(r, t);
   return {h.dat.bitsLeft(), h.split ? h.str.bitsLeft() : 0};
 }
+
+std::uint64_t dwgReadNamedObjectsHandle(const DwgSections& s) {
+  try {
+    DwgHeaderVars v;
+    DwgHeaderTail t;
+    HeaderStreams h = openHeader(s);
+    HeaderFieldReader r(h, s.version);
+    dwgHeaderFields(r, v);
+    dwgHeaderTail(r, t);
+    return t.namedObjects;
+  } catch (const OdError&) { return 0; }
+}

@@ -31,3 +31,7 @@ struct DwgHeaderListEnd {
   std::size_t dataBitsLeft = 0, textBitsLeft = 0;
 };
 DwgHeaderListEnd dwgHeaderListEnd(const DwgSections& s);
+
+// The root dictionary the header's list names (it follows the variables the
+// kit reads); 0 when the list cannot be read that far.
+std::uint64_t dwgReadNamedObjectsHandle(const DwgSections& s);

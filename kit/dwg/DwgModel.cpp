@@ -374,6 +374,7 @@ DwgModel dwgReadModel(std::string_view file, bool tolerant, DwgLeanEntities* lea
   try {
     model.header = dwgReadHeaderVars(sections, &model.problems);
     model.hasHeader = true;
+    model.namedObjects = dwgReadNamedObjectsHandle(sections);
   } catch (const OdError& err) {
     if (!tolerant) throw;
     model.problems.push_back(std::string("header variables: ") + err.what());

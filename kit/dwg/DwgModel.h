@@ -1150,6 +1150,7 @@ struct DwgModel {
   std::uint64_t blockControl = 0, modelSpace = 0, paperSpace = 0;
   DwgHeaderVars header;
   bool hasHeader = false;
+  std::uint64_t namedObjects = 0;  // the root dictionary the header names, 0 if none could be read
   // From the 2013 format on: the modeler data of regions, solids and bodies,
   // kept in the data storage section, by the entity's handle.
   std::map<std::uint64_t, std::string> modelerData;

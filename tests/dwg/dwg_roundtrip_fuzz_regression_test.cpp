@@ -55,6 +55,9 @@ const cvntest::FuzzCase kDxfDwgCases[] = {
     {"anonymous_block_named_by_its_letter",
      "a block flagged anonymous and named \"*A\" came back through DWG named \"*A0\", the number the DWG reader "
      "gives a name that is only the kind letter"},
+    {"root_dictionary_after_another_without_owner",
+     "a drawing whose root dictionary (renumbered on reading: its handle was repeated) came after another "
+     "dictionary without an owner: the DWG reader took the first for the root and lost the layouts"},
 };
 
 const cvntest::FuzzCase kDwgCases[] = {

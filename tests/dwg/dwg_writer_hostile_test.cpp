@@ -211,6 +211,31 @@ const HostileCase kCases[] = {
          EXPECT_TRUE(back.getBlockId(OdString(L"*A")).isNull());
        });
      }},
+    // The root dictionary is the one the header names, even where another
+    // dictionary without an owner comes before it in handle order.
+    {"root_dictionary_after_another_without_owner",
+     [](OdDbDatabase& db) {
+       auto old = odOpen<OdDbDictionary>(db.getNamedObjectsDictionaryId());
+       auto root = odMakeObject<OdDbDictionary>();
+       const OdDbObjectId rootId = db.addOdDbObject(root.get());
+       for (auto it = old->newIterator(); !it->done(); it->next()) root->setAt(it->name(), it->objectId());
+       auto stray = odMakeObject<OdDbDictionary>();
+       old->setAt(L"STRAY", stray.get());
+       for (auto it = root->newIterator(); !it->done(); it->next()) old->remove(it->name());
+       // Listed by the root, as a damaged file's dictionary can be, and still without an owner.
+       root->setAt(L"OLD_ROOT", old->objectId());
+       old->setOwnerId(OdDbObjectId());
+       db.setNamedObjectsDictionaryId(rootId);
+       const OdDbHandle rootHandle = rootId.getHandle();
+       return std::function<void(OdDbDatabase&)>([rootHandle](OdDbDatabase& back) {
+         EXPECT_EQ(back.getNamedObjectsDictionaryId().getHandle(), rootHandle);
+         auto r = odOpen<OdDbDictionary>(back.getNamedObjectsDictionaryId());
+         ASSERT_TRUE(r);
+         EXPECT_TRUE(r->has(L"ACAD_LAYOUT"));
+         EXPECT_FALSE(r->has(L"STRAY"));
+         EXPECT_TRUE(r->has(L"OLD_ROOT"));
+       });
+     }},
     {"deep_block_nesting",
      [](OdDbDatabase& db) {
        constexpr int kDepth = 200;
