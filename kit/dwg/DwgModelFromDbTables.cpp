@@ -207,6 +207,17 @@ void dimStyleFields(DwgModelMaker& m, const OdDbSymbolTableRecord* rec, DwgObjec
     x.handle = m.h(v.id);
     x.color.index = std::int16_t(v.integer);
   }
+  // A variable the style does not list (DXF files leave out those at their
+  // initial values) is written with its initial value, not zero.
+  for (const auto& i : OdDbDimStyleTableRecord::initialValues()) {
+    if (r->find(i.code)) continue;
+    const OdDbDimStyleTableRecord::Value v = r->value(i.code);
+    DwgDimValue& x = d.values.emplace_back();
+    x.code = v.code;
+    x.real = v.real;
+    x.integer = v.integer;
+    x.color.index = std::int16_t(v.integer);
+  }
 }
 
 using RecordFields = void (*)(DwgModelMaker&, const OdDbSymbolTableRecord*, DwgObject&);
