@@ -82,4 +82,26 @@ TEST(DwgDimStyle, AVariableLeftOutOfTheDxfHasItsInitialValue) {
   }
 }
 
+// The record's flags and the text fill colour (DIMTFILLCLR) share group 70:
+// the first is the flags, the one among the variables the colour.
+TEST(DwgDimStyle, TheSecondSeventyIsTheTextFillColour) {
+  OdDbDatabasePtr src = cvntest::readDxf("sample_AC1032_ascii.dxf");
+  auto style = dimStyle(*src, L"custom_dim_style");
+  ASSERT_TRUE(style);
+  EXPECT_EQ(style->flags(), 0);
+  EXPECT_EQ(style->value(69).integer, 2);
+  EXPECT_EQ(style->value(70).integer, 97);
+
+  OdDbDatabasePtr viaDxf = odMakeObject<OdDbDatabase>();
+  odReadDxf(*viaDxf, odWriteDxf(*src, DxfWriteOptions{OdDb::vAC32, false}), nullptr);
+  OdDbDatabasePtr viaDwg = cvntest::writeAndRead(*src, OdDb::vAC21);
+  for (OdDbDatabase* back : {viaDxf.get(), viaDwg.get()}) {
+    auto again = dimStyle(*back, L"custom_dim_style");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->flags(), 0);
+    EXPECT_EQ(again->value(69).integer, 2);
+    EXPECT_EQ(again->value(70).integer, 97);
+  }
+}
+
 }  // namespace
