@@ -243,6 +243,7 @@ constexpr ObjectKind kObjectKinds[] = {
     {0, "ACDBDETAILVIEWSTYLE", dwgBuildProxyKind},
     {0, "ACDBSECTIONVIEWSTYLE", dwgBuildProxyKind},
     {0, "ACDB_TEXTOBJECTCONTEXTDATA_CLASS", dwgBuildProxyKind},
+    {0, "CELLSTYLEMAP", dwgBuildProxyKind},
 };
 
 }  // namespace
