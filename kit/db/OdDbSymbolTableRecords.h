@@ -273,6 +273,9 @@ class OdDbDimStyleTableRecord : public OdDbSymbolTableRecord {
     OdInt32 integer = 0;
     OdString text;
     OdDbObjectId id;
+    // A colour variable's true colour (0xRRGGBB), or -1; `integer` then
+    // holds the nearest index colour, which DXF files give.
+    OdInt32 rgb = -1;
   };
   const Value* find(OdInt16 code) const;
   void set(const Value& v);

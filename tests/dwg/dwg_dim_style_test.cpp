@@ -104,4 +104,40 @@ TEST(DwgDimStyle, TheSecondSeventyIsTheTextFillColour) {
   }
 }
 
+// A DWG file from 2004 on may give a colour variable a true colour. The
+// style keeps it with the nearest index colour, which AutoCAD's DXF file of
+// the same drawing gives; DWG files written keep the true colour, those
+// before 2004 the index colour.
+TEST(DwgDimStyle, ATrueColourKeepsItsNearestIndexColour) {
+  struct Colour {
+    OdInt16 code;
+    OdInt32 rgb;
+  };
+  const Colour kColours[] = {{176, 0x2C881B}, {177, 0x803DC2}, {178, 0x50B3FF}};
+  OdDbDatabasePtr twin = cvntest::readDxf("sample_AC1018_ascii.dxf");
+  OdDbDatabasePtr dwg = odMakeObject<OdDbDatabase>();
+  odReadDwg(*dwg, cvntest::readFile(cvntest::samplePath("dwg", "sample_AC1018.dwg")), nullptr);
+  auto want = dimStyle(*twin, L"custom_dim_style");
+  auto got = dimStyle(*dwg, L"custom_dim_style");
+  ASSERT_TRUE(want && got);
+  for (const Colour& c : kColours) {
+    EXPECT_EQ(got->value(c.code).integer, want->value(c.code).integer) << c.code;
+    EXPECT_EQ(got->value(c.code).rgb, c.rgb) << c.code;
+    EXPECT_EQ(want->value(c.code).rgb, -1) << c.code;
+  }
+  EXPECT_EQ(got->value(176).integer, 86);
+
+  OdDbDatabasePtr viaDxf = odMakeObject<OdDbDatabase>();
+  odReadDxf(*viaDxf, odWriteDxf(*dwg, DxfWriteOptions{OdDb::vAC18, false}), nullptr);
+  for (OdDb::DwgVersion version : {OdDb::vAC15, OdDb::vAC18, OdDb::vAC32}) {
+    auto again = dimStyle(*cvntest::writeAndRead(*dwg, version), L"custom_dim_style");
+    ASSERT_TRUE(again);
+    for (const Colour& c : kColours) {
+      EXPECT_EQ(again->value(c.code).integer, want->value(c.code).integer) << c.code;
+      EXPECT_EQ(again->value(c.code).rgb, version >= OdDb::vAC18 ? c.rgb : -1) << c.code;
+      EXPECT_EQ(dimStyle(*viaDxf, L"custom_dim_style")->value(c.code).integer, want->value(c.code).integer);
+    }
+  }
+}
+
 }  // namespace
