@@ -4,6 +4,7 @@
 #include "OdGeMatrix3d.h"
 
 #include <algorithm>
+#include <numbers>
 
 ODRX_DEFINE_MEMBERS(OdDbSymbolTableRecord, OdDbObject, "")
 ODRX_DEFINE_MEMBERS(OdDbLayerTableRecord, OdDbSymbolTableRecord, "LAYER")
@@ -54,4 +55,50 @@ void OdDbDimStyleTableRecord::set(const Value& v) {
   auto it = std::find_if(m_values.begin(), m_values.end(), [&v](const Value& x) { return x.code == v.code; });
   if (it == m_values.end()) m_values.push_back(v);
   else *it = v;
+}
+
+std::span<const OdDbDimStyleTableRecord::Initial> OdDbDimStyleTableRecord::initialValues() {
+  static constexpr Initial kInitial[] = {
+      {40, 1.0},                   // DIMSCALE
+      {41, 0.18},                  // DIMASZ
+      {42, 0.0625},                // DIMEXO
+      {43, 0.38},                  // DIMDLI
+      {44, 0.18},                  // DIMEXE
+      {49, 1.0},                   // DIMFXL
+      {50, std::numbers::pi / 4},  // DIMJOGANG, in radians
+      {73, 1},                     // DIMTIH
+      {74, 1},                     // DIMTOH
+      {140, 0.18},                 // DIMTXT
+      {141, 0.09},                 // DIMCEN
+      {143, 25.4},                 // DIMALTF
+      {144, 1.0},                  // DIMLFAC
+      {146, 1.0},                  // DIMTFAC
+      {147, 0.09},                 // DIMGAP
+      {171, 2},                    // DIMALTD
+      {270, 2},                    // DIMUNIT
+      {271, 4},                    // DIMDEC
+      {272, 4},                    // DIMTDEC
+      {273, 2},                    // DIMALTU
+      {274, 2},                    // DIMALTTD
+      {277, 2},                    // DIMLUNIT
+      {278, '.'},                  // DIMDSEP
+      {283, 1},                    // DIMTOLJ
+      {287, 3},                    // DIMFIT
+      {289, 3},                    // DIMATFIT
+      {371, OdDb::kLnWtByBlock},   // DIMLWD
+      {372, OdDb::kLnWtByBlock},   // DIMLWE
+  };
+  return kInitial;
+}
+
+OdDbDimStyleTableRecord::Value OdDbDimStyleTableRecord::value(OdInt16 code) const {
+  if (const Value* v = find(code)) return *v;
+  Value v;
+  v.code = code;
+  for (const Initial& i : initialValues())
+    if (i.code == code) {
+      v.real = i.value;
+      v.integer = OdInt32(i.value);
+    }
+  return v;
 }

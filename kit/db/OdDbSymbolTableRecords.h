@@ -4,6 +4,7 @@
 #pragma once
 #include "OdDbObject.h"
 #include "OdCmColor.h"
+#include <span>
 #include <vector>
 
 // Base of every table record: its name and the flags of group 70
@@ -260,7 +261,8 @@ class OdDbUCSTableRecord : public OdDbSymbolTableRecord {
 };
 
 // Dimension style (DIMSTYLE): its variables kept by DXF group code; the
-// common ones have accessors with the defaults of an imperial drawing.
+// common ones have accessors, which give a variable the style does not
+// list its initial value.
 class OdDbDimStyleTableRecord : public OdDbSymbolTableRecord {
   ODRX_DECLARE_MEMBERS(OdDbDimStyleTableRecord);
 
@@ -271,6 +273,9 @@ class OdDbDimStyleTableRecord : public OdDbSymbolTableRecord {
     OdInt32 integer = 0;
     OdString text;
     OdDbObjectId id;
+    // A colour variable's true colour (0xRRGGBB), or -1; `integer` then
+    // holds the nearest index colour, which DXF files give.
+    OdInt32 rgb = -1;
   };
   const Value* find(OdInt16 code) const;
   void set(const Value& v);
@@ -292,14 +297,27 @@ class OdDbDimStyleTableRecord : public OdDbSymbolTableRecord {
   }
   const std::vector<Value>& values() const { return m_values; }
 
-  double dimscale() const { return getReal(40, 1.0); }
-  double dimasz() const { return getReal(41, 0.18); }
-  double dimexo() const { return getReal(42, 0.0625); }
-  double dimexe() const { return getReal(44, 0.18); }
-  double dimtxt() const { return getReal(140, 0.18); }
-  double dimgap() const { return getReal(147, 0.09); }
-  double dimlfac() const { return getReal(144, 1.0); }
-  OdInt32 dimdec() const { return getInt(271, 4); }
+  // AutoCAD's initial value of a variable in an imperial drawing, which a
+  // style that does not list the variable has: DXF files leave out the
+  // variables at these values. Variables not in the table start at zero
+  // (or empty, or no object).
+  struct Initial {
+    OdInt16 code;
+    double value;
+  };
+  static std::span<const Initial> initialValues();
+  // The style's value of a variable, or its initial value when the style
+  // does not list it.
+  Value value(OdInt16 code) const;
+
+  double dimscale() const { return value(40).real; }
+  double dimasz() const { return value(41).real; }
+  double dimexo() const { return value(42).real; }
+  double dimexe() const { return value(44).real; }
+  double dimtxt() const { return value(140).real; }
+  double dimgap() const { return value(147).real; }
+  double dimlfac() const { return value(144).real; }
+  OdInt32 dimdec() const { return value(271).integer; }
   OdDbObjectId dimtxsty() const { return getId(340); }
   OdDbObjectId dimblk() const { return getId(342); }
   OdInt16 dimclrd() const { return OdInt16(getInt(176, 0)); }

@@ -170,7 +170,11 @@ void buildDimStyle(DwgBuilder& b, const DwgObject& o, const DwgDimStyleData& d) 
         break;
       case DwgDimValue::Color:
         value.integer = dv.color.index;
-        value.real = dv.color.index;
+        if (dv.color.hasRgb) {
+          value.rgb = OdInt32(dv.color.rgb & 0xFFFFFF);
+          value.integer = odcmNearestAci(OdUInt8(value.rgb >> 16), OdUInt8(value.rgb >> 8), OdUInt8(value.rgb));
+        }
+        value.real = value.integer;
         break;
     }
     rec->set(value);
@@ -243,6 +247,7 @@ constexpr ObjectKind kObjectKinds[] = {
     {0, "ACDBDETAILVIEWSTYLE", dwgBuildProxyKind},
     {0, "ACDBSECTIONVIEWSTYLE", dwgBuildProxyKind},
     {0, "ACDB_TEXTOBJECTCONTEXTDATA_CLASS", dwgBuildProxyKind},
+    {0, "CELLSTYLEMAP", dwgBuildProxyKind},
 };
 
 }  // namespace

@@ -1094,6 +1094,93 @@ void cellStyleMapFields(ProxyGroups& g, DwgFieldsVariant& f) {
   if (!groups.cursor().done()) return g.fail();
 }
 
+// The cell style map's groups back from its fields, in the order read above.
+class CellStyleGroupsOut {
+ public:
+  CellStyleGroupsOut(GroupsOut& out, DwgVersion v) : m_out(out), m_v(v) {}
+
+  void cellStyle(const DwgNamedCellStyle& n) {
+    const DwgCellStyle& c = n.style;
+    m_out.text(300, L"CELLSTYLE");
+    m_out.text(1, L"TABLEFORMAT_BEGIN");
+    m_out.integer(90, c.type);
+    m_out.integer(170, c.dataFlags);
+    m_out.integer(91, c.overrides);
+    m_out.integer(92, c.mergeFlags);
+    // Files before 2004 keep a background of none as by block (0); their
+    // DXF files say none.
+    if (m_v <= DwgVersion::R2000 && c.background.index == 0 && !c.background.hasRgb) m_out.integer(62, 257);
+    else color(c.background);
+    m_out.integer(93, c.layout);
+    contentFormat(c.content);
+    m_out.integer(171, c.marginFlags);
+    if (c.marginFlags) {
+      m_out.text(301, L"MARGIN");
+      m_out.text(1, L"CELLMARGIN_BEGIN");
+      for (double m : c.margins) m_out.real(40, m);
+      m_out.text(309, L"CELLMARGIN_END");
+    }
+    m_out.integer(94, std::int64_t(c.borders.size()));
+    for (const DwgTableBorder& b : c.borders) {
+      m_out.integer(95, b.edge);
+      m_out.text(302, L"GRIDFORMAT");
+      gridFormat(b.format);
+    }
+    m_out.text(309, L"TABLEFORMAT_END");
+    m_out.text(1, L"CELLSTYLE_BEGIN");
+    m_out.integer(90, n.id);
+    m_out.integer(91, n.kind);
+    m_out.text(300, n.name);
+    m_out.text(309, L"CELLSTYLE_END");
+  }
+
+ private:
+  // An index, then the true colour when there is one; "none" is 257.
+  void color(const DwgColor& c) {
+    const unsigned method = c.rgb >> 24;
+    m_out.integer(62, method == 0xC8 ? 257 : c.index);
+    if (c.hasRgb) m_out.integer(420, std::int32_t(c.rgb & 0xFFFFFF));
+  }
+  void contentFormat(const DwgTableContentFormat& f) {
+    m_out.text(300, L"CONTENTFORMAT");
+    m_out.text(1, L"CONTENTFORMAT_BEGIN");
+    m_out.integer(90, f.overrides);
+    m_out.integer(91, f.flags);
+    m_out.integer(92, f.dataType);
+    m_out.integer(93, f.unitType);
+    m_out.text(300, f.format);
+    m_out.real(40, f.rotation);
+    m_out.real(140, f.blockScale);
+    m_out.integer(94, f.alignment);
+    color(f.color);
+    m_out.handle(340, f.textStyle);
+    m_out.real(144, f.textHeight);
+    m_out.text(309, L"CONTENTFORMAT_END");
+  }
+  void gridFormat(const DwgTableGridFormat& f) {
+    m_out.text(1, L"GRIDFORMAT_BEGIN");
+    m_out.integer(90, f.overrides);
+    m_out.integer(91, f.type);
+    color(f.color);
+    m_out.integer(92, f.lineWeight);
+    m_out.handle(340, f.linetype);
+    m_out.integer(93, f.visible);
+    m_out.real(40, f.spacing);
+    m_out.text(309, L"GRIDFORMAT_END");
+  }
+
+  GroupsOut& m_out;
+  DwgVersion m_v;
+};
+
+void cellStyleMapGroups(GroupsOut& out, const DwgFieldsVariant& f, DwgVersion v) {
+  const auto* d = dwgFieldsIf<DwgCellStyleMapData>(f);
+  if (!d) return;
+  out.integer(90, std::int64_t(d->cellStyles.size()));
+  CellStyleGroupsOut groups(out, v);
+  for (const DwgNamedCellStyle& c : d->cellStyles) groups.cellStyle(c);
+}
+
 // Underlays: the rotation is kept in degrees by DXF files and in radians
 // by DWG files. A clip boundary is not written.
 void underlayFields(ProxyGroups& g, DwgFieldsVariant& f) {
@@ -1542,7 +1629,7 @@ constexpr ProxyKind kKinds[] = {
     {"ACDBASSOCPERSSUBENTMANAGER", "AcDbAssocPersSubentManager", 0, assocPersSubentManagerFields,
      assocPersSubentManagerGroups},
     {"ACAD_EVALUATION_GRAPH", "AcDbEvalGraph", 0, evalGraphFields, evalGraphGroups},
-    {"CELLSTYLEMAP", "AcDbCellStyleMap", 0, cellStyleMapFields, nullptr},
+    {"CELLSTYLEMAP", "AcDbCellStyleMap", 0, cellStyleMapFields, cellStyleMapGroups},
 };
 
 const ProxyKind* kindOf(std::string_view dxfName) {

@@ -206,6 +206,24 @@ void dimStyleFields(DwgModelMaker& m, const OdDbSymbolTableRecord* rec, DwgObjec
     x.text = v.text.c_str();
     x.handle = m.h(v.id);
     x.color.index = std::int16_t(v.integer);
+    // A true colour: files from 2004 on keep it, older ones the nearest
+    // index colour.
+    if (v.rgb >= 0 && m.version() >= DwgVersion::R2004) {
+      x.color.index = 0;
+      x.color.hasRgb = true;
+      x.color.rgb = std::uint32_t(v.rgb);
+    }
+  }
+  // A variable the style does not list (DXF files leave out those at their
+  // initial values) is written with its initial value, not zero.
+  for (const auto& i : OdDbDimStyleTableRecord::initialValues()) {
+    if (r->find(i.code)) continue;
+    const OdDbDimStyleTableRecord::Value v = r->value(i.code);
+    DwgDimValue& x = d.values.emplace_back();
+    x.code = v.code;
+    x.real = v.real;
+    x.integer = v.integer;
+    x.color.index = std::int16_t(v.integer);
   }
 }
 

@@ -231,10 +231,13 @@ OdDbSymbolTableRecordPtr readUcs(DxfReaderContext& ctx) {
 
 OdDbSymbolTableRecordPtr readDimStyle(DxfReaderContext& ctx) {
   auto rec = odMakeObject<OdDbDimStyleTableRecord>();
-  bool pastCommon = false;
+  bool pastCommon = false, flagsRead = false;
   forBody(ctx, [&](const DxfGroup& g) {
     if (g.code == 100) pastCommon = true;
-    if (g.code == 2 || g.code == 70) {
+    // The first 70 holds the record's flags; a later one the text fill
+    // colour (DIMTFILLCLR).
+    if (g.code == 2 || (g.code == 70 && !flagsRead)) {
+      flagsRead |= g.code == 70;
       readName(ctx, rec.get(), g);
       return;
     }

@@ -331,6 +331,9 @@ bool writeProxyObject(DxfOutput& out, const OdDbObject* obj) {
   if (p->groups().empty()) return false;
   out.raw(0, out.encode(p->originalDxfName()));
   for (const OdDbDxfGroup& g : p->groups()) out.kept(g.code, g.value);
+  // Its groups name its extension dictionary; the dictionary and what it
+  // holds (a table style's cell style map) are written after it.
+  if (!obj->extensionDictionary().isNull()) out.extensionDictionaries.push_back(obj->extensionDictionary());
   return true;
 }
 

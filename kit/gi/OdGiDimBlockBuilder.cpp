@@ -52,7 +52,14 @@ void OdGiDimBlockBuilder::styleEntity(OdDbEntity& e, OdInt16 colorCode, OdInt16 
                                       OdInt16 linetypeCode) const {
   // On layer "0", as in a dimension's block: the dimension's layer shows through.
   if (OdDbDatabase* db = m_dim.database()) e.setLayer(db->getLayerZeroId());
-  e.setColor(aciColor(m_vars.integer(colorCode, 0)));
+  const OdGiDimVars::Value* color = m_vars.find(colorCode);
+  if (color && color->rgb >= 0) {
+    OdCmEntityColor c;
+    c.setRGB(OdUInt8(color->rgb >> 16), OdUInt8(color->rgb >> 8), OdUInt8(color->rgb));
+    e.setColor(c);
+  } else {
+    e.setColor(aciColor(m_vars.integer(colorCode, 0)));
+  }
   if (weightCode) {
     const OdInt32 w = m_vars.integer(weightCode, OdDb::kLnWtByBlock);
     if (w >= -3 && w <= 211) e.setLineWeight(OdDb::LineWeight(w));

@@ -72,7 +72,7 @@ OdGiDimVars OdGiDimVars::of(const OdDbDimension& dim) {
   auto style = odOpen<OdDbDimStyleTableRecord>(dim.dimensionStyle());
   if (!style && vars.m_db) style = odOpen<OdDbDimStyleTableRecord>(vars.m_db->getDIMSTYLE());
   if (style) {
-    for (const auto& s : style->values()) vars.set(s.code, Value{s.real, s.integer, s.text, s.id});
+    for (const auto& s : style->values()) vars.set(s.code, Value{s.real, s.integer, s.text, s.id, s.rgb});
     for (const auto& pair : kBlockNameCodes) {
       const Value* named = vars.find(pair[0]);
       if (named && !named->text.isEmpty() && vars.id(pair[1]).isNull()) {

@@ -18,6 +18,7 @@ class OdGiDimVars {
     OdInt32 integer = 0;
     OdString text;
     OdDbObjectId id;
+    OdInt32 rgb = -1;  // a colour's true colour (0xRRGGBB), or -1
   };
 
   // Variables of the dimension: style (or the drawing's current one), then overrides.

@@ -3,14 +3,18 @@
 // is the object AutoCAD's DWG file of the same drawing holds: the same
 // fields, encoded to the same bytes. Files from 2010 on keep the cell styles
 // with the table style and hold no map, as AutoCAD's do not; the map is left
-// out of them without a note.
+// out of them without a note. Read from a DWG file and written as DXF, the
+// map has the groups of AutoCAD's DXF file of the same drawing.
 #include "DwgModel.h"
 #include "DwgObjectWriter.h"
 #include "DwgWriter.h"
+#include "DxfWriter.h"
+#include "OdDbAll.h"
 #include "OdDbDatabase.h"
 
 #include <gtest/gtest.h>
 
+#include "ProxyGroupText.h"
 #include "ReadFile.h"
 #include "dwg_sample_pairs.h"
 #include "dwg_write_back.h"
@@ -88,5 +92,66 @@ TEST(DwgCellStyleMapLater, IsLeftOutOfFilesFrom2010WithoutANote) {
     EXPECT_EQ(cellStyleMap(dwgReadModel(written.bytes, false)), nullptr);
   }
 }
+
+// The drawing's cell style map: the proxy its table style's extension
+// dictionary names.
+OdDbProxyObjectPtr cellStyleMap(OdDbDatabase& db) {
+  auto nod = odOpen<OdDbDictionary>(db.getNamedObjectsDictionaryId());
+  auto styles = nod ? odOpen<OdDbDictionary>(nod->getAt(OdString(L"ACAD_TABLESTYLE"))) : OdDbDictionaryPtr();
+  if (!styles) return {};
+  for (const auto& [name, id] : styles->entries()) {
+    auto style = id.openObject();
+    auto xdict = style ? odOpen<OdDbDictionary>(style->extensionDictionary()) : OdDbDictionaryPtr();
+    if (!xdict) continue;
+    if (auto map = odOpen<OdDbProxyObject>(xdict->getAt(OdString(L"ACAD_ROUNDTRIP_2008_TABLESTYLE_CELLSTYLEMAP"))))
+      return map;
+  }
+  return {};
+}
+
+// The map's own groups (from its subclass marker on), numbers by value.
+std::vector<std::string> ownGroups(const OdDbProxyObject& p) {
+  std::vector<std::string> out;
+  bool own = false;
+  for (const OdDbDxfGroup& g : p.groups()) {
+    own |= g.code == 100;
+    if (own) out.push_back(std::to_string(g.code) + "=" + cvntest::groupValueText(g.value));
+  }
+  return out;
+}
+
+struct ToDxfCase {
+  const char* dwg;
+  const char* dxf;
+  OdDb::DwgVersion version;
+};
+
+const ToDxfCase kToDxfCases[] = {{"sample_AC1015.dwg", "sample_AC1015_ascii.dxf", OdDb::vAC15},
+                                 {"sample_AC1018.dwg", "sample_AC1018_ascii.dxf", OdDb::vAC18},
+                                 {"sample_AC1021.dwg", "sample_AC1021_ascii.dxf", OdDb::vAC21}};
+
+class DwgCellStyleMapToDxf : public ::testing::TestWithParam<ToDxfCase> {};
+
+TEST_P(DwgCellStyleMapToDxf, HasTheGroupsOfTheDxfSample) {
+  OdDbDatabasePtr twin = cvntest::readDxf(GetParam().dxf);
+  OdDbProxyObjectPtr want = cellStyleMap(*twin);
+  ASSERT_TRUE(want);
+
+  OdDbDatabasePtr dwg = odMakeObject<OdDbDatabase>();
+  odReadDwg(*dwg, cvntest::readFile(cvntest::samplePath("dwg", GetParam().dwg)), nullptr);
+  OdDbDatabasePtr back = odMakeObject<OdDbDatabase>();
+  odReadDxf(*back, odWriteDxf(*dwg, DxfWriteOptions{GetParam().version, false}), nullptr);
+  OdDbProxyObjectPtr got = cellStyleMap(*back);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->originalDxfName(), OdString(L"CELLSTYLEMAP"));
+  // Three cell styles (title, header, data), each with its content
+  // format, margins and six borders.
+  const std::vector<std::string> groups = ownGroups(*got);
+  EXPECT_GT(groups.size(), 150u);
+  EXPECT_EQ(groups, ownGroups(*want));
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, DwgCellStyleMapToDxf, ::testing::ValuesIn(kToDxfCases),
+                         [](const auto& info) { return std::string(info.param.dwg).substr(7, 6); });
 
 }  // namespace

@@ -250,7 +250,8 @@ constexpr const char* kProxyKinds[] = {"GROUP",
                                        "ACDB_DYNAMICBLOCKPURGEPREVENTER_VERSION",
                                        "ACDBPERSSUBENTMANAGER",
                                        "ACDBASSOCPERSSUBENTMANAGER",
-                                       "ACAD_EVALUATION_GRAPH"};
+                                       "ACAD_EVALUATION_GRAPH",
+                                       "CELLSTYLEMAP"};
 
 // How many objects of each kind the database holds: XRECORD and the proxies.
 std::map<std::string, int> recordCounts(OdDbDatabase& db) {
@@ -326,9 +327,19 @@ TEST_P(DwgDxfObjects, RecordsGroupsAndDrawOrderEqualTheDxf) {
   // Every DWG sample holds the evaluation graphs of two solids' histories
   // beside the dynamic block's; the DXF files of 2000 and 2004 leave them out.
   const bool historyGraphs = std::string(GetParam().dxf) >= "sample_AC1021";
+  // DWG files from 2010 on keep the cell styles with the table style and
+  // hold no cell style map; their DXF files still give one. AutoCAD makes
+  // the map anew when it saves, under a handle of each file's own: its
+  // groups are compared apart.
+  const bool cellStyleMap = std::string(GetParam().dxf) < "sample_AC1024";
   for (const char* kind : kProxyKinds) {
-    if (std::string_view(kind) != "ACAD_EVALUATION_GRAPH") { EXPECT_EQ(counts[kind], dxfCounts[kind]) << kind; }
+    const std::string_view k(kind);
+    if (k != "ACAD_EVALUATION_GRAPH" && (k != "CELLSTYLEMAP" || cellStyleMap)) {
+      EXPECT_EQ(counts[kind], dxfCounts[kind]) << kind;
+    }
   }
+  EXPECT_EQ(counts["CELLSTYLEMAP"], cellStyleMap ? 1 : 0);
+  EXPECT_EQ(dxfCounts["CELLSTYLEMAP"], 1);
   EXPECT_EQ(counts["ACAD_EVALUATION_GRAPH"], 3);
   EXPECT_EQ(dxfCounts["ACAD_EVALUATION_GRAPH"], historyGraphs ? 3 : 1);
   // DXF files leave out a few records of their own (AutoCAD's settings).
