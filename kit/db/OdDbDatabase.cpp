@@ -360,12 +360,25 @@ void OdDbDatabase::finishLoading(OdDbAuditInfo* audit) {
   for (const OdDbObjectId& id : layerTable->recordIds())
     if (odOpen<OdDbLayerTableRecord>(id)) layers.insert(id);
   bool strayLayer = false;
+  // Entities come in runs of one class and mostly share a few layers: the
+  // last class found to be an entity and the last layer found in the table
+  // answer most of them without a look-up.
+  const OdRxClass* lastEntityClass = nullptr;
+  OdDbStub* lastListedLayer = nullptr;
   for (OdDbStub& s : m_stubs) {
     if (!s.object) continue;
-    auto ent = OdDbEntity::cast(s.object);
-    if (!ent) continue;
+    const OdRxClass* cls = s.object->isA();
+    if (cls != lastEntityClass) {
+      if (!cls->isDerivedFrom(OdDbEntity::desc())) continue;
+      lastEntityClass = cls;
+    }
+    auto* ent = static_cast<OdDbEntity*>(s.object);
     const OdDbObjectId layer = ent->layerId();
-    if (!layer.isNull() && layers.count(layer) != 0) continue;
+    if (!layer.isNull() && layer.stub() == lastListedLayer) continue;
+    if (!layer.isNull() && layers.count(layer) != 0) {
+      lastListedLayer = layer.stub();
+      continue;
+    }
     if (!layer.isNull()) strayLayer = true;
     ent->setLayer(m_layerZero);
   }

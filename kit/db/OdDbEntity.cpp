@@ -36,24 +36,19 @@ OdResult OdDbEntity::setLinetype(const OdString& name) {
 
 const std::string& OdDbEntity::proxyGraphics() const {
   static const std::string kNone;
-  return m_rare ? m_rare->proxyGraphics : kNone;
-}
-
-OdDbEntity::Rare& OdDbEntity::rare() {
-  if (!m_rare) m_rare = std::make_unique<Rare>();
-  return *m_rare;
+  return extraIfAny() ? extraIfAny()->proxyGraphics : kNone;
 }
 
 void OdDbEntity::setProxyGraphics(std::string data) {
-  if (m_rare || !data.empty()) rare().proxyGraphics = std::move(data);
+  if (extraIfAny() || !data.empty()) extra().proxyGraphics = std::move(data);
 }
 
 void OdDbEntity::setPlotStyleName(OdDbObjectId id) {
-  if (m_rare || !id.isNull()) rare().plotStyle = id.stub();
+  if (extraIfAny() || !id.isNull()) extra().plotStyle = id.stub();
 }
 
 void OdDbEntity::setMaterial(OdDbObjectId id) {
-  if (m_rare || !id.isNull()) rare().material = id.stub();
+  if (extraIfAny() || !id.isNull()) extra().material = id.stub();
 }
 
 OdResult OdDbEntity::getGeomExtents(OdGeExtents3d&) const { return eNotApplicable; }

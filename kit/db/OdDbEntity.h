@@ -46,9 +46,9 @@ class OdDbEntity : public OdDbObject {
   void setVisibility(OdDb::Visibility v) { m_invisible = (v == OdDb::kInvisible); }
 
   // Plot style by name (PLOTSTYLE dictionary entry), material: kept for writing back.
-  OdDbObjectId plotStyleNameId() const { return OdDbObjectId(m_rare ? m_rare->plotStyle : nullptr); }
+  OdDbObjectId plotStyleNameId() const { return OdDbObjectId(extraIfAny() ? extraIfAny()->plotStyle : nullptr); }
   void setPlotStyleName(OdDbObjectId id);
-  OdDbObjectId materialId() const { return OdDbObjectId(m_rare ? m_rare->material : nullptr); }
+  OdDbObjectId materialId() const { return OdDbObjectId(extraIfAny() ? extraIfAny()->material : nullptr); }
   void setMaterial(OdDbObjectId id);
 
   // Proxy graphics of the entity as stored in the file (group 310), for entities
@@ -64,21 +64,16 @@ class OdDbEntity : public OdDbObject {
   void setPropertiesFrom(const OdDbEntity* other);
 
  private:
-  // Properties few entities have, kept apart so that every entity stays small.
-  struct Rare {
-    OdDbStub* plotStyle = nullptr;
-    OdDbStub* material = nullptr;
-    std::string proxyGraphics;
-  };
-  Rare& rare();
   OdDbStub* m_layer = nullptr;
   OdDbStub* m_linetype = nullptr;
   double m_ltScale = 1.0;
   OdCmEntityColor m_color;
   OdCmTransparency m_transparency;
-  OdInt16 m_lineWeight = OdDb::kLnWtByLayer;
-  bool m_invisible = false;
-  std::unique_ptr<Rare> m_rare;
+  // The line weight (the standard weights and the negative ByLayer, ByBlock
+  // and Default) and the visibility share two bytes, so that the entity's
+  // own part fills whole eight-byte words.
+  OdInt16 m_lineWeight : 15 = OdDb::kLnWtByLayer;
+  OdUInt16 m_invisible : 1 = 0;
 };
 
 using OdDbEntityPtr = OdSmartPtr<OdDbEntity>;

@@ -5,6 +5,7 @@
 #include "OdResBuf.h"
 #include "OdError.h"
 #include <memory>
+#include <string>
 
 class OdDbAuditInfo;
 
@@ -59,14 +60,23 @@ class OdDbObject : public OdRxObject {
   void setStub(OdDbStub* stub) { m_stub = stub; }
   OdDbStub* stub() const { return m_stub; }
 
- private:
-  // Rarely used parts, kept apart so that plain objects stay small.
+ protected:
+  // Rarely used parts, kept apart so that plain objects stay small; the
+  // properties few entities have (plot style, material, proxy graphics) are
+  // kept here too, so that an entity needs no second such part.
   struct Extra {
     OdResBufPtr xdata;
     OdDbObjectId extDict;
     OdArray<OdDbObjectId> reactors;
+    OdDbStub* plotStyle = nullptr;
+    OdDbStub* material = nullptr;
+    std::string proxyGraphics;
   };
   Extra& extra();
+  // Null until a rare part is set.
+  const Extra* extraIfAny() const { return m_extra.get(); }
+
+ private:
   OdDbStub* m_stub = nullptr;
   OdDbStub* m_owner = nullptr;
   std::unique_ptr<Extra> m_extra;
