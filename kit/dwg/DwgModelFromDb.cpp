@@ -85,33 +85,49 @@ std::string encodeEed(const OdResBuf* rb, const OdResBuf* end, const DwgModelMak
 
 }  // namespace
 
+DwgObject& DwgObjectsOut::append(std::uint64_t handle) {
+  if (m_count == m_blocks.size() * kBlock) m_blocks.push_back(std::make_unique<DwgObject[]>(kBlock));
+  m_index.emplace(handle, m_count);
+  DwgObject& o = at(m_count++);
+  o.handle = handle;
+  return o;
+}
+
+DwgObject* DwgObjectsOut::find(std::uint64_t handle) {
+  const auto it = m_index.find(handle);
+  return it == m_index.end() ? nullptr : &at(it->second);
+}
+
+void DwgObjectsOut::remove(std::uint64_t handle) {
+  const auto it = m_index.find(handle);
+  if (it == m_index.end()) return;
+  at(it->second) = DwgObject();
+  m_index.erase(it);
+}
+
 DwgModelMaker::DwgModelMaker(OdDbDatabase& db, DwgVersion v) : m_db(db), m_v(v) {
   m_out.model.version = v;
   m_out.model.codePage = dwgCodePageNumber(db.getDWGCODEPAGE());
   m_next = std::max<std::uint64_t>(OdUInt64(db.handseed()), 1);
   // About one written object for each object of the drawing: room for them
   // at once instead of growing step by step.
-  m_used.reserve(db.numObjects() + 64);
-  m_out.model.order.reserve(db.numObjects() + 64);
+  m_out.objects.reserve(db.numObjects() + 64);
 }
 
 int DwgModelMaker::codePage() const { return m_out.model.codePage; }
 
 std::uint64_t DwgModelMaker::newHandle() {
-  while (m_used.count(m_next)) ++m_next;
+  while (written(m_next)) ++m_next;
   return m_next++;
 }
 
 DwgObject& DwgModelMaker::add(std::uint64_t handle, std::uint16_t type, std::string dxfName, bool entity) {
-  if (handle == 0 || m_used.count(handle)) handle = newHandle();
-  m_used.insert(handle);
-  DwgObject& o = m_out.model.objects[handle];
-  o.handle = handle;
+  if (handle == 0 || written(handle)) handle = newHandle();
+  DwgObject& o = m_out.objects.append(handle);
   o.type = type;
   o.dxfName = std::move(dxfName);
   o.isEntity = entity;
   o.fieldsRead = true;
-  m_out.model.order.push_back(handle);
   return o;
 }
 
@@ -157,7 +173,9 @@ DwgModelOut DwgModelMaker::run() {
   tieLeaderTexts();
   dropDanglingReferences();
   header();
-  m_out.handSeed = std::max(m_next, m_out.model.objects.empty() ? 1 : m_out.model.objects.rbegin()->first + 1);
+  std::uint64_t largest = 0;
+  for (std::size_t i = 0; i < m_out.objects.places(); ++i) largest = std::max(largest, m_out.objects.at(i).handle);
+  m_out.handSeed = std::max(m_next, largest + 1);
   m_out.model.header.handseed = m_out.handSeed;
   return std::move(m_out);
 }
@@ -170,7 +188,7 @@ void DwgModelMaker::objects() {
     m_extensionDictionaries.clear();
     if (i >= queue.size()) break;
     OdDbObjectId id = queue[i];
-    if (id.isNull() || !seen.insert(h(id)).second || m_used.count(h(id))) continue;
+    if (id.isNull() || !seen.insert(h(id)).second || written(h(id))) continue;
     OdDbObjectPtr obj = id.openObject();
     if (!obj || OdDbEntity::cast(obj.get()) || OdDbSymbolTableRecord::cast(obj.get()) ||
         OdDbSymbolTable::cast(obj.get()))
@@ -182,16 +200,15 @@ void DwgModelMaker::objects() {
 }
 
 void DwgModelMaker::tieLeaderTexts() {
-  auto& objects = m_out.model.objects;
   for (const auto& [handle, hookLine] : m_leaders) {
-    const auto leader = objects.find(handle);
-    const auto* d = leader == objects.end() ? nullptr : dwgFieldsIf<DwgLeaderData>(leader->second.fields);
+    const DwgObject* leader = m_out.objects.find(handle);
+    const auto* d = leader ? dwgFieldsIf<DwgLeaderData>(leader->fields) : nullptr;
     if (!d || !dwgLeaderEndsSlanted(*d)) continue;
-    const auto text = objects.find(d->annotation);
-    if (text == objects.end() || !dwgFieldsIf<DwgMTextData>(text->second.fields)) continue;
+    DwgObject* text = m_out.objects.find(d->annotation);
+    if (!text || !dwgFieldsIf<DwgMTextData>(text->fields)) continue;
     // A drawing read from DXF may have a text that names its leader without
     // the hook line, or a hook line whose text does not name the leader.
-    std::vector<std::uint64_t>& reactors = text->second.reactors;
+    std::vector<std::uint64_t>& reactors = text->reactors;
     const bool tied = std::find(reactors.begin(), reactors.end(), handle) != reactors.end();
     if (tied == hookLine) continue;
     if (hookLine) reactors.push_back(handle);

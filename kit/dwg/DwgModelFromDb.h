@@ -6,13 +6,47 @@
 #include "DwgHeaderFields.h"
 #include "DwgModel.h"
 
+#include <cstddef>
 #include <map>
+#include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 class OdDbDatabase;
 
+// The objects to write, in file order. Each stays at its place while more
+// are added (the makers hold references across additions), and they are
+// kept in blocks of places rather than a node each: a drawing's objects go
+// by the hundred thousand, and are walked in order and freed together.
+class DwgObjectsOut {
+ public:
+  // A new object at the next place, with this handle (not yet held).
+  DwgObject& append(std::uint64_t handle);
+  // The object of a handle, or null.
+  DwgObject* find(std::uint64_t handle);
+  bool contains(std::uint64_t handle) const { return m_index.count(handle) != 0; }
+  // Empties the place of the object of this handle, which is then skipped.
+  void remove(std::uint64_t handle);
+  // Places in file order, the emptied ones included: an emptied place holds
+  // an object with handle zero.
+  std::size_t places() const { return m_count; }
+  DwgObject& at(std::size_t place) { return m_blocks[place / kBlock][place % kBlock]; }
+  const DwgObject& at(std::size_t place) const { return m_blocks[place / kBlock][place % kBlock]; }
+  std::size_t size() const { return m_index.size(); }
+  void reserve(std::size_t count) { m_index.reserve(count); }
+
+ private:
+  static constexpr std::size_t kBlock = 512;
+  std::vector<std::unique_ptr<DwgObject[]>> m_blocks;
+  std::size_t m_count = 0;
+  std::unordered_map<std::uint64_t, std::size_t> m_index;  // place by handle
+};
+
 struct DwgModelOut {
+  // The file facts; the objects are in `objects`, not in the model's map.
   DwgModel model;
+  DwgObjectsOut objects;
   DwgHeaderTail tail;
   std::uint64_t handSeed = 1;
   // Kinds left out, by name, with their counts.

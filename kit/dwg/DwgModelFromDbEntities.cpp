@@ -372,7 +372,6 @@ bool DwgModelMaker::addEntity(const OdDbEntity* e, std::uint64_t block, unsigned
     return false;
   }
   DwgObject& o = add(h(e->objectId()), 0, entry->dxfName, true);
-  const std::uint64_t handle = o.handle;
   entityCommon(o, e);
   o.ent.entMode = entMode;
   common(o, e, block);
@@ -387,14 +386,13 @@ bool DwgModelMaker::addEntity(const OdDbEntity* e, std::uint64_t block, unsigned
   if (!list) return true;
   std::uint64_t first = 0, last = 0;
   std::vector<std::uint64_t> owned;
-  std::uint64_t seqEnd = addChildren(m_out.model.objects[handle], *list, e, first, last, owned);
-  DwgObject& parent = m_out.model.objects[handle];
-  if (auto* poly = std::get_if<DwgPolylineData>(&parent.fields)) {
+  std::uint64_t seqEnd = addChildren(o, *list, e, first, last, owned);
+  if (auto* poly = std::get_if<DwgPolylineData>(&o.fields)) {
     poly->first = first;
     poly->last = last;
     poly->owned = owned;
     poly->seqEnd = seqEnd;
-  } else if (auto* ins = std::get_if<DwgInsertData>(&parent.fields)) {
+  } else if (auto* ins = std::get_if<DwgInsertData>(&o.fields)) {
     ins->hasAttribs = true;
     ins->first = first;
     ins->last = last;

@@ -46,7 +46,7 @@ class DwgModelMaker {
   std::uint16_t classNumber(const char* dxfName);
   void skip(const std::string& kind);
   // Whether the file holds the object of this handle (so far).
-  bool written(std::uint64_t handle) const { return m_used.count(handle) != 0; }
+  bool written(std::uint64_t handle) const { return m_out.objects.contains(handle); }
 
   // Adds the entity and what follows it (vertices, attributes, their end
   // marker); false when its kind is not written.
@@ -100,7 +100,6 @@ class DwgModelMaker {
   DwgVersion m_v;
   DwgModelOut m_out;
   std::uint64_t m_next = 1;
-  std::unordered_set<std::uint64_t> m_used;  // the handles of the objects added
   std::vector<OdDbObjectId> m_extensionDictionaries;
   // Entities and the object each cannot be written without.
   std::vector<std::pair<std::uint64_t, std::uint64_t>> m_needed;

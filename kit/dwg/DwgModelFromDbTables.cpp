@@ -340,7 +340,7 @@ void DwgModelMaker::tables() {
       auto rec = it->getRecord();
       if (!rec) continue;
       const std::uint64_t rh = h(rec->objectId());
-      auto& control = std::get<DwgControlData>(m_out.model.objects[controlHandle].fields);
+      auto& control = std::get<DwgControlData>(m_out.objects.find(controlHandle)->fields);
       const bool byLayer = rec->objectId() == m_db.getLinetypeByLayerId();
       const bool byBlock = rec->objectId() == m_db.getLinetypeByBlockId();
       if (t.kind == OdDbDatabase::kLinetypeTable && (byLayer || byBlock)) {
@@ -369,7 +369,7 @@ void DwgModelMaker::tables() {
       control.entries.push_back(r.handle);
     }
     if (t.kind == OdDbDatabase::kBlockTable) {
-      auto& data = std::get<DwgControlData>(m_out.model.objects[controlHandle].fields);
+      auto& data = std::get<DwgControlData>(m_out.objects.find(controlHandle)->fields);
       data.entries = entries;
       m_out.model.blockControl = controlHandle;
       m_out.model.modelSpace = data.modelSpace;
@@ -421,7 +421,7 @@ void DwgModelMaker::blocks() {
     if (end) entityCommon(e, end.get());
     else e.ent.layer = h(m_db.getLayerZeroId());
     common(e, end.get(), bh);
-    dwgFieldsEmplace<DwgBlockHeaderData>(m_out.model.objects[bh].fields) = std::move(d);
+    dwgFieldsEmplace<DwgBlockHeaderData>(m_out.objects.find(bh)->fields) = std::move(d);
   }
 }
 
@@ -431,9 +431,9 @@ void DwgModelMaker::blockEntities(const OdDbBlockTableRecord* block, std::uint64
   for (const OdDbObjectId& id : block->entityIds()) {
     auto ent = odOpen<OdDbEntity>(id);
     if (!ent) continue;
-    std::size_t before = m_out.model.order.size();
+    const std::size_t before = m_out.objects.places();
     if (!addEntity(ent.get(), bh, entMode)) continue;
-    added.push_back(m_out.model.order[before]);
+    added.push_back(m_out.objects.at(before).handle);
   }
   chain(added);
   header.owned = added;
@@ -448,7 +448,7 @@ void DwgModelMaker::chain(const std::vector<std::uint64_t>& entities) {
   // attributes of an entity; later ones list them.
   if (m_v > DwgVersion::R2000) return;
   for (std::size_t i = 0; i < entities.size(); ++i) {
-    DwgObject& o = m_out.model.objects[entities[i]];
+    DwgObject& o = *m_out.objects.find(entities[i]);
     o.ent.noLinks = false;
     o.ent.prev = i > 0 ? entities[i - 1] : 0;
     o.ent.next = i + 1 < entities.size() ? entities[i + 1] : 0;
@@ -461,9 +461,9 @@ std::uint64_t DwgModelMaker::addChildren(DwgObject& parent, const OdDbVertexList
   for (const OdDbObjectId& id : list.ids()) {
     auto v = odOpen<OdDbEntity>(id);
     if (!v) continue;
-    std::size_t before = m_out.model.order.size();
+    const std::size_t before = m_out.objects.places();
     if (!addEntity(v.get(), ph, 0)) continue;
-    owned.push_back(m_out.model.order[before]);
+    owned.push_back(m_out.objects.at(before).handle);
   }
   chain(owned);
   if (!owned.empty()) {
@@ -701,5 +701,5 @@ void DwgModelMaker::header() {
   // References to objects the file does not hold would dangle.
   for (std::uint64_t* ref : {&t.groupDict, &t.mlineStyleDict, &t.layoutDict, &t.plotStyleDict, &t.materialDict,
                              &t.visualStyleDict, &t.interfereObjVs, &t.interfereVpVs})
-    if (!m_used.count(*ref)) *ref = 0;
+    if (!written(*ref)) *ref = 0;
 }
