@@ -5,6 +5,7 @@
 #include "DwgModelFromDb.h"
 
 #include "DwgModelFromDbParts.h"
+#include "DwgParallel.h"
 #include "OdDbAll.h"
 
 #include <unordered_set>
@@ -93,6 +94,17 @@ DwgObject& DwgObjectsOut::append(std::uint64_t handle) {
   return o;
 }
 
+void DwgObjectsOut::reserve(std::size_t count) {
+  m_index.reserve(count);
+  const std::size_t made = m_blocks.size();
+  const std::size_t blocks = (count + kBlock - 1) / kBlock;
+  if (blocks <= made) return;
+  m_blocks.resize(blocks);
+  dwgParallelBlocks(blocks - made, 1, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = made + begin; i < made + end; ++i) m_blocks[i] = std::make_unique<DwgObject[]>(kBlock);
+  });
+}
+
 DwgObject* DwgObjectsOut::find(std::uint64_t handle) {
   const auto it = m_index.find(handle);
   return it == m_index.end() ? nullptr : &at(it->second);
@@ -132,12 +144,20 @@ DwgObject& DwgModelMaker::add(std::uint64_t handle, std::uint16_t type, std::str
 }
 
 void DwgModelMaker::common(DwgObject& o, const OdDbObject* obj, std::uint64_t owner) {
+  commonFields(o, obj, owner);
+  if (o.xdict) m_extensionDictionaries.push_back(obj->extensionDictionary());
+}
+
+void DwgModelMaker::noteExtensionDictionary(const OdDbObject* obj) {
+  if (h(obj->extensionDictionary())) m_extensionDictionaries.push_back(obj->extensionDictionary());
+}
+
+void DwgModelMaker::commonFields(DwgObject& o, const OdDbObject* obj, std::uint64_t owner) const {
   o.owner = owner;
   if (!obj) return;
   for (const OdDbObjectId& r : obj->reactorIds())
     if (!r.isNull()) o.reactors.push_back(h(r));
   o.xdict = h(obj->extensionDictionary());
-  if (o.xdict) m_extensionDictionaries.push_back(obj->extensionDictionary());
   OdResBufPtr x = obj->xData();
   for (const OdResBuf* rb = x.get(); rb;) {
     if (rb->restype() != 1001) {

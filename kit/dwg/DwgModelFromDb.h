@@ -34,10 +34,13 @@ class DwgObjectsOut {
   DwgObject& at(std::size_t place) { return m_blocks[place / kBlock][place % kBlock]; }
   const DwgObject& at(std::size_t place) const { return m_blocks[place / kBlock][place % kBlock]; }
   std::size_t size() const { return m_index.size(); }
-  void reserve(std::size_t count) { m_index.reserve(count); }
+  // Places for about `count` objects, made at once on the usable cores:
+  // fresh memory is cleared by the system as it is first touched, which
+  // then goes on all of them instead of on one.
+  void reserve(std::size_t count);
 
  private:
-  static constexpr std::size_t kBlock = 512;
+  static constexpr std::size_t kBlock = 4096;
   std::vector<std::unique_ptr<DwgObject[]>> m_blocks;
   std::size_t m_count = 0;
   std::unordered_map<std::uint64_t, std::size_t> m_index;  // place by handle

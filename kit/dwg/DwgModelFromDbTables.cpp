@@ -1,6 +1,7 @@
 // Tables and their records, blocks with their entities, the objects of the
 // named objects dictionary and the header variables, as DWG objects.
 #include "DwgModelFromDbParts.h"
+#include "DwgParallel.h"
 
 #include <cstdint>
 #include <cstring>
@@ -290,7 +291,7 @@ std::uint16_t DwgModelMaker::classNumber(const char* dxfName) {
   return 0;
 }
 
-void DwgModelMaker::entityCommon(DwgObject& o, const OdDbEntity* e) {
+void DwgModelMaker::entityCommon(DwgObject& o, const OdDbEntity* e) const {
   DwgEntityCommon& c = o.ent;
   c.layer = h(e->layerId());
   if (!c.layer) c.layer = h(m_db.getLayerZeroId());
@@ -428,12 +429,36 @@ void DwgModelMaker::blocks() {
 void DwgModelMaker::blockEntities(const OdDbBlockTableRecord* block, std::uint64_t bh, unsigned entMode,
                                   DwgBlockHeaderData& header) {
   std::vector<std::uint64_t> added;
-  for (const OdDbObjectId& id : block->entityIds()) {
-    auto ent = odOpen<OdDbEntity>(id);
-    if (!ent) continue;
-    const std::size_t before = m_out.objects.places();
-    if (!addEntity(ent.get(), bh, entMode)) continue;
-    added.push_back(m_out.objects.at(before).handle);
+  // The entities are opened and their kinds told on the usable cores, in
+  // batches; then, in order, plain entities take their place and handle and
+  // the others are added whole; last, the plain ones are filled on the
+  // usable cores.
+  constexpr std::size_t kBatch = 16384;
+  const std::vector<OdDbObjectId>& ids = block->entityIds();
+  std::vector<std::pair<OdDbEntityPtr, PlainEntity>> opened;
+  std::vector<PendingEntity> pending;
+  for (std::size_t start = 0; start < ids.size(); start += kBatch) {
+    opened.assign(std::min(kBatch, ids.size() - start), {});
+    dwgParallelBlocks(opened.size(), 1024, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i) {
+        OdDbEntityPtr ent = odOpen<OdDbEntity>(ids[start + i]);
+        if (ent) opened[i].second = plainEntity(ent.get());
+        opened[i].first = std::move(ent);
+      }
+    });
+    for (auto& [ent, plain] : opened) {
+      if (!ent) continue;
+      const std::size_t before = m_out.objects.places();
+      if (plain.fields) {
+        added.push_back(add(h(ent->objectId()), 0, plain.dxfName, true).handle);
+        noteExtensionDictionary(ent.get());
+        pending.push_back({before, std::move(ent), plain.fields});
+        continue;
+      }
+      if (!addEntity(ent.get(), bh, entMode)) continue;
+      added.push_back(m_out.objects.at(before).handle);
+    }
+    fillPlainEntities(pending, bh, entMode);
   }
   chain(added);
   header.owned = added;
@@ -441,6 +466,20 @@ void DwgModelMaker::blockEntities(const OdDbBlockTableRecord* block, std::uint64
     header.firstEntity = added.front();
     header.lastEntity = added.back();
   }
+}
+
+void DwgModelMaker::fillPlainEntities(std::vector<PendingEntity>& pending, std::uint64_t block, unsigned entMode) {
+  dwgParallelBlocks(pending.size(), 1024, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      const OdDbEntity* e = pending[i].entity.get();
+      DwgObject& o = m_out.objects.at(pending[i].place);
+      entityCommon(o, e);
+      o.ent.entMode = entMode;
+      commonFields(o, e, block);
+      pending[i].fields(*this, e, o);
+    }
+  });
+  pending.clear();
 }
 
 void DwgModelMaker::chain(const std::vector<std::uint64_t>& entities) {
