@@ -8,6 +8,7 @@
 #include "DwgParallel.h"
 #include "OdDbAll.h"
 
+#include <limits>
 #include <unordered_set>
 
 namespace {
@@ -86,16 +87,37 @@ std::string encodeEed(const OdResBuf* rb, const OdResBuf* end, const DwgModelMak
 
 }  // namespace
 
+std::size_t DwgObjectsOut::placeOf(std::uint64_t handle) const {
+  if (handle < m_near.size() && m_near[handle]) return m_near[handle] - 1;
+  if (m_far.empty()) return kNone;
+  const auto it = m_far.find(handle);
+  return it == m_far.end() ? kNone : it->second;
+}
+
+void DwgObjectsOut::setPlace(std::uint64_t handle, std::size_t place) {
+  if (handle < m_near.size() && place < std::numeric_limits<std::uint32_t>::max()) {
+    m_near[handle] = std::uint32_t(place + 1);
+  } else {
+    if (handle < m_near.size()) m_near[handle] = 0;
+    if (place == kNone) m_far.erase(handle);
+    else m_far[handle] = place;
+  }
+}
+
 DwgObject& DwgObjectsOut::append(std::uint64_t handle) {
   if (m_count == m_blocks.size() * kBlock) m_blocks.push_back(std::make_unique<DwgObject[]>(kBlock));
-  m_index.emplace(handle, m_count);
+  setPlace(handle, m_count);
+  ++m_held;
   DwgObject& o = at(m_count++);
   o.handle = handle;
   return o;
 }
 
-void DwgObjectsOut::reserve(std::size_t count) {
-  m_index.reserve(count);
+void DwgObjectsOut::reserve(std::size_t count, std::uint64_t handles) {
+  // The table takes four bytes a handle: no more than a few times what the
+  // objects take.
+  const std::uint64_t nearLimit = std::uint64_t(count) * 16 + 65536;
+  if (handles > m_near.size()) m_near.resize(std::size_t(std::min(handles, nearLimit)), 0);
   const std::size_t made = m_blocks.size();
   const std::size_t blocks = (count + kBlock - 1) / kBlock;
   if (blocks <= made) return;
@@ -106,15 +128,16 @@ void DwgObjectsOut::reserve(std::size_t count) {
 }
 
 DwgObject* DwgObjectsOut::find(std::uint64_t handle) {
-  const auto it = m_index.find(handle);
-  return it == m_index.end() ? nullptr : &at(it->second);
+  const std::size_t place = placeOf(handle);
+  return place == kNone ? nullptr : &at(place);
 }
 
 void DwgObjectsOut::remove(std::uint64_t handle) {
-  const auto it = m_index.find(handle);
-  if (it == m_index.end()) return;
-  at(it->second) = DwgObject();
-  m_index.erase(it);
+  const std::size_t place = placeOf(handle);
+  if (place == kNone) return;
+  at(place) = DwgObject();
+  setPlace(handle, kNone);
+  --m_held;
 }
 
 DwgModelMaker::DwgModelMaker(OdDbDatabase& db, DwgVersion v) : m_db(db), m_v(v) {
@@ -123,7 +146,7 @@ DwgModelMaker::DwgModelMaker(OdDbDatabase& db, DwgVersion v) : m_db(db), m_v(v) 
   m_next = std::max<std::uint64_t>(OdUInt64(db.handseed()), 1);
   // About one written object for each object of the drawing: room for them
   // at once instead of growing step by step.
-  m_out.objects.reserve(db.numObjects() + 64);
+  m_out.objects.reserve(db.numObjects() + 64, m_next + 1024);
 }
 
 int DwgModelMaker::codePage() const { return m_out.model.codePage; }
