@@ -175,8 +175,8 @@ DwgWriteResult odWriteDwg(OdDbDatabase& db, const DwgWriteOptions& options) {
     if (DwgObject& o = m.objects.at(i); o.handle) objects.push_back(&o);
   s.objects.resize(objects.size());
   dwgParallelBlocks(objects.size(), 4096, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i)
-      s.objects[i] = {objects[i]->handle, dwgEncodeObject(*objects[i], v, m.model.codePage)};
+    DwgObjectEncoder encoder(v, m.model.codePage);
+    for (std::size_t i = begin; i < end; ++i) s.objects[i] = {objects[i]->handle, encoder.encode(*objects[i])};
   });
   s.handSeed = m.handSeed;
   s.controls.block = m.tail.blockControl;
