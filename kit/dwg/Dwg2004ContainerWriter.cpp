@@ -41,6 +41,19 @@ struct PageRef {
   std::uint64_t start = 0;     // offset in the section
 };
 
+// A piece of a section as compressed, with the checksum of those bytes
+// its page header keeps.
+struct Packed {
+  std::string bytes;
+  std::uint32_t checksum = 0;
+};
+
+Packed pack(std::string_view piece) {
+  Packed p{dwgCompress2004(piece)};
+  p.checksum = dwgPageChecksum(p.bytes, 0);
+  return p;
+}
+
 struct Section {
   Section(const char* sectionName, std::uint32_t sectionId, std::string bytes, bool keptStored = false)
       : name(sectionName), id(sectionId), data(std::move(bytes)), stored(keptStored) {}
@@ -54,7 +67,7 @@ struct Section {
   // A section whose bytes are not gathered in `data` (the objects): its
   // size, and its pieces compressed ahead.
   std::uint64_t apart = 0;
-  std::vector<std::string> compressed;
+  std::vector<Packed> compressed;
   std::uint64_t size() const { return apart ? apart : data.size(); }
   std::uint32_t pageLimit() const {
     return stored ? std::uint32_t(std::max<std::size_t>(0x80, (data.size() + 0x7F) & ~std::size_t(0x7F)))
@@ -89,11 +102,11 @@ class PageWriter {
   const std::vector<PageEntry>& pages() const { return m_pages; }
   std::string& file() { return m_file; }
 
-  // A data page holding `comp`, the page's data as compressed (or stored).
-  PageRef addDataPage(std::uint32_t sectionId, std::string_view comp, std::uint64_t start) {
+  // A data page holding `comp`, the page's data as compressed (or stored),
+  // whose checksum is `dataChecksum`.
+  PageRef addDataPage(std::uint32_t sectionId, std::string_view comp, std::uint32_t dataChecksum, std::uint64_t start) {
     const std::uint64_t address = m_file.size();
     const std::uint32_t pageSize = std::uint32_t(roundUp32(32 + comp.size()));
-    const std::uint32_t dataChecksum = dwgPageChecksum(comp, 0);
     std::uint32_t head[8] = {kDataPageType,
                              sectionId,
                              std::uint32_t(comp.size()),
@@ -160,7 +173,7 @@ void writeSection(PageWriter& w, Section& sec) {
   if (sec.stored) {
     std::string padded = sec.data;
     padded.resize(sec.pageLimit(), '\0');
-    sec.pages.push_back(w.addDataPage(sec.id, padded, 0));
+    sec.pages.push_back(w.addDataPage(sec.id, padded, dwgPageChecksum(padded, 0), 0));
     return;
   }
   const auto pieces = piecesOf(sec.size());
@@ -168,22 +181,22 @@ void writeSection(PageWriter& w, Section& sec) {
     sec.compressed.resize(pieces.size());
     dwgParallelBlocks(pieces.size(), 8, [&](std::size_t begin, std::size_t end) {
       for (std::size_t i = begin; i < end; ++i)
-        sec.compressed[i] = dwgCompress2004(std::string_view(sec.data).substr(pieces[i].first, pieces[i].second));
+        sec.compressed[i] = pack(std::string_view(sec.data).substr(pieces[i].first, pieces[i].second));
     });
   }
   for (std::size_t i = 0; i < pieces.size(); ++i)
-    sec.pages.push_back(w.addDataPage(sec.id, sec.compressed[i], pieces[i].first));
+    sec.pages.push_back(w.addDataPage(sec.id, sec.compressed[i].bytes, sec.compressed[i].checksum, pieces[i].first));
   sec.compressed = {};
 }
 
 // The objects section as pieces compressed on the usable cores: its bytes,
 // the marker it starts with and then each object's record at `offsets`,
 // are never gathered whole; each piece is gathered from what it spans.
-std::vector<std::string> compressObjects(const DwgWriteSections& s, const std::vector<std::uint64_t>& offsets,
-                                         std::uint64_t size) {
+std::vector<Packed> compressObjects(const DwgWriteSections& s, const std::vector<std::uint64_t>& offsets,
+                                    std::uint64_t size) {
   static constexpr char kMarker[4] = {char(0xCA), 0x0D, 0, 0};  // 0x0DCA, the mark the section starts with
   const auto pieces = piecesOf(size);
-  std::vector<std::string> compressed(pieces.size());
+  std::vector<Packed> compressed(pieces.size());
   dwgParallelBlocks(pieces.size(), 8, [&](std::size_t begin, std::size_t end) {
     std::string piece;
     for (std::size_t i = begin; i < end; ++i) {
@@ -199,7 +212,7 @@ std::vector<std::string> compressObjects(const DwgWriteSections& s, const std::v
         if (from >= offsets[k] + bytes.size()) continue;
         piece.append(std::string_view(bytes).substr(std::size_t(from - offsets[k]), length - piece.size()));
       }
-      compressed[i] = dwgCompress2004(piece);
+      compressed[i] = pack(piece);
     }
   });
   return compressed;
