@@ -174,9 +174,14 @@ DwgWriteResult odWriteDwg(OdDbDatabase& db, const DwgWriteOptions& options) {
   for (std::size_t i = 0; i < m.objects.places(); ++i)
     if (DwgObject& o = m.objects.at(i); o.handle) objects.push_back(&o);
   s.objects.resize(objects.size());
+  // Each object's fields are let go once it is encoded: the memory goes
+  // back to the thread that encodes, for the encoded objects and pages.
   dwgParallelBlocks(objects.size(), 4096, [&](std::size_t begin, std::size_t end) {
     DwgObjectEncoder encoder(v, m.model.codePage);
-    for (std::size_t i = begin; i < end; ++i) s.objects[i] = {objects[i]->handle, encoder.encode(*objects[i])};
+    for (std::size_t i = begin; i < end; ++i) {
+      s.objects[i] = {objects[i]->handle, encoder.encode(*objects[i])};
+      *objects[i] = DwgObject();
+    }
   });
   s.handSeed = m.handSeed;
   s.controls.block = m.tail.blockControl;
