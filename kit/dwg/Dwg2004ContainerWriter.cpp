@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <system_error>
+#include <thread>
 
 #include <zlib.h>
 
@@ -38,7 +41,22 @@ struct PageRef {
   std::uint64_t start = 0;     // offset in the section
 };
 
+// A piece of a section as compressed, with the checksum of those bytes
+// its page header keeps.
+struct Packed {
+  std::string bytes;
+  std::uint32_t checksum = 0;
+};
+
+Packed pack(std::string_view piece) {
+  Packed p{dwgCompress2004(piece)};
+  p.checksum = dwgPageChecksum(p.bytes, 0);
+  return p;
+}
+
 struct Section {
+  Section(const char* sectionName, std::uint32_t sectionId, std::string bytes, bool keptStored = false)
+      : name(sectionName), id(sectionId), data(std::move(bytes)), stored(keptStored) {}
   const char* name;
   std::uint32_t id;
   std::string data;
@@ -46,6 +64,11 @@ struct Section {
   // Kept uncompressed in one page padded to a multiple of 0x80 bytes, as
   // files keep their summary and preview.
   bool stored = false;
+  // A section whose bytes are not gathered in `data` (the objects): its
+  // size, and its pieces compressed ahead.
+  std::uint64_t apart = 0;
+  std::vector<Packed> compressed;
+  std::uint64_t size() const { return apart ? apart : data.size(); }
   std::uint32_t pageLimit() const {
     return stored ? std::uint32_t(std::max<std::size_t>(0x80, (data.size() + 0x7F) & ~std::size_t(0x7F)))
                   : kMaxPageData;
@@ -79,11 +102,11 @@ class PageWriter {
   const std::vector<PageEntry>& pages() const { return m_pages; }
   std::string& file() { return m_file; }
 
-  // A data page holding `comp`, the page's data as compressed (or stored).
-  PageRef addDataPage(std::uint32_t sectionId, std::string_view comp, std::uint64_t start) {
+  // A data page holding `comp`, the page's data as compressed (or stored),
+  // whose checksum is `dataChecksum`.
+  PageRef addDataPage(std::uint32_t sectionId, std::string_view comp, std::uint32_t dataChecksum, std::uint64_t start) {
     const std::uint64_t address = m_file.size();
     const std::uint32_t pageSize = std::uint32_t(roundUp32(32 + comp.size()));
-    const std::uint32_t dataChecksum = dwgPageChecksum(comp, 0);
     std::uint32_t head[8] = {kDataPageType,
                              sectionId,
                              std::uint32_t(comp.size()),
@@ -129,20 +152,11 @@ class PageWriter {
   std::vector<PageEntry> m_pages;
 };
 
-// Cuts a section into pages. The page compression cannot hold fewer than
-// four bytes, so a last piece that small takes four bytes from the one
-// before it.
-// The pieces are compressed on the usable cores, each on its own, then
-// added in order.
-void writeSection(PageWriter& w, Section& sec) {
-  const std::size_t n = sec.data.size();
-  if (sec.stored) {
-    std::string padded = sec.data;
-    padded.resize(sec.pageLimit(), '\0');
-    sec.pages.push_back(w.addDataPage(sec.id, padded, 0));
-    return;
-  }
-  std::vector<std::pair<std::size_t, std::size_t>> pieces;  // start, length
+// The pieces of a section of `n` bytes, as start and length. The page
+// compression cannot hold fewer than four bytes, so a last piece that small
+// takes four bytes from the one before it.
+std::vector<std::pair<std::size_t, std::size_t>> piecesOf(std::size_t n) {
+  std::vector<std::pair<std::size_t, std::size_t>> pieces;
   for (std::size_t at = 0; at < n;) {
     std::size_t len = std::min<std::size_t>(kMaxPageData, n - at);
     std::size_t rest = n - at - len;
@@ -150,13 +164,58 @@ void writeSection(PageWriter& w, Section& sec) {
     pieces.emplace_back(at, len);
     at += len;
   }
-  std::vector<std::string> compressed(pieces.size());
-  dwgParallelBlocks(pieces.size(), 8, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i)
-      compressed[i] = dwgCompress2004(std::string_view(sec.data).substr(pieces[i].first, pieces[i].second));
-  });
+  return pieces;
+}
+
+// Cuts a section into pages. The pieces are compressed on the usable cores,
+// each on its own (unless compressed ahead), then added in order.
+void writeSection(PageWriter& w, Section& sec) {
+  if (sec.stored) {
+    std::string padded = sec.data;
+    padded.resize(sec.pageLimit(), '\0');
+    sec.pages.push_back(w.addDataPage(sec.id, padded, dwgPageChecksum(padded, 0), 0));
+    return;
+  }
+  const auto pieces = piecesOf(sec.size());
+  if (sec.compressed.empty()) {
+    sec.compressed.resize(pieces.size());
+    dwgParallelBlocks(pieces.size(), 8, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i)
+        sec.compressed[i] = pack(std::string_view(sec.data).substr(pieces[i].first, pieces[i].second));
+    });
+  }
   for (std::size_t i = 0; i < pieces.size(); ++i)
-    sec.pages.push_back(w.addDataPage(sec.id, compressed[i], pieces[i].first));
+    sec.pages.push_back(w.addDataPage(sec.id, sec.compressed[i].bytes, sec.compressed[i].checksum, pieces[i].first));
+  sec.compressed = {};
+}
+
+// The objects section as pieces compressed on the usable cores: its bytes,
+// the marker it starts with and then each object's record at `offsets`,
+// are never gathered whole; each piece is gathered from what it spans.
+std::vector<Packed> compressObjects(const DwgWriteSections& s, const std::vector<std::uint64_t>& offsets,
+                                    std::uint64_t size) {
+  static constexpr char kMarker[4] = {char(0xCA), 0x0D, 0, 0};  // 0x0DCA, the mark the section starts with
+  const auto pieces = piecesOf(size);
+  std::vector<Packed> compressed(pieces.size());
+  dwgParallelBlocks(pieces.size(), 8, [&](std::size_t begin, std::size_t end) {
+    std::string piece;
+    for (std::size_t i = begin; i < end; ++i) {
+      const auto [start, length] = pieces[i];
+      piece.clear();
+      if (start < 4) piece.append(kMarker + start, std::min<std::size_t>(4 - start, length));
+      // The first record that ends past the start, then on until the piece is full.
+      std::size_t k = std::size_t(std::upper_bound(offsets.begin(), offsets.end(), start) - offsets.begin());
+      if (k > 0) --k;
+      for (; k < offsets.size() && piece.size() < length; ++k) {
+        const std::string& bytes = s.objects[k].bytes;
+        const std::uint64_t from = std::max<std::uint64_t>(start, offsets[k]);
+        if (from >= offsets[k] + bytes.size()) continue;
+        piece.append(std::string_view(bytes).substr(std::size_t(from - offsets[k]), length - piece.size()));
+      }
+      compressed[i] = pack(piece);
+    }
+  });
+  return compressed;
 }
 
 std::string sectionMap(const std::vector<Section>& sections) {
@@ -183,7 +242,7 @@ std::string sectionMap(const std::vector<Section>& sections) {
   describe(0, 0, kMaxPageData, false, 0, "");
   // Files list the sections from the highest number down.
   for (auto it = sections.rbegin(); it != sections.rend(); ++it) {
-    describe(it->data.size(), std::uint32_t(it->pages.size()), it->pageLimit(), it->stored, it->id, it->name);
+    describe(it->size(), std::uint32_t(it->pages.size()), it->pageLimit(), it->stored, it->id, it->name);
     for (const PageRef& p : it->pages) {
       out.u32(p.id);
       out.u32(p.dataSize);
@@ -260,31 +319,51 @@ std::string encryptedHeader(const MapPlacement& m) {
 std::string write2004(const DwgWriteSections& s) {
   std::vector<Section> sections;
   // The summary and preview come first, as in files of these versions.
-  sections.push_back({"AcDb:SummaryInfo", 8, summaryInfo(s), {}, true});
-  sections.push_back({"AcDb:Preview", 9, emptyPreview(), {}, true});
-  sections.push_back({"AcDb:Header", 1, framedSection(kDwgHeaderStart, kDwgHeaderEnd, s.header, s.version), {}});
-  sections.push_back({"AcDb:AuxHeader", 2, auxHeader(s), {}});
+  sections.push_back({"AcDb:SummaryInfo", 8, summaryInfo(s), true});
+  sections.push_back({"AcDb:Preview", 9, emptyPreview(), true});
+  sections.push_back({"AcDb:Header", 1, framedSection(kDwgHeaderStart, kDwgHeaderEnd, s.header, s.version)});
+  sections.push_back({"AcDb:AuxHeader", 2, auxHeader(s)});
   std::string classes = framedSection(kDwgClassesStart, kDwgClassesEnd, s.classes, s.version);
   classes.append(8, '\0');  // files close the classes with eight zero bytes
-  sections.push_back({"AcDb:Classes", 3, std::move(classes), {}});
-  ByteSink objects;
-  objects.reserve(4 + objectBytes(s));
-  objects.u32(0x0DCA);  // the marker the objects section starts with
-  std::vector<MapEntry> map;
-  map.reserve(s.objects.size());
-  for (const DwgObjectRecord& o : s.objects) {
-    map.push_back({o.handle, objects.size()});
-    objects.bytes(o.bytes);
+  sections.push_back({"AcDb:Classes", 3, std::move(classes)});
+  // Where each object goes in the objects section, after its marker.
+  std::vector<std::uint64_t> offsets(s.objects.size());
+  std::vector<MapEntry> map(s.objects.size());
+  std::uint64_t objectsSize = 4;
+  for (std::size_t i = 0; i < s.objects.size(); ++i) {
+    offsets[i] = objectsSize;
+    map[i] = {s.objects[i].handle, objectsSize};
+    objectsSize += s.objects[i].bytes.size();
   }
-  sections.push_back({"AcDb:Handles", 4, objectMap(std::move(map)), {}});
-  sections.push_back({"AcDb:Template", 5, templateSection(s), {}});
-  sections.push_back({"AcDb:ObjFreeSpace", 6, objectFreeSpace(s, 0), {}});
-  sections.push_back({"AcDb:AcDbObjects", 7, std::move(objects.str()), {}});
-  if (!s.dataStorage.empty()) sections.push_back({"AcDb:AcDsPrototype_1b", 10, s.dataStorage, {}});
+  // The object map is made on a helper thread while the objects are
+  // compressed (here, when no thread can be had).
+  std::string handles;
+  std::exception_ptr mapFailed;
+  {
+    std::jthread mapMaker;
+    auto makeMap = [&]() {
+      try {
+        handles = objectMap(std::move(map));
+      } catch (...) { mapFailed = std::current_exception(); }
+    };
+    try {
+      mapMaker = std::jthread(makeMap);
+    } catch (const std::system_error&) { makeMap(); }
+    Section objects("AcDb:AcDbObjects", 7, {});
+    objects.apart = objectsSize;
+    objects.compressed = compressObjects(s, offsets, objectsSize);
+    mapMaker = {};  // joined
+    if (mapFailed) std::rethrow_exception(mapFailed);
+    sections.push_back({"AcDb:Handles", 4, std::move(handles)});
+    sections.push_back({"AcDb:Template", 5, templateSection(s)});
+    sections.push_back({"AcDb:ObjFreeSpace", 6, objectFreeSpace(s, 0)});
+    sections.push_back(std::move(objects));
+  }
+  if (!s.dataStorage.empty()) sections.push_back({"AcDb:AcDsPrototype_1b", 10, s.dataStorage});
 
   PageWriter w;
   std::size_t total = 0;
-  for (const Section& sec : sections) total += sec.data.size();
+  for (const Section& sec : sections) total += sec.size();
   w.file().reserve(total + total / 8 + 4096);
   for (Section& sec : sections) writeSection(w, sec);
 

@@ -20,6 +20,11 @@ class DwgBitWriter {
   // The bytes written; the last one padded with zero bits.
   const std::string& data() const { return m_data; }
   std::string take() { return std::move(m_data); }
+  // Starts again from no bits, keeping the room the data had.
+  void clear() {
+    m_data.clear();
+    m_bits = 0;
+  }
   // Room for `bytes` bytes in all, so that writing up to there does not
   // move the data.
   void reserve(std::size_t bytes) { m_data.reserve(bytes); }

@@ -5,8 +5,10 @@
 #include "DwgModelFromDb.h"
 
 #include "DwgModelFromDbParts.h"
+#include "DwgParallel.h"
 #include "OdDbAll.h"
 
+#include <limits>
 #include <unordered_set>
 
 namespace {
@@ -85,43 +87,100 @@ std::string encodeEed(const OdResBuf* rb, const OdResBuf* end, const DwgModelMak
 
 }  // namespace
 
+std::size_t DwgObjectsOut::placeOf(std::uint64_t handle) const {
+  if (handle < m_near.size() && m_near[handle]) return m_near[handle] - 1;
+  if (m_far.empty()) return kNone;
+  const auto it = m_far.find(handle);
+  return it == m_far.end() ? kNone : it->second;
+}
+
+void DwgObjectsOut::setPlace(std::uint64_t handle, std::size_t place) {
+  if (handle < m_near.size() && place < std::numeric_limits<std::uint32_t>::max()) {
+    m_near[handle] = std::uint32_t(place + 1);
+  } else {
+    if (handle < m_near.size()) m_near[handle] = 0;
+    if (place == kNone) m_far.erase(handle);
+    else m_far[handle] = place;
+  }
+}
+
+DwgObject& DwgObjectsOut::append(std::uint64_t handle) {
+  if (m_count == m_blocks.size() * kBlock) m_blocks.push_back(std::make_unique<DwgObject[]>(kBlock));
+  setPlace(handle, m_count);
+  ++m_held;
+  DwgObject& o = at(m_count++);
+  o.handle = handle;
+  return o;
+}
+
+void DwgObjectsOut::reserve(std::size_t count, std::uint64_t handles) {
+  // The table takes four bytes a handle: no more than a few times what the
+  // objects take.
+  const std::uint64_t nearLimit = std::uint64_t(count) * 16 + 65536;
+  if (handles > m_near.size()) m_near.resize(std::size_t(std::min(handles, nearLimit)), 0);
+  const std::size_t made = m_blocks.size();
+  const std::size_t blocks = (count + kBlock - 1) / kBlock;
+  if (blocks <= made) return;
+  m_blocks.resize(blocks);
+  dwgParallelBlocks(blocks - made, 1, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = made + begin; i < made + end; ++i) m_blocks[i] = std::make_unique<DwgObject[]>(kBlock);
+  });
+}
+
+DwgObject* DwgObjectsOut::find(std::uint64_t handle) {
+  const std::size_t place = placeOf(handle);
+  return place == kNone ? nullptr : &at(place);
+}
+
+void DwgObjectsOut::remove(std::uint64_t handle) {
+  const std::size_t place = placeOf(handle);
+  if (place == kNone) return;
+  at(place) = DwgObject();
+  setPlace(handle, kNone);
+  --m_held;
+}
+
 DwgModelMaker::DwgModelMaker(OdDbDatabase& db, DwgVersion v) : m_db(db), m_v(v) {
   m_out.model.version = v;
   m_out.model.codePage = dwgCodePageNumber(db.getDWGCODEPAGE());
   m_next = std::max<std::uint64_t>(OdUInt64(db.handseed()), 1);
   // About one written object for each object of the drawing: room for them
   // at once instead of growing step by step.
-  m_used.reserve(db.numObjects() + 64);
-  m_out.model.order.reserve(db.numObjects() + 64);
+  m_out.objects.reserve(db.numObjects() + 64, m_next + 1024);
 }
 
 int DwgModelMaker::codePage() const { return m_out.model.codePage; }
 
 std::uint64_t DwgModelMaker::newHandle() {
-  while (m_used.count(m_next)) ++m_next;
+  while (written(m_next)) ++m_next;
   return m_next++;
 }
 
 DwgObject& DwgModelMaker::add(std::uint64_t handle, std::uint16_t type, std::string dxfName, bool entity) {
-  if (handle == 0 || m_used.count(handle)) handle = newHandle();
-  m_used.insert(handle);
-  DwgObject& o = m_out.model.objects[handle];
-  o.handle = handle;
+  if (handle == 0 || written(handle)) handle = newHandle();
+  DwgObject& o = m_out.objects.append(handle);
   o.type = type;
   o.dxfName = std::move(dxfName);
   o.isEntity = entity;
   o.fieldsRead = true;
-  m_out.model.order.push_back(handle);
   return o;
 }
 
 void DwgModelMaker::common(DwgObject& o, const OdDbObject* obj, std::uint64_t owner) {
+  commonFields(o, obj, owner);
+  if (o.xdict) m_extensionDictionaries.push_back(obj->extensionDictionary());
+}
+
+void DwgModelMaker::noteExtensionDictionary(const OdDbObject* obj) {
+  if (h(obj->extensionDictionary())) m_extensionDictionaries.push_back(obj->extensionDictionary());
+}
+
+void DwgModelMaker::commonFields(DwgObject& o, const OdDbObject* obj, std::uint64_t owner) const {
   o.owner = owner;
   if (!obj) return;
   for (const OdDbObjectId& r : obj->reactorIds())
     if (!r.isNull()) o.reactors.push_back(h(r));
   o.xdict = h(obj->extensionDictionary());
-  if (o.xdict) m_extensionDictionaries.push_back(obj->extensionDictionary());
   OdResBufPtr x = obj->xData();
   for (const OdResBuf* rb = x.get(); rb;) {
     if (rb->restype() != 1001) {
@@ -157,7 +216,9 @@ DwgModelOut DwgModelMaker::run() {
   tieLeaderTexts();
   dropDanglingReferences();
   header();
-  m_out.handSeed = std::max(m_next, m_out.model.objects.empty() ? 1 : m_out.model.objects.rbegin()->first + 1);
+  std::uint64_t largest = 0;
+  for (std::size_t i = 0; i < m_out.objects.places(); ++i) largest = std::max(largest, m_out.objects.at(i).handle);
+  m_out.handSeed = std::max(m_next, largest + 1);
   m_out.model.header.handseed = m_out.handSeed;
   return std::move(m_out);
 }
@@ -170,7 +231,7 @@ void DwgModelMaker::objects() {
     m_extensionDictionaries.clear();
     if (i >= queue.size()) break;
     OdDbObjectId id = queue[i];
-    if (id.isNull() || !seen.insert(h(id)).second || m_used.count(h(id))) continue;
+    if (id.isNull() || !seen.insert(h(id)).second || written(h(id))) continue;
     OdDbObjectPtr obj = id.openObject();
     if (!obj || OdDbEntity::cast(obj.get()) || OdDbSymbolTableRecord::cast(obj.get()) ||
         OdDbSymbolTable::cast(obj.get()))
@@ -182,16 +243,15 @@ void DwgModelMaker::objects() {
 }
 
 void DwgModelMaker::tieLeaderTexts() {
-  auto& objects = m_out.model.objects;
   for (const auto& [handle, hookLine] : m_leaders) {
-    const auto leader = objects.find(handle);
-    const auto* d = leader == objects.end() ? nullptr : dwgFieldsIf<DwgLeaderData>(leader->second.fields);
+    const DwgObject* leader = m_out.objects.find(handle);
+    const auto* d = leader ? dwgFieldsIf<DwgLeaderData>(leader->fields) : nullptr;
     if (!d || !dwgLeaderEndsSlanted(*d)) continue;
-    const auto text = objects.find(d->annotation);
-    if (text == objects.end() || !dwgFieldsIf<DwgMTextData>(text->second.fields)) continue;
+    DwgObject* text = m_out.objects.find(d->annotation);
+    if (!text || !dwgFieldsIf<DwgMTextData>(text->fields)) continue;
     // A drawing read from DXF may have a text that names its leader without
     // the hook line, or a hook line whose text does not name the leader.
-    std::vector<std::uint64_t>& reactors = text->second.reactors;
+    std::vector<std::uint64_t>& reactors = text->reactors;
     const bool tied = std::find(reactors.begin(), reactors.end(), handle) != reactors.end();
     if (tied == hookLine) continue;
     if (hookLine) reactors.push_back(handle);

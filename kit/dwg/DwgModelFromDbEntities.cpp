@@ -9,7 +9,7 @@
 namespace {
 
 // What the table's function fills: the object's type and fields.
-using EntityFields = void (*)(DwgModelMaker& m, const OdDbEntity* ent, DwgObject& o);
+using EntityFields = DwgModelMaker::EntityFields;
 
 DwgPoint3 ocs(const OdGePoint3d& p, const OdGeVector3d& n) { return dwgPoint(odGeWorldToOcs(p, n)); }
 DwgPoint2 ocs2(const OdGePoint3d& p, const OdGeVector3d& n) {
@@ -349,7 +349,23 @@ const EntityEntry* entryOf(const OdDbEntity* e) {
   return nullptr;
 }
 
+void structuredFields(DwgModelMaker& m, const OdDbEntity* e, DwgObject& o) { dwgStructuredEntityFields(m, e, o); }
+
 }  // namespace
+
+DwgModelMaker::PlainEntity DwgModelMaker::plainEntity(const OdDbEntity* e) {
+  // The same choice of kind as addEntity makes.
+  if (OdDbModelerGeometry::cast(e) || OdDbTable::cast(e)) return {};
+  if (const EntityEntry* entry = entryOf(e)) {
+    if (OdDb2dPolyline::cast(e) || OdDb3dPolyline::cast(e) || OdDbPolygonMesh::cast(e) || OdDbPolyFaceMesh::cast(e))
+      return {};
+    if (auto* r = OdDbBlockReference::cast(e); r && !r->attributeList().ids().empty()) return {};
+    return {entry->dxfName, entry->fields};
+  }
+  // Of the other kinds, hatches: their fields need nothing else.
+  if (const char* name = dwgStructuredEntityName(e); name && OdDbHatch::cast(e)) return {name, structuredFields};
+  return {};
+}
 
 bool DwgModelMaker::addEntity(const OdDbEntity* e, std::uint64_t block, unsigned entMode) {
   if (auto* solid = OdDbModelerGeometry::cast(e)) return addModeler(solid, block, entMode);
@@ -372,7 +388,6 @@ bool DwgModelMaker::addEntity(const OdDbEntity* e, std::uint64_t block, unsigned
     return false;
   }
   DwgObject& o = add(h(e->objectId()), 0, entry->dxfName, true);
-  const std::uint64_t handle = o.handle;
   entityCommon(o, e);
   o.ent.entMode = entMode;
   common(o, e, block);
@@ -387,14 +402,13 @@ bool DwgModelMaker::addEntity(const OdDbEntity* e, std::uint64_t block, unsigned
   if (!list) return true;
   std::uint64_t first = 0, last = 0;
   std::vector<std::uint64_t> owned;
-  std::uint64_t seqEnd = addChildren(m_out.model.objects[handle], *list, e, first, last, owned);
-  DwgObject& parent = m_out.model.objects[handle];
-  if (auto* poly = std::get_if<DwgPolylineData>(&parent.fields)) {
+  std::uint64_t seqEnd = addChildren(o, *list, e, first, last, owned);
+  if (auto* poly = std::get_if<DwgPolylineData>(&o.fields)) {
     poly->first = first;
     poly->last = last;
     poly->owned = owned;
     poly->seqEnd = seqEnd;
-  } else if (auto* ins = std::get_if<DwgInsertData>(&parent.fields)) {
+  } else if (auto* ins = std::get_if<DwgInsertData>(&o.fields)) {
     ins->hasAttribs = true;
     ins->first = first;
     ins->last = last;

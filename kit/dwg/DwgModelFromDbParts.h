@@ -38,19 +38,38 @@ class DwgModelMaker {
   std::uint64_t newHandle();
   // A new object in file order; a handle that is zero or taken gets a new one.
   DwgObject& add(std::uint64_t handle, std::uint16_t type, std::string dxfName, bool entity);
-  // Owner, reactors, extension dictionary and extended data.
+  // Owner, reactors, extension dictionary and extended data; the extension
+  // dictionary is noted to be written with the objects.
   void common(DwgObject& o, const OdDbObject* obj, std::uint64_t owner);
-  // Layer, linetype, colour, weight, visibility of an entity.
-  void entityCommon(DwgObject& o, const OdDbEntity* e);
+  // The same fields, without noting the extension dictionary: reads the
+  // object and changes `o` alone.
+  void commonFields(DwgObject& o, const OdDbObject* obj, std::uint64_t owner) const;
+  // Notes the object's extension dictionary, as common() does.
+  void noteExtensionDictionary(const OdDbObject* obj);
+  // Layer, linetype, colour, weight, visibility of an entity; reads the
+  // entity and changes `o` alone.
+  void entityCommon(DwgObject& o, const OdDbEntity* e) const;
   // The number of a class-defined kind, added to the classes when new.
   std::uint16_t classNumber(const char* dxfName);
   void skip(const std::string& kind);
   // Whether the file holds the object of this handle (so far).
-  bool written(std::uint64_t handle) const { return m_used.count(handle) != 0; }
+  bool written(std::uint64_t handle) const { return m_out.objects.contains(handle); }
 
   // Adds the entity and what follows it (vertices, attributes, their end
   // marker); false when its kind is not written.
   bool addEntity(const OdDbEntity* e, std::uint64_t block, unsigned entMode);
+
+  // Entities of the kinds whose fields come from the entity alone and the
+  // handles it names, with no records after it: their place is taken in
+  // file order, and their fields are filled apart, on any thread (only the
+  // entity and its own object are touched).
+  using EntityFields = void (*)(DwgModelMaker& m, const OdDbEntity* e, DwgObject& o);
+  struct PlainEntity {
+    const char* dxfName = nullptr;
+    EntityFields fields = nullptr;
+  };
+  // The name and fields of a plain entity's kind; no fields for other kinds.
+  static PlainEntity plainEntity(const OdDbEntity* e);
 
   // A region, solid or body with its modeler data in the form the version
   // keeps (DwgModelFromDbSolids.cpp); false, and noted, when the version
@@ -73,6 +92,13 @@ class DwgModelMaker {
   void blockEntities(const OdDbBlockTableRecord* block, std::uint64_t blockHandle, unsigned entMode,
                      DwgBlockHeaderData& header);
   void chain(const std::vector<std::uint64_t>& entities);
+  // A plain entity whose place is taken: fills what addEntity would.
+  struct PendingEntity {
+    std::size_t place = 0;
+    OdDbEntityPtr entity;
+    EntityFields fields = nullptr;
+  };
+  void fillPlainEntities(std::vector<PendingEntity>& pending, std::uint64_t block, unsigned entMode);
   void objects();
   bool addObject(const OdDbObject* obj);
   // An object a DXF drawing kept as a proxy, for the kinds the file stores
@@ -100,7 +126,6 @@ class DwgModelMaker {
   DwgVersion m_v;
   DwgModelOut m_out;
   std::uint64_t m_next = 1;
-  std::unordered_set<std::uint64_t> m_used;  // the handles of the objects added
   std::vector<OdDbObjectId> m_extensionDictionaries;
   // Entities and the object each cannot be written without.
   std::vector<std::pair<std::uint64_t, std::uint64_t>> m_needed;

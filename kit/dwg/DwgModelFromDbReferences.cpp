@@ -139,21 +139,19 @@ void cleanObject(const DwgModelMaker& m, std::uint64_t handle, DwgObject& o,
 }  // namespace
 
 void DwgModelMaker::removeEntity(std::uint64_t handle) {
-  auto it = m_out.model.objects.find(handle);
-  if (it == m_out.model.objects.end()) return;
-  const DwgObject removed = std::move(it->second);
-  m_out.model.objects.erase(it);
-  m_used.erase(handle);
-  std::erase(m_out.model.order, handle);
+  DwgObject* found = m_out.objects.find(handle);
+  if (!found) return;
+  const DwgObject removed = std::move(*found);
+  m_out.objects.remove(handle);
   // Its neighbours in the chain of its block (files before 2004), and the
   // block's list of entities.
-  if (auto prev = m_out.model.objects.find(removed.ent.prev); removed.ent.prev && prev != m_out.model.objects.end())
-    prev->second.ent.next = removed.ent.next;
-  if (auto next = m_out.model.objects.find(removed.ent.next); removed.ent.next && next != m_out.model.objects.end())
-    next->second.ent.prev = removed.ent.prev;
-  auto block = m_out.model.objects.find(removed.owner);
-  if (block == m_out.model.objects.end()) return;
-  auto* header = dwgFieldsIf<DwgBlockHeaderData>(block->second.fields);
+  if (DwgObject* prev = removed.ent.prev ? m_out.objects.find(removed.ent.prev) : nullptr)
+    prev->ent.next = removed.ent.next;
+  if (DwgObject* next = removed.ent.next ? m_out.objects.find(removed.ent.next) : nullptr)
+    next->ent.prev = removed.ent.prev;
+  DwgObject* block = m_out.objects.find(removed.owner);
+  if (!block) return;
+  auto* header = dwgFieldsIf<DwgBlockHeaderData>(block->fields);
   if (!header) return;
   std::erase(header->owned, handle);
   if (header->firstEntity == handle) header->firstEntity = removed.ent.next;
@@ -169,26 +167,32 @@ void DwgModelMaker::dropDanglingReferences() {
   // Entities that name an object they cannot do without.
   for (const auto& [entity, needed] : m_needed) {
     if (written(needed) || !written(entity)) continue;
-    const std::string kind = m_out.model.objects[entity].dxfName;
+    const std::string kind = m_out.objects.find(entity)->dxfName;
     removeEntity(entity);
     skip(kind + " (proxy)");
   }
   m_needed.clear();
   // An object whose owner is not written but which a written dictionary
   // lists is owned by that dictionary, so that readers that check the
-  // owner of a dictionary's entries still take it.
+  // owner of a dictionary's entries still take it; of several such
+  // dictionaries, the one with the lowest handle.
   std::map<std::uint64_t, std::uint64_t> listedBy;
-  for (const auto& [handle, o] : m_out.model.objects)
+  for (std::size_t i = 0; i < m_out.objects.places(); ++i) {
+    const DwgObject& o = m_out.objects.at(i);
     if (const auto* d = std::get_if<DwgDictionaryData>(&o.fields))
-      for (std::uint64_t item : d->items) listedBy.emplace(item, handle);
+      for (std::uint64_t item : d->items) {
+        const auto [at, added] = listedBy.emplace(item, o.handle);
+        if (!added && o.handle < at->second) at->second = o.handle;
+      }
+  }
   // Each object is cleaned on its own against the handles written, which
   // stay as they are from here: the objects go in blocks on the usable
   // cores.
-  std::vector<std::pair<std::uint64_t, DwgObject*>> all;
-  all.reserve(m_out.model.objects.size());
-  for (auto& [handle, o] : m_out.model.objects) all.emplace_back(handle, &o);
-  dwgParallelBlocks(all.size(), 4096, [&](std::size_t begin, std::size_t end) {
+  dwgParallelBlocks(m_out.objects.places(), 4096, [&](std::size_t begin, std::size_t end) {
     DwgReferenceCleaner cleaner(*this, m_v);
-    for (std::size_t i = begin; i < end; ++i) cleanObject(*this, all[i].first, *all[i].second, listedBy, cleaner);
+    for (std::size_t i = begin; i < end; ++i) {
+      DwgObject& o = m_out.objects.at(i);
+      if (o.handle) cleanObject(*this, o.handle, o, listedBy, cleaner);
+    }
   });
 }

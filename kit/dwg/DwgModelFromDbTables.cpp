@@ -1,6 +1,7 @@
 // Tables and their records, blocks with their entities, the objects of the
 // named objects dictionary and the header variables, as DWG objects.
 #include "DwgModelFromDbParts.h"
+#include "DwgParallel.h"
 
 #include <cstdint>
 #include <cstring>
@@ -308,7 +309,7 @@ std::uint16_t DwgModelMaker::classNumber(const char* dxfName) {
   return 0;
 }
 
-void DwgModelMaker::entityCommon(DwgObject& o, const OdDbEntity* e) {
+void DwgModelMaker::entityCommon(DwgObject& o, const OdDbEntity* e) const {
   DwgEntityCommon& c = o.ent;
   c.layer = h(e->layerId());
   if (!c.layer) c.layer = h(m_db.getLayerZeroId());
@@ -358,7 +359,7 @@ void DwgModelMaker::tables() {
       auto rec = it->getRecord();
       if (!rec) continue;
       const std::uint64_t rh = h(rec->objectId());
-      auto& control = std::get<DwgControlData>(m_out.model.objects[controlHandle].fields);
+      auto& control = std::get<DwgControlData>(m_out.objects.find(controlHandle)->fields);
       const bool byLayer = rec->objectId() == m_db.getLinetypeByLayerId();
       const bool byBlock = rec->objectId() == m_db.getLinetypeByBlockId();
       if (t.kind == OdDbDatabase::kLinetypeTable && (byLayer || byBlock)) {
@@ -387,7 +388,7 @@ void DwgModelMaker::tables() {
       control.entries.push_back(r.handle);
     }
     if (t.kind == OdDbDatabase::kBlockTable) {
-      auto& data = std::get<DwgControlData>(m_out.model.objects[controlHandle].fields);
+      auto& data = std::get<DwgControlData>(m_out.objects.find(controlHandle)->fields);
       data.entries = entries;
       m_out.model.blockControl = controlHandle;
       m_out.model.modelSpace = data.modelSpace;
@@ -439,19 +440,43 @@ void DwgModelMaker::blocks() {
     if (end) entityCommon(e, end.get());
     else e.ent.layer = h(m_db.getLayerZeroId());
     common(e, end.get(), bh);
-    dwgFieldsEmplace<DwgBlockHeaderData>(m_out.model.objects[bh].fields) = std::move(d);
+    dwgFieldsEmplace<DwgBlockHeaderData>(m_out.objects.find(bh)->fields) = std::move(d);
   }
 }
 
 void DwgModelMaker::blockEntities(const OdDbBlockTableRecord* block, std::uint64_t bh, unsigned entMode,
                                   DwgBlockHeaderData& header) {
   std::vector<std::uint64_t> added;
-  for (const OdDbObjectId& id : block->entityIds()) {
-    auto ent = odOpen<OdDbEntity>(id);
-    if (!ent) continue;
-    std::size_t before = m_out.model.order.size();
-    if (!addEntity(ent.get(), bh, entMode)) continue;
-    added.push_back(m_out.model.order[before]);
+  // The entities are opened and their kinds told on the usable cores, in
+  // batches; then, in order, plain entities take their place and handle and
+  // the others are added whole; last, the plain ones are filled on the
+  // usable cores.
+  constexpr std::size_t kBatch = 16384;
+  const std::vector<OdDbObjectId>& ids = block->entityIds();
+  std::vector<std::pair<OdDbEntityPtr, PlainEntity>> opened;
+  std::vector<PendingEntity> pending;
+  for (std::size_t start = 0; start < ids.size(); start += kBatch) {
+    opened.assign(std::min(kBatch, ids.size() - start), {});
+    dwgParallelBlocks(opened.size(), 1024, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i) {
+        OdDbEntityPtr ent = odOpen<OdDbEntity>(ids[start + i]);
+        if (ent) opened[i].second = plainEntity(ent.get());
+        opened[i].first = std::move(ent);
+      }
+    });
+    for (auto& [ent, plain] : opened) {
+      if (!ent) continue;
+      const std::size_t before = m_out.objects.places();
+      if (plain.fields) {
+        added.push_back(add(h(ent->objectId()), 0, plain.dxfName, true).handle);
+        noteExtensionDictionary(ent.get());
+        pending.push_back({before, std::move(ent), plain.fields});
+        continue;
+      }
+      if (!addEntity(ent.get(), bh, entMode)) continue;
+      added.push_back(m_out.objects.at(before).handle);
+    }
+    fillPlainEntities(pending, bh, entMode);
   }
   chain(added);
   header.owned = added;
@@ -461,12 +486,26 @@ void DwgModelMaker::blockEntities(const OdDbBlockTableRecord* block, std::uint64
   }
 }
 
+void DwgModelMaker::fillPlainEntities(std::vector<PendingEntity>& pending, std::uint64_t block, unsigned entMode) {
+  dwgParallelBlocks(pending.size(), 1024, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      const OdDbEntity* e = pending[i].entity.get();
+      DwgObject& o = m_out.objects.at(pending[i].place);
+      entityCommon(o, e);
+      o.ent.entMode = entMode;
+      commonFields(o, e, block);
+      pending[i].fields(*this, e, o);
+    }
+  });
+  pending.clear();
+}
+
 void DwgModelMaker::chain(const std::vector<std::uint64_t>& entities) {
   // Files before 2004 chain the entities of a block, and the vertices or
   // attributes of an entity; later ones list them.
   if (m_v > DwgVersion::R2000) return;
   for (std::size_t i = 0; i < entities.size(); ++i) {
-    DwgObject& o = m_out.model.objects[entities[i]];
+    DwgObject& o = *m_out.objects.find(entities[i]);
     o.ent.noLinks = false;
     o.ent.prev = i > 0 ? entities[i - 1] : 0;
     o.ent.next = i + 1 < entities.size() ? entities[i + 1] : 0;
@@ -479,9 +518,9 @@ std::uint64_t DwgModelMaker::addChildren(DwgObject& parent, const OdDbVertexList
   for (const OdDbObjectId& id : list.ids()) {
     auto v = odOpen<OdDbEntity>(id);
     if (!v) continue;
-    std::size_t before = m_out.model.order.size();
+    const std::size_t before = m_out.objects.places();
     if (!addEntity(v.get(), ph, 0)) continue;
-    owned.push_back(m_out.model.order[before]);
+    owned.push_back(m_out.objects.at(before).handle);
   }
   chain(owned);
   if (!owned.empty()) {
@@ -719,5 +758,5 @@ void DwgModelMaker::header() {
   // References to objects the file does not hold would dangle.
   for (std::uint64_t* ref : {&t.groupDict, &t.mlineStyleDict, &t.layoutDict, &t.plotStyleDict, &t.materialDict,
                              &t.visualStyleDict, &t.interfereObjVs, &t.interfereVpVs})
-    if (!m_used.count(*ref)) *ref = 0;
+    if (!written(*ref)) *ref = 0;
 }

@@ -100,7 +100,16 @@ void dwgWriteEntityFromMode(DwgObjectStreamsOut& s, const DwgObject& o) {
 }
 
 std::string dwgEncodeObject(DwgObject& o, DwgVersion v, int codePage) {
-  DwgObjectStreamsOut s(v, codePage);
+  DwgObjectEncoder encoder(v, codePage);
+  return encoder.encode(o);
+}
+
+std::string DwgObjectEncoder::encode(DwgObject& o) {
+  DwgObjectStreamsOut& s = m_s;
+  const DwgVersion v = s.dat.version();
+  s.dat.clear();
+  s.str.clear();
+  s.hnd.clear();
   DwgBitWriter& d = s.dat;
   // Most objects fit here; the data then grows without moving.
   d.reserve(256);
@@ -125,15 +134,16 @@ std::string dwgEncodeObject(DwgObject& o, DwgVersion v, int codePage) {
   if (sizeInData) d.patchRL(sizeAt, std::uint32_t(dataBits));
   d.append(s.hnd);
   d.padByte();
-  const std::string body = d.take();
+  const std::string& body = d.data();
 
-  DwgBitWriter record(v, codePage);
   // The size fields (at most 4 and 10 bytes), the body and the checksum.
-  record.reserve(body.size() + 16);
-  record.MS(std::uint32_t(body.size()));
-  if (v >= DwgVersion::R2010) record.UMC(body.size() * 8 - dataBits);
-  record.bytes(body);
-  std::string out = record.take();
+  m_sizes.clear();
+  m_sizes.MS(std::uint32_t(body.size()));
+  if (v >= DwgVersion::R2010) m_sizes.UMC(body.size() * 8 - dataBits);
+  std::string out;
+  out.reserve(m_sizes.data().size() + body.size() + 2);
+  out += m_sizes.data();
+  out += body;
   std::uint16_t crc = dwgCrc16(out, 0xC0C1);
   out.push_back(char(crc & 0xFF));
   out.push_back(char(crc >> 8));

@@ -98,7 +98,8 @@ std::string classesData(const DwgModelOut& m) {
   std::vector<std::int32_t> perType;
   if (v >= DwgVersion::R2004) {
     perType.assign(std::size_t(1) << 16, 0);
-    for (const auto& [h, o] : m.model.objects) ++perType[o.type];
+    for (std::size_t i = 0; i < m.objects.places(); ++i)
+      if (const DwgObject& o = m.objects.at(i); o.handle) ++perType[o.type];
   }
   if (v >= DwgVersion::R2004) {
     int highest = DwgType::FirstClass - 1;
@@ -167,13 +168,20 @@ DwgWriteResult odWriteDwg(OdDbDatabase& db, const DwgWriteOptions& options) {
   s.classes = classesData(m);
   // Each object is encoded from its own fields alone, so they are encoded
   // in blocks on the usable cores, each into its own place in file order.
+  // Places emptied while the objects were gathered are left out.
   std::vector<DwgObject*> objects;
-  objects.reserve(m.model.order.size());
-  for (std::uint64_t h : m.model.order) objects.push_back(&m.model.objects.at(h));
+  objects.reserve(m.objects.size());
+  for (std::size_t i = 0; i < m.objects.places(); ++i)
+    if (DwgObject& o = m.objects.at(i); o.handle) objects.push_back(&o);
   s.objects.resize(objects.size());
+  // Each object's fields are let go once it is encoded: the memory goes
+  // back to the thread that encodes, for the encoded objects and pages.
   dwgParallelBlocks(objects.size(), 4096, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i)
-      s.objects[i] = {m.model.order[i], dwgEncodeObject(*objects[i], v, m.model.codePage)};
+    DwgObjectEncoder encoder(v, m.model.codePage);
+    for (std::size_t i = begin; i < end; ++i) {
+      s.objects[i] = {objects[i]->handle, encoder.encode(*objects[i])};
+      *objects[i] = DwgObject();
+    }
   });
   s.handSeed = m.handSeed;
   s.controls.block = m.tail.blockControl;
@@ -195,7 +203,7 @@ DwgWriteResult odWriteDwg(OdDbDatabase& db, const DwgWriteOptions& options) {
   // the container is written (joined when this ends, also on a throw).
   std::jthread release;
   try {
-    release = std::jthread([done = std::move(m.model.objects)]() mutable { done.clear(); });
+    release = std::jthread([done = std::move(m.objects)]() mutable { done = DwgObjectsOut(); });
   } catch (const std::system_error&) {}  // released here at the end instead
   result.bytes = dwgWriteContainer(s);
   return result;

@@ -65,14 +65,29 @@ void validate(const DwgWriteSections& s) {
       s.dataStorage.size() > kDwgMaxSectionSize)
     invalid("header variables, classes or data storage too large");
   if (s.objects.empty()) invalid("no objects");
-  // The handles sorted show at once whether one is given twice; only then
-  // is the first such object in file order looked for, so that each object
-  // is judged in order as the checks below go.
-  std::vector<std::uint64_t> sorted;
-  sorted.reserve(s.objects.size());
-  for (const DwgObjectRecord& o : s.objects) sorted.push_back(o.handle);
-  if (!std::is_sorted(sorted.begin(), sorted.end())) std::sort(sorted.begin(), sorted.end());
-  const bool twice = std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
+  // Whether a handle is given twice is seen at once, by marking the handles
+  // in a table when they run over a range not much wider than their number
+  // (as a drawing's do), else by sorting them; only then is the first such
+  // object in file order looked for, so that each object is judged in order
+  // as the checks below go.
+  std::uint64_t top = 0;
+  for (const DwgObjectRecord& o : s.objects) top = std::max(top, o.handle);
+  bool twice = false;
+  if (top / 64 <= s.objects.size()) {
+    std::vector<std::uint64_t> marks(std::size_t(top / 64) + 1, 0);
+    for (const DwgObjectRecord& o : s.objects) {
+      std::uint64_t& word = marks[std::size_t(o.handle / 64)];
+      const std::uint64_t bit = std::uint64_t(1) << (o.handle % 64);
+      if (word & bit) twice = true;
+      word |= bit;
+    }
+  } else {
+    std::vector<std::uint64_t> sorted;
+    sorted.reserve(s.objects.size());
+    for (const DwgObjectRecord& o : s.objects) sorted.push_back(o.handle);
+    std::sort(sorted.begin(), sorted.end());
+    twice = std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
+  }
   std::unordered_set<std::uint64_t> seen;
   std::uint64_t total = 0;
   for (const DwgObjectRecord& o : s.objects) {
@@ -82,7 +97,6 @@ void validate(const DwgWriteSections& s) {
     total += o.bytes.size();
     if (total > kDwgMaxSectionSize) invalid("objects larger than a DWG file can hold");
   }
-  std::uint64_t top = sorted.back();
   if (s.handSeed != 0 && (s.handSeed <= top || s.handSeed > kMaxHandle + 1))
     invalid("handle seed not above every object handle");
 }

@@ -376,6 +376,12 @@ TEST(DwgContainerWriter, RefusesInputThatMakesNoValidFile) {
       {"no objects", [](DwgWriteSections& w) { w.objects.clear(); }},
       {"handle 0", [](DwgWriteSections& w) { w.objects[1].handle = 0; }},
       {"handle given twice", [](DwgWriteSections& w) { w.objects[2].handle = 1; }},
+      {"handle given twice, the handles spread far apart",
+       [](DwgWriteSections& w) {
+         w.objects[1].handle = std::uint64_t(1) << 40;
+         w.objects[2].handle = std::uint64_t(1) << 40;
+         w.handSeed = (std::uint64_t(1) << 40) + 1;
+       }},
       {"handle above 2^62", [](DwgWriteSections& w) { w.objects[0].handle = ~std::uint64_t(0); }},
       {"empty object", [](DwgWriteSections& w) { w.objects[2].bytes.clear(); }},
       {"handle seed not above the handles", [](DwgWriteSections& w) { w.handSeed = 0x20; }},
