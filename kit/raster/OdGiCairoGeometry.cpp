@@ -61,8 +61,6 @@ constexpr char32_t kFirstNonLatinChar = 0x370;
 constexpr std::size_t kMaxKeptCoordinates = std::size_t(1) << 19;
 constexpr std::size_t kMaxKeptTexts = std::size_t(1) << 13;
 constexpr std::size_t kMaxKeptImageBytes = std::size_t(1) << 25;
-// Bands per thread, so that a thread with sparse bands still has work.
-constexpr unsigned kBandsPerThread = 4;
 constexpr int kMinBandRows = 16;
 
 // Premultiplied ARGB pixels of the image (top row first) with brightness
@@ -436,12 +434,14 @@ class OdGiCairoGeometry::Painter {
   std::map<std::string, cairo_font_face_t*> m_fallbackFaces;  // owned references, by file and face index
 };
 
-// The bands of one picture: a context per band on the picture's pixels,
-// clipped to the band's rows, and a painter per thread. Thread t draws
-// bands t, t + threads, ...; a band is drawn by one thread at a time.
+// The bands of one picture: a band of rows and a painter per thread, each
+// drawing on its own surface over the picture's pixels. The bands are
+// chosen anew for every recording so that each holds about the same share
+// of its estimated work; a primitive is drawn once by every band it reaches,
+// so the fewer bands a primitive crosses, the less is drawn twice.
 class OdGiCairoGeometry::Bands {
  public:
-  Bands(unsigned char* data, int width, int height, int stride, unsigned threads) {
+  Bands(unsigned char* data, int width, int height, int stride, unsigned threads) : m_width(width), m_height(height) {
     threads = std::max(1u, threads);
 #ifdef _WIN32
     // The Windows build draws on the calling thread: there, bands drawn by
@@ -449,51 +449,39 @@ class OdGiCairoGeometry::Bands {
     // join could fail under Wine.
     threads = 1;
 #endif
-    const int count = std::clamp(height / kMinBandRows, 1, int(threads * kBandsPerThread));
-    for (int b = 0; b < count; ++b) {
-      const int top = int(std::int64_t(height) * b / count), bottom = int(std::int64_t(height) * (b + 1) / count);
-      Band band;
-      band.surface = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_RGB24, width, height, stride);
-      band.cr = cairo_create(band.surface);
-      cairo_set_antialias(band.cr, CAIRO_ANTIALIAS_GOOD);
-      cairo_set_line_cap(band.cr, CAIRO_LINE_CAP_ROUND);
-      cairo_set_line_join(band.cr, CAIRO_LINE_JOIN_ROUND);
-      cairo_rectangle(band.cr, 0, top, width, bottom - top);
-      cairo_clip(band.cr);
-      // Device coordinates are the image's pixels; whole numbers are pixel
-      // centres, so thin lines stay sharp.
-      cairo_translate(band.cr, 0.5, 0.5);
-      band.top = top - 0.5;
-      band.bottom = bottom - 0.5;
-      m_bands.push_back(band);
+    const unsigned count = std::clamp(unsigned(std::max(height / kMinBandRows, 1)), 1u, threads);
+    for (unsigned t = 0; t < count; ++t) {
+      m_surfaces.push_back(cairo_image_surface_create_for_data(data, CAIRO_FORMAT_RGB24, width, height, stride));
+      m_painters.push_back(std::make_unique<Painter>());
     }
-    const unsigned painters = std::min<unsigned>(threads, unsigned(count));
-    for (unsigned t = 0; t < painters; ++t) m_painters.push_back(std::make_unique<Painter>());
   }
   ~Bands() {
     finish();
-    for (Band& band : m_bands) {
-      cairo_destroy(band.cr);
-      cairo_surface_flush(band.surface);
-      cairo_surface_destroy(band.surface);
+    for (cairo_surface_t* surface : m_surfaces) {
+      cairo_surface_flush(surface);
+      cairo_surface_destroy(surface);
     }
   }
   Bands(const Bands&) = delete;
   Bands& operator=(const Bands&) = delete;
 
   // Starts drawing the primitives on other threads (on this one when one
-  // painter draws them all) and returns the recording drawn before,
-  // finished and emptied, to keep the next ones in.
+  // band takes them all) and returns the recording drawn before, finished
+  // and emptied, to keep the next ones in.
   std::unique_ptr<Recording> start(std::unique_ptr<Recording> rec) {
     std::unique_ptr<Recording> done = finish();
     m_drawing = std::move(rec);
     if (!m_drawing || m_drawing->ops.empty()) return done;
-    // One painter draws on this thread: no thread gains anything there.
-    if (m_painters.size() == 1) {
-      work(0);
+    placeBands(*m_drawing);
+    std::vector<unsigned> used;
+    for (unsigned t = 0; t < m_rows.size(); ++t)
+      if (m_rows[t].second > m_rows[t].first) used.push_back(t);
+    // One band draws on this thread: no thread gains anything there.
+    if (used.size() == 1) {
+      work(used.front());
       return done;
     }
-    for (unsigned t = 0; t < m_painters.size(); ++t) {
+    for (unsigned t : used) {
       try {
         m_threads.emplace_back(&Bands::work, this, t);
       } catch (const std::system_error&) {
@@ -514,23 +502,75 @@ class OdGiCairoGeometry::Bands {
   }
 
  private:
-  struct Band {
-    cairo_surface_t* surface;
-    cairo_t* cr;
-    double top, bottom;  // user coordinates of the band's first and past its last row
-  };
-  void work(unsigned t) {
-    const Recording& rec = *m_drawing;
-    for (std::size_t b = t; b < m_bands.size(); b += m_painters.size()) {
-      const Band& band = m_bands[b];
-      for (const Op& op : rec.ops)
-        if (op.bottom >= band.top && op.top <= band.bottom) m_painters[t]->draw(band.cr, op, rec);
+  // A rough share of drawing time: a text costs its characters' glyphs
+  // and a font of its own size and angle, a path its points, an image its
+  // pixels.
+  static double cost(const Op& op, const Recording& rec) {
+    switch (op.kind) {
+      case Op::Kind::Text: return 4.0 * double(1 + rec.texts[op.first].text.size());
+      case Op::Kind::Image: {
+        const ImageOp& image = rec.images[op.first];
+        return 1.0 + double(image.width) * image.height / 1024.0;
+      }
+      default: return 1.0 + double(op.count) / 8.0;
     }
   }
 
-  std::vector<Band> m_bands;
+  // Splits the rows into one band per painter, each with about the same
+  // cost, a primitive's cost counted on the row halfway down its reach.
+  void placeBands(const Recording& rec) {
+    const std::size_t count = m_painters.size();
+    m_rows.assign(count, {0, 0});
+    if (count == 1) {
+      m_rows[0] = {0, m_height};
+      return;
+    }
+    std::vector<double> rowCost(std::size_t(m_height), 0.0);
+    double total = 0;
+    for (const Op& op : rec.ops) {
+      // User coordinates are half a pixel above the rows they land on.
+      const double middle = (op.top + op.bottom) / 2 + 0.5;
+      const int row = std::isfinite(middle) ? int(std::clamp(middle, 0.0, double(m_height - 1))) : m_height / 2;
+      const double c = cost(op, rec);
+      rowCost[std::size_t(row)] += c;
+      total += c;
+    }
+    int row = 0;
+    double sum = 0;
+    for (std::size_t b = 0; b < count; ++b) {
+      const int first = row;
+      const double share = total * double(b + 1) / double(count);
+      if (b + 1 == count) row = m_height;
+      else
+        while (row < m_height && sum < share) sum += rowCost[std::size_t(row++)];
+      m_rows[b] = {first, row};
+    }
+  }
+
+  void work(unsigned t) {
+    const Recording& rec = *m_drawing;
+    const auto [first, last] = m_rows[t];
+    cairo_t* cr = cairo_create(m_surfaces[t]);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_GOOD);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_rectangle(cr, 0, first, m_width, last - first);
+    cairo_clip(cr);
+    // Device coordinates are the image's pixels; whole numbers are pixel
+    // centres, so thin lines stay sharp.
+    cairo_translate(cr, 0.5, 0.5);
+    // User coordinates of the band's first and past its last row.
+    const double top = first - 0.5, bottom = last - 0.5;
+    for (const Op& op : rec.ops)
+      if (op.bottom >= top && op.top <= bottom) m_painters[t]->draw(cr, op, rec);
+    cairo_destroy(cr);
+  }
+
+  int m_width, m_height;
+  std::vector<cairo_surface_t*> m_surfaces;  // one a painter, all on the picture's pixels
   std::vector<std::unique_ptr<Painter>> m_painters;
-  std::unique_ptr<Recording> m_drawing;  // being drawn by m_threads
+  std::vector<std::pair<int, int>> m_rows;  // each painter's first and past its last row
+  std::unique_ptr<Recording> m_drawing;     // being drawn by m_threads
   std::vector<std::thread> m_threads;
 };
 
