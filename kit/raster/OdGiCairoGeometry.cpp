@@ -58,10 +58,13 @@ constexpr char32_t kFirstNonLatinChar = 0x370;
 
 // What is kept before the bands draw it (points, texts and image pixels);
 // the bands draw one such batch while the next is kept.
-constexpr std::size_t kMaxKeptCoordinates = std::size_t(1) << 19;
-constexpr std::size_t kMaxKeptTexts = std::size_t(1) << 13;
+constexpr std::size_t kMaxKeptCoordinates = std::size_t(1) << 17;
+constexpr std::size_t kMaxKeptTexts = std::size_t(1) << 11;
 constexpr std::size_t kMaxKeptImageBytes = std::size_t(1) << 25;
+// Bands of at least this many rows, and at most this many bands (four for
+// each of eight threads, so that a thread with sparse bands still has work).
 constexpr int kMinBandRows = 16;
+constexpr int kMaxBands = 32;
 
 // Premultiplied ARGB pixels of the image (top row first) with brightness
 // and contrast (0 to 100, 50 leaves a channel as it is) and fade (0 to 100,
@@ -434,14 +437,18 @@ class OdGiCairoGeometry::Painter {
   std::map<std::string, cairo_font_face_t*> m_fallbackFaces;  // owned references, by file and face index
 };
 
-// The bands of one picture: a band of rows and a painter per thread, each
-// drawing on its own surface over the picture's pixels. The bands are
-// chosen anew for every recording so that each holds about the same share
-// of its estimated work; a primitive is drawn once by every band it reaches,
-// so the fewer bands a primitive crosses, the less is drawn twice.
+// The bands of one picture: a context per band on the picture's pixels,
+// clipped to the band's rows, and a painter per thread. The bands' rows
+// depend only on the picture's height: a clip's edge may change the
+// anti-aliased pixels beside it, so the picture is the same for any number
+// of threads. Each thread draws a run of neighbouring bands, the runs
+// chosen for every recording so that they hold about the same share of its
+// estimated work; a primitive that reaches several bands of one run is
+// drawn on them one after the other, so that a text's font and glyphs are
+// made once for them all.
 class OdGiCairoGeometry::Bands {
  public:
-  Bands(unsigned char* data, int width, int height, int stride, unsigned threads) : m_width(width), m_height(height) {
+  Bands(unsigned char* data, int width, int height, int stride, unsigned threads) {
     threads = std::max(1u, threads);
 #ifdef _WIN32
     // The Windows build draws on the calling thread: there, bands drawn by
@@ -449,39 +456,54 @@ class OdGiCairoGeometry::Bands {
     // join could fail under Wine.
     threads = 1;
 #endif
-    const unsigned count = std::clamp(unsigned(std::max(height / kMinBandRows, 1)), 1u, threads);
-    for (unsigned t = 0; t < count; ++t) {
-      m_surfaces.push_back(cairo_image_surface_create_for_data(data, CAIRO_FORMAT_RGB24, width, height, stride));
-      m_painters.push_back(std::make_unique<Painter>());
+    const int count = std::clamp(height / kMinBandRows, 1, kMaxBands);
+    for (int b = 0; b < count; ++b) {
+      const int top = int(std::int64_t(height) * b / count), bottom = int(std::int64_t(height) * (b + 1) / count);
+      Band band;
+      band.surface = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_RGB24, width, height, stride);
+      band.cr = cairo_create(band.surface);
+      cairo_set_antialias(band.cr, CAIRO_ANTIALIAS_GOOD);
+      cairo_set_line_cap(band.cr, CAIRO_LINE_CAP_ROUND);
+      cairo_set_line_join(band.cr, CAIRO_LINE_JOIN_ROUND);
+      cairo_rectangle(band.cr, 0, top, width, bottom - top);
+      cairo_clip(band.cr);
+      // Device coordinates are the image's pixels; whole numbers are pixel
+      // centres, so thin lines stay sharp.
+      cairo_translate(band.cr, 0.5, 0.5);
+      band.top = top - 0.5;
+      band.bottom = bottom - 0.5;
+      m_bands.push_back(band);
     }
+    const unsigned painters = std::min<unsigned>(threads, unsigned(count));
+    for (unsigned t = 0; t < painters; ++t) m_painters.push_back(std::make_unique<Painter>());
   }
   ~Bands() {
     finish();
-    for (cairo_surface_t* surface : m_surfaces) {
-      cairo_surface_flush(surface);
-      cairo_surface_destroy(surface);
+    for (Band& band : m_bands) {
+      cairo_destroy(band.cr);
+      cairo_surface_flush(band.surface);
+      cairo_surface_destroy(band.surface);
     }
   }
   Bands(const Bands&) = delete;
   Bands& operator=(const Bands&) = delete;
 
   // Starts drawing the primitives on other threads (on this one when one
-  // band takes them all) and returns the recording drawn before, finished
-  // and emptied, to keep the next ones in.
+  // painter draws them all) and returns the recording drawn before,
+  // finished and emptied, to keep the next ones in.
   std::unique_ptr<Recording> start(std::unique_ptr<Recording> rec) {
     std::unique_ptr<Recording> done = finish();
     m_drawing = std::move(rec);
     if (!m_drawing || m_drawing->ops.empty()) return done;
-    placeBands(*m_drawing);
-    std::vector<unsigned> used;
-    for (unsigned t = 0; t < m_rows.size(); ++t)
-      if (m_rows[t].second > m_rows[t].first) used.push_back(t);
-    // One band draws on this thread: no thread gains anything there.
-    if (used.size() == 1) {
-      work(used.front());
+    // One painter draws on this thread: no thread gains anything there.
+    if (m_painters.size() == 1) {
+      m_runs.assign(1, {0, m_bands.size()});
+      work(0);
       return done;
     }
-    for (unsigned t : used) {
+    placeRuns(*m_drawing);
+    for (unsigned t = 0; t < m_painters.size(); ++t) {
+      if (m_runs[t].first == m_runs[t].second) continue;
       try {
         m_threads.emplace_back(&Bands::work, this, t);
       } catch (const std::system_error&) {
@@ -502,6 +524,14 @@ class OdGiCairoGeometry::Bands {
   }
 
  private:
+  struct Band {
+    cairo_surface_t* surface;
+    cairo_t* cr;
+    double top, bottom;  // user coordinates of the band's first and past its last row
+  };
+
+  static bool reaches(const Op& op, const Band& band) { return op.bottom >= band.top && op.top <= band.bottom; }
+
   // A rough share of drawing time: a text costs its characters' glyphs
   // and a font of its own size and angle, a path its points, an image its
   // pixels.
@@ -516,61 +546,45 @@ class OdGiCairoGeometry::Bands {
     }
   }
 
-  // Splits the rows into one band per painter, each with about the same
-  // cost, a primitive's cost counted on the row halfway down its reach.
-  void placeBands(const Recording& rec) {
-    const std::size_t count = m_painters.size();
-    m_rows.assign(count, {0, 0});
-    if (count == 1) {
-      m_rows[0] = {0, m_height};
-      return;
-    }
-    std::vector<double> rowCost(std::size_t(m_height), 0.0);
+  // Splits the bands into one run of neighbours per painter, each with
+  // about the same share of the cost of the primitives that reach them.
+  void placeRuns(const Recording& rec) {
+    std::vector<double> bandCost(m_bands.size(), 0.0);
     double total = 0;
     for (const Op& op : rec.ops) {
-      // User coordinates are half a pixel above the rows they land on.
-      const double middle = (op.top + op.bottom) / 2 + 0.5;
-      const int row = std::isfinite(middle) ? int(std::clamp(middle, 0.0, double(m_height - 1))) : m_height / 2;
       const double c = cost(op, rec);
-      rowCost[std::size_t(row)] += c;
-      total += c;
+      for (std::size_t b = 0; b < m_bands.size(); ++b)
+        if (reaches(op, m_bands[b])) {
+          bandCost[b] += c;
+          total += c;
+        }
     }
-    int row = 0;
+    const std::size_t runs = m_painters.size();
+    m_runs.assign(runs, {0, 0});
+    std::size_t b = 0;
     double sum = 0;
-    for (std::size_t b = 0; b < count; ++b) {
-      const int first = row;
-      const double share = total * double(b + 1) / double(count);
-      if (b + 1 == count) row = m_height;
+    for (std::size_t r = 0; r < runs; ++r) {
+      const std::size_t first = b;
+      const double share = total * double(r + 1) / double(runs);
+      if (r + 1 == runs) b = m_bands.size();
       else
-        while (row < m_height && sum < share) sum += rowCost[std::size_t(row++)];
-      m_rows[b] = {first, row};
+        while (b < m_bands.size() && sum + bandCost[b] / 2 < share) sum += bandCost[b++];
+      m_runs[r] = {first, b};
     }
   }
 
   void work(unsigned t) {
     const Recording& rec = *m_drawing;
-    const auto [first, last] = m_rows[t];
-    cairo_t* cr = cairo_create(m_surfaces[t]);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_GOOD);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_rectangle(cr, 0, first, m_width, last - first);
-    cairo_clip(cr);
-    // Device coordinates are the image's pixels; whole numbers are pixel
-    // centres, so thin lines stay sharp.
-    cairo_translate(cr, 0.5, 0.5);
-    // User coordinates of the band's first and past its last row.
-    const double top = first - 0.5, bottom = last - 0.5;
+    const auto [first, last] = m_runs[t];
     for (const Op& op : rec.ops)
-      if (op.bottom >= top && op.top <= bottom) m_painters[t]->draw(cr, op, rec);
-    cairo_destroy(cr);
+      for (std::size_t b = first; b < last; ++b)
+        if (reaches(op, m_bands[b])) m_painters[t]->draw(m_bands[b].cr, op, rec);
   }
 
-  int m_width, m_height;
-  std::vector<cairo_surface_t*> m_surfaces;  // one a painter, all on the picture's pixels
+  std::vector<Band> m_bands;
   std::vector<std::unique_ptr<Painter>> m_painters;
-  std::vector<std::pair<int, int>> m_rows;  // each painter's first and past its last row
-  std::unique_ptr<Recording> m_drawing;     // being drawn by m_threads
+  std::vector<std::pair<std::size_t, std::size_t>> m_runs;  // each painter's first and past its last band
+  std::unique_ptr<Recording> m_drawing;                     // being drawn by m_threads
   std::vector<std::thread> m_threads;
 };
 
