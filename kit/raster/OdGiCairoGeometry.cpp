@@ -57,7 +57,8 @@ constexpr double kTextEmsPerChar = 4.0;
 constexpr char32_t kFirstNonLatinChar = 0x370;
 
 // What is kept before the bands draw it (points, texts and image pixels);
-// the bands draw one such batch while the next is kept.
+// the bands draw one such batch while the next is kept, so two are held at
+// once: a few megabytes each.
 constexpr std::size_t kMaxKeptCoordinates = std::size_t(1) << 17;
 constexpr std::size_t kMaxKeptTexts = std::size_t(1) << 11;
 constexpr std::size_t kMaxKeptImageBytes = std::size_t(1) << 25;
@@ -439,9 +440,9 @@ class OdGiCairoGeometry::Painter {
 
 // The bands of one picture: a context per band on the picture's pixels,
 // clipped to the band's rows, and a painter per thread. The bands' rows
-// depend only on the picture's height: a clip's edge may change the
-// anti-aliased pixels beside it, so the picture is the same for any number
-// of threads. Each thread draws a run of neighbouring bands, the runs
+// depend only on the picture's height: the anti-aliased pixels beside a
+// band's edge may depend on where the edge lies, and with the edges fixed
+// the picture is the same for any number of threads. Each thread draws a run of neighbouring bands, the runs
 // chosen for every recording so that they hold about the same share of its
 // estimated work; a primitive that reaches several bands of one run is
 // drawn on them one after the other, so that a text's font and glyphs are
