@@ -57,10 +57,10 @@ constexpr double kTextEmsPerChar = 4.0;
 constexpr char32_t kFirstNonLatinChar = 0x370;
 
 // What is kept before the bands draw it (points, texts and image pixels);
-// the bands draw one such batch while the next is kept, so two are held at
-// once: a few megabytes each.
-constexpr std::size_t kMaxKeptCoordinates = std::size_t(1) << 17;
-constexpr std::size_t kMaxKeptTexts = std::size_t(1) << 11;
+// the bands draw one such batch while the next is kept. Larger batches
+// hold more memory; smaller ones wait more often for the slowest thread.
+constexpr std::size_t kMaxKeptCoordinates = std::size_t(1) << 19;
+constexpr std::size_t kMaxKeptTexts = std::size_t(1) << 13;
 constexpr std::size_t kMaxKeptImageBytes = std::size_t(1) << 25;
 // Bands of at least this many rows, and at most this many bands (four for
 // each of eight threads, so that a thread with sparse bands still has work).
