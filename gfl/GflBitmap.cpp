@@ -1,5 +1,8 @@
 // Bitmap allocation, pixel access, cropping and colour-depth reduction.
 #include <libimagequant.h>
+#ifdef _OPENMP
+#include <omp.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -272,6 +275,27 @@ struct LiqResult {
   void operator()(liq_result* r) const { liq_result_destroy(r); }
 };
 
+// Keeps the OpenMP parallel regions this thread starts on one thread while
+// it lives. libimagequant's idle OpenMP threads spin while they wait and
+// take the processors its serial remapping needs; on one thread the palette
+// and the indices are the same and come sooner.
+class OneOpenMpThread {
+ public:
+#ifdef _OPENMP
+  OneOpenMpThread() : m_previous(omp_get_max_threads()) { omp_set_num_threads(1); }
+  ~OneOpenMpThread() { omp_set_num_threads(m_previous); }
+#else
+  OneOpenMpThread() = default;
+#endif
+  OneOpenMpThread(const OneOpenMpThread&) = delete;
+  OneOpenMpThread& operator=(const OneOpenMpThread&) = delete;
+
+ private:
+#ifdef _OPENMP
+  int m_previous;
+#endif
+};
+
 // Adaptive palette of at most 256 colours, chosen by libimagequant.
 GFL_ERROR toPalette(GFL_BITMAP* src, GFL_BITMAP** dst, GFL_MODE_PARAMS params) {
   if (src->Type == GFL_GREY || src->Type == GFL_COLORS) {
@@ -297,6 +321,7 @@ GFL_ERROR toPalette(GFL_BITMAP* src, GFL_BITMAP** dst, GFL_MODE_PARAMS params) {
       p[2] = b;
       p[3] = 255;
     }
+  const OneOpenMpThread oneThread;
   std::unique_ptr<liq_attr, LiqAttr> attr(liq_attr_create());
   if (!attr) return GFL_ERROR_NO_MEMORY;
   liq_set_max_colors(attr.get(), 256);

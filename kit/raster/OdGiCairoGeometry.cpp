@@ -57,13 +57,15 @@ constexpr double kTextEmsPerChar = 4.0;
 constexpr char32_t kFirstNonLatinChar = 0x370;
 
 // What is kept before the bands draw it (points, texts and image pixels);
-// the bands draw one such batch while the next is kept.
+// the bands draw one such batch while the next is kept. Larger batches
+// hold more memory; smaller ones wait more often for the slowest thread.
 constexpr std::size_t kMaxKeptCoordinates = std::size_t(1) << 19;
 constexpr std::size_t kMaxKeptTexts = std::size_t(1) << 13;
 constexpr std::size_t kMaxKeptImageBytes = std::size_t(1) << 25;
-// Bands per thread, so that a thread with sparse bands still has work.
-constexpr unsigned kBandsPerThread = 4;
+// Bands of at least this many rows, and at most this many bands (four for
+// each of eight threads, so that a thread with sparse bands still has work).
 constexpr int kMinBandRows = 16;
+constexpr int kMaxBands = 32;
 
 // Premultiplied ARGB pixels of the image (top row first) with brightness
 // and contrast (0 to 100, 50 leaves a channel as it is) and fade (0 to 100,
@@ -437,8 +439,14 @@ class OdGiCairoGeometry::Painter {
 };
 
 // The bands of one picture: a context per band on the picture's pixels,
-// clipped to the band's rows, and a painter per thread. Thread t draws
-// bands t, t + threads, ...; a band is drawn by one thread at a time.
+// clipped to the band's rows, and a painter per thread. The bands' rows
+// depend only on the picture's height: the anti-aliased pixels beside a
+// band's edge may depend on where the edge lies, and with the edges fixed
+// the picture is the same for any number of threads. Each thread draws a run of neighbouring bands, the runs
+// chosen for every recording so that they hold about the same share of its
+// estimated work; a primitive that reaches several bands of one run is
+// drawn on them one after the other, so that a text's font and glyphs are
+// made once for them all.
 class OdGiCairoGeometry::Bands {
  public:
   Bands(unsigned char* data, int width, int height, int stride, unsigned threads) {
@@ -449,7 +457,7 @@ class OdGiCairoGeometry::Bands {
     // join could fail under Wine.
     threads = 1;
 #endif
-    const int count = std::clamp(height / kMinBandRows, 1, int(threads * kBandsPerThread));
+    const int count = std::clamp(height / kMinBandRows, 1, kMaxBands);
     for (int b = 0; b < count; ++b) {
       const int top = int(std::int64_t(height) * b / count), bottom = int(std::int64_t(height) * (b + 1) / count);
       Band band;
@@ -490,10 +498,13 @@ class OdGiCairoGeometry::Bands {
     if (!m_drawing || m_drawing->ops.empty()) return done;
     // One painter draws on this thread: no thread gains anything there.
     if (m_painters.size() == 1) {
+      m_runs.assign(1, {0, m_bands.size()});
       work(0);
       return done;
     }
+    placeRuns(*m_drawing);
     for (unsigned t = 0; t < m_painters.size(); ++t) {
+      if (m_runs[t].first == m_runs[t].second) continue;
       try {
         m_threads.emplace_back(&Bands::work, this, t);
       } catch (const std::system_error&) {
@@ -519,18 +530,62 @@ class OdGiCairoGeometry::Bands {
     cairo_t* cr;
     double top, bottom;  // user coordinates of the band's first and past its last row
   };
+
+  static bool reaches(const Op& op, const Band& band) { return op.bottom >= band.top && op.top <= band.bottom; }
+
+  // A rough share of drawing time: a text costs its characters' glyphs
+  // and a font of its own size and angle, a path its points, an image its
+  // pixels.
+  static double cost(const Op& op, const Recording& rec) {
+    switch (op.kind) {
+      case Op::Kind::Text: return 4.0 * double(1 + rec.texts[op.first].text.size());
+      case Op::Kind::Image: {
+        const ImageOp& image = rec.images[op.first];
+        return 1.0 + double(image.width) * image.height / 1024.0;
+      }
+      default: return 1.0 + double(op.count) / 8.0;
+    }
+  }
+
+  // Splits the bands into one run of neighbours per painter, each with
+  // about the same share of the cost of the primitives that reach them.
+  void placeRuns(const Recording& rec) {
+    std::vector<double> bandCost(m_bands.size(), 0.0);
+    double total = 0;
+    for (const Op& op : rec.ops) {
+      const double c = cost(op, rec);
+      for (std::size_t b = 0; b < m_bands.size(); ++b)
+        if (reaches(op, m_bands[b])) {
+          bandCost[b] += c;
+          total += c;
+        }
+    }
+    const std::size_t runs = m_painters.size();
+    m_runs.assign(runs, {0, 0});
+    std::size_t b = 0;
+    double sum = 0;
+    for (std::size_t r = 0; r < runs; ++r) {
+      const std::size_t first = b;
+      const double share = total * double(r + 1) / double(runs);
+      if (r + 1 == runs) b = m_bands.size();
+      else
+        while (b < m_bands.size() && sum + bandCost[b] / 2 < share) sum += bandCost[b++];
+      m_runs[r] = {first, b};
+    }
+  }
+
   void work(unsigned t) {
     const Recording& rec = *m_drawing;
-    for (std::size_t b = t; b < m_bands.size(); b += m_painters.size()) {
-      const Band& band = m_bands[b];
-      for (const Op& op : rec.ops)
-        if (op.bottom >= band.top && op.top <= band.bottom) m_painters[t]->draw(band.cr, op, rec);
-    }
+    const auto [first, last] = m_runs[t];
+    for (const Op& op : rec.ops)
+      for (std::size_t b = first; b < last; ++b)
+        if (reaches(op, m_bands[b])) m_painters[t]->draw(m_bands[b].cr, op, rec);
   }
 
   std::vector<Band> m_bands;
   std::vector<std::unique_ptr<Painter>> m_painters;
-  std::unique_ptr<Recording> m_drawing;  // being drawn by m_threads
+  std::vector<std::pair<std::size_t, std::size_t>> m_runs;  // each painter's first and past its last band
+  std::unique_ptr<Recording> m_drawing;                     // being drawn by m_threads
   std::vector<std::thread> m_threads;
 };
 

@@ -5,6 +5,9 @@
 #include <memory>
 #include <new>
 #include <thread>
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include "OdGsBaseVectorizeViewDef.h"
 #include "OdRxDictionary.h"
@@ -45,6 +48,18 @@ class OdGsBitmapView : public OdGsBaseVectorizeViewDef {
   OdGsBitmapDevice& m_device;
 };
 
+// The processors this process may run on: those of its affinity mask where
+// the system gives one, so that a run kept to some cores (taskset) draws
+// with as many threads; else every processor of the machine.
+unsigned usableProcessors() {
+#ifdef __linux__
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return unsigned(CPU_COUNT(&set));
+#endif
+  return std::thread::hardware_concurrency();
+}
+
 struct SurfaceDeleter {
   void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
 };
@@ -54,7 +69,7 @@ struct ContextDeleter {
 
 }  // namespace
 
-OdGsBitmapDevice::OdGsBitmapDevice() : m_threads(std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads)) {
+OdGsBitmapDevice::OdGsBitmapDevice() : m_threads(std::clamp(usableProcessors(), 1u, kMaxThreads)) {
   properties()->putAt(kBitPerPixel, odVariant(OdUInt32(24)));
 }
 

@@ -23,8 +23,8 @@ class OdGsBitmapDevice : public OdGsBaseVectorizeDevice {
   void update(OdGsDCRect* pUpdatedRect = nullptr) override;
 
   OdGiCairoGeometry& geometry() { return m_geometry; }
-  // Threads that draw the picture (by default one per core, at most
-  // kMaxThreads); the picture is the same for any number.
+  // Threads that draw the picture (by default one per core the process may
+  // run on, at most kMaxThreads); the picture is the same for any number.
   static constexpr unsigned kMaxThreads = 8;
   void setThreads(unsigned threads) { m_threads = threads < 1 ? 1 : threads; }
   // The last rendered picture, or null.
