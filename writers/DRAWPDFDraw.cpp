@@ -138,36 +138,38 @@ bool DRAWPDF::OutputLines(PdfDocument& doc, const SegmentList& lines) {
 }
 
 bool DRAWPDF::OutputArcs(PdfDocument& doc, const ArcList& arcs) {
+  PdfPageContent& content = *pageContent_;
+  content.take();
   bool drawn = false;
   double previousWidth = -1;
   for (const ArcRecord& arc : arcs) {
     if (arc.lineWidth != previousWidth) {
       SetPageLineWidth(doc, arc.lineWidth);
+      content.take();
       previousWidth = arc.lineWidth;
     }
     double radius = arc.radius * pageFactor_;
     double sweep = std::min(arc.endAngle - arc.startAngle, 360.0);
     if (!finite(arc.cx, arc.cy) || !std::isfinite(radius) || radius <= 0 || !(sweep >= kMinArcSweep)) continue;
-    // libHaru measures clockwise from the upward vertical; the captured arc
-    // runs counter-clockwise from the x axis, so it is drawn from its end.
+    // The page's arcs are measured clockwise from the upward vertical; the
+    // captured arc runs counter-clockwise from the x axis, so it is drawn
+    // from its end.
     double a1 = 90.0 - arc.endAngle;
     if (a1 < 0) a1 += 360.0 * std::ceil(-a1 / 360.0);
     double endRad = arc.endAngle * kDegreesToRadians;
     float cx = float(pageX(arc.cx));
     float cy = float(pageY(arc.cy));
     traceLine("Output Arc");
-    doc.check(
-        HPDF_Page_MoveTo(pdfPage, HPDF_REAL(cx + radius * std::cos(endRad)), HPDF_REAL(cy + radius * std::sin(endRad))),
-        "Page_MoveTo");
-    // libHaru refuses a sweep of a full turn: such an arc is drawn as two halves.
+    content.moveTo(HPDF_REAL(cx + radius * std::cos(endRad)), HPDF_REAL(cy + radius * std::sin(endRad)));
+    // An arc of a full turn is drawn as two halves, as one arc may not turn
+    // that far.
     if (sweep >= 360.0 - kMinArcSweep) {
-      doc.check(HPDF_Page_Arc(pdfPage, cx, cy, HPDF_REAL(radius), HPDF_REAL(a1), HPDF_REAL(a1 + 180.0)), "Page_Arc");
-      doc.check(HPDF_Page_Arc(pdfPage, cx, cy, HPDF_REAL(radius), HPDF_REAL(a1 + 180.0), HPDF_REAL(a1 + 360.0)),
-                "Page_Arc");
+      content.arc(cx, cy, HPDF_REAL(radius), HPDF_REAL(a1), HPDF_REAL(a1 + 180.0), true);
+      content.arc(cx, cy, HPDF_REAL(radius), HPDF_REAL(a1 + 180.0), HPDF_REAL(a1 + 360.0), true);
     } else {
-      doc.check(HPDF_Page_Arc(pdfPage, cx, cy, HPDF_REAL(radius), HPDF_REAL(a1), HPDF_REAL(a1 + sweep)), "Page_Arc");
+      content.arc(cx, cy, HPDF_REAL(radius), HPDF_REAL(a1), HPDF_REAL(a1 + sweep), true);
     }
-    doc.check(HPDF_Page_Stroke(pdfPage), "Page_Stroke");
+    content.stroke();
     drawn = true;
   }
   traceLine("Done with Output Arcs");
@@ -184,6 +186,8 @@ bool DRAWPDF::OutputCircleGroups(PdfDocument& doc, EllipseList circles) {
 }
 
 bool DRAWPDF::OutputCircles(PdfDocument& doc, EllipseList& circles, double width) {
+  PdfPageContent& content = *pageContent_;
+  content.take();
   bool drawn = false;
   bool widthSet = false;
   for (EllipseRecord& circle : circles) {
@@ -194,13 +198,13 @@ bool DRAWPDF::OutputCircles(PdfDocument& doc, EllipseList& circles, double width
       continue;
     if (!widthSet) {
       SetPageLineWidth(doc, width);
+      content.take();
       widthSet = true;
     }
     double r = circle.rx * pageFactor_;
-    doc.check(HPDF_Page_MoveTo(pdfPage, HPDF_REAL(pageX(circle.cx) + r), HPDF_REAL(pageY(circle.cy))), "Page_MoveTo");
-    doc.check(HPDF_Page_Circle(pdfPage, HPDF_REAL(pageX(circle.cx)), HPDF_REAL(pageY(circle.cy)), HPDF_REAL(r)),
-              "Page_Circle");
-    doc.check(HPDF_Page_Stroke(pdfPage), "Page_Stroke");
+    content.moveTo(HPDF_REAL(pageX(circle.cx) + r), HPDF_REAL(pageY(circle.cy)));
+    content.circle(HPDF_REAL(pageX(circle.cx)), HPDF_REAL(pageY(circle.cy)), HPDF_REAL(r));
+    content.stroke();
     drawn = true;
   }
   return drawn;

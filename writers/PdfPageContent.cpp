@@ -162,6 +162,100 @@ void PdfPageContent::point(float x, float y, std::string_view op) {
   append(op);
 }
 
+namespace {
+
+// libHaru's constants for curves: the control point distance of a quarter
+// circle as a part of the radius, and its value of pi.
+constexpr float kKappa = 0.552f;
+constexpr float kPi = 3.14159f;
+
+// Numbers with a space after each and the operator last, in one piece.
+struct OperatorLine {
+  char text[6 * (HPDF_REAL_LEN + 1) + 4];
+  char* end = text;
+  void number(float value) {
+    end = PdfPageContent::formatReal(end, value);
+    *end++ = ' ';
+  }
+  std::string_view finish(std::string_view op) {
+    std::memcpy(end - 1, op.data(), op.size());
+    return {text, std::size_t(end - 1 - text) + op.size()};
+  }
+};
+
+}  // namespace
+
+void PdfPageContent::circle(float x, float y, float radius) {
+  // Every value in float, as libHaru computes it from its float arguments.
+  const float k = radius * kKappa;
+  OperatorLine start;
+  start.number(x - radius);
+  start.number(y);
+  append(start.finish(" m\n"));
+  const float curves[4][6] = {
+      {x - radius, y + k, x - k, y + radius, x, y + radius},
+      {x + k, y + radius, x + radius, y + k, x + radius, y},
+      {x + radius, y - k, x + k, y - radius, x, y - radius},
+      {x - k, y - radius, x - radius, y - k, x - radius, y},
+  };
+  for (const auto& curve : curves) {
+    OperatorLine line;
+    for (float value : curve) line.number(value);
+    append(line.finish(" c\n"));
+  }
+}
+
+void PdfPageContent::arc(float x, float y, float radius, float angle1, float angle2, bool pathOpen) {
+  // The steps and types follow libHaru's, so that the numbers come out the
+  // same: angles in float, whole quarters first, the rest last.
+  while (angle1 < 0 || angle2 < 0) {
+    angle1 = angle1 + 360;
+    angle2 = angle2 + 360;
+  }
+  bool joined = false;
+  for (;;) {
+    if (std::fabs(double(angle2 - angle1)) <= 90) {
+      arcPiece(x, y, radius, angle1, angle2, joined, pathOpen);
+      return;
+    }
+    const float next = angle2 > angle1 ? angle1 + 90 : angle1 - 90;
+    arcPiece(x, y, radius, angle1, next, joined, pathOpen);
+    pathOpen = true;
+    angle1 = next;
+    if (std::fabs(double(angle1 - angle2)) < 0.1) break;
+    joined = true;
+  }
+}
+
+void PdfPageContent::arcPiece(float x, float y, float radius, float angle1, float angle2, bool joined, bool pathOpen) {
+  // The piece's end points on the circle, its control points where the
+  // tangents meet at the thirds, turned to the piece's middle direction.
+  const double turn = (90 - double(angle1 + angle2) / 2) / 180 * double(kPi);
+  const double half = double(angle2 - angle1) / 2 / 180 * double(kPi);
+  const double r = radius;
+  const double rx0 = r * std::cos(half);
+  const double ry0 = r * std::sin(half);
+  const double rx2 = (r * 4.0 - rx0) / 3.0;
+  const double ry2 = ((r * 1.0 - rx0) * (rx0 - r * 3.0)) / (3.0 * ry0);
+  const double rx1 = rx2, ry1 = -ry2, rx3 = rx0, ry3 = -ry0;
+  const double c = std::cos(turn), s = std::sin(turn);
+  const double px = x, py = y;
+  if (!joined) {
+    OperatorLine start;
+    start.number(float(rx0 * c - ry0 * s + px));
+    start.number(float(rx0 * s + ry0 * c + py));
+    append(start.finish(pathOpen ? " l\n" : " m\n"));
+  }
+  OperatorLine line;
+  line.number(float(rx1 * c - ry1 * s + px));
+  line.number(float(rx1 * s + ry1 * c + py));
+  line.number(float(rx2 * c - ry2 * s + px));
+  line.number(float(rx2 * s + ry2 * c + py));
+  line.number(float(rx3 * c - ry3 * s + px));
+  line.number(float(rx3 * s + ry3 * c + py));
+  append(line.finish(" c\n"));
+}
+
 void PdfPageContent::startSlice(bool last) {
   // A bounded number of slices are deflated at once, so that a page drawn
   // faster than it is deflated does not pile up its text in memory.

@@ -1,8 +1,9 @@
 // The content stream of one PDF page, built beside libHaru's page stream.
 //
-// Path operators (m, l, S, f*) are formatted straight into a buffer with
-// libHaru's own number format, instead of one library call per point; what
-// libHaru itself writes to the page (colours, widths, arcs, circles, texts) is
+// Path operators (m, l, c, S, f*) are formatted straight into a buffer with
+// libHaru's own number format and, for circles and arcs, its own curve
+// arithmetic, instead of one library call per point; what libHaru itself
+// writes to the page (colours, widths, texts) is
 // moved over in order by take(). Every full slice of the buffer is deflated on
 // a worker thread while the page is still being drawn, so the uncompressed
 // page never lies in memory whole. finish() joins the slices into one zlib
@@ -42,6 +43,14 @@ class PdfPageContent {
   void moveTo(float x, float y) { point(x, y, " m\n"); }
   void lineTo(float x, float y) { point(x, y, " l\n"); }
   void stroke() { append("S\n"); }
+  // A full circle as libHaru's HPDF_Page_Circle writes it: a move to the
+  // leftmost point, then four Bezier quarters counter-clockwise from there.
+  void circle(float x, float y, float radius);
+  // An arc as libHaru's HPDF_Page_Arc writes it: angles in degrees clockwise
+  // from the upward vertical, less than a full turn apart, cut into pieces
+  // of at most a quarter turn. Its first point continues an open path with a
+  // line (pathOpen) or starts a subpath.
+  void arc(float x, float y, float radius, float angle1, float angle2, bool pathOpen);
   void evenOddFill() { append("f*\n"); }
 
   // Deflates the rest and gives the page its finished stream. Throws
@@ -67,6 +76,8 @@ class PdfPageContent {
 
  private:
   void point(float x, float y, std::string_view op);
+  // One arc piece of at most a quarter turn, as a Bezier curve.
+  void arcPiece(float x, float y, float radius, float angle1, float angle2, bool joined, bool pathOpen);
   void append(std::string_view text) {
     buffer_.append(text);
     if (deflateHere_ && buffer_.size() >= kSliceSize) startSlice(false);
