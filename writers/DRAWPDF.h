@@ -71,7 +71,7 @@ class DRAWPDF : public TRANS_BASE2 {
   void WriteDocument(PdfDocument& doc);
   void StandardizeLayerNames();
   void OutputPages(PdfDocument& doc);
-  void OutputLayers(PdfDocument& doc, const LayerList& layers, int pass);
+  void OutputLayers(PdfDocument& doc, LayerList& layers, int pass);
 
   // Drawing operations on the current page.
   void SetOutputColor(PdfDocument& doc, int colorIndex);
@@ -80,7 +80,7 @@ class DRAWPDF : public TRANS_BASE2 {
   bool OutputPathList(PdfDocument& doc, const PathList& paths, bool fill);
   bool OutputLines(PdfDocument& doc, const SegmentList& lines);
   bool OutputArcs(PdfDocument& doc, const ArcList& arcs);
-  bool OutputCircleGroups(PdfDocument& doc, EllipseList circles);
+  bool OutputCircleGroups(PdfDocument& doc, EllipseList& circles);
   bool OutputCircles(PdfDocument& doc, EllipseList& circles, double width);
   bool OutputFontGroups(PdfDocument& doc, const FontGroupList& groups);
   bool OutputTexts(PdfDocument& doc, const std::vector<TextItem>& texts, double size);

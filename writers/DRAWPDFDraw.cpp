@@ -176,7 +176,7 @@ bool DRAWPDF::OutputArcs(PdfDocument& doc, const ArcList& arcs) {
   return drawn;
 }
 
-bool DRAWPDF::OutputCircleGroups(PdfDocument& doc, EllipseList circles) {
+bool DRAWPDF::OutputCircleGroups(PdfDocument& doc, EllipseList& circles) {
   bool drawn = false;
   for (auto& circle : circles) circle.bWritten = false;
   for (std::size_t i = 0; i < circles.size(); ++i) {
