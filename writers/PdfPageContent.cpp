@@ -1,5 +1,6 @@
 #include "PdfPageContent.h"
 
+#include <hpdf_conf.h>
 #include <hpdf_objects.h>
 #include <hpdf_pages.h>
 #include <hpdf_streams.h>
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <stdexcept>
 #include <thread>
 
@@ -31,10 +33,10 @@ PdfPageContent::Slice deflateSlice(std::string input, bool last) {
     throw std::runtime_error("zlib could not start deflating the page");
   zs.next_in = reinterpret_cast<Bytef*>(input.data());
   zs.avail_in = uInt(input.size());
-  // Path operators deflate to a fifth or so: a third is room enough as a
-  // start (the buffer grows when not), and slices being deflated at once do
-  // not each hold a buffer as large as their input.
-  slice.data.resize(input.size() / 3 + 4096);
+  // Path operators deflate to two fifths or less at this effort: half is
+  // room enough as a start (the buffer grows when not), and slices being
+  // deflated at once do not each hold a buffer as large as their input.
+  slice.data.resize(input.size() / 2 + 4096);
   std::size_t produced = 0;
   int status = Z_OK;
   const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
@@ -49,30 +51,21 @@ PdfPageContent::Slice deflateSlice(std::string input, bool last) {
   }
   deflateEnd(&zs);
   if (status == Z_STREAM_ERROR) throw std::runtime_error("zlib could not deflate the page");
-  // The buffer was sized for the worst case; the page keeps every slice
-  // until it is finished, so each keeps only what it holds.
   slice.data.resize(produced);
-  slice.data.shrink_to_fit();
   return slice;
 }
 
 unsigned maxSlicesInFlight() { return std::max(2u, std::thread::hardware_concurrency()); }
 
-// Writes the zlib stream around the slices: header, the slices in order (each
-// freed once written), the checksum of the whole.
-template <class Write> bool writeSlices(Write write, std::vector<std::future<PdfPageContent::Slice>>& slices) {
-  // Deflate with a 32 KiB window, the "fast" effort class (levels 2 to 5),
-  // and the header's check bits.
-  bool ok = write(std::string{char(0x78), char(0x5E)});
-  uLong adler = adler32(0, nullptr, 0);
-  for (auto& pending : slices) {
-    PdfPageContent::Slice slice = pending.get();
-    ok = ok && write(slice.data);
-    adler = adler32_combine(adler, slice.adler, z_off_t(slice.length));
-  }
+// The first two bytes of the zlib stream: deflate with a 32 KiB window, the
+// "fast" effort class (levels 2 to 5), and the header's check bits.
+constexpr std::string_view kZlibHeader{"\x78\x5E", 2};
+
+// The last four bytes: the checksum of the whole text, high byte first.
+std::string zlibTrailer(uLong adler) {
   std::string trailer;
   for (int shift = 24; shift >= 0; shift -= 8) trailer += char((adler >> shift) & 0xFF);
-  return ok && write(trailer);
+  return trailer;
 }
 
 // libHaru writes a stream's /Filter entry from the stream's own filter flags
@@ -89,6 +82,14 @@ PdfPageContent::PdfPageContent(HPDF_Page page)
     : page_(page),
       stream_(static_cast<HPDF_PageAttr>(page->attr)->stream),
       deflateHere_(static_cast<HPDF_PageAttr>(page->attr)->contents->write_fn == nullptr) {
+  if (deflateHere_) {
+    // libHaru writes its operators to a stream of their own, taken from by
+    // take(); the page's stream receives the deflated slices as they are
+    // done, so that each is let go at once.
+    operators_ = HPDF_MemStream_New(page->mmgr, HPDF_STREAM_BUF_SIZ);
+    if (!operators_) throw std::runtime_error("the page content could not be started");
+    static_cast<HPDF_PageAttr>(page->attr)->stream = operators_;
+  }
   buffer_.reserve(kSliceSize + 4096);
 }
 
@@ -96,17 +97,36 @@ PdfPageContent::~PdfPageContent() {
   for (auto& slice : slices_) {
     if (slice.valid()) slice.wait();
   }
+  if (operators_) {
+    static_cast<HPDF_PageAttr>(page_->attr)->stream = stream_;
+    HPDF_Stream_Free(operators_);
+  }
+}
+
+void PdfPageContent::store(std::string_view bytes) {
+  if (HPDF_Stream_Write(stream_, reinterpret_cast<const HPDF_BYTE*>(bytes.data()), HPDF_UINT(bytes.size())) != HPDF_OK)
+    throw std::runtime_error("the page content could not be stored");
+}
+
+void PdfPageContent::storeSlices(bool all) {
+  while (!slices_.empty() && (all || slices_.front().wait_for(std::chrono::seconds(0)) == std::future_status::ready)) {
+    const Slice slice = slices_.front().get();
+    slices_.pop_front();
+    store(slice.data);
+    adler_ = adler32_combine(adler_, slice.adler, z_off_t(slice.length));
+  }
 }
 
 void PdfPageContent::take() {
-  if (HPDF_Stream_Size(stream_) == 0) return;
-  const HPDF_UINT count = HPDF_MemStream_GetBufCount(stream_);
+  HPDF_Stream from = operators_ ? operators_ : stream_;
+  if (HPDF_Stream_Size(from) == 0) return;
+  const HPDF_UINT count = HPDF_MemStream_GetBufCount(from);
   for (HPDF_UINT i = 0; i < count; ++i) {
     HPDF_UINT length = 0;
-    const HPDF_BYTE* bytes = HPDF_MemStream_GetBufPtr(stream_, i, &length);
+    const HPDF_BYTE* bytes = HPDF_MemStream_GetBufPtr(from, i, &length);
     if (bytes && length) buffer_.append(reinterpret_cast<const char*>(bytes), length);
   }
-  HPDF_MemStream_FreeData(stream_);
+  HPDF_MemStream_FreeData(from);
   if (deflateHere_ && buffer_.size() >= kSliceSize) startSlice(false);
 }
 
@@ -257,17 +277,17 @@ void PdfPageContent::arcPiece(float x, float y, float radius, float angle1, floa
 }
 
 void PdfPageContent::startSlice(bool last) {
-  // A bounded number of slices are deflated at once, so that a page drawn
-  // faster than it is deflated does not pile up its text in memory.
-  std::size_t pending = 0;
-  for (auto& slice : slices_) pending += slice.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
-  if (pending >= maxSlicesInFlight()) {
-    for (auto& slice : slices_) {
-      if (slice.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-        slice.wait();
-        break;
-      }
-    }
+  if (!headerStored_) {
+    store(kZlibHeader);
+    headerStored_ = true;
+  }
+  // Slices done are stored in order; a bounded number are deflated at once,
+  // so that a page drawn faster than it is deflated does not pile up its
+  // text in memory.
+  storeSlices(false);
+  if (slices_.size() >= maxSlicesInFlight()) {
+    slices_.front().wait();
+    storeSlices(false);
   }
   std::string input;
   input.swap(buffer_);
@@ -282,41 +302,32 @@ void PdfPageContent::finish() {
   HPDF_Dict contents = static_cast<HPDF_PageAttr>(page_->attr)->contents;
   if (!deflateHere_) {
     // A libHaru whose streams use the hook already: it deflates the page.
-    if (HPDF_Stream_Write(stream_, reinterpret_cast<const HPDF_BYTE*>(buffer_.data()), HPDF_UINT(buffer_.size())) !=
-        HPDF_OK)
-      throw std::runtime_error("the page content could not be stored");
+    store(buffer_);
     std::string().swap(buffer_);
     return;
   }
   startSlice(true);
-  const bool written = writeSlices(
-      [this](const std::string& bytes) {
-        return HPDF_Stream_Write(stream_, reinterpret_cast<const HPDF_BYTE*>(bytes.data()), HPDF_UINT(bytes.size())) ==
-               HPDF_OK;
-      },
-      slices_);
-  slices_.clear();
-  if (!written) throw std::runtime_error("the page content could not be stored");
+  storeSlices(true);
+  store(zlibTrailer(adler_));
+  static_cast<HPDF_PageAttr>(page_->attr)->stream = stream_;
+  HPDF_Stream_Free(operators_);
+  operators_ = nullptr;
   contents->filter = HPDF_STREAM_FILTER_NONE;
   contents->write_fn = writeFlateFilterEntry;
 }
 
 std::string PdfPageContent::deflateInSlices(std::string_view text, std::size_t sliceSize) {
-  std::vector<std::future<Slice>> slices;
   sliceSize = std::max<std::size_t>(sliceSize, 1);
+  std::string out(kZlibHeader);
+  uLong adler = adler32(0, nullptr, 0);
   std::size_t at = 0;
   do {
     const std::size_t n = std::min(sliceSize, text.size() - at);
     const bool last = at + n == text.size();
-    slices.push_back(std::async(std::launch::deferred, deflateSlice, std::string(text.substr(at, n)), last));
+    const Slice slice = deflateSlice(std::string(text.substr(at, n)), last);
+    out += slice.data;
+    adler = adler32_combine(adler, slice.adler, z_off_t(slice.length));
     at += n;
   } while (at < text.size());
-  std::string out;
-  writeSlices(
-      [&out](const std::string& bytes) {
-        out += bytes;
-        return true;
-      },
-      slices);
-  return out;
+  return out + zlibTrailer(adler);
 }

@@ -3,13 +3,14 @@
 // Path operators (m, l, c, S, f*) are formatted straight into a buffer with
 // libHaru's own number format and, for circles and arcs, its own curve
 // arithmetic, instead of one library call per point; what libHaru itself
-// writes to the page (colours, widths, texts) is
-// moved over in order by take(). Every full slice of the buffer is deflated on
-// a worker thread while the page is still being drawn, so the uncompressed
-// page never lies in memory whole. finish() joins the slices into one zlib
-// stream (each slice a run of deflate blocks ending on a byte boundary, the
-// checksums combined) and hands it to the page already compressed, marked
-// /FlateDecode, so that libHaru only copies it into the file.
+// writes to the page (colours, widths, texts) goes to a stream of its own
+// and is moved over in order by take(). Every full slice of the buffer is
+// deflated on a worker thread while the page is still being drawn and
+// stored in the page's stream, in order, as soon as it is done, so that
+// neither the page's text nor its deflated slices pile up in memory. Each
+// slice is a run of deflate blocks ending on a byte boundary; finish() ends
+// the zlib stream with the combined checksum and marks it /FlateDecode, so
+// that libHaru only copies it into the file.
 //
 // The slices are cut by size alone, so the file does not depend on how many
 // threads deflate them.
@@ -18,6 +19,7 @@
 #include <hpdf.h>
 
 #include <cstddef>
+#include <deque>
 #include <future>
 #include <string>
 #include <string_view>
@@ -83,11 +85,19 @@ class PdfPageContent {
     if (deflateHere_ && buffer_.size() >= kSliceSize) startSlice(false);
   }
   void startSlice(bool last);
+  void store(std::string_view bytes);
+  // Stores the deflated slices at the front that are done, or all of them.
+  void storeSlices(bool all);
 
   HPDF_Page page_;
   HPDF_Stream stream_;
   std::string buffer_;
-  std::vector<std::future<Slice>> slices_;
+  // Where libHaru writes its operators while the page is drawn (null when
+  // libHaru deflates the page itself and writes to the page directly).
+  HPDF_Stream operators_ = nullptr;
+  std::deque<std::future<Slice>> slices_;  // not yet stored, in order
+  unsigned long adler_ = 1;                // checksum of the text stored so far
+  bool headerStored_ = false;
   bool deflateHere_;
   bool finished_ = false;
 };
