@@ -90,7 +90,7 @@ PdfPageContent::PdfPageContent(HPDF_Page page)
     if (!operators_) throw std::runtime_error("the page content could not be started");
     static_cast<HPDF_PageAttr>(page->attr)->stream = operators_;
   }
-  buffer_.reserve(kSliceSize + 4096);
+  buffer_.resize(kSliceSize + 4096);
 }
 
 PdfPageContent::~PdfPageContent() {
@@ -124,11 +124,40 @@ void PdfPageContent::take() {
   for (HPDF_UINT i = 0; i < count; ++i) {
     HPDF_UINT length = 0;
     const HPDF_BYTE* bytes = HPDF_MemStream_GetBufPtr(from, i, &length);
-    if (bytes && length) buffer_.append(reinterpret_cast<const char*>(bytes), length);
+    if (bytes && length) append(std::string_view(reinterpret_cast<const char*>(bytes), length));
   }
   HPDF_MemStream_FreeData(from);
-  if (deflateHere_ && buffer_.size() >= kSliceSize) startSlice(false);
 }
+
+namespace {
+
+// "00" to "99": two digits of a number written at once.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// A number below 100000 without leading zeros.
+char* writeWhole(char* out, std::uint32_t w) {
+  if (w < 10) {
+    *out++ = char('0' + w);
+  } else if (w < 100) {
+    std::memcpy(out, kDigitPairs + 2 * w, 2);
+    out += 2;
+  } else if (w < 1000) {
+    *out++ = char('0' + w / 100);
+    std::memcpy(out, kDigitPairs + 2 * (w % 100), 2);
+    out += 2;
+  } else {
+    if (w >= 10000) *out++ = char('0' + w / 10000);
+    std::memcpy(out, kDigitPairs + 2 * (w / 100 % 100), 2);
+    std::memcpy(out + 2, kDigitPairs + 2 * (w % 100), 2);
+    out += 4;
+  }
+  return out;
+}
+
+}  // namespace
 
 char* PdfPageContent::formatReal(char* out, float value) {
   // Values libHaru would handle through undefined conversions are left to it.
@@ -144,7 +173,27 @@ char* PdfPageContent::formatReal(char* out, float value) {
   const auto whole = static_cast<std::int32_t>(double(value) + 0.000005);
   const float rest = value - float(whole);
   const auto fraction = static_cast<std::int32_t>(float(double(rest) + 0.000005) * 100000.0f);
-  // The whole part; 0 when there is none.
+  // The whole part (at most five digits below the limit), then five
+  // decimals, the lowest digits of the fraction, without trailing zeros;
+  // both two digits at a time.
+  if (whole < 100000 && fraction >= 0 && fraction < 100000) {
+    out = writeWhole(out, std::uint32_t(whole));
+    char decimals[5];
+    const auto f = std::uint32_t(fraction);
+    decimals[0] = char('0' + f / 10000);
+    std::memcpy(decimals + 1, kDigitPairs + 2 * (f / 100 % 100), 2);
+    std::memcpy(decimals + 3, kDigitPairs + 2 * (f % 100), 2);
+    int kept = 5;
+    while (kept > 0 && decimals[kept - 1] == '0') --kept;
+    if (kept > 0) {
+      *out++ = '.';
+      std::memcpy(out, decimals, std::size_t(kept));
+      out += kept;
+    }
+    *out = 0;
+    return out;
+  }
+  // Digit by digit otherwise; 0 when there is no whole part.
   char digits[12];
   char* at = digits + sizeof digits;
   std::int32_t w = whole;
@@ -155,7 +204,6 @@ char* PdfPageContent::formatReal(char* out, float value) {
   const std::size_t wholeLength = std::size_t(digits + sizeof digits - at);
   std::memcpy(out, at, wholeLength);
   out += wholeLength;
-  // Five decimals, the lowest digits of the fraction, without trailing zeros.
   char decimals[5];
   std::int32_t f = fraction;
   for (int i = 4; i >= 0; --i) {
@@ -173,13 +221,19 @@ char* PdfPageContent::formatReal(char* out, float value) {
   return out;
 }
 
+void PdfPageContent::grow(std::size_t more) { buffer_.resize(std::max(buffer_.size() * 2, used_ + more + 4096)); }
+
 void PdfPageContent::point(float x, float y, std::string_view op) {
-  char text[2 * HPDF_REAL_LEN + 8];
-  char* end = formatReal(text, x);
+  // Both numbers with their ends, the space and the operator.
+  const std::size_t most = 2 * (HPDF_REAL_LEN + 2) + op.size();
+  if (buffer_.size() - used_ < most) grow(most);
+  char* const start = buffer_.data() + used_;
+  char* end = formatReal(start, x);
   *end++ = ' ';
   end = formatReal(end, y);
-  buffer_.append(text, std::size_t(end - text));
-  append(op);
+  std::memcpy(end, op.data(), op.size());
+  used_ += std::size_t(end - start) + op.size();
+  if (deflateHere_ && used_ >= kSliceSize) startSlice(false);
 }
 
 namespace {
@@ -290,8 +344,10 @@ void PdfPageContent::startSlice(bool last) {
     storeSlices(false);
   }
   std::string input;
+  buffer_.resize(used_);
   input.swap(buffer_);
-  if (!last) buffer_.reserve(kSliceSize + 4096);
+  used_ = 0;
+  if (!last) buffer_.resize(kSliceSize + 4096);
   slices_.push_back(std::async(std::launch::async, deflateSlice, std::move(input), last));
 }
 
@@ -302,8 +358,9 @@ void PdfPageContent::finish() {
   HPDF_Dict contents = static_cast<HPDF_PageAttr>(page_->attr)->contents;
   if (!deflateHere_) {
     // A libHaru whose streams use the hook already: it deflates the page.
-    store(buffer_);
+    store(std::string_view(buffer_.data(), used_));
     std::string().swap(buffer_);
+    used_ = 0;
     return;
   }
   startSlice(true);

@@ -19,6 +19,7 @@
 #include <hpdf.h>
 
 #include <cstddef>
+#include <cstring>
 #include <deque>
 #include <future>
 #include <string>
@@ -81,9 +82,13 @@ class PdfPageContent {
   // One arc piece of at most a quarter turn, as a Bezier curve.
   void arcPiece(float x, float y, float radius, float angle1, float angle2, bool joined, bool pathOpen);
   void append(std::string_view text) {
-    buffer_.append(text);
-    if (deflateHere_ && buffer_.size() >= kSliceSize) startSlice(false);
+    if (buffer_.size() - used_ < text.size()) grow(text.size());
+    std::memcpy(buffer_.data() + used_, text.data(), text.size());
+    used_ += text.size();
+    if (deflateHere_ && used_ >= kSliceSize) startSlice(false);
   }
+  // Room for at least more characters after the text.
+  void grow(std::size_t more);
   void startSlice(bool last);
   void store(std::string_view bytes);
   // Stores the deflated slices at the front that are done, or all of them.
@@ -91,7 +96,10 @@ class PdfPageContent {
 
   HPDF_Page page_;
   HPDF_Stream stream_;
+  // The text not yet deflated: its first used_ characters; the rest is room
+  // that the operators are formatted into.
   std::string buffer_;
+  std::size_t used_ = 0;
   // Where libHaru writes its operators while the page is drawn (null when
   // libHaru deflates the page itself and writes to the page directly).
   HPDF_Stream operators_ = nullptr;
