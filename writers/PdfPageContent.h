@@ -38,8 +38,8 @@ class PdfPageContent {
   PdfPageContent(const PdfPageContent&) = delete;
   PdfPageContent& operator=(const PdfPageContent&) = delete;
 
-  // Moves whatever libHaru has written to the page stream since the last
-  // call to the end of the content. Call it after libHaru calls that draw on
+  // Moves whatever libHaru has written for the page since the last call to
+  // the end of the content. Call it after libHaru calls that draw on
   // the page and before the operators below.
   void take();
 
