@@ -2,6 +2,12 @@
 // onto the current page.
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <functional>
+#include <future>
+#include <string>
+#include <string_view>
+#include <thread>
 
 #include "ConsoleTrace.h"
 #include "DRAWPDF.h"
@@ -24,6 +30,9 @@ constexpr std::size_t kMaxTextLength = 16000;
 
 bool finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
 
+// A captured width in millimetres as a page line width in points.
+double pageLineWidth(double width) { return std::isfinite(width) && width > 0 ? width * kPointsPerMillimetre : 0; }
+
 // The text as libHaru's UTF-8 encoder takes it: the captured escapes decoded,
 // characters beyond the basic plane (which the encoder cannot map) replaced.
 std::wstring pdfText(const OdString& captured) {
@@ -44,8 +53,7 @@ std::wstring pdfText(const OdString& captured) {
 }  // namespace
 
 void DRAWPDF::SetPageLineWidth(PdfDocument& doc, double width) {
-  double points = std::isfinite(width) && width > 0 ? width * kPointsPerMillimetre : 0;
-  doc.check(HPDF_Page_SetLineWidth(pdfPage, HPDF_REAL(points)), "Page_SetLineWidth");
+  doc.check(HPDF_Page_SetLineWidth(pdfPage, HPDF_REAL(pageLineWidth(width))), "Page_SetLineWidth");
 }
 
 void DRAWPDF::SetOutputColor(PdfDocument& doc, int colorIndex) {
@@ -72,45 +80,117 @@ bool DRAWPDF::OutputFill(PdfDocument& doc, const PathList& fills) { return Outpu
 
 bool DRAWPDF::OutputPath(PdfDocument& doc, const PathList& paths) { return OutputPathList(doc, paths, false); }
 
-// All records of one line width form one path, each record a subpath, painted
-// once: filled by the even-odd rule (so islands of a hatch stay open) or
-// stroked.
-bool DRAWPDF::OutputPathList(PdfDocument& doc, const PathList& paths, bool fill) {
-  PdfPageContent& content = *pageContent_;
-  content.take();
-  bool pending = false;
+namespace {
+
+// Points of paths formatted as one piece on a helper thread: about a
+// megabyte of page text.
+constexpr std::size_t kPiecePoints = 1 << 16;
+
+bool drawable(const PathRecord& path) {
+  const std::size_t count = std::min(path.points.size(), std::size_t(std::max(path.pointCount, 0)));
+  return count >= 2 && std::all_of(path.points.begin(), path.points.begin() + std::ptrdiff_t(count),
+                                   [](const CapturePoint& p) { return finite(p.x, p.y); });
+}
+
+// Whether a path is open when the record at index from comes: a record
+// drawn since the last change of line width.
+bool pathOpenBefore(const PathList& paths, std::size_t from) {
+  for (std::size_t j = from; j-- > 0;) {
+    if (drawable(paths[j])) return true;
+    if (paths[j].lineWidth != (j > 0 ? paths[j - 1].lineWidth : -1.0)) return false;
+  }
+  return false;
+}
+
+struct PathPiece {
+  std::string text;
   bool drawn = false;
+};
+
+// The page text of paths[from, to), in the state the records before from
+// leave the page in; only the last piece paints the path it leaves open.
+PathPiece pathPiece(const PathList& paths, std::size_t from, std::size_t to, bool fill, bool last,
+                    const PdfPageMapping& map) {
+  PathPiece piece;
+  std::string& text = piece.text;
+  char number[2 * (HPDF_REAL_LEN + 2) + 4];
+  auto point = [&](double x, double y, std::string_view op) {
+    char* end = PdfPageContent::formatReal(number, HPDF_REAL(map.x(x)));
+    *end++ = ' ';
+    end = PdfPageContent::formatReal(end, HPDF_REAL(map.y(y)));
+    text.append(number, std::size_t(end - number));
+    text.append(op);
+  };
+  bool pending = pathOpenBefore(paths, from);
   auto paint = [&] {
     if (!pending) return;
-    fill ? content.evenOddFill() : content.stroke();
+    text.append(fill ? "f*\n" : "S\n");
     pending = false;
   };
-  double previousWidth = -1;
-  for (const PathRecord& path : paths) {
+  double previousWidth = from > 0 ? paths[from - 1].lineWidth : -1;
+  for (std::size_t r = from; r < to; ++r) {
+    const PathRecord& path = paths[r];
     if (path.lineWidth != previousWidth) {
       paint();
-      SetPageLineWidth(doc, path.lineWidth);
-      content.take();
+      char* end = PdfPageContent::formatReal(number, HPDF_REAL(pageLineWidth(path.lineWidth)));
+      text.append(number, std::size_t(end - number));
+      text.append(" w\n");
       previousWidth = path.lineWidth;
     }
-    std::size_t count = std::min(path.points.size(), std::size_t(std::max(path.pointCount, 0)));
-    if (count < 2) continue;
-    if (!std::all_of(path.points.begin(), path.points.begin() + std::ptrdiff_t(count),
-                     [](const CapturePoint& p) { return finite(p.x, p.y); }))
-      continue;
-    CapturePoint last = path.points[0];
-    content.moveTo(HPDF_REAL(pageX(last.x)), HPDF_REAL(pageY(last.y)));
-    pending = drawn = true;
+    if (!drawable(path)) continue;
+    const std::size_t count = std::min(path.points.size(), std::size_t(path.pointCount));
+    CapturePoint at = path.points[0];
+    point(at.x, at.y, " m\n");
+    pending = piece.drawn = true;
     for (std::size_t i = 1; i < count; ++i) {
       const CapturePoint& p = path.points[i];
-      if (std::abs(p.x - last.x) >= tolerance || std::abs(p.y - last.y) >= tolerance) {
-        content.lineTo(HPDF_REAL(pageX(p.x)), HPDF_REAL(pageY(p.y)));
-        last = p;
+      if (std::abs(p.x - at.x) >= map.tolerance || std::abs(p.y - at.y) >= map.tolerance) {
+        point(p.x, p.y, " l\n");
+        at = p;
       }
     }
   }
-  paint();
+  if (last) paint();
+  return piece;
+}
+
+}  // namespace
+
+bool writePdfPathList(const PathList& paths, bool fill, const PdfPageMapping& map, std::size_t piecePoints,
+                      const std::function<void(std::string_view)>& put) {
+  const std::size_t inFlight = std::max(2u, std::thread::hardware_concurrency());
+  std::deque<std::future<PathPiece>> pieces;
+  bool drawn = false;
+  auto putFirst = [&] {
+    PathPiece piece = pieces.front().get();
+    pieces.pop_front();
+    put(piece.text);
+    drawn |= piece.drawn;
+  };
+  std::size_t from = 0;
+  while (from < paths.size()) {
+    std::size_t to = from, points = 0;
+    while (to < paths.size() && points < piecePoints) points += paths[to++].points.size();
+    const bool last = to == paths.size();
+    if (from == 0 && last) {
+      // One piece: formatted here.
+      PathPiece piece = pathPiece(paths, 0, to, fill, true, map);
+      put(piece.text);
+      return piece.drawn;
+    }
+    if (pieces.size() >= inFlight) putFirst();
+    pieces.push_back(std::async(std::launch::async, pathPiece, std::cref(paths), from, to, fill, last, map));
+    from = to;
+  }
+  while (!pieces.empty()) putFirst();
   return drawn;
+}
+
+bool DRAWPDF::OutputPathList(PdfDocument&, const PathList& paths, bool fill) {
+  PdfPageContent& content = *pageContent_;
+  content.take();
+  return writePdfPathList(paths, fill, PdfPageMapping{pageOriginX_, pageOriginY_, pageFactor_, tolerance}, kPiecePoints,
+                          [&content](std::string_view text) { content.appendText(text); });
 }
 
 bool DRAWPDF::OutputLines(PdfDocument& doc, const SegmentList& lines) {

@@ -55,6 +55,8 @@ class PdfPageContent {
   // line (pathOpen) or starts a subpath.
   void arc(float x, float y, float radius, float angle1, float angle2, bool pathOpen);
   void evenOddFill() { append("f*\n"); }
+  // Page text formatted elsewhere, in the same number format.
+  void appendText(std::string_view text) { append(text); }
 
   // Deflates the rest and gives the page its finished stream. Throws
   // std::runtime_error when zlib or libHaru fails.
