@@ -82,9 +82,10 @@ bool DRAWPDF::OutputPath(PdfDocument& doc, const PathList& paths) { return Outpu
 
 namespace {
 
-// Points of paths formatted as one piece on a helper thread: about a
-// megabyte of page text.
-constexpr std::size_t kPiecePoints = 1 << 16;
+// Points of paths formatted as one piece on a helper thread: about half a
+// megabyte of page text, so that the pieces being formatted at once hold
+// little memory.
+constexpr std::size_t kPiecePoints = 1 << 15;
 
 bool drawable(const PathRecord& path) {
   const std::size_t count = std::min(path.points.size(), std::size_t(std::max(path.pointCount, 0)));
@@ -107,11 +108,20 @@ struct PathPiece {
   bool drawn = false;
 };
 
+// The most text a piece of records and points can take: a width and a paint
+// operator per record, two numbers and an operator per point.
+std::size_t mostPieceText(std::size_t records, std::size_t points) {
+  return records * (HPDF_REAL_LEN + 8) + points * (2 * HPDF_REAL_LEN + 6);
+}
+
 // The page text of paths[from, to), in the state the records before from
-// leave the page in; only the last piece paints the path it leaves open.
-PathPiece pathPiece(const PathList& paths, std::size_t from, std::size_t to, bool fill, bool last,
+// leave the page in; only the last piece paints the path it leaves open. The
+// text is written into room, whose memory the caller provides (and frees),
+// so that helper threads do not keep heaps of their own.
+PathPiece pathPiece(std::string room, const PathList& paths, std::size_t from, std::size_t to, bool fill, bool last,
                     const PdfPageMapping& map) {
   PathPiece piece;
+  piece.text = std::move(room);
   std::string& text = piece.text;
   char number[2 * (HPDF_REAL_LEN + 2) + 4];
   auto point = [&](double x, double y, std::string_view op) {
@@ -174,12 +184,15 @@ bool writePdfPathList(const PathList& paths, bool fill, const PdfPageMapping& ma
     const bool last = to == paths.size();
     if (from == 0 && last) {
       // One piece: formatted here.
-      PathPiece piece = pathPiece(paths, 0, to, fill, true, map);
+      PathPiece piece = pathPiece(std::string(), paths, 0, to, fill, true, map);
       put(piece.text);
       return piece.drawn;
     }
     if (pieces.size() >= inFlight) putFirst();
-    pieces.push_back(std::async(std::launch::async, pathPiece, std::cref(paths), from, to, fill, last, map));
+    std::string room;
+    room.reserve(mostPieceText(to - from, points));
+    pieces.push_back(
+        std::async(std::launch::async, pathPiece, std::move(room), std::cref(paths), from, to, fill, last, map));
     from = to;
   }
   while (!pieces.empty()) putFirst();
