@@ -208,7 +208,7 @@ void DRAWPDF::StandardizeLayerNames() {
 }
 
 void DRAWPDF::OutputPages(PdfDocument& doc) {
-  for (const ViewRecord& view : views) {
+  for (ViewRecord& view : views) {
     traceLine("Add new page");
     pdfPage = doc.checked(HPDF_AddPage(doc.get()), "AddPage");
     pageContent_ = std::make_unique<PdfPageContent>(pdfPage);
@@ -245,11 +245,11 @@ void DRAWPDF::OutputPages(PdfDocument& doc) {
     bFillColor = true;
     traceLine("Output Layers w/ Fills");
     OutputLayers(doc, view.layers, 1);
-    for (const GroupRecord& group : view.groups) OutputLayers(doc, group.layers, 1);
+    for (GroupRecord& group : view.groups) OutputLayers(doc, group.layers, 1);
     traceLine("Output Layers w/o Fills");
     bFillColor = false;
     OutputLayers(doc, view.layers, 0);
-    for (const GroupRecord& group : view.groups) OutputLayers(doc, group.layers, 0);
+    for (GroupRecord& group : view.groups) OutputLayers(doc, group.layers, 0);
     traceLine("Done with layers");
     pageContent_->finish();
     doc.check("storing the page content");
@@ -257,16 +257,20 @@ void DRAWPDF::OutputPages(PdfDocument& doc) {
   }
 }
 
-void DRAWPDF::OutputLayers(PdfDocument& doc, const LayerList& layers, int pass) {
-  for (const CaptureLayer& layer : layers) {
+// Each record is let go once it is on the page (fills in the first pass,
+// the rest in the second), so that the page's compressed content takes the
+// memory the captured geometry held.
+void DRAWPDF::OutputLayers(PdfDocument& doc, LayerList& layers, int pass) {
+  for (CaptureLayer& layer : layers) {
     if (layer.colorGroups.empty()) continue;
     traceValue("Output Layer", layer.layerId);
-    for (const ColorGroup& group : layer.colorGroups) {
+    for (ColorGroup& group : layer.colorGroups) {
       SetOutputColor(doc, group.colorIndex);
       if (pass == 1) {
         if (!group.fills.empty()) {
           traceLine("Output Fills");
           OutputFill(doc, group.fills);
+          PathList().swap(group.fills);
         }
         continue;
       }
@@ -290,6 +294,11 @@ void DRAWPDF::OutputLayers(PdfDocument& doc, const LayerList& layers, int pass) 
         traceLine("Output Ellipses");
         OutputCircleGroups(doc, group.ellipses);
       }
+      group.fontGroups = FontGroupList();
+      PathList().swap(group.paths);
+      SegmentList().swap(group.lines);
+      ArcList().swap(group.arcs);
+      EllipseList().swap(group.ellipses);
     }
     traceLine("Done with Layer");
   }

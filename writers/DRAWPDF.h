@@ -8,6 +8,7 @@
 #include <hpdf.h>
 
 #include <string>
+#include <string_view>
 
 #include "OdArray.h"
 #include "OdString.h"
@@ -15,6 +16,25 @@
 #include "TRANS_BASE2.h"
 
 class PdfDocument;
+
+// How captured coordinates become page coordinates, and the distance below
+// which a point repeats the one before.
+struct PdfPageMapping {
+  double originX = 0, originY = 0;
+  double factor = 1;
+  double tolerance = 0;
+  double x(double value) const { return (value - originX) * factor; }
+  double y(double value) const { return (value - originY) * factor; }
+};
+
+// All records of one line width form one path, each record a subpath,
+// painted once: filled by the even-odd rule (so islands of a hatch stay
+// open) or stroked. The page text is formatted in pieces of about
+// piecePoints points on helper threads, a bounded number at once, and handed
+// to put in order: the text does not depend on how the list was cut. Answers
+// whether any record was drawn.
+bool writePdfPathList(const PathList& paths, bool fill, const PdfPageMapping& map, std::size_t piecePoints,
+                      const std::function<void(std::string_view)>& put);
 class PdfPageContent;
 
 class DRAWPDF : public TRANS_BASE2 {
@@ -71,7 +91,7 @@ class DRAWPDF : public TRANS_BASE2 {
   void WriteDocument(PdfDocument& doc);
   void StandardizeLayerNames();
   void OutputPages(PdfDocument& doc);
-  void OutputLayers(PdfDocument& doc, const LayerList& layers, int pass);
+  void OutputLayers(PdfDocument& doc, LayerList& layers, int pass);
 
   // Drawing operations on the current page.
   void SetOutputColor(PdfDocument& doc, int colorIndex);
@@ -80,7 +100,7 @@ class DRAWPDF : public TRANS_BASE2 {
   bool OutputPathList(PdfDocument& doc, const PathList& paths, bool fill);
   bool OutputLines(PdfDocument& doc, const SegmentList& lines);
   bool OutputArcs(PdfDocument& doc, const ArcList& arcs);
-  bool OutputCircleGroups(PdfDocument& doc, EllipseList circles);
+  bool OutputCircleGroups(PdfDocument& doc, EllipseList& circles);
   bool OutputCircles(PdfDocument& doc, EllipseList& circles, double width);
   bool OutputFontGroups(PdfDocument& doc, const FontGroupList& groups);
   bool OutputTexts(PdfDocument& doc, const std::vector<TextItem>& texts, double size);

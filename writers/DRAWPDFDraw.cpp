@@ -2,6 +2,12 @@
 // onto the current page.
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <functional>
+#include <future>
+#include <string>
+#include <string_view>
+#include <thread>
 
 #include "ConsoleTrace.h"
 #include "DRAWPDF.h"
@@ -24,6 +30,9 @@ constexpr std::size_t kMaxTextLength = 16000;
 
 bool finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
 
+// A captured width in millimetres as a page line width in points.
+double pageLineWidth(double width) { return std::isfinite(width) && width > 0 ? width * kPointsPerMillimetre : 0; }
+
 // The text as libHaru's UTF-8 encoder takes it: the captured escapes decoded,
 // characters beyond the basic plane (which the encoder cannot map) replaced.
 std::wstring pdfText(const OdString& captured) {
@@ -44,8 +53,7 @@ std::wstring pdfText(const OdString& captured) {
 }  // namespace
 
 void DRAWPDF::SetPageLineWidth(PdfDocument& doc, double width) {
-  double points = std::isfinite(width) && width > 0 ? width * kPointsPerMillimetre : 0;
-  doc.check(HPDF_Page_SetLineWidth(pdfPage, HPDF_REAL(points)), "Page_SetLineWidth");
+  doc.check(HPDF_Page_SetLineWidth(pdfPage, HPDF_REAL(pageLineWidth(width))), "Page_SetLineWidth");
 }
 
 void DRAWPDF::SetOutputColor(PdfDocument& doc, int colorIndex) {
@@ -72,45 +80,130 @@ bool DRAWPDF::OutputFill(PdfDocument& doc, const PathList& fills) { return Outpu
 
 bool DRAWPDF::OutputPath(PdfDocument& doc, const PathList& paths) { return OutputPathList(doc, paths, false); }
 
-// All records of one line width form one path, each record a subpath, painted
-// once: filled by the even-odd rule (so islands of a hatch stay open) or
-// stroked.
-bool DRAWPDF::OutputPathList(PdfDocument& doc, const PathList& paths, bool fill) {
-  PdfPageContent& content = *pageContent_;
-  content.take();
-  bool pending = false;
+namespace {
+
+// Points of paths formatted as one piece on a helper thread: about half a
+// megabyte of page text, so that the pieces being formatted at once hold
+// little memory.
+constexpr std::size_t kPiecePoints = 1 << 15;
+
+bool drawable(const PathRecord& path) {
+  const std::size_t count = std::min(path.points.size(), std::size_t(std::max(path.pointCount, 0)));
+  return count >= 2 && std::all_of(path.points.begin(), path.points.begin() + std::ptrdiff_t(count),
+                                   [](const CapturePoint& p) { return finite(p.x, p.y); });
+}
+
+// Whether a path is open when the record at index from comes: a record
+// drawn since the last change of line width.
+bool pathOpenBefore(const PathList& paths, std::size_t from) {
+  for (std::size_t j = from; j-- > 0;) {
+    if (drawable(paths[j])) return true;
+    if (paths[j].lineWidth != (j > 0 ? paths[j - 1].lineWidth : -1.0)) return false;
+  }
+  return false;
+}
+
+struct PathPiece {
+  std::string text;
   bool drawn = false;
+};
+
+// The most text a piece of records and points can take: a width and a paint
+// operator per record, two numbers and an operator per point.
+std::size_t mostPieceText(std::size_t records, std::size_t points) {
+  return records * (HPDF_REAL_LEN + 8) + points * (2 * HPDF_REAL_LEN + 6);
+}
+
+// The page text of paths[from, to), in the state the records before from
+// leave the page in; only the last piece paints the path it leaves open. The
+// text is written into room, whose memory the caller provides (and frees),
+// so that helper threads do not keep heaps of their own.
+PathPiece pathPiece(std::string room, const PathList& paths, std::size_t from, std::size_t to, bool fill, bool last,
+                    const PdfPageMapping& map) {
+  PathPiece piece;
+  piece.text = std::move(room);
+  std::string& text = piece.text;
+  char number[2 * (HPDF_REAL_LEN + 2) + 4];
+  auto point = [&](double x, double y, std::string_view op) {
+    char* end = PdfPageContent::formatReal(number, HPDF_REAL(map.x(x)));
+    *end++ = ' ';
+    end = PdfPageContent::formatReal(end, HPDF_REAL(map.y(y)));
+    text.append(number, std::size_t(end - number));
+    text.append(op);
+  };
+  bool pending = pathOpenBefore(paths, from);
   auto paint = [&] {
     if (!pending) return;
-    fill ? content.evenOddFill() : content.stroke();
+    text.append(fill ? "f*\n" : "S\n");
     pending = false;
   };
-  double previousWidth = -1;
-  for (const PathRecord& path : paths) {
+  double previousWidth = from > 0 ? paths[from - 1].lineWidth : -1;
+  for (std::size_t r = from; r < to; ++r) {
+    const PathRecord& path = paths[r];
     if (path.lineWidth != previousWidth) {
       paint();
-      SetPageLineWidth(doc, path.lineWidth);
-      content.take();
+      char* end = PdfPageContent::formatReal(number, HPDF_REAL(pageLineWidth(path.lineWidth)));
+      text.append(number, std::size_t(end - number));
+      text.append(" w\n");
       previousWidth = path.lineWidth;
     }
-    std::size_t count = std::min(path.points.size(), std::size_t(std::max(path.pointCount, 0)));
-    if (count < 2) continue;
-    if (!std::all_of(path.points.begin(), path.points.begin() + std::ptrdiff_t(count),
-                     [](const CapturePoint& p) { return finite(p.x, p.y); }))
-      continue;
-    CapturePoint last = path.points[0];
-    content.moveTo(HPDF_REAL(pageX(last.x)), HPDF_REAL(pageY(last.y)));
-    pending = drawn = true;
+    if (!drawable(path)) continue;
+    const std::size_t count = std::min(path.points.size(), std::size_t(path.pointCount));
+    CapturePoint at = path.points[0];
+    point(at.x, at.y, " m\n");
+    pending = piece.drawn = true;
     for (std::size_t i = 1; i < count; ++i) {
       const CapturePoint& p = path.points[i];
-      if (std::abs(p.x - last.x) >= tolerance || std::abs(p.y - last.y) >= tolerance) {
-        content.lineTo(HPDF_REAL(pageX(p.x)), HPDF_REAL(pageY(p.y)));
-        last = p;
+      if (std::abs(p.x - at.x) >= map.tolerance || std::abs(p.y - at.y) >= map.tolerance) {
+        point(p.x, p.y, " l\n");
+        at = p;
       }
     }
   }
-  paint();
+  if (last) paint();
+  return piece;
+}
+
+}  // namespace
+
+bool writePdfPathList(const PathList& paths, bool fill, const PdfPageMapping& map, std::size_t piecePoints,
+                      const std::function<void(std::string_view)>& put) {
+  const std::size_t inFlight = std::max(2u, std::thread::hardware_concurrency());
+  std::deque<std::future<PathPiece>> pieces;
+  bool drawn = false;
+  auto putFirst = [&] {
+    PathPiece piece = pieces.front().get();
+    pieces.pop_front();
+    put(piece.text);
+    drawn |= piece.drawn;
+  };
+  std::size_t from = 0;
+  while (from < paths.size()) {
+    std::size_t to = from, points = 0;
+    while (to < paths.size() && points < piecePoints) points += paths[to++].points.size();
+    const bool last = to == paths.size();
+    if (from == 0 && last) {
+      // One piece: formatted here.
+      PathPiece piece = pathPiece(std::string(), paths, 0, to, fill, true, map);
+      put(piece.text);
+      return piece.drawn;
+    }
+    if (pieces.size() >= inFlight) putFirst();
+    std::string room;
+    room.reserve(mostPieceText(to - from, points));
+    pieces.push_back(
+        std::async(std::launch::async, pathPiece, std::move(room), std::cref(paths), from, to, fill, last, map));
+    from = to;
+  }
+  while (!pieces.empty()) putFirst();
   return drawn;
+}
+
+bool DRAWPDF::OutputPathList(PdfDocument&, const PathList& paths, bool fill) {
+  PdfPageContent& content = *pageContent_;
+  content.take();
+  return writePdfPathList(paths, fill, PdfPageMapping{pageOriginX_, pageOriginY_, pageFactor_, tolerance}, kPiecePoints,
+                          [&content](std::string_view text) { content.appendText(text); });
 }
 
 bool DRAWPDF::OutputLines(PdfDocument& doc, const SegmentList& lines) {
@@ -138,43 +231,45 @@ bool DRAWPDF::OutputLines(PdfDocument& doc, const SegmentList& lines) {
 }
 
 bool DRAWPDF::OutputArcs(PdfDocument& doc, const ArcList& arcs) {
+  PdfPageContent& content = *pageContent_;
+  content.take();
   bool drawn = false;
   double previousWidth = -1;
   for (const ArcRecord& arc : arcs) {
     if (arc.lineWidth != previousWidth) {
       SetPageLineWidth(doc, arc.lineWidth);
+      content.take();
       previousWidth = arc.lineWidth;
     }
     double radius = arc.radius * pageFactor_;
     double sweep = std::min(arc.endAngle - arc.startAngle, 360.0);
     if (!finite(arc.cx, arc.cy) || !std::isfinite(radius) || radius <= 0 || !(sweep >= kMinArcSweep)) continue;
-    // libHaru measures clockwise from the upward vertical; the captured arc
-    // runs counter-clockwise from the x axis, so it is drawn from its end.
+    // The page's arcs are measured clockwise from the upward vertical; the
+    // captured arc runs counter-clockwise from the x axis, so it is drawn
+    // from its end.
     double a1 = 90.0 - arc.endAngle;
     if (a1 < 0) a1 += 360.0 * std::ceil(-a1 / 360.0);
     double endRad = arc.endAngle * kDegreesToRadians;
     float cx = float(pageX(arc.cx));
     float cy = float(pageY(arc.cy));
     traceLine("Output Arc");
-    doc.check(
-        HPDF_Page_MoveTo(pdfPage, HPDF_REAL(cx + radius * std::cos(endRad)), HPDF_REAL(cy + radius * std::sin(endRad))),
-        "Page_MoveTo");
-    // libHaru refuses a sweep of a full turn: such an arc is drawn as two halves.
+    content.moveTo(HPDF_REAL(cx + radius * std::cos(endRad)), HPDF_REAL(cy + radius * std::sin(endRad)));
+    // An arc of a full turn is drawn as two halves, as one arc may not turn
+    // that far.
     if (sweep >= 360.0 - kMinArcSweep) {
-      doc.check(HPDF_Page_Arc(pdfPage, cx, cy, HPDF_REAL(radius), HPDF_REAL(a1), HPDF_REAL(a1 + 180.0)), "Page_Arc");
-      doc.check(HPDF_Page_Arc(pdfPage, cx, cy, HPDF_REAL(radius), HPDF_REAL(a1 + 180.0), HPDF_REAL(a1 + 360.0)),
-                "Page_Arc");
+      content.arc(cx, cy, HPDF_REAL(radius), HPDF_REAL(a1), HPDF_REAL(a1 + 180.0), true);
+      content.arc(cx, cy, HPDF_REAL(radius), HPDF_REAL(a1 + 180.0), HPDF_REAL(a1 + 360.0), true);
     } else {
-      doc.check(HPDF_Page_Arc(pdfPage, cx, cy, HPDF_REAL(radius), HPDF_REAL(a1), HPDF_REAL(a1 + sweep)), "Page_Arc");
+      content.arc(cx, cy, HPDF_REAL(radius), HPDF_REAL(a1), HPDF_REAL(a1 + sweep), true);
     }
-    doc.check(HPDF_Page_Stroke(pdfPage), "Page_Stroke");
+    content.stroke();
     drawn = true;
   }
   traceLine("Done with Output Arcs");
   return drawn;
 }
 
-bool DRAWPDF::OutputCircleGroups(PdfDocument& doc, EllipseList circles) {
+bool DRAWPDF::OutputCircleGroups(PdfDocument& doc, EllipseList& circles) {
   bool drawn = false;
   for (auto& circle : circles) circle.bWritten = false;
   for (std::size_t i = 0; i < circles.size(); ++i) {
@@ -184,6 +279,8 @@ bool DRAWPDF::OutputCircleGroups(PdfDocument& doc, EllipseList circles) {
 }
 
 bool DRAWPDF::OutputCircles(PdfDocument& doc, EllipseList& circles, double width) {
+  PdfPageContent& content = *pageContent_;
+  content.take();
   bool drawn = false;
   bool widthSet = false;
   for (EllipseRecord& circle : circles) {
@@ -194,13 +291,13 @@ bool DRAWPDF::OutputCircles(PdfDocument& doc, EllipseList& circles, double width
       continue;
     if (!widthSet) {
       SetPageLineWidth(doc, width);
+      content.take();
       widthSet = true;
     }
     double r = circle.rx * pageFactor_;
-    doc.check(HPDF_Page_MoveTo(pdfPage, HPDF_REAL(pageX(circle.cx) + r), HPDF_REAL(pageY(circle.cy))), "Page_MoveTo");
-    doc.check(HPDF_Page_Circle(pdfPage, HPDF_REAL(pageX(circle.cx)), HPDF_REAL(pageY(circle.cy)), HPDF_REAL(r)),
-              "Page_Circle");
-    doc.check(HPDF_Page_Stroke(pdfPage), "Page_Stroke");
+    content.moveTo(HPDF_REAL(pageX(circle.cx) + r), HPDF_REAL(pageY(circle.cy)));
+    content.circle(HPDF_REAL(pageX(circle.cx)), HPDF_REAL(pageY(circle.cy)), HPDF_REAL(r));
+    content.stroke();
     drawn = true;
   }
   return drawn;

@@ -1,5 +1,6 @@
 #include "PdfPageContent.h"
 
+#include <hpdf_conf.h>
 #include <hpdf_objects.h>
 #include <hpdf_pages.h>
 #include <hpdf_streams.h>
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <stdexcept>
 #include <thread>
 
@@ -31,10 +33,10 @@ PdfPageContent::Slice deflateSlice(std::string input, bool last) {
     throw std::runtime_error("zlib could not start deflating the page");
   zs.next_in = reinterpret_cast<Bytef*>(input.data());
   zs.avail_in = uInt(input.size());
-  // Path operators deflate to a fifth or so: a third is room enough as a
-  // start (the buffer grows when not), and slices being deflated at once do
-  // not each hold a buffer as large as their input.
-  slice.data.resize(input.size() / 3 + 4096);
+  // Path operators deflate to two fifths or less at this effort: half is
+  // room enough as a start (the buffer grows when not), and slices being
+  // deflated at once do not each hold a buffer as large as their input.
+  slice.data.resize(input.size() / 2 + 4096);
   std::size_t produced = 0;
   int status = Z_OK;
   const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
@@ -49,30 +51,21 @@ PdfPageContent::Slice deflateSlice(std::string input, bool last) {
   }
   deflateEnd(&zs);
   if (status == Z_STREAM_ERROR) throw std::runtime_error("zlib could not deflate the page");
-  // The buffer was sized for the worst case; the page keeps every slice
-  // until it is finished, so each keeps only what it holds.
   slice.data.resize(produced);
-  slice.data.shrink_to_fit();
   return slice;
 }
 
 unsigned maxSlicesInFlight() { return std::max(2u, std::thread::hardware_concurrency()); }
 
-// Writes the zlib stream around the slices: header, the slices in order (each
-// freed once written), the checksum of the whole.
-template <class Write> bool writeSlices(Write write, std::vector<std::future<PdfPageContent::Slice>>& slices) {
-  // Deflate with a 32 KiB window, the "fast" effort class (levels 2 to 5),
-  // and the header's check bits.
-  bool ok = write(std::string{char(0x78), char(0x5E)});
-  uLong adler = adler32(0, nullptr, 0);
-  for (auto& pending : slices) {
-    PdfPageContent::Slice slice = pending.get();
-    ok = ok && write(slice.data);
-    adler = adler32_combine(adler, slice.adler, z_off_t(slice.length));
-  }
+// The first two bytes of the zlib stream: deflate with a 32 KiB window, the
+// "fast" effort class (levels 2 to 5), and the header's check bits.
+constexpr std::string_view kZlibHeader{"\x78\x5E", 2};
+
+// The last four bytes: the checksum of the whole text, high byte first.
+std::string zlibTrailer(uLong adler) {
   std::string trailer;
   for (int shift = 24; shift >= 0; shift -= 8) trailer += char((adler >> shift) & 0xFF);
-  return ok && write(trailer);
+  return trailer;
 }
 
 // libHaru writes a stream's /Filter entry from the stream's own filter flags
@@ -89,26 +82,82 @@ PdfPageContent::PdfPageContent(HPDF_Page page)
     : page_(page),
       stream_(static_cast<HPDF_PageAttr>(page->attr)->stream),
       deflateHere_(static_cast<HPDF_PageAttr>(page->attr)->contents->write_fn == nullptr) {
-  buffer_.reserve(kSliceSize + 4096);
+  if (deflateHere_) {
+    // libHaru writes its operators to a stream of their own, taken from by
+    // take(); the page's stream receives the deflated slices as they are
+    // done, so that each is let go at once.
+    operators_ = HPDF_MemStream_New(page->mmgr, HPDF_STREAM_BUF_SIZ);
+    if (!operators_) throw std::runtime_error("the page content could not be started");
+    static_cast<HPDF_PageAttr>(page->attr)->stream = operators_;
+  }
+  buffer_.resize(kSliceSize + 4096);
 }
 
 PdfPageContent::~PdfPageContent() {
   for (auto& slice : slices_) {
     if (slice.valid()) slice.wait();
   }
+  if (operators_) {
+    static_cast<HPDF_PageAttr>(page_->attr)->stream = stream_;
+    HPDF_Stream_Free(operators_);
+  }
+}
+
+void PdfPageContent::store(std::string_view bytes) {
+  if (HPDF_Stream_Write(stream_, reinterpret_cast<const HPDF_BYTE*>(bytes.data()), HPDF_UINT(bytes.size())) != HPDF_OK)
+    throw std::runtime_error("the page content could not be stored");
+}
+
+void PdfPageContent::storeSlices(bool all) {
+  while (!slices_.empty() && (all || slices_.front().wait_for(std::chrono::seconds(0)) == std::future_status::ready)) {
+    const Slice slice = slices_.front().get();
+    slices_.pop_front();
+    store(slice.data);
+    adler_ = adler32_combine(adler_, slice.adler, z_off_t(slice.length));
+  }
 }
 
 void PdfPageContent::take() {
-  if (HPDF_Stream_Size(stream_) == 0) return;
-  const HPDF_UINT count = HPDF_MemStream_GetBufCount(stream_);
+  HPDF_Stream from = operators_ ? operators_ : stream_;
+  if (HPDF_Stream_Size(from) == 0) return;
+  const HPDF_UINT count = HPDF_MemStream_GetBufCount(from);
   for (HPDF_UINT i = 0; i < count; ++i) {
     HPDF_UINT length = 0;
-    const HPDF_BYTE* bytes = HPDF_MemStream_GetBufPtr(stream_, i, &length);
-    if (bytes && length) buffer_.append(reinterpret_cast<const char*>(bytes), length);
+    const HPDF_BYTE* bytes = HPDF_MemStream_GetBufPtr(from, i, &length);
+    if (bytes && length) append(std::string_view(reinterpret_cast<const char*>(bytes), length));
   }
-  HPDF_MemStream_FreeData(stream_);
-  if (deflateHere_ && buffer_.size() >= kSliceSize) startSlice(false);
+  HPDF_MemStream_FreeData(from);
 }
+
+namespace {
+
+// "00" to "99": two digits of a number written at once.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// A number below 100000 without leading zeros.
+char* writeWhole(char* out, std::uint32_t w) {
+  if (w < 10) {
+    *out++ = char('0' + w);
+  } else if (w < 100) {
+    std::memcpy(out, kDigitPairs + 2 * w, 2);
+    out += 2;
+  } else if (w < 1000) {
+    *out++ = char('0' + w / 100);
+    std::memcpy(out, kDigitPairs + 2 * (w % 100), 2);
+    out += 2;
+  } else {
+    if (w >= 10000) *out++ = char('0' + w / 10000);
+    std::memcpy(out, kDigitPairs + 2 * (w / 100 % 100), 2);
+    std::memcpy(out + 2, kDigitPairs + 2 * (w % 100), 2);
+    out += 4;
+  }
+  return out;
+}
+
+}  // namespace
 
 char* PdfPageContent::formatReal(char* out, float value) {
   // Values libHaru would handle through undefined conversions are left to it.
@@ -124,7 +173,27 @@ char* PdfPageContent::formatReal(char* out, float value) {
   const auto whole = static_cast<std::int32_t>(double(value) + 0.000005);
   const float rest = value - float(whole);
   const auto fraction = static_cast<std::int32_t>(float(double(rest) + 0.000005) * 100000.0f);
-  // The whole part; 0 when there is none.
+  // The whole part (at most five digits below the limit), then five
+  // decimals, the lowest digits of the fraction, without trailing zeros;
+  // both two digits at a time.
+  if (whole < 100000 && fraction >= 0 && fraction < 100000) {
+    out = writeWhole(out, std::uint32_t(whole));
+    char decimals[5];
+    const auto f = std::uint32_t(fraction);
+    decimals[0] = char('0' + f / 10000);
+    std::memcpy(decimals + 1, kDigitPairs + 2 * (f / 100 % 100), 2);
+    std::memcpy(decimals + 3, kDigitPairs + 2 * (f % 100), 2);
+    int kept = 5;
+    while (kept > 0 && decimals[kept - 1] == '0') --kept;
+    if (kept > 0) {
+      *out++ = '.';
+      std::memcpy(out, decimals, std::size_t(kept));
+      out += kept;
+    }
+    *out = 0;
+    return out;
+  }
+  // Digit by digit otherwise; 0 when there is no whole part.
   char digits[12];
   char* at = digits + sizeof digits;
   std::int32_t w = whole;
@@ -135,7 +204,6 @@ char* PdfPageContent::formatReal(char* out, float value) {
   const std::size_t wholeLength = std::size_t(digits + sizeof digits - at);
   std::memcpy(out, at, wholeLength);
   out += wholeLength;
-  // Five decimals, the lowest digits of the fraction, without trailing zeros.
   char decimals[5];
   std::int32_t f = fraction;
   for (int i = 4; i >= 0; --i) {
@@ -153,31 +221,133 @@ char* PdfPageContent::formatReal(char* out, float value) {
   return out;
 }
 
+void PdfPageContent::grow(std::size_t more) { buffer_.resize(std::max(buffer_.size() * 2, used_ + more + 4096)); }
+
 void PdfPageContent::point(float x, float y, std::string_view op) {
-  char text[2 * HPDF_REAL_LEN + 8];
-  char* end = formatReal(text, x);
+  // Both numbers with their ends, the space and the operator.
+  const std::size_t most = 2 * (HPDF_REAL_LEN + 2) + op.size();
+  if (buffer_.size() - used_ < most) grow(most);
+  char* const start = buffer_.data() + used_;
+  char* end = formatReal(start, x);
   *end++ = ' ';
   end = formatReal(end, y);
-  buffer_.append(text, std::size_t(end - text));
-  append(op);
+  std::memcpy(end, op.data(), op.size());
+  used_ += std::size_t(end - start) + op.size();
+  if (deflateHere_ && used_ >= kSliceSize) startSlice(false);
+}
+
+namespace {
+
+// libHaru's constants for curves: the control point distance of a quarter
+// circle as a part of the radius, and its value of pi.
+constexpr float kKappa = 0.552f;
+constexpr float kPi = 3.14159f;
+
+// Numbers with a space after each and the operator last, in one piece.
+struct OperatorLine {
+  char text[6 * (HPDF_REAL_LEN + 1) + 4];
+  char* end = text;
+  void number(float value) {
+    end = PdfPageContent::formatReal(end, value);
+    *end++ = ' ';
+  }
+  std::string_view finish(std::string_view op) {
+    std::memcpy(end - 1, op.data(), op.size());
+    return {text, std::size_t(end - 1 - text) + op.size()};
+  }
+};
+
+}  // namespace
+
+void PdfPageContent::circle(float x, float y, float radius) {
+  // Every value in float, as libHaru computes it from its float arguments.
+  const float k = radius * kKappa;
+  OperatorLine start;
+  start.number(x - radius);
+  start.number(y);
+  append(start.finish(" m\n"));
+  const float curves[4][6] = {
+      {x - radius, y + k, x - k, y + radius, x, y + radius},
+      {x + k, y + radius, x + radius, y + k, x + radius, y},
+      {x + radius, y - k, x + k, y - radius, x, y - radius},
+      {x - k, y - radius, x - radius, y - k, x - radius, y},
+  };
+  for (const auto& curve : curves) {
+    OperatorLine line;
+    for (float value : curve) line.number(value);
+    append(line.finish(" c\n"));
+  }
+}
+
+void PdfPageContent::arc(float x, float y, float radius, float angle1, float angle2, bool pathOpen) {
+  // The steps and types follow libHaru's, so that the numbers come out the
+  // same: angles in float, whole quarters first, the rest last.
+  while (angle1 < 0 || angle2 < 0) {
+    angle1 = angle1 + 360;
+    angle2 = angle2 + 360;
+  }
+  bool joined = false;
+  for (;;) {
+    if (std::fabs(double(angle2 - angle1)) <= 90) {
+      arcPiece(x, y, radius, angle1, angle2, joined, pathOpen);
+      return;
+    }
+    const float next = angle2 > angle1 ? angle1 + 90 : angle1 - 90;
+    arcPiece(x, y, radius, angle1, next, joined, pathOpen);
+    pathOpen = true;
+    angle1 = next;
+    if (std::fabs(double(angle1 - angle2)) < 0.1) break;
+    joined = true;
+  }
+}
+
+void PdfPageContent::arcPiece(float x, float y, float radius, float angle1, float angle2, bool joined, bool pathOpen) {
+  // The piece's end points on the circle, its control points where the
+  // tangents meet at the thirds, turned to the piece's middle direction.
+  const double turn = (90 - double(angle1 + angle2) / 2) / 180 * double(kPi);
+  const double half = double(angle2 - angle1) / 2 / 180 * double(kPi);
+  const double r = radius;
+  const double rx0 = r * std::cos(half);
+  const double ry0 = r * std::sin(half);
+  const double rx2 = (r * 4.0 - rx0) / 3.0;
+  const double ry2 = ((r * 1.0 - rx0) * (rx0 - r * 3.0)) / (3.0 * ry0);
+  const double rx1 = rx2, ry1 = -ry2, rx3 = rx0, ry3 = -ry0;
+  const double c = std::cos(turn), s = std::sin(turn);
+  const double px = x, py = y;
+  if (!joined) {
+    OperatorLine start;
+    start.number(float(rx0 * c - ry0 * s + px));
+    start.number(float(rx0 * s + ry0 * c + py));
+    append(start.finish(pathOpen ? " l\n" : " m\n"));
+  }
+  OperatorLine line;
+  line.number(float(rx1 * c - ry1 * s + px));
+  line.number(float(rx1 * s + ry1 * c + py));
+  line.number(float(rx2 * c - ry2 * s + px));
+  line.number(float(rx2 * s + ry2 * c + py));
+  line.number(float(rx3 * c - ry3 * s + px));
+  line.number(float(rx3 * s + ry3 * c + py));
+  append(line.finish(" c\n"));
 }
 
 void PdfPageContent::startSlice(bool last) {
-  // A bounded number of slices are deflated at once, so that a page drawn
-  // faster than it is deflated does not pile up its text in memory.
-  std::size_t pending = 0;
-  for (auto& slice : slices_) pending += slice.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
-  if (pending >= maxSlicesInFlight()) {
-    for (auto& slice : slices_) {
-      if (slice.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-        slice.wait();
-        break;
-      }
-    }
+  if (!headerStored_) {
+    store(kZlibHeader);
+    headerStored_ = true;
+  }
+  // Slices done are stored in order; a bounded number are deflated at once,
+  // so that a page drawn faster than it is deflated does not pile up its
+  // text in memory.
+  storeSlices(false);
+  if (slices_.size() >= maxSlicesInFlight()) {
+    slices_.front().wait();
+    storeSlices(false);
   }
   std::string input;
+  buffer_.resize(used_);
   input.swap(buffer_);
-  if (!last) buffer_.reserve(kSliceSize + 4096);
+  used_ = 0;
+  if (!last) buffer_.resize(kSliceSize + 4096);
   slices_.push_back(std::async(std::launch::async, deflateSlice, std::move(input), last));
 }
 
@@ -188,41 +358,33 @@ void PdfPageContent::finish() {
   HPDF_Dict contents = static_cast<HPDF_PageAttr>(page_->attr)->contents;
   if (!deflateHere_) {
     // A libHaru whose streams use the hook already: it deflates the page.
-    if (HPDF_Stream_Write(stream_, reinterpret_cast<const HPDF_BYTE*>(buffer_.data()), HPDF_UINT(buffer_.size())) !=
-        HPDF_OK)
-      throw std::runtime_error("the page content could not be stored");
+    store(std::string_view(buffer_.data(), used_));
     std::string().swap(buffer_);
+    used_ = 0;
     return;
   }
   startSlice(true);
-  const bool written = writeSlices(
-      [this](const std::string& bytes) {
-        return HPDF_Stream_Write(stream_, reinterpret_cast<const HPDF_BYTE*>(bytes.data()), HPDF_UINT(bytes.size())) ==
-               HPDF_OK;
-      },
-      slices_);
-  slices_.clear();
-  if (!written) throw std::runtime_error("the page content could not be stored");
+  storeSlices(true);
+  store(zlibTrailer(adler_));
+  static_cast<HPDF_PageAttr>(page_->attr)->stream = stream_;
+  HPDF_Stream_Free(operators_);
+  operators_ = nullptr;
   contents->filter = HPDF_STREAM_FILTER_NONE;
   contents->write_fn = writeFlateFilterEntry;
 }
 
 std::string PdfPageContent::deflateInSlices(std::string_view text, std::size_t sliceSize) {
-  std::vector<std::future<Slice>> slices;
   sliceSize = std::max<std::size_t>(sliceSize, 1);
+  std::string out(kZlibHeader);
+  uLong adler = adler32(0, nullptr, 0);
   std::size_t at = 0;
   do {
     const std::size_t n = std::min(sliceSize, text.size() - at);
     const bool last = at + n == text.size();
-    slices.push_back(std::async(std::launch::deferred, deflateSlice, std::string(text.substr(at, n)), last));
+    const Slice slice = deflateSlice(std::string(text.substr(at, n)), last);
+    out += slice.data;
+    adler = adler32_combine(adler, slice.adler, z_off_t(slice.length));
     at += n;
   } while (at < text.size());
-  std::string out;
-  writeSlices(
-      [&out](const std::string& bytes) {
-        out += bytes;
-        return true;
-      },
-      slices);
-  return out;
+  return out + zlibTrailer(adler);
 }

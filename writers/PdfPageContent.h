@@ -1,14 +1,16 @@
 // The content stream of one PDF page, built beside libHaru's page stream.
 //
-// Path operators (m, l, S, f*) are formatted straight into a buffer with
-// libHaru's own number format, instead of one library call per point; what
-// libHaru itself writes to the page (colours, widths, arcs, circles, texts) is
-// moved over in order by take(). Every full slice of the buffer is deflated on
-// a worker thread while the page is still being drawn, so the uncompressed
-// page never lies in memory whole. finish() joins the slices into one zlib
-// stream (each slice a run of deflate blocks ending on a byte boundary, the
-// checksums combined) and hands it to the page already compressed, marked
-// /FlateDecode, so that libHaru only copies it into the file.
+// Path operators (m, l, c, S, f*) are formatted straight into a buffer with
+// libHaru's own number format and, for circles and arcs, its own curve
+// arithmetic, instead of one library call per point; what libHaru itself
+// writes to the page (colours, widths, texts) goes to a stream of its own
+// and is moved over in order by take(). Every full slice of the buffer is
+// deflated on a worker thread while the page is still being drawn and
+// stored in the page's stream, in order, as soon as it is done, so that
+// neither the page's text nor its deflated slices pile up in memory. Each
+// slice is a run of deflate blocks ending on a byte boundary; finish() ends
+// the zlib stream with the combined checksum and marks it /FlateDecode, so
+// that libHaru only copies it into the file.
 //
 // The slices are cut by size alone, so the file does not depend on how many
 // threads deflate them.
@@ -17,6 +19,8 @@
 #include <hpdf.h>
 
 #include <cstddef>
+#include <cstring>
+#include <deque>
 #include <future>
 #include <string>
 #include <string_view>
@@ -34,15 +38,25 @@ class PdfPageContent {
   PdfPageContent(const PdfPageContent&) = delete;
   PdfPageContent& operator=(const PdfPageContent&) = delete;
 
-  // Moves whatever libHaru has written to the page stream since the last
-  // call to the end of the content. Call it after libHaru calls that draw on
+  // Moves whatever libHaru has written for the page since the last call to
+  // the end of the content. Call it after libHaru calls that draw on
   // the page and before the operators below.
   void take();
 
   void moveTo(float x, float y) { point(x, y, " m\n"); }
   void lineTo(float x, float y) { point(x, y, " l\n"); }
   void stroke() { append("S\n"); }
+  // A full circle as libHaru's HPDF_Page_Circle writes it: a move to the
+  // leftmost point, then four Bezier quarters counter-clockwise from there.
+  void circle(float x, float y, float radius);
+  // An arc as libHaru's HPDF_Page_Arc writes it: angles in degrees clockwise
+  // from the upward vertical, less than a full turn apart, cut into pieces
+  // of at most a quarter turn. Its first point continues an open path with a
+  // line (pathOpen) or starts a subpath.
+  void arc(float x, float y, float radius, float angle1, float angle2, bool pathOpen);
   void evenOddFill() { append("f*\n"); }
+  // Page text formatted elsewhere, in the same number format.
+  void appendText(std::string_view text) { append(text); }
 
   // Deflates the rest and gives the page its finished stream. Throws
   // std::runtime_error when zlib or libHaru fails.
@@ -67,16 +81,33 @@ class PdfPageContent {
 
  private:
   void point(float x, float y, std::string_view op);
+  // One arc piece of at most a quarter turn, as a Bezier curve.
+  void arcPiece(float x, float y, float radius, float angle1, float angle2, bool joined, bool pathOpen);
   void append(std::string_view text) {
-    buffer_.append(text);
-    if (deflateHere_ && buffer_.size() >= kSliceSize) startSlice(false);
+    if (buffer_.size() - used_ < text.size()) grow(text.size());
+    std::memcpy(buffer_.data() + used_, text.data(), text.size());
+    used_ += text.size();
+    if (deflateHere_ && used_ >= kSliceSize) startSlice(false);
   }
+  // Room for at least more characters after the text.
+  void grow(std::size_t more);
   void startSlice(bool last);
+  void store(std::string_view bytes);
+  // Stores the deflated slices at the front that are done, or all of them.
+  void storeSlices(bool all);
 
   HPDF_Page page_;
   HPDF_Stream stream_;
+  // The text not yet deflated: its first used_ characters; the rest is room
+  // that the operators are formatted into.
   std::string buffer_;
-  std::vector<std::future<Slice>> slices_;
+  std::size_t used_ = 0;
+  // Where libHaru writes its operators while the page is drawn (null when
+  // libHaru deflates the page itself and writes to the page directly).
+  HPDF_Stream operators_ = nullptr;
+  std::deque<std::future<Slice>> slices_;  // not yet stored, in order
+  unsigned long adler_ = 1;                // checksum of the text stored so far
+  bool headerStored_ = false;
   bool deflateHere_;
   bool finished_ = false;
 };

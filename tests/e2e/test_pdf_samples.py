@@ -3,7 +3,9 @@ views): the run ends with exit 0 and writes one document that qpdf checks
 without complaint, with one page per outline entry under a root entry named
 after the file, page sizes within the PDF range, every font embedded, and
 pages that poppler renders with the drawing on them. A protected run needs its
-password and denies what was asked. No temporary file is left behind.
+password and denies what was asked. No temporary file is left behind. A page
+large enough to be deflated in several pieces at once comes out the same,
+byte for byte, on one core as on all of them.
 """
 # ctest-label: slow
 import json
@@ -77,6 +79,44 @@ def check_document(pdf, stem, tag, failures):
         failures.append(f"{tag}: no page shows anything")
 
 
+def check_cores_agree(a, work, failures):
+    """A drawing whose page content is deflated in several slices on helper
+    threads: the document written on one core equals the one written on all."""
+    python = e2e_common.ezdxf_python()
+    taskset = e2e_common.require_tool("taskset", failures)
+    if python is None:
+        failures.append("cores: python3 with ezdxf is not installed")
+        return
+    if taskset is None:
+        return
+    out = work / "cores"
+    out.mkdir()
+    drawing = out / "many.dxf"
+    made = run([python, f"{a.source}/bench/make-big-dxf.py", "30000", str(drawing)])
+    if made.returncode != 0:
+        failures.append(f"cores: the drawing was not made: {made.stderr[-300:]}")
+        return
+    documents = []
+    for name, prefix in (("one", [taskset, "-c", "0"]), ("all", [])):
+        folder = out / name
+        folder.mkdir()
+        pdf = folder / "many.pdf"
+        p = run([*prefix, a.program, str(drawing), str(pdf), "-PDF"], cwd=folder)
+        if p.returncode != 0 or not pdf.exists():
+            failures.append(f"cores: {name}: exit {p.returncode}, written {pdf.exists()}: {p.stdout[-300:]}")
+            return
+        documents.append(pdf.read_bytes())
+    check = run(["qpdf", "--check", str(out / "all" / "many.pdf")])
+    if check.returncode != 0 or "WARNING" in check.stdout + check.stderr:
+        failures.append(f"cores: qpdf --check: {check.stdout[-400:]} {check.stderr[-400:]}")
+    # More than 4 MB deflated is well over one slice of text.
+    if len(documents[1]) < 4_000_000:
+        failures.append(f"cores: the page is too small to need several slices ({len(documents[1])} bytes)")
+    if documents[0] != documents[1]:
+        at = next((i for i, (x, y) in enumerate(zip(*documents)) if x != y), min(map(len, documents)))
+        failures.append(f"cores: one core and all differ from byte {at} (sizes {len(documents[0])}, {len(documents[1])})")
+
+
 def main():
     a = e2e_common.arguments()
     for tool in ("qpdf", "pdfinfo", "pdffonts", "pdftoppm"):
@@ -130,6 +170,8 @@ def main():
         if "Supplied password is owner password" not in run(
                 ["qpdf", "--password=masterkey", "--show-encryption", str(pdf)]).stdout:
             failures.append("protected: the master password is not the owner password")
+
+    check_cores_agree(a, work, failures)
 
     return failures.report(f"{len(samples)} samples")
 

@@ -6,6 +6,7 @@
 #include <hpdf_utils.h>
 #include <zlib.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -198,6 +199,83 @@ TEST(PdfPageContentTest, PageHoldsWhatLibHaruItselfWouldWrite) {
     ASSERT_EQ(got.size(), 1u);
     if (points > 100) { EXPECT_GT(got[0].size(), 2 * PdfPageContent::kSliceSize); }
     EXPECT_TRUE(got[0] == want[0]) << "content differs; sizes " << got[0].size() << " and " << want[0].size();
+  }
+}
+
+// Circles and arcs are computed apart from libHaru too: every curve must come
+// out as libHaru's HPDF_Page_Circle and HPDF_Page_Arc write it, for sweeps
+// around each quarter turn (where an arc is cut into pieces), angles below
+// zero and beyond a turn, and centres and radii of every size a page shows.
+TEST(PdfPageContentTest, CirclesAndArcsAreWrittenAsLibHaruWritesThem) {
+  struct Arc {
+    float x, y, radius, angle1, angle2;
+    bool pathOpen;
+  };
+  std::vector<std::array<float, 3>> circles = {
+      {0, 0, 1}, {10.5f, -3.25f, 0.3f}, {32000, 32000, 5000}, {-7, 1e-3f, 1e-4f}};
+  std::vector<Arc> arcs = {
+      {10, 10, 5, 0, 90, false},       {10, 10, 5, 0, 90.05f, true},     {10, 10, 5, 0, 89.95f, true},
+      {0, 0, 1, 0, 180, true},         {0, 0, 1, 180, 360, true},        {3, 4, 2, 45, 359.9f, false},
+      {3, 4, 2, 270, 540.05f, true},   {3, 4, 2, 30, 300.08f, true},     {3, 4, 2, -30, 100, true},
+      {3, 4, 2, -400, -350, false},    {3, 4, 2, 720, 900, true},        {3, 4, 2, 100, 10, true},
+      {3, 4, 2, 12, 12.000001f, true}, {-15000, 20000, 1e4f, 1, 2, true}};
+  std::mt19937 random(2017);
+  std::uniform_real_distribution<float> place(-20000.0f, 20000.0f), size(0.01f, 500.0f), angle(0.0f, 360.0f),
+      sweep(1e-6f, 359.99f);
+  for (int i = 0; i < 3000; ++i) {
+    circles.push_back({place(random), place(random), size(random)});
+    const float a = angle(random);
+    arcs.push_back({place(random), place(random), size(random), a, a + sweep(random), i % 3 != 0});
+  }
+  auto draw = [&](HPDF_Page page, PdfPageContent* content) {
+    for (const auto& [x, y, r] : circles) {
+      if (content) {
+        content->moveTo(x + r, y);
+        content->circle(x, y, r);
+        content->stroke();
+      } else {
+        HPDF_Page_MoveTo(page, x + r, y);
+        HPDF_Page_Circle(page, x, y, r);
+        HPDF_Page_Stroke(page);
+      }
+    }
+    for (const Arc& arc : arcs) {
+      if (content) {
+        if (arc.pathOpen) content->moveTo(arc.x, arc.y);
+        content->arc(arc.x, arc.y, arc.radius, arc.angle1, arc.angle2, arc.pathOpen);
+        content->stroke();
+      } else {
+        if (arc.pathOpen) HPDF_Page_MoveTo(page, arc.x, arc.y);
+        HPDF_Page_Arc(page, arc.x, arc.y, arc.radius, arc.angle1, arc.angle2);
+        HPDF_Page_Stroke(page);
+      }
+    }
+  };
+  Doc plain(HPDF_New(nullptr, nullptr));
+  Doc built(HPDF_New(nullptr, nullptr));
+  ASSERT_TRUE(plain && built);
+  HPDF_SetCompressionMode(plain.get(), HPDF_COMP_ALL);
+  HPDF_SetCompressionMode(built.get(), HPDF_COMP_ALL);
+  draw(HPDF_AddPage(plain.get()), nullptr);
+  HPDF_Page page = HPDF_AddPage(built.get());
+  {
+    PdfPageContent content(page);
+    draw(page, &content);
+    content.finish();
+  }
+  EXPECT_EQ(HPDF_GetError(plain.get()), HPDF_OK);
+  EXPECT_EQ(HPDF_GetError(built.get()), HPDF_OK);
+  const auto want = pathContents(plain.get());
+  const auto got = pathContents(built.get());
+  ASSERT_EQ(want.size(), 1u);
+  ASSERT_EQ(got.size(), 1u);
+  ASSERT_NE(want[0].find(" c\n"), std::string::npos);
+  if (got[0] != want[0]) {
+    std::size_t at = 0;
+    while (at < got[0].size() && at < want[0].size() && got[0][at] == want[0][at]) ++at;
+    const std::size_t from = want[0].rfind('\n', at) == std::string::npos ? 0 : want[0].rfind('\n', at) + 1;
+    FAIL() << "first difference in the line\n  libHaru: " << want[0].substr(from, want[0].find('\n', at) - from)
+           << "\n  ours:    " << got[0].substr(from, got[0].find('\n', at) - from);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <regex>
 #include <sstream>
 
@@ -364,6 +365,49 @@ TEST_F(PdfWriterTest, FontLookupOrder) {
   EXPECT_EQ(findPdfFont(OdString((dir / "none").string()), (dir / "program").string())->path,
             (dir / "program" / "fonts" / "arial.ttf").string());
   EXPECT_EQ(findPdfFont(OdString(), "")->path, fallback->path);
+}
+
+// Long path lists are formatted in pieces on helper threads: the page text is
+// the same however the list is cut, with line widths changing inside pieces
+// and at their cuts, records that cannot be drawn (too few points, a point
+// not finite, fewer points kept than held) on either side of a cut, repeated
+// points, and a width that never equals itself.
+TEST(PdfPathListTest, TextDoesNotDependOnThePieces) {
+  std::mt19937 random(2017);
+  std::uniform_int_distribution<int> pick(0, 99);
+  const double widths[] = {0.1, 0.25, 0.0, std::nan(""), 0.5};
+  PathList paths;
+  double width = widths[0];
+  for (int r = 0; r < 2000; ++r) {
+    if (pick(random) < 20) width = widths[std::size_t(pick(random)) % std::size(widths)];
+    PathRecord path;
+    path.lineWidth = width;
+    const int count = pick(random) % 7;
+    for (int i = 0; i < count; ++i) {
+      const double x = pick(random) < 10 ? 1.0 : double(pick(random)) * 1.37 + r;
+      path.points.push_back({x, double(pick(random)) * -0.71});
+    }
+    if (count > 0 && pick(random) < 5) path.points[std::size_t(pick(random)) % path.points.size()].y = INFINITY;
+    path.pointCount = count > 2 && pick(random) < 10 ? count - 1 : count;
+    paths.push_back(std::move(path));
+  }
+  const PdfPageMapping map{10, -5, 0.5, 0.01};
+  for (bool fill : {false, true}) {
+    SCOPED_TRACE(fill);
+    std::string whole;
+    const bool drawnWhole =
+        writePdfPathList(paths, fill, map, std::size_t(-1), [&whole](std::string_view text) { whole += text; });
+    ASSERT_TRUE(drawnWhole);
+    ASSERT_NE(whole.find(" w\n"), std::string::npos);
+    ASSERT_NE(whole.find(fill ? "f*\n" : "S\n"), std::string::npos);
+    for (std::size_t piece : {std::size_t(1), std::size_t(3), std::size_t(8), std::size_t(64), std::size_t(1000)}) {
+      SCOPED_TRACE(piece);
+      std::string cut;
+      const bool drawn = writePdfPathList(paths, fill, map, piece, [&cut](std::string_view text) { cut += text; });
+      EXPECT_EQ(drawn, drawnWhole);
+      EXPECT_TRUE(cut == whole) << "sizes " << cut.size() << " and " << whole.size();
+    }
+  }
 }
 
 }  // namespace
