@@ -157,6 +157,20 @@ char* writeWhole(char* out, std::uint32_t w) {
   return out;
 }
 
+// Five decimal digits after a point, without trailing zeros (no point when
+// all are zero), then the terminating zero.
+char* writeDecimals(char* out, const char (&decimals)[5]) {
+  int kept = 5;
+  while (kept > 0 && decimals[kept - 1] == '0') --kept;
+  if (kept > 0) {
+    *out++ = '.';
+    std::memcpy(out, decimals, std::size_t(kept));
+    out += kept;
+  }
+  *out = 0;
+  return out;
+}
+
 }  // namespace
 
 char* PdfPageContent::formatReal(char* out, float value) {
@@ -183,15 +197,7 @@ char* PdfPageContent::formatReal(char* out, float value) {
     decimals[0] = char('0' + f / 10000);
     std::memcpy(decimals + 1, kDigitPairs + 2 * (f / 100 % 100), 2);
     std::memcpy(decimals + 3, kDigitPairs + 2 * (f % 100), 2);
-    int kept = 5;
-    while (kept > 0 && decimals[kept - 1] == '0') --kept;
-    if (kept > 0) {
-      *out++ = '.';
-      std::memcpy(out, decimals, std::size_t(kept));
-      out += kept;
-    }
-    *out = 0;
-    return out;
+    return writeDecimals(out, decimals);
   }
   // Digit by digit otherwise; 0 when there is no whole part.
   char digits[12];
@@ -210,15 +216,7 @@ char* PdfPageContent::formatReal(char* out, float value) {
     decimals[i] = char('0' + f % 10);
     f /= 10;
   }
-  int kept = 5;
-  while (kept > 0 && decimals[kept - 1] == '0') --kept;
-  if (kept > 0) {
-    *out++ = '.';
-    std::memcpy(out, decimals, std::size_t(kept));
-    out += kept;
-  }
-  *out = 0;
-  return out;
+  return writeDecimals(out, decimals);
 }
 
 void PdfPageContent::grow(std::size_t more) { buffer_.resize(std::max(buffer_.size() * 2, used_ + more + 4096)); }

@@ -116,24 +116,28 @@ DwgHeaderVars dwgReadHeaderVars(const DwgSections& s, std::vector<std::string>* 
   return v;
 }
 
-DwgHeaderListEnd dwgHeaderListEnd(const DwgSections& s) {
+namespace {
+// Reads the whole list, tail included; the streams are left where it ends.
+HeaderStreams readWholeList(const DwgSections& s, DwgHeaderTail& t) {
   DwgHeaderVars v;
-  DwgHeaderTail t;
   HeaderStreams h = openHeader(s);
   HeaderFieldReader r(h, s.version);
   dwgHeaderFields(r, v);
   dwgHeaderTail(r, t);
+  return h;
+}
+}  // namespace
+
+DwgHeaderListEnd dwgHeaderListEnd(const DwgSections& s) {
+  DwgHeaderTail t;
+  const HeaderStreams h = readWholeList(s, t);
   return {h.dat.bitsLeft(), h.split ? h.str.bitsLeft() : 0};
 }
 
 std::uint64_t dwgReadNamedObjectsHandle(const DwgSections& s) {
   try {
-    DwgHeaderVars v;
     DwgHeaderTail t;
-    HeaderStreams h = openHeader(s);
-    HeaderFieldReader r(h, s.version);
-    dwgHeaderFields(r, v);
-    dwgHeaderTail(r, t);
+    readWholeList(s, t);
     return t.namedObjects;
   } catch (const OdError&) { return 0; }
 }
