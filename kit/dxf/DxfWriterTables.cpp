@@ -112,6 +112,9 @@ void writeUcs(DxfOutput& out, const OdDbSymbolTableRecord* rec) {
 void writeDimStyle(DxfOutput& out, const OdDbSymbolTableRecord* rec) {
   auto* r = OdDbDimStyleTableRecord::cast(rec);
   for (const auto& v : r->values()) {
+    // Kept from DWG files of 2010 on (the sub-units' factors and suffixes):
+    // DXF has no group for them.
+    if (v.code >= 295 && v.code <= 300) continue;
     switch (dxfValueKind(v.code)) {
       case DxfValueKind::kDouble: out.real(v.code, v.real); break;
       case DxfValueKind::kInt16:

@@ -13,6 +13,7 @@
 
 #include <numbers>
 #include <span>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -137,6 +138,31 @@ TEST(DwgDimStyle, ATrueColourKeepsItsNearestIndexColour) {
       EXPECT_EQ(again->value(c.code).rgb, version >= OdDb::vAC18 ? c.rgb : -1) << c.code;
       EXPECT_EQ(dimStyle(*viaDxf, L"custom_dim_style")->value(c.code).integer, want->value(c.code).integer);
     }
+  }
+}
+
+// Files from 2010 on keep a few dimension variables DXF has no group for
+// (the sub-units' factors and suffixes); the DXF of such a style holds only
+// DXF groups, as AutoCAD's DXF of the same drawing does.
+TEST(DwgDimStyle, TheDxfOfAStyleReadFromDwgHoldsOnlyDxfGroups) {
+  for (const char* name : {"sample_AC1024.dwg", "sample_AC1027.dwg", "sample_AC1032.dwg"}) {
+    OdDbDatabasePtr dwg = odMakeObject<OdDbDatabase>();
+    odReadDwg(*dwg, cvntest::readFile(cvntest::samplePath("dwg", name)), nullptr);
+    std::istringstream dxf(odWriteDxf(*dwg, DxfWriteOptions{OdDb::vAC32, false}));
+    std::string code, value;
+    bool inStyle = false;
+    int styles = 0;
+    while (std::getline(dxf, code) && std::getline(dxf, value)) {
+      if (!value.empty() && value.back() == '\r') value.pop_back();
+      const int group = std::stoi(code);
+      if (group == 0) {
+        inStyle = value == "DIMSTYLE";
+        styles += inStyle;
+      } else if (inStyle) {
+        EXPECT_FALSE(group >= 295 && group <= 300) << name << " group " << group;
+      }
+    }
+    EXPECT_GT(styles, 0) << name;
   }
 }
 
