@@ -3,6 +3,8 @@
 // Every piece writes only its own results, so what comes out does not
 // depend on how many threads run or in which order they finish.
 #pragma once
+#include "OdUsableCores.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
@@ -11,21 +13,8 @@
 #include <thread>
 #include <vector>
 
-#if defined(__linux__)
-#include <sched.h>
-#endif
-
 // The cores this process may run on (its affinity mask on Linux), at most 8.
-inline std::size_t dwgUsableCores() {
-  std::size_t cores = 0;
-#if defined(__linux__)
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0) cores = std::size_t(CPU_COUNT(&set));
-#endif
-  if (cores == 0) cores = std::thread::hardware_concurrency();
-  return std::clamp<std::size_t>(cores, 1, 8);
-}
+inline std::size_t dwgUsableCores() { return std::clamp<std::size_t>(odUsableCores(), 1, 8); }
 
 // Calls work(begin, end) over [0, count) in blocks of `block` items, on
 // helper threads when there is more than one block. A block that throws

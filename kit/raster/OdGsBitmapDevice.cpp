@@ -5,11 +5,9 @@
 #include <memory>
 #include <new>
 #include <thread>
-#ifdef __linux__
-#include <sched.h>
-#endif
 
 #include "OdGsBaseVectorizeViewDef.h"
+#include "OdUsableCores.h"
 #include "OdRxDictionary.h"
 
 namespace {
@@ -48,18 +46,6 @@ class OdGsBitmapView : public OdGsBaseVectorizeViewDef {
   OdGsBitmapDevice& m_device;
 };
 
-// The processors this process may run on: those of its affinity mask where
-// the system gives one, so that a run kept to some cores (taskset) draws
-// with as many threads; else every processor of the machine.
-unsigned usableProcessors() {
-#ifdef __linux__
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return unsigned(CPU_COUNT(&set));
-#endif
-  return std::thread::hardware_concurrency();
-}
-
 struct SurfaceDeleter {
   void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
 };
@@ -69,7 +55,7 @@ struct ContextDeleter {
 
 }  // namespace
 
-OdGsBitmapDevice::OdGsBitmapDevice() : m_threads(std::clamp(usableProcessors(), 1u, kMaxThreads)) {
+OdGsBitmapDevice::OdGsBitmapDevice() : m_threads(std::clamp(odUsableCores(), 1u, kMaxThreads)) {
   properties()->putAt(kBitPerPixel, odVariant(OdUInt32(24)));
 }
 
