@@ -3,6 +3,7 @@
 // PNG or GIF. The file is written under a temporary name beside the output
 // and renamed over it only when it is complete.
 #include "Converter.h"
+#include "OdUsableCores.h"
 
 #include <algorithm>
 #ifdef _WIN32
@@ -19,7 +20,6 @@
 #include <span>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "CommonRoutines.h"
@@ -115,8 +115,7 @@ GFL_ERROR copyPixels(const OdGiRasterImage& image, GFL_BITMAP& bitmap, int bitsP
   };
   // Small pictures are not worth a thread; bands of at least 64 rows.
   const std::size_t pixels = std::size_t(imageWidth) * imageHeight;
-  const unsigned bands =
-      pixels < (1u << 18) ? 1u : std::clamp(std::min(std::thread::hardware_concurrency(), imageHeight / 64u), 1u, 8u);
+  const unsigned bands = pixels < (1u << 18) ? 1u : std::clamp(std::min(odUsableCores(), imageHeight / 64u), 1u, 8u);
   if (bands <= 1) return copyRows(0, imageHeight);
   std::vector<std::future<GFL_ERROR>> results;
   for (unsigned b = 1; b < bands; ++b) {

@@ -224,11 +224,11 @@ void DRAWPDF::OutputPages(PdfDocument& doc) {
     if (!std::isfinite(width) || width < 0) width = 0;
     if (!std::isfinite(height) || height < 0) height = 0;
     double larger = std::max(width, height);
-    pageFactor_ = larger > kMaxPageSide ? kMaxPageSide / larger : 1.0;
-    pageOriginX_ = std::isfinite(minX) ? minX : 0;
-    pageOriginY_ = std::isfinite(minY) ? minY : 0;
-    double pageWidth = std::clamp(width * pageFactor_, kMinPageSide, kMaxPageSide);
-    double pageHeight = std::clamp(height * pageFactor_, kMinPageSide, kMaxPageSide);
+    pageMap_.factor = larger > kMaxPageSide ? kMaxPageSide / larger : 1.0;
+    pageMap_.originX = std::isfinite(minX) ? minX : 0;
+    pageMap_.originY = std::isfinite(minY) ? minY : 0;
+    double pageWidth = std::clamp(width * pageMap_.factor, kMinPageSide, kMaxPageSide);
+    double pageHeight = std::clamp(height * pageMap_.factor, kMinPageSide, kMaxPageSide);
     doc.check(HPDF_Page_SetHeight(pdfPage, HPDF_REAL(pageHeight)), "Page_SetHeight");
     doc.check(HPDF_Page_SetWidth(pdfPage, HPDF_REAL(pageWidth)), "Page_SetWidth");
     doc.check(HPDF_Page_SetLineJoin(pdfPage, HPDF_BEVEL_JOIN), "Page_SetLineJoin");

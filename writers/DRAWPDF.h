@@ -107,8 +107,8 @@ class DRAWPDF : public TRANS_BASE2 {
 
   // Page coordinates of a captured point: shifted to the view's lower left
   // corner and scaled down when the view is larger than a page may be.
-  double pageX(double x) const { return (x - pageOriginX_) * pageFactor_; }
-  double pageY(double y) const { return (y - pageOriginY_) * pageFactor_; }
+  double pageX(double x) const { return pageMap_.x(x); }
+  double pageY(double y) const { return pageMap_.y(y); }
   void SetPageLineWidth(PdfDocument& doc, double width);
 
   HPDF_Font pdfFont = nullptr;
@@ -131,6 +131,6 @@ class DRAWPDF : public TRANS_BASE2 {
   int denyMask_ = 0;
   std::string programDir_;
 
-  double pageOriginX_ = 0, pageOriginY_ = 0;
-  double pageFactor_ = 1;
+  // The current page's mapping (its tolerance is the writer's own).
+  PdfPageMapping pageMap_;
 };

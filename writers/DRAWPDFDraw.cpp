@@ -7,7 +7,6 @@
 #include <future>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "ConsoleTrace.h"
 #include "DRAWPDF.h"
@@ -168,7 +167,7 @@ PathPiece pathPiece(std::string room, const PathList& paths, std::size_t from, s
 
 bool writePdfPathList(const PathList& paths, bool fill, const PdfPageMapping& map, std::size_t piecePoints,
                       const std::function<void(std::string_view)>& put) {
-  const std::size_t inFlight = std::max(2u, std::thread::hardware_concurrency());
+  const std::size_t inFlight = pdfPiecesInFlight();
   std::deque<std::future<PathPiece>> pieces;
   bool drawn = false;
   auto putFirst = [&] {
@@ -202,7 +201,9 @@ bool writePdfPathList(const PathList& paths, bool fill, const PdfPageMapping& ma
 bool DRAWPDF::OutputPathList(PdfDocument&, const PathList& paths, bool fill) {
   PdfPageContent& content = *pageContent_;
   content.take();
-  return writePdfPathList(paths, fill, PdfPageMapping{pageOriginX_, pageOriginY_, pageFactor_, tolerance}, kPiecePoints,
+  PdfPageMapping map = pageMap_;
+  map.tolerance = tolerance;
+  return writePdfPathList(paths, fill, map, kPiecePoints,
                           [&content](std::string_view text) { content.appendText(text); });
 }
 
@@ -241,7 +242,7 @@ bool DRAWPDF::OutputArcs(PdfDocument& doc, const ArcList& arcs) {
       content.take();
       previousWidth = arc.lineWidth;
     }
-    double radius = arc.radius * pageFactor_;
+    double radius = arc.radius * pageMap_.factor;
     double sweep = std::min(arc.endAngle - arc.startAngle, 360.0);
     if (!finite(arc.cx, arc.cy) || !std::isfinite(radius) || radius <= 0 || !(sweep >= kMinArcSweep)) continue;
     // The page's arcs are measured clockwise from the upward vertical; the
@@ -294,7 +295,7 @@ bool DRAWPDF::OutputCircles(PdfDocument& doc, EllipseList& circles, double width
       content.take();
       widthSet = true;
     }
-    double r = circle.rx * pageFactor_;
+    double r = circle.rx * pageMap_.factor;
     content.moveTo(HPDF_REAL(pageX(circle.cx) + r), HPDF_REAL(pageY(circle.cy)));
     content.circle(HPDF_REAL(pageX(circle.cx)), HPDF_REAL(pageY(circle.cy)), HPDF_REAL(r));
     content.stroke();
@@ -311,7 +312,7 @@ bool DRAWPDF::OutputFontGroups(PdfDocument& doc, const FontGroupList& groups) {
     doc.check(HPDF_Page_SetTextRenderingMode(pdfPage, HPDF_FILL), "Page_SetTextRenderingMode");
     // Every text is drawn in the one font that the document set-up loaded.
     traceValue("Font Name", fontname);
-    drawn |= OutputTexts(doc, group.texts, group.size * pageFactor_);
+    drawn |= OutputTexts(doc, group.texts, group.size * pageMap_.factor);
   }
   return drawn;
 }

@@ -9,10 +9,10 @@
 #include <locale>
 #include <memory>
 #include <sstream>
-#include <thread>
 #include <utility>
 
 #include "ConsoleTrace.h"
+#include "OdUsableCores.h"
 #include "DRAWSNAP.h"
 #include "GeometryRoutines.h"
 #include "TextRoutines.h"
@@ -58,7 +58,7 @@ void DRAWSNAP::OutputViewLayers() {
   GroupBatch batch;
   // Every batch in flight holds its text: a few are enough to keep the
   // writer busy, and the memory stays bounded.
-  const std::size_t inFlight = std::clamp(std::thread::hardware_concurrency(), 2u, 4u);
+  const std::size_t inFlight = std::clamp(odUsableCores(), 2u, 4u);
   auto writeReady = [&](std::size_t keep) {
     while (!pending.empty()) {
       if (pending.size() <= keep && pending.front().wait_for(std::chrono::seconds(0)) != std::future_status::ready)

@@ -1,4 +1,5 @@
 #include "DRAWSVG.h"
+#include "OdUsableCores.h"
 
 #include <chrono>
 #include <algorithm>
@@ -7,7 +8,6 @@
 #include <cstring>
 #include <deque>
 #include <iostream>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -386,7 +386,7 @@ void DRAWSVG::SubmitBatch() {
   m_batch = GroupBatch();
   // Every batch in flight holds its text: a few are enough to keep the
   // writer busy, and the memory stays bounded.
-  WritePending(std::clamp(std::thread::hardware_concurrency(), 2u, 4u));
+  WritePending(std::clamp(odUsableCores(), 2u, 4u));
 }
 
 void DRAWSVG::WritePending(std::size_t keep) {

@@ -1,5 +1,7 @@
 #include "PdfPageContent.h"
 
+#include "OdUsableCores.h"
+
 #include <hpdf_conf.h>
 #include <hpdf_objects.h>
 #include <hpdf_pages.h>
@@ -13,7 +15,6 @@
 #include <cstring>
 #include <deque>
 #include <stdexcept>
-#include <thread>
 
 namespace {
 
@@ -55,8 +56,6 @@ PdfPageContent::Slice deflateSlice(std::string input, bool last) {
   return slice;
 }
 
-unsigned maxSlicesInFlight() { return std::max(2u, std::thread::hardware_concurrency()); }
-
 // The first two bytes of the zlib stream: deflate with a 32 KiB window, the
 // "fast" effort class (levels 2 to 5), and the header's check bits.
 constexpr std::string_view kZlibHeader{"\x78\x5E", 2};
@@ -77,6 +76,8 @@ HPDF_STATUS writeFlateFilterEntry(HPDF_Dict, HPDF_Stream out) {
 }
 
 }  // namespace
+
+unsigned pdfPiecesInFlight() { return std::max(2u, odUsableCores()); }
 
 PdfPageContent::PdfPageContent(HPDF_Page page)
     : page_(page),
@@ -337,7 +338,7 @@ void PdfPageContent::startSlice(bool last) {
   // so that a page drawn faster than it is deflated does not pile up its
   // text in memory.
   storeSlices(false);
-  if (slices_.size() >= maxSlicesInFlight()) {
+  if (slices_.size() >= pdfPiecesInFlight()) {
     slices_.front().wait();
     storeSlices(false);
   }

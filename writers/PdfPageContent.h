@@ -26,6 +26,10 @@
 #include <string_view>
 #include <vector>
 
+// How many pieces of page text (deflated slices, formatted path pieces) may
+// be in work at once: one a usable core, at least two.
+unsigned pdfPiecesInFlight();
+
 class PdfPageContent {
  public:
   // Bytes of content deflated as one piece.
