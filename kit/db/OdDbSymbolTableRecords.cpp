@@ -91,14 +91,17 @@ std::span<const OdDbDimStyleTableRecord::Initial> OdDbDimStyleTableRecord::initi
   return kInitial;
 }
 
+double OdDbDimStyleTableRecord::initialValue(OdInt16 code) {
+  const auto all = initialValues();
+  const auto it = std::find_if(all.begin(), all.end(), [code](const Initial& i) { return i.code == code; });
+  return it == all.end() ? 0.0 : it->value;
+}
+
 OdDbDimStyleTableRecord::Value OdDbDimStyleTableRecord::value(OdInt16 code) const {
   if (const Value* v = find(code)) return *v;
   Value v;
   v.code = code;
-  for (const Initial& i : initialValues())
-    if (i.code == code) {
-      v.real = i.value;
-      v.integer = OdInt32(i.value);
-    }
+  v.real = initialValue(code);
+  v.integer = OdInt32(v.real);
   return v;
 }

@@ -306,6 +306,8 @@ class OdDbDimStyleTableRecord : public OdDbSymbolTableRecord {
     double value;
   };
   static std::span<const Initial> initialValues();
+  // The initial value of one variable (zero for those not in the table).
+  static double initialValue(OdInt16 code);
   // The style's value of a variable, or its initial value when the style
   // does not list it.
   Value value(OdInt16 code) const;

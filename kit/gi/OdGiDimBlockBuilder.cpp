@@ -58,10 +58,10 @@ void OdGiDimBlockBuilder::styleEntity(OdDbEntity& e, OdInt16 colorCode, OdInt16 
     c.setRGB(OdUInt8(color->rgb >> 16), OdUInt8(color->rgb >> 8), OdUInt8(color->rgb));
     e.setColor(c);
   } else {
-    e.setColor(aciColor(m_vars.integer(colorCode, 0)));
+    e.setColor(aciColor(m_vars.integer(colorCode)));
   }
   if (weightCode) {
-    const OdInt32 w = m_vars.integer(weightCode, OdDb::kLnWtByBlock);
+    const OdInt32 w = m_vars.integer(weightCode);
     if (w >= -3 && w <= 211) e.setLineWeight(OdDb::LineWeight(w));
   }
   if (linetypeCode) {
@@ -179,7 +179,7 @@ double OdGiDimBlockBuilder::textWidth(const std::wstring& contents) const {
 
 std::wstring OdGiDimBlockBuilder::measuredText(double value, OdGiDimMeasure kind, const std::wstring& symbol) const {
   if (kind == OdGiDimMeasure::kLinear) {
-    const double factor = m_vars.real(144, 1.0);
+    const double factor = m_vars.real(144);
     if (std::isfinite(factor) && factor != 0) value *= std::fabs(factor);
   }
   return odGiDimensionText(m_dim.dimensionText().wide(), value, kind, symbol, m_vars);

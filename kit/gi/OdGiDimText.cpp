@@ -61,7 +61,7 @@ std::wstring fractionText(double v, int decimals, int fracFormat, bool keepZeroW
 }
 
 std::wstring feetInches(double inches, const OdGiDimVars& vars, bool architectural) {
-  const int decimals = vars.integer(271, 4), zin = vars.integer(78, 0);
+  const int decimals = vars.integer(271), zin = vars.integer(78);
   const bool negative = inches < 0;
   inches = std::fabs(inches);
   long long feet = (long long)std::floor(inches / 12.0);
@@ -72,7 +72,7 @@ std::wstring feetInches(double inches, const OdGiDimVars& vars, bool architectur
     ++feet;
     rest = 0;
   }
-  std::wstring in = architectural ? fractionText(rest, decimals, vars.integer(276, 0), true)
+  std::wstring in = architectural ? fractionText(rest, decimals, vars.integer(276), true)
                                   : decimalText(rest, decimals, zin & 12, L'.');
   const bool zeroInches = std::round(rest / step) == 0;
   const int z = zin & 3;
@@ -86,10 +86,10 @@ std::wstring feetInches(double inches, const OdGiDimVars& vars, bool architectur
 }
 
 std::wstring linearNumber(double v, const OdGiDimVars& vars) {
-  const int decimals = std::clamp<int>(vars.integer(271, 4), 0, 8);
-  const int zin = vars.integer(78, 0);
-  const wchar_t sep = wchar_t(vars.integer(278, '.') > 0 ? vars.integer(278, '.') : '.');
-  switch (vars.integer(277, 2)) {
+  const int decimals = std::clamp<int>(vars.integer(271), 0, 8);
+  const int zin = vars.integer(78);
+  const wchar_t sep = wchar_t(vars.integer(278) > 0 ? vars.integer(278) : '.');
+  switch (vars.integer(277)) {
     case 1: {  // scientific
       char buf[64];
       auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, decimals);
@@ -102,18 +102,18 @@ std::wstring linearNumber(double v, const OdGiDimVars& vars) {
     }
     case 3: return feetInches(v, vars, false);
     case 4: return feetInches(v, vars, true);
-    case 5: return (v < 0 ? L"-" : L"") + fractionText(std::fabs(v), decimals, vars.integer(276, 0), false);
+    case 5: return (v < 0 ? L"-" : L"") + fractionText(std::fabs(v), decimals, vars.integer(276), false);
     default: return decimalText(v, decimals, zin, sep);
   }
 }
 
 std::wstring angularNumber(double radians, const OdGiDimVars& vars) {
-  const int decimals = std::clamp<int>(vars.integer(179, 0), 0, 8);
+  const int decimals = std::clamp<int>(vars.integer(179), 0, 8);
   // dimazin: 1 drops leading zeros, 2 trailing ones (the bits 4 and 8 of dimzin).
-  const int azin = vars.integer(79, 0);
+  const int azin = vars.integer(79);
   const int zin = ((azin & 1) ? 4 : 0) | ((azin & 2) ? 8 : 0);
   const double degrees = radians * 180.0 / std::numbers::pi;
-  switch (vars.integer(275, 0)) {
+  switch (vars.integer(275)) {
     case 1: {  // degrees, minutes, seconds
       const double total = std::round(degrees * 3600.0);
       const long long d = (long long)(total / 3600.0), m = (long long)(std::fmod(total, 3600.0) / 60.0);
@@ -139,7 +139,7 @@ void replaceAll(std::wstring& s, std::wstring_view what, const std::wstring& wit
 std::wstring odGiFormatDimNumber(double value, OdGiDimMeasure kind, const OdGiDimVars& vars) {
   if (!std::isfinite(value)) return L"";
   if (kind == OdGiDimMeasure::kAngular) return angularNumber(value, vars);
-  const double round = vars.real(45, 0);
+  const double round = vars.real(45);
   if (round > 0 && std::isfinite(round)) value = std::round(value / round) * round;
   return linearNumber(value, vars);
 }
@@ -148,11 +148,11 @@ std::wstring odGiDimensionText(const std::wstring& overrideText, double value, O
                                const std::wstring& symbol, const OdGiDimVars& vars) {
   if (overrideText == L" ") return L"";
   std::wstring number;
-  const bool tolerance = vars.integer(71, 0) != 0, limits = vars.integer(72, 0) != 0;
-  const double plus = vars.real(47, 0) * 1.0, minus = vars.real(48, 0) * 1.0;
+  const bool tolerance = vars.integer(71) != 0, limits = vars.integer(72) != 0;
+  const double plus = vars.real(47) * 1.0, minus = vars.real(48) * 1.0;
   OdGiDimVars tolVars = vars;
   OdGiDimVars::Value dec;
-  dec.integer = vars.integer(272, vars.integer(271, 4));
+  dec.integer = vars.find(272) ? vars.integer(272) : vars.integer(271);
   tolVars.set(271, dec);
   if (limits && kind == OdGiDimMeasure::kLinear) {
     number = L"\\S" + odGiFormatDimNumber(value + plus, kind, vars) + L"^" +

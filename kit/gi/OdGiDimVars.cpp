@@ -91,14 +91,14 @@ const OdGiDimVars::Value* OdGiDimVars::find(OdInt16 code) const {
   return it == m_values.end() ? nullptr : &it->second;
 }
 
-double OdGiDimVars::real(OdInt16 code, double dflt) const {
+double OdGiDimVars::real(OdInt16 code) const {
   const Value* v = find(code);
-  return v && std::isfinite(v->real) ? v->real : dflt;
+  return v && std::isfinite(v->real) ? v->real : OdDbDimStyleTableRecord::initialValue(code);
 }
 
-OdInt32 OdGiDimVars::integer(OdInt16 code, OdInt32 dflt) const {
+OdInt32 OdGiDimVars::integer(OdInt16 code) const {
   const Value* v = find(code);
-  return v ? v->integer : dflt;
+  return v ? v->integer : OdInt32(OdDbDimStyleTableRecord::initialValue(code));
 }
 
 OdString OdGiDimVars::text(OdInt16 code) const {
@@ -112,11 +112,11 @@ OdDbObjectId OdGiDimVars::id(OdInt16 code) const {
 }
 
 double OdGiDimVars::scale() const {
-  const double s = real(40, 1.0);
+  const double s = real(40);
   return s > 0 && s < 1e100 ? s : 1.0;
 }
 
 OdDbObjectId OdGiDimVars::arrowBlock(int which) const {
-  if (which > 0 && integer(173, 0) != 0) return id(OdInt16(which == 1 ? 343 : 344));
+  if (which > 0 && integer(173) != 0) return id(OdInt16(which == 1 ? 343 : 344));
   return id(342);
 }

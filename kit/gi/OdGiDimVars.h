@@ -2,7 +2,7 @@
 // replaced by the overrides kept in its extended data ("ACAD" application,
 // "DSTYLE" list of group code and value pairs). Values are looked up by the
 // dimension style's DXF group code; a value neither overridden nor stored
-// in the style takes the drawing program's default.
+// in the style takes the style's initial value.
 #pragma once
 #include "OdDbObjectId.h"
 #include "OdString.h"
@@ -26,24 +26,26 @@ class OdGiDimVars {
 
   void set(OdInt16 code, const Value& v) { m_values[code] = v; }
   const Value* find(OdInt16 code) const;
-  double real(OdInt16 code, double dflt) const;
-  OdInt32 integer(OdInt16 code, OdInt32 dflt) const;
+  // The value, or the style's initial value when neither the style nor an
+  // override gives one (a real that is not finite counts as not given).
+  double real(OdInt16 code) const;
+  OdInt32 integer(OdInt16 code) const;
   OdString text(OdInt16 code) const;
   OdDbObjectId id(OdInt16 code) const;
 
   // Sizes already multiplied by the overall scale (dimscale; 0 counts as 1).
   double scale() const;
-  double arrowSize() const { return positive(real(41, 0.18)) * scale(); }
-  double extOffset() const { return finiteOr(real(42, 0.0625), 0) * scale(); }
-  double extExtension() const { return finiteOr(real(44, 0.18), 0) * scale(); }
-  double dimLineExtension() const { return finiteOr(real(46, 0), 0) * scale(); }
-  double textHeight() const { return positive(real(140, 0.18)) * scale(); }
-  double textGap() const { return finiteOr(real(147, 0.09), 0) * scale(); }
-  double tickSize() const { return finiteOr(real(142, 0), 0) * scale(); }
+  double arrowSize() const { return positive(real(41)) * scale(); }
+  double extOffset() const { return finiteOr(real(42), 0) * scale(); }
+  double extExtension() const { return finiteOr(real(44), 0) * scale(); }
+  double dimLineExtension() const { return finiteOr(real(46), 0) * scale(); }
+  double textHeight() const { return positive(real(140)) * scale(); }
+  double textGap() const { return finiteOr(real(147), 0) * scale(); }
+  double tickSize() const { return finiteOr(real(142), 0) * scale(); }
   // Text above the dimension line (dimtad != 0) or centred on it.
-  bool textAbove() const { return integer(77, 0) != 0; }
-  bool textInsideHorizontal() const { return integer(73, 1) != 0; }
-  bool textOutsideHorizontal() const { return integer(74, 1) != 0; }
+  bool textAbove() const { return integer(77) != 0; }
+  bool textInsideHorizontal() const { return integer(73) != 0; }
+  bool textOutsideHorizontal() const { return integer(74) != 0; }
   // Arrow blocks: first, second (when dimsah) and the common one; null id = closed filled.
   OdDbObjectId arrowBlock(int which) const;
 

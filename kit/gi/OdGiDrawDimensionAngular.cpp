@@ -50,7 +50,7 @@ class AngularBuilder {
     const double sweep = wrap(r2.angle - r1.angle);
     const Ray rays[2] = {r1, r2};
     for (int i = 0; i < 2; ++i) {
-      if (v.integer(OdInt16(75 + i), 0) != 0) continue;
+      if (v.integer(OdInt16(75 + i)) != 0) continue;
       const Ray& ray = rays[i];
       const OdGeVector3d d = dir(ray.angle);
       const auto part = i == 0 ? OdGiDimBlockBuilder::kExtLine1 : OdGiDimBlockBuilder::kExtLine2;

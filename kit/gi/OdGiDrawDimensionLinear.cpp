@@ -76,7 +76,7 @@ void odGiBuildLinearDimension(OdGiDimBlockBuilder& b) {
   // Extension lines from a gap off the measured points to a little past the dimension line.
   const OdGePoint3d xs[2] = {x1, x2}, ds[2] = {d1, d2};
   for (int i = 0; i < 2; ++i) {
-    if (v.integer(OdInt16(75 + i), 0) != 0) continue;  // dimse1, dimse2
+    if (v.integer(OdInt16(75 + i)) != 0) continue;  // dimse1, dimse2
     OdGeVector3d e = ds[i] - xs[i];
     e = e.isZeroLength() ? perp : e.normal();
     b.line(xs[i] + e * v.extOffset(), ds[i] + e * v.extExtension(),
@@ -89,7 +89,7 @@ void odGiBuildLinearDimension(OdGiDimBlockBuilder& b) {
   const OdGeVector3d up = n.crossProduct(textDir);
   const OdGePoint3d textPos = b.textPosition(v.textAbove() ? mid + up * textLift(v) : mid);
   const double width = b.textWidth(text);
-  if (v.integer(281, 0) == 0 || v.integer(282, 0) == 0)  // dimsd1, dimsd2 suppress the whole line here
+  if (v.integer(281) == 0 || v.integer(282) == 0)  // dimsd1, dimsd2 suppress the whole line here
     dimensionLine(b, d1, d2, u, textPos, textDir, width);
   b.text(text, textPos, textDir);
 }

@@ -31,7 +31,7 @@ void radiusLeader(OdGiDimBlockBuilder& b, const OdGePoint3d& c, const OdGePoint3
   if (outside) {
     b.arrow(1, p, -u);
     b.line(p + u * b.arrowTrim(1), c + u * (v.textAbove() ? s + half : s - half), OdGiDimBlockBuilder::kDimLine);
-    if (v.integer(172, 0) != 0) b.line(far, p, OdGiDimBlockBuilder::kDimLine);  // dimtofl: line inside as well
+    if (v.integer(172) != 0) b.line(far, p, OdGiDimBlockBuilder::kDimLine);  // dimtofl: line inside as well
   } else {
     b.arrow(1, p, u);
     b.line(c + u * (s - half), p - u * b.arrowTrim(1), OdGiDimBlockBuilder::kDimLine);
