@@ -10,6 +10,10 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
+#include <utility>
+#include <vector>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -18,47 +22,71 @@
 
 namespace {
 
-// zlib's effort 2: a content stream of path operators comes out about a
-// tenth larger than at the default 6, deflated in a fifth of the time; the
-// page is most of the work of the whole file.
-constexpr int kLevel = 2;
+// zlib's least effort: a content stream of path operators comes out about a
+// fortieth larger than at effort 2 and a tenth larger than at the default 6,
+// deflated in a good deal less time; the page is most of the work of the
+// whole file.
+constexpr int kLevel = 1;
 
-// One slice as raw deflate blocks: the last ends the stream, the others end
-// on a byte boundary (a sync flush) so that the next slice can follow.
-PdfPageContent::Slice deflateSlice(std::string input, bool last) {
+using Bytes = PdfPageContent::Bytes;
+
+Bytes allocateBytes(std::size_t size) {
+  Bytes bytes(static_cast<char*>(std::malloc(std::max<std::size_t>(size, 1))));
+  if (!bytes) throw std::bad_alloc();
+  return bytes;
+}
+
+// The block resized in place where the allocator can; its first bytes kept.
+void resizeBytes(Bytes& bytes, std::size_t size) {
+  void* resized = std::realloc(bytes.get(), std::max<std::size_t>(size, 1));
+  if (!resized) throw std::bad_alloc();
+  static_cast<void>(bytes.release());
+  bytes.reset(static_cast<char*>(resized));
+}
+
+// The first length characters of text as raw deflate blocks, into out (of
+// capacity bytes, grown when too small): the last slice ends the stream,
+// the others end on a byte boundary (a sync flush) so that the next slice
+// can follow. The text's buffer travels back with the slice.
+PdfPageContent::Slice deflateSlice(std::string text, std::size_t length, Bytes out, std::size_t capacity, bool last) {
   PdfPageContent::Slice slice;
-  slice.length = input.size();
-  slice.adler = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(input.data()), uInt(input.size()));
+  slice.length = length;
+  slice.adler = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(text.data()), uInt(length));
   z_stream zs{};
   if (deflateInit2(&zs, kLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
     throw std::runtime_error("zlib could not start deflating the page");
-  zs.next_in = reinterpret_cast<Bytef*>(input.data());
-  zs.avail_in = uInt(input.size());
-  // Path operators deflate to two fifths or less at this effort: half is
-  // room enough as a start (the buffer grows when not), and slices being
-  // deflated at once do not each hold a buffer as large as their input.
-  slice.data.resize(input.size() / 2 + 4096);
+  zs.next_in = reinterpret_cast<Bytef*>(text.data());
+  zs.avail_in = uInt(length);
   std::size_t produced = 0;
   int status = Z_OK;
   const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
   for (;;) {
-    if (produced == slice.data.size()) slice.data.resize(slice.data.size() * 2);
-    zs.next_out = reinterpret_cast<Bytef*>(slice.data.data() + produced);
-    zs.avail_out = uInt(slice.data.size() - produced);
+    if (produced == capacity) {
+      capacity = capacity * 2 + 4096;
+      resizeBytes(out, capacity);
+    }
+    zs.next_out = reinterpret_cast<Bytef*>(out.get() + produced);
+    zs.avail_out = uInt(capacity - produced);
     status = deflate(&zs, flush);
-    produced = slice.data.size() - zs.avail_out;
+    produced = capacity - zs.avail_out;
     if (status == Z_STREAM_ERROR) break;
     if (last ? status == Z_STREAM_END : (zs.avail_in == 0 && zs.avail_out != 0)) break;
   }
   deflateEnd(&zs);
   if (status == Z_STREAM_ERROR) throw std::runtime_error("zlib could not deflate the page");
-  slice.data.resize(produced);
+  slice.data = std::move(out);
+  slice.size = produced;
+  slice.text = std::move(text);
   return slice;
 }
 
+// Room for a slice's deflated blocks: path operators deflate to two fifths
+// or less, so half is room enough as a start (the block grows when not).
+std::size_t deflatedRoom(std::size_t length) { return length / 2 + 4096; }
+
 // The first two bytes of the zlib stream: deflate with a 32 KiB window, the
-// "fast" effort class (levels 2 to 5), and the header's check bits.
-constexpr std::string_view kZlibHeader{"\x78\x5E", 2};
+// "fastest" effort class (level 1), and the header's check bits.
+constexpr std::string_view kZlibHeader{"\x78\x01", 2};
 
 // The last four bytes: the checksum of the whole text, high byte first.
 std::string zlibTrailer(uLong adler) {
@@ -67,11 +95,109 @@ std::string zlibTrailer(uLong adler) {
   return trailer;
 }
 
+}  // namespace
+
+void PdfPageContent::FreeBytes::operator()(char* bytes) const { std::free(bytes); }
+
+// The page's finished stream as libHaru reads it when it saves the document.
+// libHaru names the stream's filter through the dictionary hook, which it
+// calls with the file's stream just before it copies this stream there; an
+// unencrypted document then gets the slices written whole, in one read. An
+// encrypted one reads them in libHaru's buffers, which it encrypts.
+struct PdfPageContent::Deflated {
+  struct Piece {
+    Bytes data;
+    std::size_t size = 0;
+  };
+  std::vector<Piece> pieces;
+  std::size_t size = 0;
+  // The read position: a piece and a place in it.
+  std::size_t piece = 0;
+  std::size_t offset = 0;
+  // The document's trailer, which names the encryption when there is one.
+  HPDF_Dict trailer = nullptr;
+  // The file's stream, between the hook and the copy that follows it.
+  HPDF_Stream out = nullptr;
+
+  void add(Bytes data, std::size_t bytes) {
+    size += bytes;
+    pieces.push_back({std::move(data), bytes});
+  }
+  void add(std::string_view bytes) {
+    Bytes data = allocateBytes(bytes.size());
+    std::memcpy(data.get(), bytes.data(), bytes.size());
+    add(std::move(data), bytes.size());
+  }
+  std::size_t position() const {
+    std::size_t at = offset;
+    for (std::size_t i = 0; i < piece && i < pieces.size(); ++i) at += pieces[i].size;
+    return at;
+  }
+  void seek(std::size_t at) {
+    piece = 0;
+    while (piece < pieces.size() && at >= pieces[piece].size) at -= pieces[piece++].size;
+    offset = piece < pieces.size() ? at : 0;
+  }
+  bool encrypted() const { return trailer && HPDF_Dict_GetItem(trailer, "Encrypt", HPDF_OCLASS_DICT) != nullptr; }
+
+  static Deflated& of(HPDF_Stream stream) { return *static_cast<Deflated*>(stream->attr); }
+
+  static HPDF_STATUS read(HPDF_Stream stream, HPDF_BYTE* bytes, HPDF_UINT* size) {
+    Deflated& content = of(stream);
+    HPDF_Stream out = std::exchange(content.out, nullptr);
+    if (out && !content.encrypted()) {
+      for (; content.piece < content.pieces.size(); ++content.piece, content.offset = 0) {
+        const Piece& p = content.pieces[content.piece];
+        const HPDF_STATUS status = HPDF_Stream_Write(
+            out, reinterpret_cast<const HPDF_BYTE*>(p.data.get()) + content.offset, HPDF_UINT(p.size - content.offset));
+        if (status != HPDF_OK) return status;
+      }
+      *size = 0;
+      return HPDF_STREAM_EOF;
+    }
+    std::size_t copied = 0;
+    while (copied < *size && content.piece < content.pieces.size()) {
+      const Piece& p = content.pieces[content.piece];
+      const std::size_t n = std::min<std::size_t>(*size - copied, p.size - content.offset);
+      std::memcpy(bytes + copied, p.data.get() + content.offset, n);
+      copied += n;
+      content.offset += n;
+      if (content.offset == p.size) {
+        ++content.piece;
+        content.offset = 0;
+      }
+    }
+    const bool end = copied < *size;
+    *size = HPDF_UINT(copied);
+    return end ? HPDF_STREAM_EOF : HPDF_OK;
+  }
+  static HPDF_STATUS seek(HPDF_Stream stream, HPDF_INT pos, HPDF_WhenceMode mode) {
+    Deflated& content = of(stream);
+    long long at = pos;
+    if (mode == HPDF_SEEK_CUR) at += static_cast<long long>(content.position());
+    if (mode == HPDF_SEEK_END) at = static_cast<long long>(content.size) - pos;
+    if (at < 0 || at > static_cast<long long>(content.size)) return HPDF_SetError(stream->error, HPDF_STREAM_EOF, 0);
+    content.seek(std::size_t(at));
+    return HPDF_OK;
+  }
+  static HPDF_INT32 tell(HPDF_Stream stream) { return HPDF_INT32(of(stream).position()); }
+  static HPDF_UINT32 streamSize(HPDF_Stream stream) { return HPDF_UINT32(of(stream).size); }
+  static void release(HPDF_Stream stream) {
+    delete static_cast<Deflated*>(stream->attr);
+    stream->attr = nullptr;
+  }
+};
+
+namespace {
+
 // libHaru writes a stream's /Filter entry from the stream's own filter flags
 // and deflates the data itself when the flags ask for it. A stream that is
 // deflated already carries no flags and names its filter from the dictionary
-// hook that libHaru calls after the other entries.
-HPDF_STATUS writeFlateFilterEntry(HPDF_Dict, HPDF_Stream out) {
+// hook that libHaru calls after the other entries, just before it copies
+// the stream to out.
+HPDF_STATUS writeFlateFilterEntry(HPDF_Dict dict, HPDF_Stream out) {
+  if (dict->stream && dict->stream->read_fn == &PdfPageContent::Deflated::read)
+    PdfPageContent::Deflated::of(dict->stream).out = out;
   return HPDF_Stream_WriteStr(out, "/Filter /FlateDecode\012");
 }
 
@@ -90,6 +216,8 @@ PdfPageContent::PdfPageContent(HPDF_Page page)
     operators_ = HPDF_MemStream_New(page->mmgr, HPDF_STREAM_BUF_SIZ);
     if (!operators_) throw std::runtime_error("the page content could not be started");
     static_cast<HPDF_PageAttr>(page->attr)->stream = operators_;
+    deflated_ = std::make_unique<Deflated>();
+    deflated_->add(kZlibHeader);
   }
   buffer_.resize(kSliceSize + 4096);
 }
@@ -111,10 +239,13 @@ void PdfPageContent::store(std::string_view bytes) {
 
 void PdfPageContent::storeSlices(bool all) {
   while (!slices_.empty() && (all || slices_.front().wait_for(std::chrono::seconds(0)) == std::future_status::ready)) {
-    const Slice slice = slices_.front().get();
+    Slice slice = slices_.front().get();
     slices_.pop_front();
-    store(slice.data);
+    // The unused end of the block goes back in place.
+    resizeBytes(slice.data, slice.size);
+    deflated_->add(std::move(slice.data), slice.size);
     adler_ = adler32_combine(adler_, slice.adler, z_off_t(slice.length));
+    if (spareText_.size() < pdfPiecesInFlight()) spareText_.push_back(std::move(slice.text));
   }
 }
 
@@ -330,10 +461,6 @@ void PdfPageContent::arcPiece(float x, float y, float radius, float angle1, floa
 }
 
 void PdfPageContent::startSlice(bool last) {
-  if (!headerStored_) {
-    store(kZlibHeader);
-    headerStored_ = true;
-  }
   // Slices done are stored in order; a bounded number are deflated at once,
   // so that a page drawn faster than it is deflated does not pile up its
   // text in memory.
@@ -342,12 +469,25 @@ void PdfPageContent::startSlice(bool last) {
     slices_.front().wait();
     storeSlices(false);
   }
-  std::string input;
-  buffer_.resize(used_);
-  input.swap(buffer_);
+  // The text goes to the worker with its whole buffer; the next slice is
+  // written into a buffer that an earlier one has handed back, so that the
+  // slices' text takes no fresh memory once the first few are done.
+  std::string text;
+  text.swap(buffer_);
+  const std::size_t length = used_;
   used_ = 0;
-  if (!last) buffer_.resize(kSliceSize + 4096);
-  slices_.push_back(std::async(std::launch::async, deflateSlice, std::move(input), last));
+  if (!last) {
+    if (!spareText_.empty()) {
+      buffer_ = std::move(spareText_.back());
+      spareText_.pop_back();
+    }
+    if (buffer_.size() < kSliceSize + 4096) buffer_.resize(kSliceSize + 4096);
+  }
+  // The deflated blocks' memory is taken here, where the memory the
+  // captured geometry gave back can be reused.
+  const std::size_t room = deflatedRoom(length);
+  slices_.push_back(
+      std::async(std::launch::async, deflateSlice, std::move(text), length, allocateBytes(room), room, last));
 }
 
 void PdfPageContent::finish() {
@@ -364,10 +504,20 @@ void PdfPageContent::finish() {
   }
   startSlice(true);
   storeSlices(true);
-  store(zlibTrailer(adler_));
-  static_cast<HPDF_PageAttr>(page_->attr)->stream = stream_;
+  deflated_->add(zlibTrailer(adler_));
+  deflated_->trailer = static_cast<HPDF_PageAttr>(page_->attr)->xref->trailer;
+  // The slices become the page's stream, which owns them from here on.
+  HPDF_Stream stream = HPDF_CallbackReader_New(page_->mmgr, &Deflated::read, &Deflated::seek, &Deflated::tell,
+                                               &Deflated::streamSize, deflated_.get());
+  if (!stream) throw std::runtime_error("the page content could not be stored");
+  stream->free_fn = &Deflated::release;
+  static_cast<void>(deflated_.release());
   HPDF_Stream_Free(operators_);
   operators_ = nullptr;
+  HPDF_Stream_Free(stream_);
+  stream_ = stream;
+  contents->stream = stream;
+  static_cast<HPDF_PageAttr>(page_->attr)->stream = stream;
   contents->filter = HPDF_STREAM_FILTER_NONE;
   contents->write_fn = writeFlateFilterEntry;
 }
@@ -380,8 +530,8 @@ std::string PdfPageContent::deflateInSlices(std::string_view text, std::size_t s
   do {
     const std::size_t n = std::min(sliceSize, text.size() - at);
     const bool last = at + n == text.size();
-    const Slice slice = deflateSlice(std::string(text.substr(at, n)), last);
-    out += slice.data;
+    const Slice slice = deflateSlice(std::string(text.substr(at, n)), n, allocateBytes(1), 1, last);
+    out.append(slice.data.get(), slice.size);
     adler = adler32_combine(adler, slice.adler, z_off_t(slice.length));
     at += n;
   } while (at < text.size());

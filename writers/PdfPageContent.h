@@ -5,12 +5,15 @@
 // arithmetic, instead of one library call per point; what libHaru itself
 // writes to the page (colours, widths, texts) goes to a stream of its own
 // and is moved over in order by take(). Every full slice of the buffer is
-// deflated on a worker thread while the page is still being drawn and
-// stored in the page's stream, in order, as soon as it is done, so that
-// neither the page's text nor its deflated slices pile up in memory. Each
-// slice is a run of deflate blocks ending on a byte boundary; finish() ends
-// the zlib stream with the combined checksum and marks it /FlateDecode, so
-// that libHaru only copies it into the file.
+// deflated on a worker thread while the page is still being drawn, into
+// memory allocated here, and kept in order as soon as it is done; the text
+// buffers come back for the next slices, so that the page's text never piles
+// up in memory. Each slice is a run of deflate blocks ending on a byte
+// boundary; finish() ends the zlib stream with the combined checksum, marks
+// it /FlateDecode and hands the slices to libHaru as the page's stream, which
+// libHaru copies to the file when it saves the document: unencrypted, the
+// slices go to the file whole, without being copied through libHaru's
+// buffers.
 //
 // The slices are cut by size alone, so the file does not depend on how many
 // threads deflate them.
@@ -22,6 +25,7 @@
 #include <cstring>
 #include <deque>
 #include <future>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,8 +36,10 @@ unsigned pdfPiecesInFlight();
 
 class PdfPageContent {
  public:
-  // Bytes of content deflated as one piece.
-  static constexpr std::size_t kSliceSize = std::size_t(1) << 22;
+  // Bytes of content deflated as one piece: small enough that the slices in
+  // work at once hold little memory, large enough that a slice's fresh start
+  // (an empty window) costs no size worth naming.
+  static constexpr std::size_t kSliceSize = std::size_t(1) << 20;
 
   // page must have been made by a document whose page streams are memory
   // streams (every libHaru document).
@@ -77,11 +83,23 @@ class PdfPageContent {
   // here without libHaru's copies through a scratch buffer.
   static char* formatReal(char* out, float value);
 
-  struct Slice {
-    std::string data;  // raw deflate blocks
-    unsigned long adler = 1;
-    std::size_t length = 0;
+  // Memory from malloc, so that a finished slice gives back its unused end
+  // in place (realloc) rather than being copied into a smaller block.
+  struct FreeBytes {
+    void operator()(char* bytes) const;
   };
+  using Bytes = std::unique_ptr<char[], FreeBytes>;
+
+  struct Slice {
+    Bytes data;  // raw deflate blocks
+    std::size_t size = 0;
+    unsigned long adler = 1;
+    std::size_t length = 0;  // of the text
+    std::string text;        // the text's buffer, handed back for reuse
+  };
+  // The finished stream: its pieces in order (defined with the stream
+  // functions that read it).
+  struct Deflated;
 
  private:
   void point(float x, float y, std::string_view op);
@@ -97,7 +115,7 @@ class PdfPageContent {
   void grow(std::size_t more);
   void startSlice(bool last);
   void store(std::string_view bytes);
-  // Stores the deflated slices at the front that are done, or all of them.
+  // Keeps the deflated slices at the front that are done, or all of them.
   void storeSlices(bool all);
 
   HPDF_Page page_;
@@ -109,9 +127,10 @@ class PdfPageContent {
   // Where libHaru writes its operators while the page is drawn (null when
   // libHaru deflates the page itself and writes to the page directly).
   HPDF_Stream operators_ = nullptr;
-  std::deque<std::future<Slice>> slices_;  // not yet stored, in order
-  unsigned long adler_ = 1;                // checksum of the text stored so far
-  bool headerStored_ = false;
+  std::deque<std::future<Slice>> slices_;  // not yet kept, in order
+  std::vector<std::string> spareText_;     // text buffers back from deflating
+  std::unique_ptr<Deflated> deflated_;     // the slices kept so far
+  unsigned long adler_ = 1;                // checksum of the text kept so far
   bool deflateHere_;
   bool finished_ = false;
 };
