@@ -101,7 +101,6 @@ class DRAWPDF : public TRANS_BASE2 {
   bool OutputLines(PdfDocument& doc, const SegmentList& lines);
   bool OutputArcs(PdfDocument& doc, const ArcList& arcs);
   bool OutputCircleGroups(PdfDocument& doc, EllipseList& circles);
-  bool OutputCircles(PdfDocument& doc, EllipseList& circles, double width);
   bool OutputFontGroups(PdfDocument& doc, const FontGroupList& groups);
   bool OutputTexts(PdfDocument& doc, const std::vector<TextItem>& texts, double size);
 

@@ -387,15 +387,14 @@ struct OperatorLine {
   }
 };
 
-}  // namespace
-
-void PdfPageContent::circle(float x, float y, float radius) {
+// The operators of a circle, handed to put line by line.
+template <class Put> void writeCircle(Put&& put, float x, float y, float radius) {
   // Every value in float, as libHaru computes it from its float arguments.
   const float k = radius * kKappa;
   OperatorLine start;
   start.number(x - radius);
   start.number(y);
-  append(start.finish(" m\n"));
+  put(start.finish(" m\n"));
   const float curves[4][6] = {
       {x - radius, y + k, x - k, y + radius, x, y + radius},
       {x + k, y + radius, x + radius, y + k, x + radius, y},
@@ -405,11 +404,17 @@ void PdfPageContent::circle(float x, float y, float radius) {
   for (const auto& curve : curves) {
     OperatorLine line;
     for (float value : curve) line.number(value);
-    append(line.finish(" c\n"));
+    put(line.finish(" c\n"));
   }
 }
 
-void PdfPageContent::arc(float x, float y, float radius, float angle1, float angle2, bool pathOpen) {
+// One arc piece of at most a quarter turn, as a Bezier curve.
+template <class Put>
+void writeArcPiece(Put&& put, float x, float y, float radius, float angle1, float angle2, bool joined, bool pathOpen);
+
+// The operators of an arc, handed to put line by line.
+template <class Put>
+void writeArc(Put&& put, float x, float y, float radius, float angle1, float angle2, bool pathOpen) {
   // The steps and types follow libHaru's, so that the numbers come out the
   // same: angles in float, whole quarters first, the rest last.
   while (angle1 < 0 || angle2 < 0) {
@@ -419,11 +424,11 @@ void PdfPageContent::arc(float x, float y, float radius, float angle1, float ang
   bool joined = false;
   for (;;) {
     if (std::fabs(double(angle2 - angle1)) <= 90) {
-      arcPiece(x, y, radius, angle1, angle2, joined, pathOpen);
+      writeArcPiece(put, x, y, radius, angle1, angle2, joined, pathOpen);
       return;
     }
     const float next = angle2 > angle1 ? angle1 + 90 : angle1 - 90;
-    arcPiece(x, y, radius, angle1, next, joined, pathOpen);
+    writeArcPiece(put, x, y, radius, angle1, next, joined, pathOpen);
     pathOpen = true;
     angle1 = next;
     if (std::fabs(double(angle1 - angle2)) < 0.1) break;
@@ -431,7 +436,8 @@ void PdfPageContent::arc(float x, float y, float radius, float angle1, float ang
   }
 }
 
-void PdfPageContent::arcPiece(float x, float y, float radius, float angle1, float angle2, bool joined, bool pathOpen) {
+template <class Put>
+void writeArcPiece(Put&& put, float x, float y, float radius, float angle1, float angle2, bool joined, bool pathOpen) {
   // The piece's end points on the circle, its control points where the
   // tangents meet at the thirds, turned to the piece's middle direction.
   const double turn = (90 - double(angle1 + angle2) / 2) / 180 * double(kPi);
@@ -448,7 +454,7 @@ void PdfPageContent::arcPiece(float x, float y, float radius, float angle1, floa
     OperatorLine start;
     start.number(float(rx0 * c - ry0 * s + px));
     start.number(float(rx0 * s + ry0 * c + py));
-    append(start.finish(pathOpen ? " l\n" : " m\n"));
+    put(start.finish(pathOpen ? " l\n" : " m\n"));
   }
   OperatorLine line;
   line.number(float(rx1 * c - ry1 * s + px));
@@ -457,7 +463,35 @@ void PdfPageContent::arcPiece(float x, float y, float radius, float angle1, floa
   line.number(float(rx2 * s + ry2 * c + py));
   line.number(float(rx3 * c - ry3 * s + px));
   line.number(float(rx3 * s + ry3 * c + py));
-  append(line.finish(" c\n"));
+  put(line.finish(" c\n"));
+}
+
+}  // namespace
+
+void PdfPageContent::circle(float x, float y, float radius) {
+  writeCircle([this](std::string_view text) { append(text); }, x, y, radius);
+}
+
+void PdfPageContent::arc(float x, float y, float radius, float angle1, float angle2, bool pathOpen) {
+  writeArc([this](std::string_view text) { append(text); }, x, y, radius, angle1, angle2, pathOpen);
+}
+
+void PdfPageContent::appendPoint(std::string& out, float x, float y, std::string_view op) {
+  char text[2 * (HPDF_REAL_LEN + 2) + 4];
+  char* end = formatReal(text, x);
+  *end++ = ' ';
+  end = formatReal(end, y);
+  out.append(text, std::size_t(end - text));
+  out.append(op);
+}
+
+void PdfPageContent::appendCircle(std::string& out, float x, float y, float radius) {
+  writeCircle([&out](std::string_view text) { out.append(text); }, x, y, radius);
+}
+
+void PdfPageContent::appendArc(std::string& out, float x, float y, float radius, float angle1, float angle2,
+                               bool pathOpen) {
+  writeArc([&out](std::string_view text) { out.append(text); }, x, y, radius, angle1, angle2, pathOpen);
 }
 
 void PdfPageContent::startSlice(bool last) {

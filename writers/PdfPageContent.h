@@ -65,6 +65,11 @@ class PdfPageContent {
   // line (pathOpen) or starts a subpath.
   void arc(float x, float y, float radius, float angle1, float angle2, bool pathOpen);
   void evenOddFill() { append("f*\n"); }
+  // The same operators written to out instead, for page text formatted on
+  // other threads.
+  static void appendPoint(std::string& out, float x, float y, std::string_view op);
+  static void appendCircle(std::string& out, float x, float y, float radius);
+  static void appendArc(std::string& out, float x, float y, float radius, float angle1, float angle2, bool pathOpen);
   // Page text formatted elsewhere, in the same number format.
   void appendText(std::string_view text) { append(text); }
 
@@ -103,8 +108,6 @@ class PdfPageContent {
 
  private:
   void point(float x, float y, std::string_view op);
-  // One arc piece of at most a quarter turn, as a Bezier curve.
-  void arcPiece(float x, float y, float radius, float angle1, float angle2, bool joined, bool pathOpen);
   void append(std::string_view text) {
     if (buffer_.size() - used_ < text.size()) grow(text.size());
     std::memcpy(buffer_.data() + used_, text.data(), text.size());
