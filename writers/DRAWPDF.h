@@ -35,6 +35,16 @@ struct PdfPageMapping {
 // whether any record was drawn.
 bool writePdfPathList(const PathList& paths, bool fill, const PdfPageMapping& map, std::size_t piecePoints,
                       const std::function<void(std::string_view)>& put);
+// Arcs stroked one by one, each line width set where it changes, and the
+// circles (not ellipses) of one width after another, the widths in the order
+// they first come, each set before its first circle drawn (the circles are
+// marked written). Formatted in pieces of pieceRecords records on helper
+// threads and handed to put in order, as paths are. Answer whether any was
+// drawn.
+bool writePdfArcList(const ArcList& arcs, const PdfPageMapping& map, std::size_t pieceRecords,
+                     const std::function<void(std::string_view)>& put);
+bool writePdfCircleList(EllipseList& circles, const PdfPageMapping& map, std::size_t pieceRecords,
+                        const std::function<void(std::string_view)>& put);
 class PdfPageContent;
 
 class DRAWPDF : public TRANS_BASE2 {

@@ -296,16 +296,8 @@ bool drawableCircle(const EllipseRecord& circle) {
 
 }  // namespace
 
-bool DRAWPDF::OutputArcs(PdfDocument&, const ArcList& arcs) {
-  PdfPageContent& content = *pageContent_;
-  content.take();
-  const PdfPageMapping map = pageMap_;
-  bool drawn = false;
-  for (const ArcRecord& arc : arcs) {
-    if (!drawableArc(arc, map.factor)) continue;
-    drawn = true;
-    traceLine("Output Arc");
-  }
+bool writePdfArcList(const ArcList& arcs, const PdfPageMapping& map, std::size_t pieceRecords,
+                     const std::function<void(std::string_view)>& put) {
   // Each width is set where it changes, drawn or not, as the arcs come.
   auto format = [&arcs, &map](std::string& text, std::size_t from, std::size_t to) {
     double previousWidth = from > 0 ? arcs[from - 1].lineWidth : -1;
@@ -339,17 +331,13 @@ bool DRAWPDF::OutputArcs(PdfDocument&, const ArcList& arcs) {
       text.append("S\n");
     }
   };
-  formatInPieces(arcs.size(), kPieceRecords, 160, format,
-                 [&content](std::string_view text) { content.appendText(text); });
-  traceLine("Done with Output Arcs");
-  return drawn;
+  formatInPieces(arcs.size(), pieceRecords, 160, format, put);
+  return std::any_of(arcs.begin(), arcs.end(), [&map](const ArcRecord& arc) { return drawableArc(arc, map.factor); });
 }
 
-// The circles of one width after another, the widths in the order they first
-// come; each width is set before its first circle that is drawn.
-bool DRAWPDF::OutputCircleGroups(PdfDocument&, EllipseList& circles) {
-  PdfPageContent& content = *pageContent_;
-  content.take();
+bool writePdfCircleList(EllipseList& circles, const PdfPageMapping& map, std::size_t pieceRecords,
+                        const std::function<void(std::string_view)>& put) {
+  // The drawn circles in page order, and where a width is set.
   struct Step {
     std::size_t index;
     bool setWidth;
@@ -369,7 +357,6 @@ bool DRAWPDF::OutputCircleGroups(PdfDocument&, EllipseList& circles) {
       widthSet = true;
     }
   }
-  const PdfPageMapping map = pageMap_;
   auto format = [&circles, &steps, &map](std::string& text, std::size_t from, std::size_t to) {
     for (std::size_t s = from; s < to; ++s) {
       const EllipseRecord& circle = circles[steps[s].index];
@@ -380,9 +367,29 @@ bool DRAWPDF::OutputCircleGroups(PdfDocument&, EllipseList& circles) {
       text.append("S\n");
     }
   };
-  formatInPieces(steps.size(), kPieceRecords, 200, format,
-                 [&content](std::string_view text) { content.appendText(text); });
+  formatInPieces(steps.size(), pieceRecords, 200, format, put);
   return !steps.empty();
+}
+
+bool DRAWPDF::OutputArcs(PdfDocument&, const ArcList& arcs) {
+  PdfPageContent& content = *pageContent_;
+  content.take();
+  if (bTraceVerbose) {
+    for (const ArcRecord& arc : arcs) {
+      if (drawableArc(arc, pageMap_.factor)) traceLine("Output Arc");
+    }
+  }
+  const bool drawn =
+      writePdfArcList(arcs, pageMap_, kPieceRecords, [&content](std::string_view text) { content.appendText(text); });
+  traceLine("Done with Output Arcs");
+  return drawn;
+}
+
+bool DRAWPDF::OutputCircleGroups(PdfDocument&, EllipseList& circles) {
+  PdfPageContent& content = *pageContent_;
+  content.take();
+  return writePdfCircleList(circles, pageMap_, kPieceRecords,
+                            [&content](std::string_view text) { content.appendText(text); });
 }
 
 bool DRAWPDF::OutputFontGroups(PdfDocument& doc, const FontGroupList& groups) {
