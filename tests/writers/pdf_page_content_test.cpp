@@ -9,7 +9,10 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <random>
@@ -277,6 +280,62 @@ TEST(PdfPageContentTest, CirclesAndArcsAreWrittenAsLibHaruWritesThem) {
     FAIL() << "first difference in the line\n  libHaru: " << want[0].substr(from, want[0].find('\n', at) - from)
            << "\n  ours:    " << got[0].substr(from, got[0].find('\n', at) - from);
   }
+}
+
+// The bytes of a document saved to a file.
+std::string saved(HPDF_Doc doc) {
+  const std::string path = ::testing::TempDir() + "pdf_page_content_test.pdf";
+  EXPECT_EQ(HPDF_SaveToFile(doc, path.c_str()), HPDF_OK);
+  std::ifstream in(path, std::ios::binary);
+  std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::remove(path.c_str());
+  return pdf;
+}
+
+// The longest stream of a saved document as it is stored.
+std::string longestStream(const std::string& pdf) {
+  std::string longest;
+  for (std::size_t at = pdf.find("stream\r\n"); at != std::string::npos; at = pdf.find("stream\r\n", at + 1)) {
+    const std::size_t begin = at + 8, end = pdf.find("\nendstream", begin);
+    if (end == std::string::npos) break;
+    if (end - begin > longest.size()) longest = pdf.substr(begin, end - begin);
+    at = end;
+  }
+  return longest;
+}
+
+// The finished content becomes the page's own stream: saved again it comes
+// out the same, and in an encrypted document libHaru encrypts it (RC4 keeps
+// its length) instead of the deflated bytes reaching the file as they are.
+TEST(PdfPageContentTest, FinishedContentIsSavedAgainAndEncrypted) {
+  auto build = [](bool encrypted) {
+    Doc doc(HPDF_New(nullptr, nullptr));
+    EXPECT_TRUE(doc);
+    HPDF_SetCompressionMode(doc.get(), HPDF_COMP_ALL);
+    HPDF_Page page = HPDF_AddPage(doc.get());
+    {
+      PdfPageContent content(page);
+      drawPage(page, &content, 300000);
+      content.finish();
+    }
+    if (encrypted) {
+      EXPECT_EQ(HPDF_SetPassword(doc.get(), "owner", "user"), HPDF_OK);
+      EXPECT_EQ(HPDF_SetEncryptionMode(doc.get(), HPDF_ENCRYPT_R3, 16), HPDF_OK);
+    }
+    return doc;
+  };
+  Doc plain = build(false);
+  const std::string first = saved(plain.get());
+  EXPECT_EQ(saved(plain.get()), first);
+  const std::string content = longestStream(first);
+  ASSERT_GT(content.size(), 2 * PdfPageContent::kSliceSize / 5);
+  EXPECT_EQ(inflate(content).size(), pathContents(plain.get())[0].size());
+
+  Doc locked = build(true);
+  const std::string encrypted = longestStream(saved(locked.get()));
+  EXPECT_EQ(HPDF_GetError(locked.get()), HPDF_OK);
+  EXPECT_EQ(encrypted.size(), content.size());
+  EXPECT_NE(encrypted, content);
 }
 
 }  // namespace
