@@ -122,7 +122,7 @@ PathPiece pathPiece(std::string room, const PathList& paths, std::size_t from, s
   PathPiece piece;
   piece.text = std::move(room);
   std::string& text = piece.text;
-  char number[2 * (HPDF_REAL_LEN + 2) + 4];
+  char number[2 * (PdfPageContent::kRealRoom + 1) + 4];
   auto point = [&](double x, double y, std::string_view op) {
     char* end = PdfPageContent::formatReal(number, HPDF_REAL(map.x(x)));
     *end++ = ' ';
@@ -277,7 +277,7 @@ void formatInPieces(std::size_t count, std::size_t perPiece, std::size_t textPer
 
 // A line width as libHaru's HPDF_Page_SetLineWidth writes it.
 void appendLineWidth(std::string& text, double width) {
-  char number[HPDF_REAL_LEN + 2];
+  char number[PdfPageContent::kRealRoom];
   char* end = PdfPageContent::formatReal(number, HPDF_REAL(pageLineWidth(width)));
   text.append(number, std::size_t(end - number));
   text.append(" w\n");

@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <new>
 #include <utility>
@@ -269,26 +270,6 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// A number below 100000 without leading zeros.
-char* writeWhole(char* out, std::uint32_t w) {
-  if (w < 10) {
-    *out++ = char('0' + w);
-  } else if (w < 100) {
-    std::memcpy(out, kDigitPairs + 2 * w, 2);
-    out += 2;
-  } else if (w < 1000) {
-    *out++ = char('0' + w / 100);
-    std::memcpy(out, kDigitPairs + 2 * (w % 100), 2);
-    out += 2;
-  } else {
-    if (w >= 10000) *out++ = char('0' + w / 10000);
-    std::memcpy(out, kDigitPairs + 2 * (w / 100 % 100), 2);
-    std::memcpy(out + 2, kDigitPairs + 2 * (w % 100), 2);
-    out += 4;
-  }
-  return out;
-}
-
 // Five decimal digits after a point, without trailing zeros (no point when
 // all are zero), then the terminating zero.
 char* writeDecimals(char* out, const char (&decimals)[5]) {
@@ -301,6 +282,15 @@ char* writeDecimals(char* out, const char (&decimals)[5]) {
   }
   *out = 0;
   return out;
+}
+
+// Five digits of a number below 100000 as characters, the first in the
+// lowest byte (the order they take in memory).
+std::uint64_t fiveDigits(std::uint32_t v) {
+  std::uint16_t high, low;
+  std::memcpy(&high, kDigitPairs + 2 * (v / 100 % 100), 2);
+  std::memcpy(&low, kDigitPairs + 2 * (v % 100), 2);
+  return std::uint64_t('0' + v / 10000) | std::uint64_t(high) << 8 | std::uint64_t(low) << 24;
 }
 
 }  // namespace
@@ -319,17 +309,25 @@ char* PdfPageContent::formatReal(char* out, float value) {
   const auto whole = static_cast<std::int32_t>(double(value) + 0.000005);
   const float rest = value - float(whole);
   const auto fraction = static_cast<std::int32_t>(float(double(rest) + 0.000005) * 100000.0f);
-  // The whole part (at most five digits below the limit), then five
-  // decimals, the lowest digits of the fraction, without trailing zeros;
-  // both two digits at a time.
-  if (whole < 100000 && fraction >= 0 && fraction < 100000) {
-    out = writeWhole(out, std::uint32_t(whole));
-    char decimals[5];
-    const auto f = std::uint32_t(fraction);
-    decimals[0] = char('0' + f / 10000);
-    std::memcpy(decimals + 1, kDigitPairs + 2 * (f / 100 % 100), 2);
-    std::memcpy(decimals + 3, kDigitPairs + 2 * (f % 100), 2);
-    return writeDecimals(out, decimals);
+  // The whole part (at most five digits below the limit) without leading
+  // zeros, then a point and five decimals without trailing zeros (none when
+  // all are zero), each written as one word of eight bytes of which only
+  // the digits kept count.
+  if (std::endian::native == std::endian::little && whole < 100000 && fraction >= 0 && fraction < 100000) {
+    const auto w = std::uint32_t(whole);
+    const int digits = 1 + (w >= 10) + (w >= 100) + (w >= 1000) + (w >= 10000);
+    const std::uint64_t wholeWord = fiveDigits(w) >> (8 * (5 - digits));
+    std::memcpy(out, &wholeWord, 8);
+    out += digits;
+    if (fraction != 0) {
+      const std::uint64_t word = std::uint64_t('.') | fiveDigits(std::uint32_t(fraction)) << 8;
+      // The last decimal kept is the highest byte that is not '0'.
+      const std::uint64_t nonZero = word ^ 0x303030303000ull;
+      std::memcpy(out, &word, 8);
+      out += (63 - std::countl_zero(nonZero)) / 8 + 1;
+    }
+    *out = 0;
+    return out;
   }
   // Digit by digit otherwise; 0 when there is no whole part.
   char digits[12];
@@ -355,7 +353,7 @@ void PdfPageContent::grow(std::size_t more) { buffer_.resize(std::max(buffer_.si
 
 void PdfPageContent::point(float x, float y, std::string_view op) {
   // Both numbers with their ends, the space and the operator.
-  const std::size_t most = 2 * (HPDF_REAL_LEN + 2) + op.size();
+  const std::size_t most = 2 * (kRealRoom + 1) + op.size();
   if (buffer_.size() - used_ < most) grow(most);
   char* const start = buffer_.data() + used_;
   char* end = formatReal(start, x);
@@ -375,7 +373,7 @@ constexpr float kPi = 3.14159f;
 
 // Numbers with a space after each and the operator last, in one piece.
 struct OperatorLine {
-  char text[6 * (HPDF_REAL_LEN + 1) + 4];
+  char text[6 * (PdfPageContent::kRealRoom + 1) + 4];
   char* end = text;
   void number(float value) {
     end = PdfPageContent::formatReal(end, value);
@@ -477,7 +475,7 @@ void PdfPageContent::arc(float x, float y, float radius, float angle1, float ang
 }
 
 void PdfPageContent::appendPoint(std::string& out, float x, float y, std::string_view op) {
-  char text[2 * (HPDF_REAL_LEN + 2) + 4];
+  char text[2 * (kRealRoom + 1) + 4];
   char* end = formatReal(text, x);
   *end++ = ' ';
   end = formatReal(end, y);

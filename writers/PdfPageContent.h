@@ -83,9 +83,11 @@ class PdfPageContent {
 
   // Writes value as libHaru writes a real number (HPDF_FToA) and answers the
   // end of the text: limited to +-32767, five decimals at most, trailing
-  // zeros and a bare point left out. out needs room for HPDF_REAL_LEN + 1
-  // characters. Paths are most of a page, and their numbers are formatted
-  // here without libHaru's copies through a scratch buffer.
+  // zeros and a bare point left out. out needs room for kRealRoom
+  // characters: the digits are written a word at a time, a few bytes past
+  // the end. Paths are most of a page, and their numbers are formatted here
+  // without libHaru's copies through a scratch buffer.
+  static constexpr std::size_t kRealRoom = HPDF_REAL_LEN + 8;
   static char* formatReal(char* out, float value);
 
   // Memory from malloc, so that a finished slice gives back its unused end

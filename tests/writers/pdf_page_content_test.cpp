@@ -47,7 +47,7 @@ std::string inflate(const std::string& deflated) {
 // libHaru's own formatting writes it, the returned end included.
 TEST(PdfPageContentTest, RealNumbersAreWrittenAsLibHaruWritesThem) {
   auto check = [](float value) {
-    char ours[HPDF_REAL_LEN + 8];
+    char ours[PdfPageContent::kRealRoom];
     char theirs[HPDF_REAL_LEN + 8];
     std::memset(ours, 'x', sizeof ours);
     std::memset(theirs, 'x', sizeof theirs);
