@@ -166,14 +166,14 @@ PathPiece pathPiece(std::string room, const PathList& paths, std::size_t from, s
 }  // namespace
 
 bool writePdfPathList(const PathList& paths, bool fill, const PdfPageMapping& map, std::size_t piecePoints,
-                      const std::function<void(std::string_view)>& put) {
+                      const std::function<void(std::string&&)>& put) {
   const std::size_t inFlight = pdfPiecesInFlight();
   std::deque<std::future<PathPiece>> pieces;
   bool drawn = false;
   auto putFirst = [&] {
     PathPiece piece = pieces.front().get();
     pieces.pop_front();
-    put(piece.text);
+    put(std::move(piece.text));
     drawn |= piece.drawn;
   };
   std::size_t from = 0;
@@ -184,7 +184,7 @@ bool writePdfPathList(const PathList& paths, bool fill, const PdfPageMapping& ma
     if (from == 0 && last) {
       // One piece: formatted here.
       PathPiece piece = pathPiece(std::string(), paths, 0, to, fill, true, map);
-      put(piece.text);
+      put(std::move(piece.text));
       return piece.drawn;
     }
     if (pieces.size() >= inFlight) putFirst();
@@ -204,7 +204,7 @@ bool DRAWPDF::OutputPathList(PdfDocument&, const PathList& paths, bool fill) {
   PdfPageMapping map = pageMap_;
   map.tolerance = tolerance;
   return writePdfPathList(paths, fill, map, kPiecePoints,
-                          [&content](std::string_view text) { content.appendText(text); });
+                          [&content](std::string&& text) { content.appendText(std::move(text)); });
 }
 
 bool DRAWPDF::OutputLines(PdfDocument& doc, const SegmentList& lines) {
@@ -244,20 +244,20 @@ constexpr std::size_t kPieceRecords = 1 << 12;
 // threads do not keep heaps of their own.
 void formatInPieces(std::size_t count, std::size_t perPiece, std::size_t textPerRecord,
                     const std::function<void(std::string&, std::size_t, std::size_t)>& format,
-                    const std::function<void(std::string_view)>& put) {
+                    const std::function<void(std::string&&)>& put) {
   if (count <= perPiece) {
     std::string text;
     text.reserve(count * textPerRecord);
     format(text, 0, count);
-    put(text);
+    put(std::move(text));
     return;
   }
   const std::size_t inFlight = pdfPiecesInFlight();
   std::deque<std::future<std::string>> pieces;
   auto putFirst = [&] {
-    const std::string text = pieces.front().get();
+    std::string text = pieces.front().get();
     pieces.pop_front();
-    put(text);
+    put(std::move(text));
   };
   for (std::size_t from = 0; from < count; from += perPiece) {
     const std::size_t to = std::min(count, from + perPiece);
@@ -297,7 +297,7 @@ bool drawableCircle(const EllipseRecord& circle) {
 }  // namespace
 
 bool writePdfArcList(const ArcList& arcs, const PdfPageMapping& map, std::size_t pieceRecords,
-                     const std::function<void(std::string_view)>& put) {
+                     const std::function<void(std::string&&)>& put) {
   // Each width is set where it changes, drawn or not, as the arcs come.
   auto format = [&arcs, &map](std::string& text, std::size_t from, std::size_t to) {
     double previousWidth = from > 0 ? arcs[from - 1].lineWidth : -1;
@@ -336,7 +336,7 @@ bool writePdfArcList(const ArcList& arcs, const PdfPageMapping& map, std::size_t
 }
 
 bool writePdfCircleList(EllipseList& circles, const PdfPageMapping& map, std::size_t pieceRecords,
-                        const std::function<void(std::string_view)>& put) {
+                        const std::function<void(std::string&&)>& put) {
   // The drawn circles in page order, and where a width is set.
   struct Step {
     std::size_t index;
@@ -379,8 +379,8 @@ bool DRAWPDF::OutputArcs(PdfDocument&, const ArcList& arcs) {
       if (drawableArc(arc, pageMap_.factor)) traceLine("Output Arc");
     }
   }
-  const bool drawn =
-      writePdfArcList(arcs, pageMap_, kPieceRecords, [&content](std::string_view text) { content.appendText(text); });
+  const bool drawn = writePdfArcList(arcs, pageMap_, kPieceRecords,
+                                     [&content](std::string&& text) { content.appendText(std::move(text)); });
   traceLine("Done with Output Arcs");
   return drawn;
 }
@@ -389,7 +389,7 @@ bool DRAWPDF::OutputCircleGroups(PdfDocument&, EllipseList& circles) {
   PdfPageContent& content = *pageContent_;
   content.take();
   return writePdfCircleList(circles, pageMap_, kPieceRecords,
-                            [&content](std::string_view text) { content.appendText(text); });
+                            [&content](std::string&& text) { content.appendText(std::move(text)); });
 }
 
 bool DRAWPDF::OutputFontGroups(PdfDocument& doc, const FontGroupList& groups) {

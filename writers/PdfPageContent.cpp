@@ -45,39 +45,48 @@ void resizeBytes(Bytes& bytes, std::size_t size) {
   bytes.reset(static_cast<char*>(resized));
 }
 
-// The first length characters of text as raw deflate blocks, into out (of
+// The chunks' text, one after the other, as raw deflate blocks into out (of
 // capacity bytes, grown when too small): the last slice ends the stream,
 // the others end on a byte boundary (a sync flush) so that the next slice
-// can follow. The text's buffer travels back with the slice.
-PdfPageContent::Slice deflateSlice(std::string text, std::size_t length, Bytes out, std::size_t capacity, bool last) {
+// can follow. The page's buffers among the chunks travel back with the
+// slice.
+PdfPageContent::Slice deflateSlice(std::vector<PdfPageContent::Chunk> chunks, Bytes out, std::size_t capacity,
+                                   bool last) {
   PdfPageContent::Slice slice;
-  slice.length = length;
-  slice.adler = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(text.data()), uInt(length));
+  slice.adler = adler32(0, nullptr, 0);
   z_stream zs{};
   if (deflateInit2(&zs, kLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
     throw std::runtime_error("zlib could not start deflating the page");
-  zs.next_in = reinterpret_cast<Bytef*>(text.data());
-  zs.avail_in = uInt(length);
   std::size_t produced = 0;
   int status = Z_OK;
-  const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
-  for (;;) {
-    if (produced == capacity) {
-      capacity = capacity * 2 + 4096;
-      resizeBytes(out, capacity);
+  for (std::size_t i = 0; i < chunks.size() && status != Z_STREAM_ERROR; ++i) {
+    PdfPageContent::Chunk& chunk = chunks[i];
+    slice.length += chunk.length;
+    slice.adler = adler32(slice.adler, reinterpret_cast<const Bytef*>(chunk.text.data()), uInt(chunk.length));
+    zs.next_in = reinterpret_cast<Bytef*>(chunk.text.data());
+    zs.avail_in = uInt(chunk.length);
+    const bool final = i + 1 == chunks.size();
+    const int flush = !final ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
+    for (;;) {
+      if (produced == capacity) {
+        capacity = capacity * 2 + 4096;
+        resizeBytes(out, capacity);
+      }
+      zs.next_out = reinterpret_cast<Bytef*>(out.get() + produced);
+      zs.avail_out = uInt(capacity - produced);
+      status = deflate(&zs, flush);
+      produced = capacity - zs.avail_out;
+      if (status == Z_STREAM_ERROR) break;
+      if (flush == Z_FINISH ? status == Z_STREAM_END : zs.avail_in == 0 && zs.avail_out != 0) break;
     }
-    zs.next_out = reinterpret_cast<Bytef*>(out.get() + produced);
-    zs.avail_out = uInt(capacity - produced);
-    status = deflate(&zs, flush);
-    produced = capacity - zs.avail_out;
-    if (status == Z_STREAM_ERROR) break;
-    if (last ? status == Z_STREAM_END : (zs.avail_in == 0 && zs.avail_out != 0)) break;
   }
   deflateEnd(&zs);
   if (status == Z_STREAM_ERROR) throw std::runtime_error("zlib could not deflate the page");
   slice.data = std::move(out);
   slice.size = produced;
-  slice.text = std::move(text);
+  for (PdfPageContent::Chunk& chunk : chunks) {
+    if (chunk.buffer) slice.buffers.push_back(std::move(chunk.text));
+  }
   return slice;
 }
 
@@ -246,7 +255,9 @@ void PdfPageContent::storeSlices(bool all) {
     resizeBytes(slice.data, slice.size);
     deflated_->add(std::move(slice.data), slice.size);
     adler_ = adler32_combine(adler_, slice.adler, z_off_t(slice.length));
-    if (spareText_.size() < pdfPiecesInFlight()) spareText_.push_back(std::move(slice.text));
+    for (std::string& buffer : slice.buffers) {
+      if (spareText_.size() < pdfPiecesInFlight()) spareText_.push_back(std::move(buffer));
+    }
   }
 }
 
@@ -361,7 +372,7 @@ void PdfPageContent::point(float x, float y, std::string_view op) {
   end = formatReal(end, y);
   std::memcpy(end, op.data(), op.size());
   used_ += std::size_t(end - start) + op.size();
-  if (deflateHere_ && used_ >= kSliceSize) startSlice(false);
+  if (deflateHere_ && gathered_ + used_ >= kSliceSize) startSlice(false);
 }
 
 namespace {
@@ -504,22 +515,55 @@ void PdfPageContent::startSlice(bool last) {
   // The text goes to the worker with its whole buffer; the next slice is
   // written into a buffer that an earlier one has handed back, so that the
   // slices' text takes no fresh memory once the first few are done.
-  std::string text;
-  text.swap(buffer_);
-  const std::size_t length = used_;
-  used_ = 0;
-  if (!last) {
-    if (!spareText_.empty()) {
-      buffer_ = std::move(spareText_.back());
-      spareText_.pop_back();
-    }
-    if (buffer_.size() < kSliceSize + 4096) buffer_.resize(kSliceSize + 4096);
+  std::vector<Chunk> chunks;
+  chunks.swap(chunks_);
+  gathered_ = 0;
+  if (used_ > 0 || chunks.empty()) {
+    chunks.push_back({std::move(buffer_), used_, true});
+    buffer_ = last ? std::string() : spareBuffer();
+    used_ = 0;
   }
   // The deflated blocks' memory is taken here, where the memory the
   // captured geometry gave back can be reused.
+  std::size_t length = 0;
+  for (const Chunk& chunk : chunks) length += chunk.length;
   const std::size_t room = deflatedRoom(length);
-  slices_.push_back(
-      std::async(std::launch::async, deflateSlice, std::move(text), length, allocateBytes(room), room, last));
+  slices_.push_back(std::async(std::launch::async, deflateSlice, std::move(chunks), allocateBytes(room), room, last));
+}
+
+std::string PdfPageContent::spareBuffer() {
+  std::string buffer;
+  if (!spareText_.empty()) {
+    buffer = std::move(spareText_.back());
+    spareText_.pop_back();
+  }
+  if (buffer.size() < kSliceSize + 4096) buffer.resize(kSliceSize + 4096);
+  return buffer;
+}
+
+void PdfPageContent::appendText(std::string&& text) {
+  // Shorter text is copied like any other.
+  constexpr std::size_t kShortText = std::size_t(1) << 16;
+  if (!deflateHere_ || text.size() < kShortText) {
+    append(text);
+    return;
+  }
+  // The buffer's text comes first: copied out when short, otherwise the
+  // buffer itself goes with the slice.
+  if (used_ > 0) {
+    if (used_ < kShortText) {
+      chunks_.push_back({buffer_.substr(0, used_), used_, false});
+    } else {
+      chunks_.push_back({std::move(buffer_), used_, true});
+      buffer_ = spareBuffer();
+    }
+    gathered_ += used_;
+    used_ = 0;
+  }
+  const std::size_t length = text.size();
+  chunks_.push_back({std::move(text), length, false});
+  gathered_ += length;
+  if (gathered_ >= kSliceSize) startSlice(false);
 }
 
 void PdfPageContent::finish() {
@@ -562,7 +606,9 @@ std::string PdfPageContent::deflateInSlices(std::string_view text, std::size_t s
   do {
     const std::size_t n = std::min(sliceSize, text.size() - at);
     const bool last = at + n == text.size();
-    const Slice slice = deflateSlice(std::string(text.substr(at, n)), n, allocateBytes(1), 1, last);
+    std::vector<Chunk> chunks;
+    chunks.push_back({std::string(text.substr(at, n)), n, false});
+    const Slice slice = deflateSlice(std::move(chunks), allocateBytes(1), 1, last);
     out.append(slice.data.get(), slice.size);
     adler = adler32_combine(adler, slice.adler, z_off_t(slice.length));
     at += n;

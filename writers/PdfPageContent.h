@@ -70,8 +70,11 @@ class PdfPageContent {
   static void appendPoint(std::string& out, float x, float y, std::string_view op);
   static void appendCircle(std::string& out, float x, float y, float radius);
   static void appendArc(std::string& out, float x, float y, float radius, float angle1, float angle2, bool pathOpen);
-  // Page text formatted elsewhere, in the same number format.
+  // Page text formatted elsewhere, in the same number format. Long text
+  // handed over whole is deflated where it is, without being copied into
+  // the page's buffer first.
   void appendText(std::string_view text) { append(text); }
+  void appendText(std::string&& text);
 
   // Deflates the rest and gives the page its finished stream. Throws
   // std::runtime_error when zlib or libHaru fails.
@@ -97,12 +100,18 @@ class PdfPageContent {
   };
   using Bytes = std::unique_ptr<char[], FreeBytes>;
 
+  // A part of a slice's text: its first length characters.
+  struct Chunk {
+    std::string text;
+    std::size_t length = 0;
+    bool buffer = false;  // one of the page's buffers, used again when done
+  };
   struct Slice {
     Bytes data;  // raw deflate blocks
     std::size_t size = 0;
     unsigned long adler = 1;
-    std::size_t length = 0;  // of the text
-    std::string text;        // the text's buffer, handed back for reuse
+    std::size_t length = 0;            // of the text
+    std::vector<std::string> buffers;  // the text's buffers, handed back
   };
   // The finished stream: its pieces in order (defined with the stream
   // functions that read it).
@@ -114,11 +123,13 @@ class PdfPageContent {
     if (buffer_.size() - used_ < text.size()) grow(text.size());
     std::memcpy(buffer_.data() + used_, text.data(), text.size());
     used_ += text.size();
-    if (deflateHere_ && used_ >= kSliceSize) startSlice(false);
+    if (deflateHere_ && gathered_ + used_ >= kSliceSize) startSlice(false);
   }
   // Room for at least more characters after the text.
   void grow(std::size_t more);
   void startSlice(bool last);
+  // A buffer handed back by an earlier slice, or a new one.
+  std::string spareBuffer();
   void store(std::string_view bytes);
   // Keeps the deflated slices at the front that are done, or all of them.
   void storeSlices(bool all);
@@ -129,6 +140,10 @@ class PdfPageContent {
   // that the operators are formatted into.
   std::string buffer_;
   std::size_t used_ = 0;
+  // Text of the slice being gathered that comes before the buffer's, and
+  // its length.
+  std::vector<Chunk> chunks_;
+  std::size_t gathered_ = 0;
   // Where libHaru writes its operators while the page is drawn (null when
   // libHaru deflates the page itself and writes to the page directly).
   HPDF_Stream operators_ = nullptr;

@@ -205,6 +205,61 @@ TEST(PdfPageContentTest, PageHoldsWhatLibHaruItselfWouldWrite) {
   }
 }
 
+// Text handed over whole (path pieces formatted on other threads) is
+// deflated where it is, between the operators copied into the page's buffer:
+// short and long pieces, pieces longer than a slice and a buffer nearly full
+// in front of them must all come out in their order.
+TEST(PdfPageContentTest, TextHandedOverWholeKeepsItsPlace) {
+  std::vector<std::string> pieces;
+  std::vector<std::vector<std::array<float, 2>>> piecePoints;
+  std::size_t points = 0;
+  for (std::size_t size : {std::size_t(100), std::size_t(70000), std::size_t(3) << 20, std::size_t(1) << 16,
+                           std::size_t(900000), std::size_t(5)}) {
+    std::string piece;
+    std::vector<std::array<float, 2>> xy;
+    while (piece.size() < size) {
+      xy.push_back({float(points % 997) * 0.37f, float(points % 1009) * -1.3f});
+      PdfPageContent::appendPoint(piece, xy.back()[0], xy.back()[1], " l\n");
+      ++points;
+    }
+    pieces.push_back(std::move(piece));
+    piecePoints.push_back(std::move(xy));
+  }
+  auto draw = [&](HPDF_Page page, PdfPageContent* content) {
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      HPDF_Page_SetLineWidth(page, 0.25f * float(i + 1));
+      if (content) content->take();
+      // Some of the buffer filled in front of the piece.
+      for (int j = 0; j <= int(i) * 20000; ++j)
+        content ? content->moveTo(float(j), 1) : void(HPDF_Page_MoveTo(page, float(j), 1));
+      if (content) {
+        content->appendText(std::string(pieces[i]));
+      } else {
+        for (const auto& [x, y] : piecePoints[i]) HPDF_Page_LineTo(page, x, y);
+      }
+      content ? content->stroke() : void(HPDF_Page_Stroke(page));
+    }
+  };
+  Doc plain(HPDF_New(nullptr, nullptr));
+  Doc built(HPDF_New(nullptr, nullptr));
+  ASSERT_TRUE(plain && built);
+  HPDF_SetCompressionMode(plain.get(), HPDF_COMP_ALL);
+  HPDF_SetCompressionMode(built.get(), HPDF_COMP_ALL);
+  draw(HPDF_AddPage(plain.get()), nullptr);
+  HPDF_Page page = HPDF_AddPage(built.get());
+  {
+    PdfPageContent content(page);
+    draw(page, &content);
+    content.finish();
+  }
+  EXPECT_EQ(HPDF_GetError(built.get()), HPDF_OK);
+  const auto want = pathContents(plain.get());
+  const auto got = pathContents(built.get());
+  ASSERT_EQ(want.size(), 1u);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_TRUE(got[0] == want[0]) << "content differs; sizes " << got[0].size() << " and " << want[0].size();
+}
+
 // Circles and arcs are computed apart from libHaru too: every curve must come
 // out as libHaru's HPDF_Page_Circle and HPDF_Page_Arc write it, for sweeps
 // around each quarter turn (where an arc is cut into pieces), angles below
