@@ -4,19 +4,20 @@
 // libHaru's own number format and, for circles and arcs, its own curve
 // arithmetic, instead of one library call per point; what libHaru itself
 // writes to the page (colours, widths, texts) goes to a stream of its own
-// and is moved over in order by take(). Every full slice of the buffer is
-// deflated on a worker thread while the page is still being drawn, into
-// memory allocated here, and kept in order as soon as it is done; the text
-// buffers come back for the next slices, so that the page's text never piles
-// up in memory. Each slice is a run of deflate blocks ending on a byte
-// boundary; finish() ends the zlib stream with the combined checksum, marks
-// it /FlateDecode and hands the slices to libHaru as the page's stream, which
-// libHaru copies to the file when it saves the document: unencrypted, the
-// slices go to the file whole, without being copied through libHaru's
-// buffers.
+// and is moved over in order by take(). Long text formatted on other threads
+// is handed over whole and joins the buffer's text as a chunk of its own.
+// Every full slice of text is deflated on a worker thread while the page is
+// still being drawn, into memory allocated here, and kept in order as soon
+// as it is done; the text buffers come back for the next slices, so that the
+// page's text never piles up in memory. Each slice is a run of deflate
+// blocks ending on a byte boundary; finish() ends the zlib stream with the
+// combined checksum, marks it /FlateDecode and hands the slices to libHaru
+// as the page's stream, which libHaru copies to the file when it saves the
+// document: unencrypted, the slices go to the file whole, without being
+// copied through libHaru's buffers.
 //
-// The slices are cut by size alone, so the file does not depend on how many
-// threads deflate them.
+// The slices are cut by size where a chunk ends, so the file does not depend
+// on how many threads deflate them.
 #pragma once
 
 #include <hpdf.h>
