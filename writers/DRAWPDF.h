@@ -34,7 +34,17 @@ struct PdfPageMapping {
 // to put in order: the text does not depend on how the list was cut. Answers
 // whether any record was drawn.
 bool writePdfPathList(const PathList& paths, bool fill, const PdfPageMapping& map, std::size_t piecePoints,
-                      const std::function<void(std::string_view)>& put);
+                      const std::function<void(std::string&&)>& put);
+// Arcs stroked one by one, each line width set where it changes, and the
+// circles (not ellipses) of one width after another, the widths in the order
+// they first come, each set before its first circle drawn (the circles are
+// marked written). Formatted in pieces of pieceRecords records on helper
+// threads and handed to put in order, as paths are. Answer whether any was
+// drawn.
+bool writePdfArcList(const ArcList& arcs, const PdfPageMapping& map, std::size_t pieceRecords,
+                     const std::function<void(std::string&&)>& put);
+bool writePdfCircleList(EllipseList& circles, const PdfPageMapping& map, std::size_t pieceRecords,
+                        const std::function<void(std::string&&)>& put);
 class PdfPageContent;
 
 class DRAWPDF : public TRANS_BASE2 {
@@ -101,7 +111,6 @@ class DRAWPDF : public TRANS_BASE2 {
   bool OutputLines(PdfDocument& doc, const SegmentList& lines);
   bool OutputArcs(PdfDocument& doc, const ArcList& arcs);
   bool OutputCircleGroups(PdfDocument& doc, EllipseList& circles);
-  bool OutputCircles(PdfDocument& doc, EllipseList& circles, double width);
   bool OutputFontGroups(PdfDocument& doc, const FontGroupList& groups);
   bool OutputTexts(PdfDocument& doc, const std::vector<TextItem>& texts, double size);
 

@@ -122,7 +122,7 @@ PathPiece pathPiece(std::string room, const PathList& paths, std::size_t from, s
   PathPiece piece;
   piece.text = std::move(room);
   std::string& text = piece.text;
-  char number[2 * (HPDF_REAL_LEN + 2) + 4];
+  char number[2 * (PdfPageContent::kRealRoom + 1) + 4];
   auto point = [&](double x, double y, std::string_view op) {
     char* end = PdfPageContent::formatReal(number, HPDF_REAL(map.x(x)));
     *end++ = ' ';
@@ -166,14 +166,14 @@ PathPiece pathPiece(std::string room, const PathList& paths, std::size_t from, s
 }  // namespace
 
 bool writePdfPathList(const PathList& paths, bool fill, const PdfPageMapping& map, std::size_t piecePoints,
-                      const std::function<void(std::string_view)>& put) {
+                      const std::function<void(std::string&&)>& put) {
   const std::size_t inFlight = pdfPiecesInFlight();
   std::deque<std::future<PathPiece>> pieces;
   bool drawn = false;
   auto putFirst = [&] {
     PathPiece piece = pieces.front().get();
     pieces.pop_front();
-    put(piece.text);
+    put(std::move(piece.text));
     drawn |= piece.drawn;
   };
   std::size_t from = 0;
@@ -184,7 +184,7 @@ bool writePdfPathList(const PathList& paths, bool fill, const PdfPageMapping& ma
     if (from == 0 && last) {
       // One piece: formatted here.
       PathPiece piece = pathPiece(std::string(), paths, 0, to, fill, true, map);
-      put(piece.text);
+      put(std::move(piece.text));
       return piece.drawn;
     }
     if (pieces.size() >= inFlight) putFirst();
@@ -204,7 +204,7 @@ bool DRAWPDF::OutputPathList(PdfDocument&, const PathList& paths, bool fill) {
   PdfPageMapping map = pageMap_;
   map.tolerance = tolerance;
   return writePdfPathList(paths, fill, map, kPiecePoints,
-                          [&content](std::string_view text) { content.appendText(text); });
+                          [&content](std::string&& text) { content.appendText(std::move(text)); });
 }
 
 bool DRAWPDF::OutputLines(PdfDocument& doc, const SegmentList& lines) {
@@ -231,77 +231,165 @@ bool DRAWPDF::OutputLines(PdfDocument& doc, const SegmentList& lines) {
   return drawn;
 }
 
-bool DRAWPDF::OutputArcs(PdfDocument& doc, const ArcList& arcs) {
+namespace {
+
+// Records formatted as one piece on a helper thread: a few hundred kilobytes
+// of page text.
+constexpr std::size_t kPieceRecords = 1 << 12;
+
+// The page text of records [0, count) formatted in pieces of perPiece by
+// format(text, from, to) on helper threads, a bounded number at once, and
+// handed to put in order; one piece is formatted here. Each piece's room,
+// about textPerRecord characters a record, is taken here so that helper
+// threads do not keep heaps of their own.
+void formatInPieces(std::size_t count, std::size_t perPiece, std::size_t textPerRecord,
+                    const std::function<void(std::string&, std::size_t, std::size_t)>& format,
+                    const std::function<void(std::string&&)>& put) {
+  if (count <= perPiece) {
+    std::string text;
+    text.reserve(count * textPerRecord);
+    format(text, 0, count);
+    put(std::move(text));
+    return;
+  }
+  const std::size_t inFlight = pdfPiecesInFlight();
+  std::deque<std::future<std::string>> pieces;
+  auto putFirst = [&] {
+    std::string text = pieces.front().get();
+    pieces.pop_front();
+    put(std::move(text));
+  };
+  for (std::size_t from = 0; from < count; from += perPiece) {
+    const std::size_t to = std::min(count, from + perPiece);
+    if (pieces.size() >= inFlight) putFirst();
+    std::string room;
+    room.reserve((to - from) * textPerRecord);
+    pieces.push_back(std::async(
+        std::launch::async,
+        [&format, from, to](std::string text) {
+          format(text, from, to);
+          return text;
+        },
+        std::move(room)));
+  }
+  while (!pieces.empty()) putFirst();
+}
+
+// A line width as libHaru's HPDF_Page_SetLineWidth writes it.
+void appendLineWidth(std::string& text, double width) {
+  char number[PdfPageContent::kRealRoom];
+  char* end = PdfPageContent::formatReal(number, HPDF_REAL(pageLineWidth(width)));
+  text.append(number, std::size_t(end - number));
+  text.append(" w\n");
+}
+
+bool drawableArc(const ArcRecord& arc, double factor) {
+  const double radius = arc.radius * factor;
+  const double sweep = std::min(arc.endAngle - arc.startAngle, 360.0);
+  return finite(arc.cx, arc.cy) && std::isfinite(radius) && radius > 0 && sweep >= kMinArcSweep;
+}
+
+bool drawableCircle(const EllipseRecord& circle) {
+  return circle.kind == EllipseRecord::kCircle && circle.rx > 0.25 && finite(circle.cx, circle.cy) &&
+         std::isfinite(circle.rx);
+}
+
+}  // namespace
+
+bool writePdfArcList(const ArcList& arcs, const PdfPageMapping& map, std::size_t pieceRecords,
+                     const std::function<void(std::string&&)>& put) {
+  // Each width is set where it changes, drawn or not, as the arcs come.
+  auto format = [&arcs, &map](std::string& text, std::size_t from, std::size_t to) {
+    double previousWidth = from > 0 ? arcs[from - 1].lineWidth : -1;
+    for (std::size_t i = from; i < to; ++i) {
+      const ArcRecord& arc = arcs[i];
+      if (arc.lineWidth != previousWidth) {
+        appendLineWidth(text, arc.lineWidth);
+        previousWidth = arc.lineWidth;
+      }
+      if (!drawableArc(arc, map.factor)) continue;
+      const double radius = arc.radius * map.factor;
+      const double sweep = std::min(arc.endAngle - arc.startAngle, 360.0);
+      // The page's arcs are measured clockwise from the upward vertical;
+      // the captured arc runs counter-clockwise from the x axis, so it is
+      // drawn from its end.
+      double a1 = 90.0 - arc.endAngle;
+      if (a1 < 0) a1 += 360.0 * std::ceil(-a1 / 360.0);
+      const double endRad = arc.endAngle * kDegreesToRadians;
+      const float cx = float(map.x(arc.cx));
+      const float cy = float(map.y(arc.cy));
+      PdfPageContent::appendPoint(text, HPDF_REAL(cx + radius * std::cos(endRad)),
+                                  HPDF_REAL(cy + radius * std::sin(endRad)), " m\n");
+      // An arc of a full turn is drawn as two halves, as one arc may not
+      // turn that far.
+      if (sweep >= 360.0 - kMinArcSweep) {
+        PdfPageContent::appendArc(text, cx, cy, HPDF_REAL(radius), HPDF_REAL(a1), HPDF_REAL(a1 + 180.0), true);
+        PdfPageContent::appendArc(text, cx, cy, HPDF_REAL(radius), HPDF_REAL(a1 + 180.0), HPDF_REAL(a1 + 360.0), true);
+      } else {
+        PdfPageContent::appendArc(text, cx, cy, HPDF_REAL(radius), HPDF_REAL(a1), HPDF_REAL(a1 + sweep), true);
+      }
+      text.append("S\n");
+    }
+  };
+  formatInPieces(arcs.size(), pieceRecords, 160, format, put);
+  return std::any_of(arcs.begin(), arcs.end(), [&map](const ArcRecord& arc) { return drawableArc(arc, map.factor); });
+}
+
+bool writePdfCircleList(EllipseList& circles, const PdfPageMapping& map, std::size_t pieceRecords,
+                        const std::function<void(std::string&&)>& put) {
+  // The drawn circles in page order, and where a width is set.
+  struct Step {
+    std::size_t index;
+    bool setWidth;
+  };
+  std::vector<Step> steps;
+  for (auto& circle : circles) circle.bWritten = false;
+  for (std::size_t i = 0; i < circles.size(); ++i) {
+    if (circles[i].bWritten) continue;
+    const double width = circles[i].lineWidth;
+    bool widthSet = false;
+    for (std::size_t j = i; j < circles.size(); ++j) {
+      EllipseRecord& circle = circles[j];
+      if (circle.bWritten || circle.lineWidth != width) continue;
+      circle.bWritten = true;
+      if (!drawableCircle(circle)) continue;
+      steps.push_back({j, !widthSet});
+      widthSet = true;
+    }
+  }
+  auto format = [&circles, &steps, &map](std::string& text, std::size_t from, std::size_t to) {
+    for (std::size_t s = from; s < to; ++s) {
+      const EllipseRecord& circle = circles[steps[s].index];
+      if (steps[s].setWidth) appendLineWidth(text, circle.lineWidth);
+      const double r = circle.rx * map.factor;
+      PdfPageContent::appendPoint(text, HPDF_REAL(map.x(circle.cx) + r), HPDF_REAL(map.y(circle.cy)), " m\n");
+      PdfPageContent::appendCircle(text, HPDF_REAL(map.x(circle.cx)), HPDF_REAL(map.y(circle.cy)), HPDF_REAL(r));
+      text.append("S\n");
+    }
+  };
+  formatInPieces(steps.size(), pieceRecords, 200, format, put);
+  return !steps.empty();
+}
+
+bool DRAWPDF::OutputArcs(PdfDocument&, const ArcList& arcs) {
   PdfPageContent& content = *pageContent_;
   content.take();
-  bool drawn = false;
-  double previousWidth = -1;
-  for (const ArcRecord& arc : arcs) {
-    if (arc.lineWidth != previousWidth) {
-      SetPageLineWidth(doc, arc.lineWidth);
-      content.take();
-      previousWidth = arc.lineWidth;
+  if (bTraceVerbose) {
+    for (const ArcRecord& arc : arcs) {
+      if (drawableArc(arc, pageMap_.factor)) traceLine("Output Arc");
     }
-    double radius = arc.radius * pageMap_.factor;
-    double sweep = std::min(arc.endAngle - arc.startAngle, 360.0);
-    if (!finite(arc.cx, arc.cy) || !std::isfinite(radius) || radius <= 0 || !(sweep >= kMinArcSweep)) continue;
-    // The page's arcs are measured clockwise from the upward vertical; the
-    // captured arc runs counter-clockwise from the x axis, so it is drawn
-    // from its end.
-    double a1 = 90.0 - arc.endAngle;
-    if (a1 < 0) a1 += 360.0 * std::ceil(-a1 / 360.0);
-    double endRad = arc.endAngle * kDegreesToRadians;
-    float cx = float(pageX(arc.cx));
-    float cy = float(pageY(arc.cy));
-    traceLine("Output Arc");
-    content.moveTo(HPDF_REAL(cx + radius * std::cos(endRad)), HPDF_REAL(cy + radius * std::sin(endRad)));
-    // An arc of a full turn is drawn as two halves, as one arc may not turn
-    // that far.
-    if (sweep >= 360.0 - kMinArcSweep) {
-      content.arc(cx, cy, HPDF_REAL(radius), HPDF_REAL(a1), HPDF_REAL(a1 + 180.0), true);
-      content.arc(cx, cy, HPDF_REAL(radius), HPDF_REAL(a1 + 180.0), HPDF_REAL(a1 + 360.0), true);
-    } else {
-      content.arc(cx, cy, HPDF_REAL(radius), HPDF_REAL(a1), HPDF_REAL(a1 + sweep), true);
-    }
-    content.stroke();
-    drawn = true;
   }
+  const bool drawn = writePdfArcList(arcs, pageMap_, kPieceRecords,
+                                     [&content](std::string&& text) { content.appendText(std::move(text)); });
   traceLine("Done with Output Arcs");
   return drawn;
 }
 
-bool DRAWPDF::OutputCircleGroups(PdfDocument& doc, EllipseList& circles) {
-  bool drawn = false;
-  for (auto& circle : circles) circle.bWritten = false;
-  for (std::size_t i = 0; i < circles.size(); ++i) {
-    if (!circles[i].bWritten) drawn |= OutputCircles(doc, circles, circles[i].lineWidth);
-  }
-  return drawn;
-}
-
-bool DRAWPDF::OutputCircles(PdfDocument& doc, EllipseList& circles, double width) {
+bool DRAWPDF::OutputCircleGroups(PdfDocument&, EllipseList& circles) {
   PdfPageContent& content = *pageContent_;
   content.take();
-  bool drawn = false;
-  bool widthSet = false;
-  for (EllipseRecord& circle : circles) {
-    if (circle.bWritten || circle.lineWidth != width) continue;
-    circle.bWritten = true;
-    if (circle.kind != EllipseRecord::kCircle || !(circle.rx > 0.25) || !finite(circle.cx, circle.cy) ||
-        !std::isfinite(circle.rx))
-      continue;
-    if (!widthSet) {
-      SetPageLineWidth(doc, width);
-      content.take();
-      widthSet = true;
-    }
-    double r = circle.rx * pageMap_.factor;
-    content.moveTo(HPDF_REAL(pageX(circle.cx) + r), HPDF_REAL(pageY(circle.cy)));
-    content.circle(HPDF_REAL(pageX(circle.cx)), HPDF_REAL(pageY(circle.cy)), HPDF_REAL(r));
-    content.stroke();
-    drawn = true;
-  }
-  return drawn;
+  return writePdfCircleList(circles, pageMap_, kPieceRecords,
+                            [&content](std::string&& text) { content.appendText(std::move(text)); });
 }
 
 bool DRAWPDF::OutputFontGroups(PdfDocument& doc, const FontGroupList& groups) {

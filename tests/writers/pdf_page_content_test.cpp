@@ -9,7 +9,10 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <random>
@@ -44,7 +47,7 @@ std::string inflate(const std::string& deflated) {
 // libHaru's own formatting writes it, the returned end included.
 TEST(PdfPageContentTest, RealNumbersAreWrittenAsLibHaruWritesThem) {
   auto check = [](float value) {
-    char ours[HPDF_REAL_LEN + 8];
+    char ours[PdfPageContent::kRealRoom];
     char theirs[HPDF_REAL_LEN + 8];
     std::memset(ours, 'x', sizeof ours);
     std::memset(theirs, 'x', sizeof theirs);
@@ -202,6 +205,61 @@ TEST(PdfPageContentTest, PageHoldsWhatLibHaruItselfWouldWrite) {
   }
 }
 
+// Text handed over whole (path pieces formatted on other threads) is
+// deflated where it is, between the operators copied into the page's buffer:
+// short and long pieces, pieces longer than a slice and a buffer nearly full
+// in front of them must all come out in their order.
+TEST(PdfPageContentTest, TextHandedOverWholeKeepsItsPlace) {
+  std::vector<std::string> pieces;
+  std::vector<std::vector<std::array<float, 2>>> piecePoints;
+  std::size_t points = 0;
+  for (std::size_t size : {std::size_t(100), std::size_t(70000), std::size_t(3) << 20, std::size_t(1) << 16,
+                           std::size_t(900000), std::size_t(5)}) {
+    std::string piece;
+    std::vector<std::array<float, 2>> xy;
+    while (piece.size() < size) {
+      xy.push_back({float(points % 997) * 0.37f, float(points % 1009) * -1.3f});
+      PdfPageContent::appendPoint(piece, xy.back()[0], xy.back()[1], " l\n");
+      ++points;
+    }
+    pieces.push_back(std::move(piece));
+    piecePoints.push_back(std::move(xy));
+  }
+  auto draw = [&](HPDF_Page page, PdfPageContent* content) {
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      HPDF_Page_SetLineWidth(page, 0.25f * float(i + 1));
+      if (content) content->take();
+      // Some of the buffer filled in front of the piece.
+      for (int j = 0; j <= int(i) * 20000; ++j)
+        content ? content->moveTo(float(j), 1) : void(HPDF_Page_MoveTo(page, float(j), 1));
+      if (content) {
+        content->appendText(std::string(pieces[i]));
+      } else {
+        for (const auto& [x, y] : piecePoints[i]) HPDF_Page_LineTo(page, x, y);
+      }
+      content ? content->stroke() : void(HPDF_Page_Stroke(page));
+    }
+  };
+  Doc plain(HPDF_New(nullptr, nullptr));
+  Doc built(HPDF_New(nullptr, nullptr));
+  ASSERT_TRUE(plain && built);
+  HPDF_SetCompressionMode(plain.get(), HPDF_COMP_ALL);
+  HPDF_SetCompressionMode(built.get(), HPDF_COMP_ALL);
+  draw(HPDF_AddPage(plain.get()), nullptr);
+  HPDF_Page page = HPDF_AddPage(built.get());
+  {
+    PdfPageContent content(page);
+    draw(page, &content);
+    content.finish();
+  }
+  EXPECT_EQ(HPDF_GetError(built.get()), HPDF_OK);
+  const auto want = pathContents(plain.get());
+  const auto got = pathContents(built.get());
+  ASSERT_EQ(want.size(), 1u);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_TRUE(got[0] == want[0]) << "content differs; sizes " << got[0].size() << " and " << want[0].size();
+}
+
 // Circles and arcs are computed apart from libHaru too: every curve must come
 // out as libHaru's HPDF_Page_Circle and HPDF_Page_Arc write it, for sweeps
 // around each quarter turn (where an arc is cut into pieces), angles below
@@ -277,6 +335,62 @@ TEST(PdfPageContentTest, CirclesAndArcsAreWrittenAsLibHaruWritesThem) {
     FAIL() << "first difference in the line\n  libHaru: " << want[0].substr(from, want[0].find('\n', at) - from)
            << "\n  ours:    " << got[0].substr(from, got[0].find('\n', at) - from);
   }
+}
+
+// The bytes of a document saved to a file.
+std::string saved(HPDF_Doc doc) {
+  const std::string path = ::testing::TempDir() + "pdf_page_content_test.pdf";
+  EXPECT_EQ(HPDF_SaveToFile(doc, path.c_str()), HPDF_OK);
+  std::ifstream in(path, std::ios::binary);
+  std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::remove(path.c_str());
+  return pdf;
+}
+
+// The longest stream of a saved document as it is stored.
+std::string longestStream(const std::string& pdf) {
+  std::string longest;
+  for (std::size_t at = pdf.find("stream\r\n"); at != std::string::npos; at = pdf.find("stream\r\n", at + 1)) {
+    const std::size_t begin = at + 8, end = pdf.find("\nendstream", begin);
+    if (end == std::string::npos) break;
+    if (end - begin > longest.size()) longest = pdf.substr(begin, end - begin);
+    at = end;
+  }
+  return longest;
+}
+
+// The finished content becomes the page's own stream: saved again it comes
+// out the same, and in an encrypted document libHaru encrypts it (RC4 keeps
+// its length) instead of the deflated bytes reaching the file as they are.
+TEST(PdfPageContentTest, FinishedContentIsSavedAgainAndEncrypted) {
+  auto build = [](bool encrypted) {
+    Doc doc(HPDF_New(nullptr, nullptr));
+    EXPECT_TRUE(doc);
+    HPDF_SetCompressionMode(doc.get(), HPDF_COMP_ALL);
+    HPDF_Page page = HPDF_AddPage(doc.get());
+    {
+      PdfPageContent content(page);
+      drawPage(page, &content, 300000);
+      content.finish();
+    }
+    if (encrypted) {
+      EXPECT_EQ(HPDF_SetPassword(doc.get(), "owner", "user"), HPDF_OK);
+      EXPECT_EQ(HPDF_SetEncryptionMode(doc.get(), HPDF_ENCRYPT_R3, 16), HPDF_OK);
+    }
+    return doc;
+  };
+  Doc plain = build(false);
+  const std::string first = saved(plain.get());
+  EXPECT_EQ(saved(plain.get()), first);
+  const std::string content = longestStream(first);
+  ASSERT_GT(content.size(), 2 * PdfPageContent::kSliceSize / 5);
+  EXPECT_EQ(inflate(content).size(), pathContents(plain.get())[0].size());
+
+  Doc locked = build(true);
+  const std::string encrypted = longestStream(saved(locked.get()));
+  EXPECT_EQ(HPDF_GetError(locked.get()), HPDF_OK);
+  EXPECT_EQ(encrypted.size(), content.size());
+  EXPECT_NE(encrypted, content);
 }
 
 }  // namespace

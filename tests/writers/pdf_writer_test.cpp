@@ -410,4 +410,66 @@ TEST(PdfPathListTest, TextDoesNotDependOnThePieces) {
   }
 }
 
+// Arcs and circles are formatted in pieces too: a piece starts with the width
+// the arcs before it left, and the circles of one width stay together in the
+// order the widths first come, wherever the pieces are cut.
+TEST(PdfArcListTest, ArcsAndCirclesDoNotDependOnThePieces) {
+  std::mt19937 random(2017);
+  std::uniform_int_distribution<int> pick(0, 99);
+  const double widths[] = {0.1, 0.25, 0.0, 0.5};
+  ArcList arcs;
+  EllipseList circles;
+  double width = widths[0];
+  for (int r = 0; r < 3000; ++r) {
+    if (pick(random) < 20) width = widths[std::size_t(pick(random)) % std::size(widths)];
+    ArcRecord arc;
+    arc.lineWidth = width;
+    arc.cx = pick(random) * 3.1 + r;
+    arc.cy = pick(random) * -1.7;
+    arc.radius = pick(random) < 5 ? 0.0 : pick(random) * 0.37 + 0.01;
+    arc.startAngle = pick(random) * 3.6;
+    // Some without sweep, some a full turn or more.
+    arc.endAngle = arc.startAngle + (pick(random) < 5 ? 0.0 : pick(random) < 10 ? 400.0 : pick(random) * 3.3);
+    if (pick(random) < 3) arc.cx = std::nan("");
+    arcs.push_back(arc);
+    EllipseRecord circle;
+    circle.lineWidth = widths[std::size_t(pick(random)) % std::size(widths)];
+    circle.cx = arc.cx;
+    circle.cy = arc.cy;
+    circle.rx = pick(random) < 5 ? 0.2 : arc.radius + 1;
+    circle.kind = pick(random) < 5 ? EllipseRecord::kEllipse : EllipseRecord::kCircle;
+    circles.push_back(circle);
+  }
+  const PdfPageMapping map{10, -5, 0.5, 0.01};
+  std::string arcsWhole, circlesWhole;
+  ASSERT_TRUE(writePdfArcList(arcs, map, std::size_t(-1), [&](std::string_view text) { arcsWhole += text; }));
+  ASSERT_TRUE(writePdfCircleList(circles, map, std::size_t(-1), [&](std::string_view text) { circlesWhole += text; }));
+  ASSERT_NE(arcsWhole.find(" c\n"), std::string::npos);
+  ASSERT_NE(circlesWhole.find(" c\n"), std::string::npos);
+  // One width for each width drawn, in the order the widths first come.
+  std::vector<std::string> circleWidths;
+  for (std::size_t at = circlesWhole.find(" w\n"); at != std::string::npos; at = circlesWhole.find(" w\n", at + 1))
+    circleWidths.push_back(
+        circlesWhole.substr(circlesWhole.rfind('\n', at) + 1, at - circlesWhole.rfind('\n', at) - 1));
+  std::vector<std::string> firstCome;
+  for (const EllipseRecord& c : circles) {
+    if (c.kind != EllipseRecord::kCircle || c.rx <= 0.25 || std::isnan(c.cx)) continue;
+    const std::string w = c.lineWidth == 0.1    ? "0.28346"
+                          : c.lineWidth == 0.25 ? "0.70866"
+                          : c.lineWidth == 0.5  ? "1.41732"
+                                                : "0";
+    if (std::find(firstCome.begin(), firstCome.end(), w) == firstCome.end()) firstCome.push_back(w);
+  }
+  EXPECT_EQ(circleWidths, firstCome);
+  EXPECT_TRUE(std::all_of(circles.begin(), circles.end(), [](const EllipseRecord& c) { return c.bWritten; }));
+  for (std::size_t piece : {std::size_t(1), std::size_t(3), std::size_t(64), std::size_t(1000)}) {
+    SCOPED_TRACE(piece);
+    std::string arcsCut, circlesCut;
+    writePdfArcList(arcs, map, piece, [&](std::string_view text) { arcsCut += text; });
+    writePdfCircleList(circles, map, piece, [&](std::string_view text) { circlesCut += text; });
+    EXPECT_TRUE(arcsCut == arcsWhole) << "sizes " << arcsCut.size() << " and " << arcsWhole.size();
+    EXPECT_TRUE(circlesCut == circlesWhole) << "sizes " << circlesCut.size() << " and " << circlesWhole.size();
+  }
+}
+
 }  // namespace
