@@ -48,8 +48,17 @@ bool TRANS_BASE2::AddSegmentInSelection(bool fill, double x1, double y1, double 
 
 bool TRANS_BASE2::IsRecentSegment(double x1, double y1, double x2, double y2) {
   if (std::abs(x1 - x2) < tolerance && std::abs(y1 - y2) < tolerance) return true;
-  if (recentSegments.contains(x1, y1, x2, y2, tolerance)) return true;
-  recentSegments.push(x1, y1, x2, y2);
+  auto near = [this](double a, double b) { return std::abs(a - b) < tolerance; };
+  for (const auto& s : recentSegments) {
+    if (near(x1, s.x1) && near(y1, s.y1) && near(x2, s.x2) && near(y2, s.y2)) return true;
+    if (near(x2, s.x1) && near(y2, s.y1) && near(x1, s.x2) && near(y1, s.y2)) return true;
+  }
+  SegmentRecord remembered;
+  remembered.x1 = x1;
+  remembered.y1 = y1;
+  remembered.x2 = x2;
+  remembered.y2 = y2;
+  recentSegments.push(remembered);
   return false;
 }
 

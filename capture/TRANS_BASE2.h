@@ -7,11 +7,9 @@
 #pragma once
 
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,42 +31,24 @@ struct SegmentRun {
 };
 
 // The last few segments drawn, for the duplicate filter: a fixed ring, the
-// oldest overwritten first, kept as four columns of coordinates so that the
-// check on every segment compares all of them at once, without branches, and
-// never allocates. Empty places hold NaN, which is near nothing.
+// oldest overwritten first, kept in one block so that the check on every
+// segment reads contiguous memory and never allocates.
 class RecentSegmentRing {
  public:
   static constexpr std::size_t kCapacity = 10;
-  RecentSegmentRing() { clear(); }
   std::size_t size() const { return m_count; }
-  void clear() {
-    for (auto* column : {&m_x1, &m_y1, &m_x2, &m_y2}) column->fill(std::numeric_limits<double>::quiet_NaN());
-    m_count = m_next = 0;
-  }
-  void push(double x1, double y1, double x2, double y2) {
-    m_x1[m_next] = x1;
-    m_y1[m_next] = y1;
-    m_x2[m_next] = x2;
-    m_y2[m_next] = y2;
+  void clear() { m_count = m_next = 0; }
+  void push(const SegmentRecord& segment) {
+    m_items[m_next] = segment;
     m_next = (m_next + 1) % kCapacity;
     if (m_count < kCapacity) ++m_count;
   }
-  // Whether a remembered segment has both ends within tolerance of this
-  // segment's ends, in either direction.
-  bool contains(double x1, double y1, double x2, double y2, double tolerance) const {
-    bool found = false;
-    for (std::size_t i = 0; i < kCapacity; ++i) {
-      const bool ax1 = std::abs(x1 - m_x1[i]) < tolerance, ay1 = std::abs(y1 - m_y1[i]) < tolerance;
-      const bool ax2 = std::abs(x2 - m_x2[i]) < tolerance, ay2 = std::abs(y2 - m_y2[i]) < tolerance;
-      const bool bx1 = std::abs(x2 - m_x1[i]) < tolerance, by1 = std::abs(y2 - m_y1[i]) < tolerance;
-      const bool bx2 = std::abs(x1 - m_x2[i]) < tolerance, by2 = std::abs(y1 - m_y2[i]) < tolerance;
-      found |= (ax1 & ay1 & ax2 & ay2) | (bx1 & by1 & bx2 & by2);
-    }
-    return found;
-  }
+  // The remembered segments, in no particular order.
+  const SegmentRecord* begin() const { return m_items.data(); }
+  const SegmentRecord* end() const { return m_items.data() + m_count; }
 
  private:
-  std::array<double, kCapacity> m_x1, m_y1, m_x2, m_y2;
+  std::array<SegmentRecord, kCapacity> m_items{};
   std::size_t m_count = 0, m_next = 0;
 };
 
