@@ -181,9 +181,11 @@ int DRAWSVG::WriteViewFile(ViewRecord& view, const OdString& name, OutputFileSet
   m_flushed = 0;
   m_batch = GroupBatch();
   m_pending.clear();
+  m_spare.clear();
   fileIds.clear();
   WriteDocument(view);
   FlushOut(true);
+  m_spare.clear();
   GetStream().flush();
   const bool written = GetStream().good();
   const int writeErrno = errno;
@@ -367,10 +369,15 @@ constexpr std::size_t kBytesPerWork = 32;
 void DRAWSVG::SubmitBatch() {
   if (m_batch.items.empty()) return;
   // The text is given room for the batch here, on the writer's thread, so
-  // that the helper does not grow it: a buffer made and let go on the
-  // writer's thread goes back to the system once written, where one grown on
-  // a helper's thread stays with that thread's memory pool.
+  // that the helper does not grow it. The room is a buffer of a batch
+  // already written when there is one: its memory is in use already, where
+  // a new buffer would be fresh memory to be cleared by the system, and a
+  // buffer let go and made anew every batch costs the memory pool more.
   std::string room;
+  if (!m_spare.empty()) {
+    room = std::move(m_spare.back());
+    m_spare.pop_back();
+  }
   std::size_t size = 4096 + m_batch.work * kBytesPerWork;
   for (const GroupBatch::Item& item : m_batch.items) size += item.before.size();
   room.reserve(size);
@@ -393,10 +400,12 @@ void DRAWSVG::WritePending(std::size_t keep) {
   while (!m_pending.empty()) {
     std::future<std::string>& front = m_pending.front();
     if (m_pending.size() <= keep && front.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-    const std::string text = front.get();
+    std::string text = front.get();
     GetStream().write(text.data(), static_cast<std::streamsize>(text.size()));
     m_flushed += text.size();
     m_pending.pop_front();
+    text.clear();
+    m_spare.push_back(std::move(text));
   }
 }
 
