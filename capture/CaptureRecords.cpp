@@ -1,7 +1,9 @@
 #include "CaptureRecords.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <functional>
 
 namespace {
 PointList leadingPoints(const PathRecord& source) {
@@ -25,20 +27,64 @@ PathRecord& PathRecord::operator=(const PathRecord& other) {
 
 namespace {
 bool sameFontSize(double a, double b) { return std::abs(a - b) <= 1e-9 * std::max(std::abs(a), std::abs(b)); }
+
+// The band of a finite size: its magnitude's bits without the lowest 24.
+// Two sizes within a relative 1e-9 of each other lie fewer than 2^24
+// representable numbers apart (fewer than 1e-9 * 2^53), so that their bands
+// are the same or neighbours; a size and its negative share a band.
+std::uint64_t sizeBand(double size) { return (std::bit_cast<std::uint64_t>(size) & ~(std::uint64_t(1) << 63)) >> 24; }
+
+std::uint64_t indexKey(std::size_t fontHash, std::uint64_t band) {
+  // The band spreads through the key's bits as the font name's hash does.
+  std::uint64_t key = (band + 0x9E3779B97F4A7C15ull) * 0xBF58476D1CE4E5B9ull;
+  key ^= std::uint64_t(fontHash) + (key << 6) + (key >> 2);
+  return key;
+}
 }  // namespace
 
+std::uint32_t& FontGroupList::headFor(std::uint64_t key) {
+  if (2 * (used_ + 1) > slots_.size()) {
+    // Half full at most, so that a search ends soon at an unused slot.
+    std::vector<Slot> old(std::max<std::size_t>(64, 2 * slots_.size()));
+    old.swap(slots_);
+    used_ = 0;
+    for (const Slot& slot : old) {
+      if (slot.head != kNone) headFor(slot.key) = slot.head;
+    }
+  }
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = std::size_t(key ^ (key >> 29)) & mask;; at = (at + 1) & mask) {
+    Slot& slot = slots_[at];
+    if (slot.head == kNone) {
+      slot.key = key;
+      ++used_;
+      return slot.head;
+    }
+    if (slot.key == key) return slot.head;
+  }
+}
+
+void FontGroupList::addToIndex(std::size_t at) {
+  const FontGroup& group = (*this)[at];
+  next_.resize(at + 1, kNone);
+  if (std::isfinite(group.size)) {
+    std::uint32_t& head = headFor(indexKey(std::hash<std::string>()(group.fontName), sizeBand(group.size)));
+    // Later groups go in front: every chain is searched in full for the
+    // first group made that matches.
+    next_[at] = head;
+    head = std::uint32_t(at);
+  } else {
+    unordered_.push_back(at);
+  }
+}
+
 void FontGroupList::reindex() {
-  index_.clear();
+  slots_.clear();
+  used_ = 0;
+  next_.clear();
   unordered_.clear();
   indexed_ = 0;
-  for (const FontGroup& group : *this) {
-    if (std::isfinite(group.size)) {
-      index_[group.fontName].emplace(group.size, indexed_);
-    } else {
-      unordered_.push_back(indexed_);
-    }
-    ++indexed_;
-  }
+  for (; indexed_ < this->size(); ++indexed_) addToIndex(indexed_);
 }
 
 FontGroup& FontGroupList::groupFor(const std::string& fontName, double size) {
@@ -64,13 +110,20 @@ FontGroup& FontGroupList::groupFor(const std::string& fontName, double size) {
     const FontGroup& group = (*this)[at];
     if (at < found && group.fontName == fontName && sameFontSize(group.size, size)) found = at;
   };
-  if (std::isfinite(size)) {
-    if (auto sizes = index_.find(fontName); sizes != index_.end()) {
-      // Every size within the relative tolerance lies inside this window.
-      const double window = 4e-9 * std::abs(size);
-      for (auto it = sizes->second.lower_bound(size - window); it != sizes->second.end() && it->first <= size + window;
-           ++it)
-        consider(it->second);
+  if (std::isfinite(size) && !slots_.empty()) {
+    const std::size_t fontHash = std::hash<std::string>()(fontName);
+    const std::uint64_t band = sizeBand(size);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::uint64_t near = band == 0 ? 0 : band - 1; near <= band + 1; ++near) {
+      const std::uint64_t key = indexKey(fontHash, near);
+      for (std::size_t at = std::size_t(key ^ (key >> 29)) & mask;; at = (at + 1) & mask) {
+        const Slot& slot = slots_[at];
+        if (slot.head == kNone) break;
+        if (slot.key == key) {
+          for (std::uint32_t g = slot.head; g != kNone; g = next_[g]) consider(g);
+          break;
+        }
+      }
     }
   }
   for (std::size_t at : unordered_) consider(at);
@@ -79,11 +132,7 @@ FontGroup& FontGroupList::groupFor(const std::string& fontName, double size) {
   group.fontName = fontName;
   group.size = size;
   push_back(std::move(group));
-  if (std::isfinite(size)) {
-    index_[fontName].emplace(size, indexed_);
-  } else {
-    unordered_.push_back(indexed_);
-  }
+  addToIndex(indexed_);
   ++indexed_;
   return back();
 }

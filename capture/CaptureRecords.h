@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <string>
@@ -98,9 +99,22 @@ class FontGroupList : public StableList<FontGroup> {
  private:
   // Below this many groups they are searched in full and not indexed.
   static constexpr std::size_t kFewGroups = 8;
+  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+  // One place of the index: the groups of a font whose sizes fall in one
+  // band, as the first of a chain through next_; head kNone when unused.
+  struct Slot {
+    std::uint64_t key = 0;
+    std::uint32_t head = kNone;
+  };
   void reindex();
-  // Finite sizes of each font, to the position of their group.
-  std::map<std::string, std::multimap<double, std::size_t>, std::less<>> index_;
+  void addToIndex(std::size_t at);
+  std::uint32_t& headFor(std::uint64_t key);
+  // Groups of finite size, hashed by font name and size band; several keys
+  // may share a chain, which only makes it longer: every group of a chain
+  // is compared in full.
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;             // slots in use
+  std::vector<std::uint32_t> next_;  // the next group of the same chain, by position
   // Groups of infinite or undefined size, searched in full.
   std::vector<std::size_t> unordered_;
   std::size_t indexed_ = 0;  // groups the index holds
