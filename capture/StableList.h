@@ -80,12 +80,16 @@ template <class T> class StableList {
     }
     return *this;
   }
-  StableList(StableList&& other) noexcept : blocks_(std::move(other.blocks_)), size_(std::exchange(other.size_, 0)) {
+  StableList(StableList&& other) noexcept
+      : first_(std::exchange(other.first_, nullptr)),
+        blocks_(std::move(other.blocks_)),
+        size_(std::exchange(other.size_, 0)) {
     other.blocks_.clear();
   }
   StableList& operator=(StableList&& other) noexcept {
     if (this != &other) {
       clear();
+      first_ = std::exchange(other.first_, nullptr);
       blocks_ = std::move(other.blocks_);
       other.blocks_.clear();
       size_ = std::exchange(other.size_, 0);
@@ -95,6 +99,7 @@ template <class T> class StableList {
   ~StableList() { clear(); }
 
   void swap(StableList& other) noexcept {
+    std::swap(first_, other.first_);
     blocks_.swap(other.blocks_);
     std::swap(size_, other.size_);
   }
@@ -106,18 +111,13 @@ template <class T> class StableList {
     for (std::size_t i = size_; i > 0; --i) std::destroy_at(&(*this)[i - 1]);
     size_ = 0;
     std::allocator<T> allocator;
-    for (std::size_t b = 0; b < blocks_.size(); ++b) allocator.deallocate(blocks_[b], blockCapacity(b));
+    if (first_) allocator.deallocate(std::exchange(first_, nullptr), 1);
+    for (std::size_t b = 0; b < blocks_.size(); ++b) allocator.deallocate(blocks_[b], blockCapacity(b + 1));
     blocks_.clear();
     blocks_.shrink_to_fit();
   }
-  T& operator[](std::size_t i) {
-    const Place place = placeOf(i);
-    return blocks_[place.block][place.offset];
-  }
-  const T& operator[](std::size_t i) const {
-    const Place place = placeOf(i);
-    return blocks_[place.block][place.offset];
-  }
+  T& operator[](std::size_t i) { return *slot(i); }
+  const T& operator[](std::size_t i) const { return *slot(i); }
   T& at(std::size_t i) {
     if (i >= size_) throw std::out_of_range("StableList::at");
     return (*this)[i];
@@ -134,12 +134,14 @@ template <class T> class StableList {
   void push_back(T&& value) { emplace_back(std::move(value)); }
   template <class... Args> T& emplace_back(Args&&... args) {
     const Place place = placeOf(size_);
-    if (place.block == blocks_.size()) {
+    if (place.block == 0 && !first_) {
+      first_ = std::allocator<T>().allocate(1);
+    } else if (place.block == blocks_.size() + 1) {
       // Room for the block's pointer first, so that a failure leaks nothing.
       blocks_.reserve(blocks_.size() + 1);
       blocks_.push_back(std::allocator<T>().allocate(blockCapacity(place.block)));
     }
-    T* made = std::construct_at(&blocks_[place.block][place.offset], std::forward<Args>(args)...);
+    T* made = std::construct_at(slot(size_), std::forward<Args>(args)...);
     ++size_;
     return *made;
   }
@@ -169,6 +171,14 @@ template <class T> class StableList {
     return block < kGrowingBlocks ? std::size_t(1) << block : kLargestBlock;
   }
 
-  std::vector<T*> blocks_;
+  T* slot(std::size_t i) const {
+    const Place place = placeOf(i);
+    return place.block == 0 ? first_ : blocks_[place.block - 1] + place.offset;
+  }
+
+  // The first block, of one element, is held here: most lists of the capture
+  // hold one element, and need no list of blocks.
+  T* first_ = nullptr;
+  std::vector<T*> blocks_;  // the further blocks
   std::size_t size_ = 0;
 };
