@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <functional>
+#include <memory>
 
 namespace {
 PointList leadingPoints(const PathRecord& source) {
@@ -43,21 +44,22 @@ std::uint64_t indexKey(std::size_t fontHash, std::uint64_t band) {
 }  // namespace
 
 std::uint32_t& FontGroupList::headFor(std::uint64_t key) {
-  if (2 * (used_ + 1) > slots_.size()) {
+  Index& index = *index_;
+  if (2 * (index.used + 1) > index.slots.size()) {
     // Half full at most, so that a search ends soon at an unused slot.
-    std::vector<Slot> old(std::max<std::size_t>(64, 2 * slots_.size()));
-    old.swap(slots_);
-    used_ = 0;
+    std::vector<Slot> old(std::max<std::size_t>(64, 2 * index.slots.size()));
+    old.swap(index.slots);
+    index.used = 0;
     for (const Slot& slot : old) {
       if (slot.head != kNone) headFor(slot.key) = slot.head;
     }
   }
-  const std::size_t mask = slots_.size() - 1;
+  const std::size_t mask = index.slots.size() - 1;
   for (std::size_t at = std::size_t(key ^ (key >> 29)) & mask;; at = (at + 1) & mask) {
-    Slot& slot = slots_[at];
+    Slot& slot = index.slots[at];
     if (slot.head == kNone) {
       slot.key = key;
-      ++used_;
+      ++index.used;
       return slot.head;
     }
     if (slot.key == key) return slot.head;
@@ -66,25 +68,21 @@ std::uint32_t& FontGroupList::headFor(std::uint64_t key) {
 
 void FontGroupList::addToIndex(std::size_t at) {
   const FontGroup& group = (*this)[at];
-  next_.resize(at + 1, kNone);
+  index_->next.resize(at + 1, kNone);
   if (std::isfinite(group.size)) {
     std::uint32_t& head = headFor(indexKey(std::hash<std::string>()(group.fontName), sizeBand(group.size)));
     // Later groups go in front: every chain is searched in full for the
     // first group made that matches.
-    next_[at] = head;
+    index_->next[at] = head;
     head = std::uint32_t(at);
   } else {
-    unordered_.push_back(at);
+    index_->unordered.push_back(at);
   }
 }
 
 void FontGroupList::reindex() {
-  slots_.clear();
-  used_ = 0;
-  next_.clear();
-  unordered_.clear();
-  indexed_ = 0;
-  for (; indexed_ < this->size(); ++indexed_) addToIndex(indexed_);
+  index_ = std::make_unique<Index>();
+  for (; index_->indexed < this->size(); ++index_->indexed) addToIndex(index_->indexed);
 }
 
 FontGroup& FontGroupList::groupFor(const std::string& fontName, double size) {
@@ -104,35 +102,36 @@ FontGroup& FontGroupList::groupFor(const std::string& fontName, double size) {
     return back();
   }
   // Groups added or removed other than here: the index is made anew.
-  if (indexed_ != this->size()) reindex();
+  if (!index_ || index_->indexed != this->size()) reindex();
+  const Index& index = *index_;
   std::size_t found = this->size();
   auto consider = [&](std::size_t at) {
     const FontGroup& group = (*this)[at];
     if (at < found && group.fontName == fontName && sameFontSize(group.size, size)) found = at;
   };
-  if (std::isfinite(size) && !slots_.empty()) {
+  if (std::isfinite(size) && !index.slots.empty()) {
     const std::size_t fontHash = std::hash<std::string>()(fontName);
     const std::uint64_t band = sizeBand(size);
-    const std::size_t mask = slots_.size() - 1;
+    const std::size_t mask = index.slots.size() - 1;
     for (std::uint64_t near = band == 0 ? 0 : band - 1; near <= band + 1; ++near) {
       const std::uint64_t key = indexKey(fontHash, near);
       for (std::size_t at = std::size_t(key ^ (key >> 29)) & mask;; at = (at + 1) & mask) {
-        const Slot& slot = slots_[at];
+        const Slot& slot = index.slots[at];
         if (slot.head == kNone) break;
         if (slot.key == key) {
-          for (std::uint32_t g = slot.head; g != kNone; g = next_[g]) consider(g);
+          for (std::uint32_t g = slot.head; g != kNone; g = index.next[g]) consider(g);
           break;
         }
       }
     }
   }
-  for (std::size_t at : unordered_) consider(at);
+  for (std::size_t at : index.unordered) consider(at);
   if (found < this->size()) return (*this)[found];
   FontGroup group;
   group.fontName = fontName;
   group.size = size;
   push_back(std::move(group));
-  addToIndex(indexed_);
-  ++indexed_;
+  addToIndex(index_->indexed);
+  ++index_->indexed;
   return back();
 }

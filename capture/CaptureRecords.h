@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,18 @@ using EllipseList = std::vector<EllipseRecord>;
 // the group of a text does not search every group.
 class FontGroupList : public StableList<FontGroup> {
  public:
+  FontGroupList() = default;
+  // A copy holds the groups; its index is made anew when it is needed.
+  FontGroupList(const FontGroupList& other) : StableList<FontGroup>(other) {}
+  FontGroupList& operator=(const FontGroupList& other) {
+    StableList<FontGroup>::operator=(other);
+    index_.reset();
+    return *this;
+  }
+  FontGroupList(FontGroupList&&) noexcept = default;
+  FontGroupList& operator=(FontGroupList&&) noexcept = default;
+  ~FontGroupList() = default;
+
   // The first group made for the font whose size matches within a relative
   // 1e-9 (sizes come out of transformed geometry: texts of one height differ
   // in the last bits by the path that led to them, and still share a group);
@@ -101,23 +114,27 @@ class FontGroupList : public StableList<FontGroup> {
   static constexpr std::size_t kFewGroups = 8;
   static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
   // One place of the index: the groups of a font whose sizes fall in one
-  // band, as the first of a chain through next_; head kNone when unused.
+  // band, as the first of a chain through next; head kNone when unused.
   struct Slot {
     std::uint64_t key = 0;
     std::uint32_t head = kNone;
   };
+  // Groups of finite size, hashed by font name and size band; several keys
+  // may share a chain, which only makes it longer: every group of a chain
+  // is compared in full. Made only for a list of many groups, so that the
+  // many lists of a few groups stay small.
+  struct Index {
+    std::vector<Slot> slots;
+    std::size_t used = 0;             // slots in use
+    std::vector<std::uint32_t> next;  // the next group of the same chain, by position
+    // Groups of infinite or undefined size, searched in full.
+    std::vector<std::size_t> unordered;
+    std::size_t indexed = 0;  // groups the index holds
+  };
   void reindex();
   void addToIndex(std::size_t at);
   std::uint32_t& headFor(std::uint64_t key);
-  // Groups of finite size, hashed by font name and size band; several keys
-  // may share a chain, which only makes it longer: every group of a chain
-  // is compared in full.
-  std::vector<Slot> slots_;
-  std::size_t used_ = 0;             // slots in use
-  std::vector<std::uint32_t> next_;  // the next group of the same chain, by position
-  // Groups of infinite or undefined size, searched in full.
-  std::vector<std::size_t> unordered_;
-  std::size_t indexed_ = 0;  // groups the index holds
+  std::unique_ptr<Index> index_;
 };
 
 // The geometry of one layer in one colour.
