@@ -52,7 +52,8 @@ struct ArcRecord {
   double startAngle = 0, endAngle = 0;
 };
 
-// A circle (kind 4, radius rx, ry 0) or an ellipse (kind 5).
+// A circle (kind 4, radius rx, ry 0) or an ellipse (kind 5). The numbers
+// come first and the small members last, so that no padding lies between.
 struct EllipseRecord {
   static constexpr int kCircle = 4;
   static constexpr int kEllipse = 5;
@@ -60,9 +61,9 @@ struct EllipseRecord {
   double rx = 0;
   double ry = 0;
   double lineWidth = 0;
+  double rotation = 0;  // degrees of the x radius against the x axis (ellipses)
   int kind = kCircle;
   bool bWritten = false;  // set by a writer once it has written the record
-  double rotation = 0;    // degrees of the x radius against the x axis (ellipses)
 };
 
 // One placed text.
