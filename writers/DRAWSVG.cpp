@@ -221,9 +221,9 @@ void DRAWSVG::FlushOut(bool force) {
 }
 
 std::string DRAWSVG::UniqueFileId(const std::string& base) {
+  // The first free name is taken as it is found.
   std::string id = base;
-  for (int n = 2; fileIds.count(id) != 0; ++n) id = base + "_" + std::to_string(n);
-  fileIds.insert(id);
+  for (int n = 2; !fileIds.insert(id).second; ++n) id = base + "_" + std::to_string(n);
   return id;
 }
 

@@ -276,21 +276,51 @@ bool GroupWriter::fontGroups(const FontGroupList& groups) {
 }
 
 bool GroupWriter::texts(const std::vector<TextItem>& items) {
+  // The texts of the numbers are made once per text and appended in place.
+  std::string stretch, x, y;
   for (const TextItem& t : items) {
     // The stretch as written: a factor that prints as 1 (the default, or a
     // width factor that differs from it only in the last bits) is left out.
-    const std::string stretch = frame_.useWidthFactor ? numberText(t.widthFactor / 0.9) : "1";
-    const std::string x = coordText(t.x - frame_.minX, frame_.precision);
-    const std::string y = coordText(frame_.maxY - t.y, frame_.precision);
-    out_ += "<text x=\"" + x + "\" y=\"" + y + "\" ";
-    if (t.rotation != 0 || stretch != "1") {
+    stretch.clear();
+    if (frame_.useWidthFactor) {
+      appendNumber(stretch, t.widthFactor / 0.9);
+    } else {
+      stretch = "1";
+    }
+    x.clear();
+    y.clear();
+    appendCoord(x, t.x - frame_.minX, frame_.precision);
+    appendCoord(y, frame_.maxY - t.y, frame_.precision);
+    out_ += "<text x=\"";
+    out_ += x;
+    out_ += "\" y=\"";
+    out_ += y;
+    out_ += "\" ";
+    const bool stretched = stretch != "1";
+    if (t.rotation != 0 || stretched) {
       out_ += "transform=\"";
-      if (t.rotation != 0) out_ += "rotate(" + std::to_string(rotationAngle(t.rotation)) + " " + x + " " + y + ") ";
-      if (stretch != "1") {
+      if (t.rotation != 0) {
+        out_ += "rotate(";
+        out_ += std::to_string(rotationAngle(t.rotation));
+        out_ += ' ';
+        out_ += x;
+        out_ += ' ';
+        out_ += y;
+        out_ += ") ";
+      }
+      if (stretched) {
         // Stretches the text about its insertion point.
-        out_ += "translate(" + x + " " + y + ") scale(" + stretch + " 1) translate(" +
-                coordText(-(t.x - frame_.minX), frame_.precision) + " " +
-                coordText(-(frame_.maxY - t.y), frame_.precision) + ") ";
+        out_ += "translate(";
+        out_ += x;
+        out_ += ' ';
+        out_ += y;
+        out_ += ") scale(";
+        out_ += stretch;
+        out_ += " 1) translate(";
+        appendCoord(out_, -(t.x - frame_.minX), frame_.precision);
+        out_ += ' ';
+        appendCoord(out_, -(frame_.maxY - t.y), frame_.precision);
+        out_ += ") ";
       }
       out_ += "\"";
     }
