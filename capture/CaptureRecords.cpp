@@ -26,6 +26,15 @@ PathRecord& PathRecord::operator=(const PathRecord& other) {
   return *this;
 }
 
+void ColorGroup::releaseGeometry() {
+  PathList().swap(paths);
+  SegmentList().swap(lines);
+  ArcList().swap(arcs);
+  PathList().swap(fills);
+  EllipseList().swap(ellipses);
+  for (FontGroup& fonts : fontGroups) std::vector<TextItem>().swap(fonts.texts);
+}
+
 namespace {
 bool sameFontSize(double a, double b) { return std::abs(a - b) <= 1e-9 * std::max(std::abs(a), std::abs(b)); }
 

@@ -148,6 +148,10 @@ struct ColorGroup {
   PathList fills;  // areas to be closed and filled
   EllipseList ellipses;
   FontGroupList fontGroups;
+
+  // Frees the geometry once a writer has written it; the group and its font
+  // groups stay, empty.
+  void releaseGeometry();
 };
 
 // One layer of a view or of a block group.

@@ -348,19 +348,6 @@ void DRAWSVG::OutputColorGroup(ColorGroup& group) {
 }
 
 namespace {
-// Frees the geometry of a colour group that has been written; the group
-// itself stays, empty.
-void releaseGeometry(ColorGroup& group) {
-  PathList().swap(group.paths);
-  SegmentList().swap(group.lines);
-  ArcList().swap(group.arcs);
-  PathList().swap(group.fills);
-  EllipseList().swap(group.ellipses);
-  for (FontGroup& fonts : group.fontGroups) std::vector<TextItem>().swap(fonts.texts);
-}
-}  // namespace
-
-namespace {
 // Bytes of text a counted value of a colour group comes to at most, but for
 // long texts: a point of a path is two coordinates and a step letter.
 constexpr std::size_t kBytesPerWork = 32;
@@ -386,7 +373,7 @@ void DRAWSVG::SubmitBatch() {
         for (const GroupBatch::Item& item : batch.items) {
           text += item.before;
           svgw::GroupWriter(text, frame, item.color).colorGroup(*item.group);
-          releaseGeometry(*item.group);
+          item.group->releaseGeometry();
         }
         return std::move(text);
       }));

@@ -285,7 +285,7 @@ bool GroupWriter::texts(const std::vector<TextItem>& items) {
     if (frame_.useWidthFactor) {
       appendNumber(stretch, t.widthFactor / 0.9);
     } else {
-      stretch = "1";
+      stretch += '1';
     }
     x.clear();
     y.clear();
