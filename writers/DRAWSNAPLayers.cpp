@@ -59,17 +59,13 @@ void DRAWSNAP::OutputViewLayers() {
   // Every batch in flight holds its text: a few are enough to keep the
   // writer busy, and the memory stays bounded.
   const std::size_t inFlight = std::clamp(odUsableCores(), 2u, 4u);
-  // Buffers of written batches, emptied, for the next batches to fill.
-  std::vector<std::string> spare;
   auto writeReady = [&](std::size_t keep) {
     while (!pending.empty()) {
       if (pending.size() <= keep && pending.front().wait_for(std::chrono::seconds(0)) != std::future_status::ready)
         return;
-      std::string text = pending.front().get();
+      const std::string text = pending.front().get();
       target->write(text.data(), std::streamsize(text.size()));
       pending.pop_front();
-      text.clear();
-      spare.push_back(std::move(text));
     }
   };
   auto submit = [&] {
@@ -80,15 +76,10 @@ void DRAWSNAP::OutputViewLayers() {
     std::unique_ptr<DRAWSNAP> helper(new DRAWSNAP(FormatterOf{*this}));
     bTraceVerbose = verbose;
     // The text is given room for the batch here, on the writer's thread, so
-    // that the helper does not grow it. The room is a buffer of a batch
-    // already written when there is one: its memory is in use already, where
-    // a new buffer would be fresh memory to be cleared by the system, and a
-    // buffer let go and made anew every batch costs the memory pool more.
+    // that the helper does not grow it: a buffer made and let go on the
+    // writer's thread goes back to the system once written, where one grown
+    // on a helper's thread stays with that thread's memory pool.
     std::string room;
-    if (!spare.empty()) {
-      room = std::move(spare.back());
-      spare.pop_back();
-    }
     std::size_t size = 4096 + batch.work * kBytesPerWork;
     for (const GroupBatch::Item& item : batch.items) size += item.before.size();
     room.reserve(size);
