@@ -7,8 +7,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,7 +52,8 @@ struct ArcRecord {
   double startAngle = 0, endAngle = 0;
 };
 
-// A circle (kind 4, radius rx, ry 0) or an ellipse (kind 5).
+// A circle (kind 4, radius rx, ry 0) or an ellipse (kind 5). The numbers
+// come first and the small members last, so that no padding lies between.
 struct EllipseRecord {
   static constexpr int kCircle = 4;
   static constexpr int kEllipse = 5;
@@ -58,9 +61,9 @@ struct EllipseRecord {
   double rx = 0;
   double ry = 0;
   double lineWidth = 0;
+  double rotation = 0;  // degrees of the x radius against the x axis (ellipses)
   int kind = kCircle;
   bool bWritten = false;  // set by a writer once it has written the record
-  double rotation = 0;    // degrees of the x radius against the x axis (ellipses)
 };
 
 // One placed text.
@@ -89,6 +92,18 @@ using EllipseList = std::vector<EllipseRecord>;
 // the group of a text does not search every group.
 class FontGroupList : public StableList<FontGroup> {
  public:
+  FontGroupList() = default;
+  // A copy holds the groups; its index is made anew when it is needed.
+  FontGroupList(const FontGroupList& other) : StableList<FontGroup>(other) {}
+  FontGroupList& operator=(const FontGroupList& other) {
+    StableList<FontGroup>::operator=(other);
+    index_.reset();
+    return *this;
+  }
+  FontGroupList(FontGroupList&&) noexcept = default;
+  FontGroupList& operator=(FontGroupList&&) noexcept = default;
+  ~FontGroupList() = default;
+
   // The first group made for the font whose size matches within a relative
   // 1e-9 (sizes come out of transformed geometry: texts of one height differ
   // in the last bits by the path that led to them, and still share a group);
@@ -98,12 +113,29 @@ class FontGroupList : public StableList<FontGroup> {
  private:
   // Below this many groups they are searched in full and not indexed.
   static constexpr std::size_t kFewGroups = 8;
+  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+  // One place of the index: the groups of a font whose sizes fall in one
+  // band, as the first of a chain through next; head kNone when unused.
+  struct Slot {
+    std::uint64_t key = 0;
+    std::uint32_t head = kNone;
+  };
+  // Groups of finite size, hashed by font name and size band; several keys
+  // may share a chain, which only makes it longer: every group of a chain
+  // is compared in full. Made only for a list of many groups, so that the
+  // many lists of a few groups stay small.
+  struct Index {
+    std::vector<Slot> slots;
+    std::size_t used = 0;             // slots in use
+    std::vector<std::uint32_t> next;  // the next group of the same chain, by position
+    // Groups of infinite or undefined size, searched in full.
+    std::vector<std::size_t> unordered;
+    std::size_t indexed = 0;  // groups the index holds
+  };
   void reindex();
-  // Finite sizes of each font, to the position of their group.
-  std::map<std::string, std::multimap<double, std::size_t>, std::less<>> index_;
-  // Groups of infinite or undefined size, searched in full.
-  std::vector<std::size_t> unordered_;
-  std::size_t indexed_ = 0;  // groups the index holds
+  void addToIndex(std::size_t at);
+  std::uint32_t& headFor(std::uint64_t key);
+  std::unique_ptr<Index> index_;
 };
 
 // The geometry of one layer in one colour.
@@ -116,6 +148,10 @@ struct ColorGroup {
   PathList fills;  // areas to be closed and filled
   EllipseList ellipses;
   FontGroupList fontGroups;
+
+  // Frees the geometry once a writer has written it; the group and its font
+  // groups stay, empty.
+  void releaseGeometry();
 };
 
 // One layer of a view or of a block group.

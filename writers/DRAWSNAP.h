@@ -50,7 +50,7 @@ class DRAWSNAP : public TRANS_BASE2 {
   void OutputViewLayers();
   void BeginScriptGroup(const OdString& name);
   void EndScriptGroup(const OdString& name);
-  void OutputLayers(const LayerList& layers);
+  void OutputLayers(LayerList& layers);
   // The fill and text group and the stroke group of one colour group.
   void WriteColorGroup(const ColorGroup& group, const std::string& id, const std::string& color);
   // A rough measure of the script a colour group comes to, in units of one
@@ -67,7 +67,7 @@ class DRAWSNAP : public TRANS_BASE2 {
   struct GroupBatch {
     struct Item {
       std::string before;
-      const ColorGroup* group = nullptr;
+      ColorGroup* group = nullptr;
       std::string id, color;
     };
     std::vector<Item> items;
@@ -75,7 +75,7 @@ class DRAWSNAP : public TRANS_BASE2 {
   };
   // While set, OutputLayers hands each colour group to it instead of
   // writing it.
-  std::function<void(const ColorGroup&, const std::string&, const std::string&)> groupSink_;
+  std::function<void(ColorGroup&, const std::string&, const std::string&)> groupSink_;
   void OutputLayerTable();
   bool OutputPath(const PathList& paths, bool fill);
   bool OutputLines(const SegmentList& lines);
@@ -115,7 +115,7 @@ class DRAWSNAP : public TRANS_BASE2 {
   std::ostream& out() { return *outStream; }
 
   // The view being written: one of the captured views, never a copy.
-  const ViewRecord* currentView = nullptr;
+  ViewRecord* currentView = nullptr;
   std::string stepText_;  // text of the path or step being written
   bool bAppData = false;
   OdArray<OdString> layerIds;

@@ -91,13 +91,15 @@ void DRAWSNAP::OutputViewLayers() {
       for (const GroupBatch::Item& item : items) {
         text << item.before;
         helper->WriteColorGroup(*item.group, item.id, item.color);
+        // Written: its memory goes back while the rest is written.
+        item.group->releaseGeometry();
       }
       return std::move(text).str();
     }));
     batch = GroupBatch();
     writeReady(inFlight);
   };
-  groupSink_ = [&](const ColorGroup& group, const std::string& id, const std::string& color) {
+  groupSink_ = [&](ColorGroup& group, const std::string& id, const std::string& color) {
     batch.items.push_back({between.str(), &group, id, color});
     between.str(std::string());
     batch.work += groupWork(group);
@@ -107,7 +109,7 @@ void DRAWSNAP::OutputViewLayers() {
   };
   try {
     OutputLayers(currentView->layers);
-    for (const GroupRecord& group : currentView->groups) {
+    for (GroupRecord& group : currentView->groups) {
       BeginScriptGroup(group.name);
       OutputLayers(group.layers);
       EndScriptGroup(group.name);
@@ -161,13 +163,13 @@ void DRAWSNAP::EndScriptGroup(const OdString& name) {
   }
 }
 
-void DRAWSNAP::OutputLayers(const LayerList& layers) {
-  for (const CaptureLayer& layer : layers) {
+void DRAWSNAP::OutputLayers(LayerList& layers) {
+  for (CaptureLayer& layer : layers) {
     if (layer.colorGroups.empty()) continue;
     std::string id = ids_.idFor(layer.name);
     out() << "layer_" << id << " = paper.group(\n";
     bool firstGroup = true;
-    for (const ColorGroup& group : layer.colorGroups) {
+    for (ColorGroup& group : layer.colorGroups) {
       bool fills = hasPoints(group.fills);
       bool texts = hasTexts(group.fontGroups);
       bool paths = hasPoints(group.paths);

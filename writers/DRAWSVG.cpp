@@ -181,9 +181,11 @@ int DRAWSVG::WriteViewFile(ViewRecord& view, const OdString& name, OutputFileSet
   m_flushed = 0;
   m_batch = GroupBatch();
   m_pending.clear();
+  m_spare.clear();
   fileIds.clear();
   WriteDocument(view);
   FlushOut(true);
+  m_spare.clear();
   GetStream().flush();
   const bool written = GetStream().good();
   const int writeErrno = errno;
@@ -219,9 +221,9 @@ void DRAWSVG::FlushOut(bool force) {
 }
 
 std::string DRAWSVG::UniqueFileId(const std::string& base) {
+  // The first free name is taken as it is found.
   std::string id = base;
-  for (int n = 2; fileIds.count(id) != 0; ++n) id = base + "_" + std::to_string(n);
-  fileIds.insert(id);
+  for (int n = 2; !fileIds.insert(id).second; ++n) id = base + "_" + std::to_string(n);
   return id;
 }
 
@@ -346,19 +348,6 @@ void DRAWSVG::OutputColorGroup(ColorGroup& group) {
 }
 
 namespace {
-// Frees the geometry of a colour group that has been written; the group
-// itself stays, empty.
-void releaseGeometry(ColorGroup& group) {
-  PathList().swap(group.paths);
-  SegmentList().swap(group.lines);
-  ArcList().swap(group.arcs);
-  PathList().swap(group.fills);
-  EllipseList().swap(group.ellipses);
-  for (FontGroup& fonts : group.fontGroups) std::vector<TextItem>().swap(fonts.texts);
-}
-}  // namespace
-
-namespace {
 // Bytes of text a counted value of a colour group comes to at most, but for
 // long texts: a point of a path is two coordinates and a step letter.
 constexpr std::size_t kBytesPerWork = 32;
@@ -367,10 +356,15 @@ constexpr std::size_t kBytesPerWork = 32;
 void DRAWSVG::SubmitBatch() {
   if (m_batch.items.empty()) return;
   // The text is given room for the batch here, on the writer's thread, so
-  // that the helper does not grow it: a buffer made and let go on the
-  // writer's thread goes back to the system once written, where one grown on
-  // a helper's thread stays with that thread's memory pool.
+  // that the helper does not grow it. The room is a buffer of a batch
+  // already written when there is one: its memory is in use already, where
+  // a new buffer would be fresh memory to be cleared by the system, and a
+  // buffer let go and made anew every batch costs the memory pool more.
   std::string room;
+  if (!m_spare.empty()) {
+    room = std::move(m_spare.back());
+    m_spare.pop_back();
+  }
   std::size_t size = 4096 + m_batch.work * kBytesPerWork;
   for (const GroupBatch::Item& item : m_batch.items) size += item.before.size();
   room.reserve(size);
@@ -379,7 +373,7 @@ void DRAWSVG::SubmitBatch() {
         for (const GroupBatch::Item& item : batch.items) {
           text += item.before;
           svgw::GroupWriter(text, frame, item.color).colorGroup(*item.group);
-          releaseGeometry(*item.group);
+          item.group->releaseGeometry();
         }
         return std::move(text);
       }));
@@ -393,10 +387,12 @@ void DRAWSVG::WritePending(std::size_t keep) {
   while (!m_pending.empty()) {
     std::future<std::string>& front = m_pending.front();
     if (m_pending.size() <= keep && front.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-    const std::string text = front.get();
+    std::string text = front.get();
     GetStream().write(text.data(), static_cast<std::streamsize>(text.size()));
     m_flushed += text.size();
     m_pending.pop_front();
+    text.clear();
+    m_spare.push_back(std::move(text));
   }
 }
 

@@ -153,4 +153,6 @@ class DRAWSVG : public TRANS_BASE2 {
   std::size_t m_flushed = 0;  // bytes of the current file handed to the stream
   GroupBatch m_batch;
   std::deque<std::future<std::string>> m_pending;
+  // Buffers of written batches, emptied, for the next batches to fill.
+  std::vector<std::string> m_spare;
 };

@@ -174,41 +174,74 @@ bool GroupWriter::arcs(const ArcList& list) {
 
 bool GroupWriter::circleGroups(const EllipseList& ellipses) {
   if (ellipses.empty()) return false;
-  EllipseList records = ellipses;
-  for (EllipseRecord& r : records) r.bWritten = false;
+  // One group element per pen width, in the order the widths first appear;
+  // which records are written is kept beside the list, not in a copy of it.
+  std::vector<char> written(ellipses.size(), 0);
   bool wrote = false;
-  for (const EllipseRecord& r : records) {
-    if (!r.bWritten) wrote = circles(records, r.lineWidth) || wrote;
+  for (std::size_t i = 0; i < ellipses.size(); ++i) {
+    if (!written[i]) wrote = circlesOfWidth(ellipses, written, ellipses[i].lineWidth) || wrote;
   }
   return wrote;
 }
 
 bool GroupWriter::circles(EllipseList& ellipses, double width) {
+  std::vector<char> written(ellipses.size(), 0);
+  for (std::size_t i = 0; i < ellipses.size(); ++i) written[i] = ellipses[i].bWritten ? 1 : 0;
+  const bool wrote = circlesOfWidth(ellipses, written, width);
+  for (std::size_t i = 0; i < ellipses.size(); ++i) ellipses[i].bWritten = written[i] != 0;
+  return wrote;
+}
+
+bool GroupWriter::circlesOfWidth(const EllipseList& ellipses, std::vector<char>& written, double width) {
   // The group carries the line width as the paths do; SVG's default width of
   // 1 would draw circles heavier than every other line.
   out_ += "<g fill=\"none\" stroke-width=\"";
   appendNumber(out_, strokeWidth(width));
   out_ += "\" ";
-  out_ += isBlackOrWhite(colorName_) ? "stroke=\"black\" >\n" : "stroke=\"" + colorName_ + "\" >\n";
+  if (isBlackOrWhite(colorName_)) {
+    out_ += "stroke=\"black\" >\n";
+  } else {
+    out_ += "stroke=\"";
+    out_ += colorName_;
+    out_ += "\" >\n";
+  }
   bool wrote = false;
-  for (EllipseRecord& r : ellipses) {
-    if (r.bWritten || r.lineWidth != width) continue;
-    r.bWritten = true;
+  std::string x, y;
+  for (std::size_t i = 0; i < ellipses.size(); ++i) {
+    const EllipseRecord& r = ellipses[i];
+    if (written[i] || r.lineWidth != width) continue;
+    written[i] = 1;
     if (!(r.rx > 0.25)) continue;
-    const std::string x = coordText(r.cx - frame_.minX, frame_.precision);
-    const std::string y = coordText(frame_.maxY - r.cy, frame_.precision);
+    x.clear();
+    y.clear();
+    appendCoord(x, r.cx - frame_.minX, frame_.precision);
+    appendCoord(y, frame_.maxY - r.cy, frame_.precision);
     if (r.kind == EllipseRecord::kEllipse) {
-      out_ += "<ellipse cx=\"" + x + "\" cy=\"" + y + "\" rx=\"";
+      out_ += "<ellipse cx=\"";
+      out_ += x;
+      out_ += "\" cy=\"";
+      out_ += y;
+      out_ += "\" rx=\"";
       appendNumber(out_, r.rx);
       out_ += "\" ry=\"";
       appendNumber(out_, r.ry);
       out_ += "\" ";
       if (r.rotation != 0) {
-        out_ += "transform=\"rotate(" + std::to_string(rotationAngle(r.rotation)) + " " + x + " " + y + ")\"";
+        out_ += "transform=\"rotate(";
+        out_ += std::to_string(rotationAngle(r.rotation));
+        out_ += ' ';
+        out_ += x;
+        out_ += ' ';
+        out_ += y;
+        out_ += ")\"";
       }
       out_ += " />\n";
     } else {
-      out_ += "<circle cx=\"" + x + "\" cy=\"" + y + "\" r=\"";
+      out_ += "<circle cx=\"";
+      out_ += x;
+      out_ += "\" cy=\"";
+      out_ += y;
+      out_ += "\" r=\"";
       appendNumber(out_, r.rx);
       out_ += "\" />\n";
     }
@@ -243,21 +276,51 @@ bool GroupWriter::fontGroups(const FontGroupList& groups) {
 }
 
 bool GroupWriter::texts(const std::vector<TextItem>& items) {
+  // The texts of the numbers are made once per text and appended in place.
+  std::string stretch, x, y;
   for (const TextItem& t : items) {
     // The stretch as written: a factor that prints as 1 (the default, or a
     // width factor that differs from it only in the last bits) is left out.
-    const std::string stretch = frame_.useWidthFactor ? numberText(t.widthFactor / 0.9) : "1";
-    const std::string x = coordText(t.x - frame_.minX, frame_.precision);
-    const std::string y = coordText(frame_.maxY - t.y, frame_.precision);
-    out_ += "<text x=\"" + x + "\" y=\"" + y + "\" ";
-    if (t.rotation != 0 || stretch != "1") {
+    stretch.clear();
+    if (frame_.useWidthFactor) {
+      appendNumber(stretch, t.widthFactor / 0.9);
+    } else {
+      stretch += '1';
+    }
+    x.clear();
+    y.clear();
+    appendCoord(x, t.x - frame_.minX, frame_.precision);
+    appendCoord(y, frame_.maxY - t.y, frame_.precision);
+    out_ += "<text x=\"";
+    out_ += x;
+    out_ += "\" y=\"";
+    out_ += y;
+    out_ += "\" ";
+    const bool stretched = stretch != "1";
+    if (t.rotation != 0 || stretched) {
       out_ += "transform=\"";
-      if (t.rotation != 0) out_ += "rotate(" + std::to_string(rotationAngle(t.rotation)) + " " + x + " " + y + ") ";
-      if (stretch != "1") {
+      if (t.rotation != 0) {
+        out_ += "rotate(";
+        out_ += std::to_string(rotationAngle(t.rotation));
+        out_ += ' ';
+        out_ += x;
+        out_ += ' ';
+        out_ += y;
+        out_ += ") ";
+      }
+      if (stretched) {
         // Stretches the text about its insertion point.
-        out_ += "translate(" + x + " " + y + ") scale(" + stretch + " 1) translate(" +
-                coordText(-(t.x - frame_.minX), frame_.precision) + " " +
-                coordText(-(frame_.maxY - t.y), frame_.precision) + ") ";
+        out_ += "translate(";
+        out_ += x;
+        out_ += ' ';
+        out_ += y;
+        out_ += ") scale(";
+        out_ += stretch;
+        out_ += " 1) translate(";
+        appendCoord(out_, -(t.x - frame_.minX), frame_.precision);
+        out_ += ' ';
+        appendCoord(out_, -(frame_.maxY - t.y), frame_.precision);
+        out_ += ") ";
       }
       out_ += "\"";
     }

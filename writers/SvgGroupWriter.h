@@ -64,6 +64,9 @@ class GroupWriter {
   // Ends the open element and opens another when the record's pen width
   // differs or the open element's path data has grown past its limit.
   void continueStroke(StrokeRun& run, double lineWidth);
+  // The circles and ellipses of one pen width not yet written, as one group
+  // element; written marks each record written, by position.
+  bool circlesOfWidth(const EllipseList& ellipses, std::vector<char>& written, double width);
   void appendPoint(double x, double y, char sep);
   void flush();
   std::size_t position() const { return (flushed_ ? *flushed_ : 0) + out_.size(); }

@@ -2,6 +2,7 @@
 // matches within the tolerance, in the order the groups were made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -92,6 +93,44 @@ TEST(FontGroupListTest, SearchedAndIndexedListsFindTheSameGroups) {
   EXPECT_EQ(searched, answers(20));
   EXPECT_EQ(searched,
             (std::vector<std::size_t>{0, 1, 1, 2, 0, 3, 4, 1, 3, 1, 5, 3, 6, 6, 0, 3, 7, 8, 7, 6, 0, 3, 9, 10}));
+}
+
+TEST(FontGroupListTest, IndexedListsFindWhatAFullSearchFinds) {
+  // Sizes close together around powers of two (where the spacing of the
+  // numbers changes), signs, zeros, tiny numbers and several fonts: each
+  // lookup finds the first group made that a search of every group finds.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::vector<double> sizes;
+  for (double base : {1.0, 2.0, 1024.0, 0.75, 3e-300, 1e300, 4.9e-320}) {
+    for (double step : {0.0, 1e-12, 3e-10, 9.9e-10, 1.01e-9, 2.5e-9, 1e-8}) {
+      sizes.push_back(base * (1 + step));
+      sizes.push_back(base * (1 - step));
+      sizes.push_back(-base * (1 + step));
+    }
+  }
+  sizes.insert(sizes.end(), {0.0, -0.0, nan, 7.5, 7.5 * (1 + 5e-10)});
+  const std::vector<std::string> fonts = {"arial", "simplex", "romans"};
+  FontGroupList groups;
+  std::vector<std::pair<std::string, double>> made;
+  auto expected = [&](const std::string& font, double size) {
+    for (std::size_t at = 0; at < made.size(); ++at) {
+      const double other = made[at].second;
+      if (made[at].first == font && (std::isfinite(size) || !std::isfinite(other)) &&
+          std::abs(other - size) <= 1e-9 * std::max(std::abs(other), std::abs(size)))
+        return at;
+    }
+    made.emplace_back(font, size);
+    return made.size() - 1;
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+      const std::string& font = fonts[(i + std::size_t(round)) % fonts.size()];
+      const std::size_t want = expected(font, sizes[i]);
+      const FontGroup* got = &groups.groupFor(font, sizes[i]);
+      ASSERT_EQ(groups.size(), made.size()) << font << " " << sizes[i];
+      EXPECT_EQ(got, &groups[want]) << font << " " << sizes[i];
+    }
+  }
 }
 
 }  // namespace
