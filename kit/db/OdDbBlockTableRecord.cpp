@@ -1,6 +1,7 @@
 #include "OdDbBlockTableRecord.h"
 
 #include "OdDbDatabase.h"
+#include "OdParallelBlocks.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -68,13 +69,30 @@ OdResult OdDbBlockTableRecord::getGeomExtents(OdGeExtents3d& ext) const {
     }
     Measuring(const Measuring&) = delete;
     Measuring& operator=(const Measuring&) = delete;
-  } measuring(this);
-  for (OdDbObjectId id : m_entities) {
-    auto ent = odOpen<OdDbEntity>(id);
-    if (!ent) continue;
-    OdGeExtents3d e;
-    if (ent->getGeomExtents(e) == eOk) ext.addExt(e);
+  };
+  auto measure = [this](std::size_t from, std::size_t to, OdGeExtents3d& box) {
+    Measuring measuring(this);
+    for (std::size_t i = from; i < to; ++i) {
+      auto ent = odOpen<OdDbEntity>(m_entities[i]);
+      if (!ent) continue;
+      OdGeExtents3d e;
+      if (ent->getGeomExtents(e) == eOk) box.addExt(e);
+    }
+    if (active.size() > 1) measured.emplace(this, box);
+  };
+  // An outermost measurement of a large block (a layout of a big drawing)
+  // runs in pieces on the usable cores, each piece an outermost measurement
+  // of the block on its own thread. The pieces' boxes joined in order are
+  // the box measured entity by entity: the lowest and highest values are
+  // taken from the first point that has them either way.
+  constexpr std::size_t kPiece = 8192;
+  if (active.empty() && m_entities.size() > kPiece) {
+    std::vector<OdGeExtents3d> pieces((m_entities.size() + kPiece - 1) / kPiece);
+    odParallelBlocks(m_entities.size(), kPiece,
+                     [&](std::size_t from, std::size_t to) { measure(from, to, pieces[from / kPiece]); });
+    for (const OdGeExtents3d& piece : pieces) ext.addExt(piece);
+  } else {
+    measure(0, m_entities.size(), ext);
   }
-  if (active.size() > 1) measured.emplace(this, ext);
   return ext.isValidExtents() ? eOk : eNotApplicable;
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -372,6 +373,67 @@ TEST(Database, BlockExtentsOfABlockReachedManyTimesAreMeasuredOnce) {
     EXPECT_DOUBLE_EQ(ext.maxPoint().x, 40);  // 39 steps of 1, then the line's 1
     EXPECT_DOUBLE_EQ(ext.minPoint().y, 5);
     EXPECT_DOUBLE_EQ(ext.maxPoint().y, 6);
+  }
+}
+
+TEST(Database, ExtentsOfALargeBlockAreThoseMeasuredEntityByEntity) {
+  // Model space with more entities than one thread measures: the extremes
+  // lie in different parts of the list, each part inserts a block nested 30
+  // deep that is reached 2^30 times unless measured once, and one that
+  // inserts itself. Zero z comes as +0 first and as -0 after: measured in
+  // order, the box keeps the first.
+  auto db = newDrawing();
+  auto table = odOpen<OdDbBlockTable>(db->getBlockTableId());
+  std::vector<OdSmartPtr<OdDbBlockTableRecord>> blocks;
+  for (int i = 0; i < 30; ++i) {
+    blocks.push_back(odMakeObject<OdDbBlockTableRecord>());
+    blocks.back()->setName(OdString(L"N") + OdString(std::to_wstring(i)));
+    table->add(blocks.back().get());
+  }
+  auto unit = odMakeObject<OdDbLine>();
+  unit->setEndPoint(OdGePoint3d(1, 1, 0));
+  blocks.back()->appendOdDbEntity(unit.get());
+  for (std::size_t i = 0; i + 1 < blocks.size(); ++i)
+    for (double x : {0.0, 1.0}) {
+      auto ref = odMakeObject<OdDbBlockReference>();
+      ref->setBlockTableRecord(blocks[i + 1]->objectId());
+      ref->setPosition(OdGePoint3d(x, 0, 0));
+      blocks[i]->appendOdDbEntity(ref.get());
+    }
+  auto ring = odMakeObject<OdDbBlockTableRecord>();
+  ring->setName(L"RING");
+  table->add(ring.get());
+  auto selfRef = odMakeObject<OdDbBlockReference>();
+  selfRef->setBlockTableRecord(ring->objectId());
+  ring->appendOdDbEntity(selfRef.get());
+
+  auto space = odOpen<OdDbBlockTableRecord>(db->getModelSpaceId());
+  const int count = 40000;
+  for (int i = 0; i < count; ++i) {
+    OdSmartPtr<OdDbEntity> entity;
+    if (i % 10000 == 7 || i % 10000 == 8) {
+      auto ref = odMakeObject<OdDbBlockReference>();
+      ref->setBlockTableRecord((i % 10000 == 7 ? blocks.front() : ring)->objectId());
+      ref->setPosition(OdGePoint3d(0, 100 + i / 10000, 0));  // nested: y up to 103 + 1
+      entity = ref;
+    } else {
+      auto line = odMakeObject<OdDbLine>();
+      const double z = i == 0 ? 0.0 : -0.0;
+      line->setStartPoint(OdGePoint3d(i == 5 ? -50 : 0, i == count - 1 ? -70 : 0, z));
+      line->setEndPoint(OdGePoint3d(i == 17000 ? 60 : 1, 1, z));
+      entity = line;
+    }
+    space->appendOdDbEntity(entity.get());
+  }
+  for (int pass = 0; pass < 2; ++pass) {
+    OdGeExtents3d ext;
+    ASSERT_EQ(space->getGeomExtents(ext), eOk);
+    EXPECT_DOUBLE_EQ(ext.minPoint().x, -50);
+    EXPECT_DOUBLE_EQ(ext.maxPoint().x, 60);
+    EXPECT_DOUBLE_EQ(ext.minPoint().y, -70);
+    EXPECT_DOUBLE_EQ(ext.maxPoint().y, 104);
+    EXPECT_FALSE(std::signbit(ext.minPoint().z));
+    EXPECT_FALSE(std::signbit(ext.maxPoint().z));
   }
 }
 
