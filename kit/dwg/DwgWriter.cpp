@@ -174,14 +174,13 @@ DwgWriteResult odWriteDwg(OdDbDatabase& db, const DwgWriteOptions& options) {
   for (std::size_t i = 0; i < m.objects.places(); ++i)
     if (DwgObject& o = m.objects.at(i); o.handle) objects.push_back(&o);
   s.objects.resize(objects.size());
-  // Each object's fields are let go once it is encoded: the memory goes
-  // back to the thread that encodes, for the encoded objects and pages.
+  // The fields are kept until all are encoded and then let go on one
+  // thread (below): freed here, memory the model was made with would go
+  // back to its arenas from every encoding thread at once, each free
+  // waiting on the others for the arena's lock.
   dwgParallelBlocks(objects.size(), 4096, [&](std::size_t begin, std::size_t end) {
     DwgObjectEncoder encoder(v, m.model.codePage);
-    for (std::size_t i = begin; i < end; ++i) {
-      s.objects[i] = {objects[i]->handle, encoder.encode(*objects[i])};
-      *objects[i] = DwgObject();
-    }
+    for (std::size_t i = begin; i < end; ++i) s.objects[i] = {objects[i]->handle, encoder.encode(*objects[i])};
   });
   s.handSeed = m.handSeed;
   s.controls.block = m.tail.blockControl;
