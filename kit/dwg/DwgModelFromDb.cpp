@@ -156,9 +156,13 @@ std::uint64_t DwgModelMaker::newHandle() {
   return m_next++;
 }
 
-DwgObject& DwgModelMaker::add(std::uint64_t handle, std::uint16_t type, std::string dxfName, bool entity) {
+DwgObject& DwgModelMaker::place(std::uint64_t handle) {
   if (handle == 0 || written(handle)) handle = newHandle();
-  DwgObject& o = m_out.objects.append(handle);
+  return m_out.objects.append(handle);
+}
+
+DwgObject& DwgModelMaker::add(std::uint64_t handle, std::uint16_t type, std::string dxfName, bool entity) {
+  DwgObject& o = place(handle);
   o.type = type;
   o.dxfName = std::move(dxfName);
   o.isEntity = entity;

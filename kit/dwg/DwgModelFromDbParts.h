@@ -38,6 +38,8 @@ class DwgModelMaker {
   std::uint64_t newHandle();
   // A new object in file order; a handle that is zero or taken gets a new one.
   DwgObject& add(std::uint64_t handle, std::uint16_t type, std::string dxfName, bool entity);
+  // The place of a new object, with its handle only (as add gives it).
+  DwgObject& place(std::uint64_t handle);
   // Owner, reactors, extension dictionary and extended data; the extension
   // dictionary is noted to be written with the objects.
   void common(DwgObject& o, const OdDbObject* obj, std::uint64_t owner);
@@ -97,6 +99,7 @@ class DwgModelMaker {
     std::size_t place = 0;
     OdDbEntityPtr entity;
     EntityFields fields = nullptr;
+    const char* dxfName = nullptr;
   };
   void fillPlainEntities(std::vector<PendingEntity>& pending, std::uint64_t block, unsigned entMode);
   void objects();
