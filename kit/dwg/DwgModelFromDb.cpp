@@ -110,7 +110,15 @@ DwgObject& DwgObjectsOut::append(std::uint64_t handle) {
   ++m_held;
   DwgObject& o = at(m_count++);
   o.handle = handle;
+  m_largest = std::max(m_largest, handle);
   return o;
+}
+
+std::uint64_t DwgObjectsOut::largestHandle() const {
+  if (!m_largestRemoved) return m_largest;
+  std::uint64_t largest = 0;
+  for (std::size_t i = 0; i < m_count; ++i) largest = std::max(largest, at(i).handle);
+  return largest;
 }
 
 void DwgObjectsOut::reserve(std::size_t count, std::uint64_t handles) {
@@ -137,6 +145,7 @@ void DwgObjectsOut::remove(std::uint64_t handle) {
   if (place == kNone) return;
   at(place) = DwgObject();
   setPlace(handle, kNone);
+  if (handle == m_largest) m_largestRemoved = true;
   --m_held;
 }
 
@@ -220,9 +229,7 @@ DwgModelOut DwgModelMaker::run() {
   tieLeaderTexts();
   dropDanglingReferences();
   header();
-  std::uint64_t largest = 0;
-  for (std::size_t i = 0; i < m_out.objects.places(); ++i) largest = std::max(largest, m_out.objects.at(i).handle);
-  m_out.handSeed = std::max(m_next, largest + 1);
+  m_out.handSeed = std::max(m_next, m_out.objects.largestHandle() + 1);
   m_out.model.header.handseed = m_out.handSeed;
   return std::move(m_out);
 }
