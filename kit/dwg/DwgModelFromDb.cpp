@@ -104,13 +104,17 @@ void DwgObjectsOut::setPlace(std::uint64_t handle, std::size_t place) {
   }
 }
 
-DwgObject& DwgObjectsOut::append(std::uint64_t handle) {
+std::size_t DwgObjectsOut::take(std::uint64_t handle) {
   if (m_count == m_blocks.size() * kBlock) m_blocks.push_back(std::make_unique<DwgObject[]>(kBlock));
   setPlace(handle, m_count);
   ++m_held;
-  DwgObject& o = at(m_count++);
-  o.handle = handle;
   m_largest = std::max(m_largest, handle);
+  return m_count++;
+}
+
+DwgObject& DwgObjectsOut::append(std::uint64_t handle) {
+  DwgObject& o = at(take(handle));
+  o.handle = handle;
   return o;
 }
 
@@ -165,13 +169,14 @@ std::uint64_t DwgModelMaker::newHandle() {
   return m_next++;
 }
 
-DwgObject& DwgModelMaker::place(std::uint64_t handle) {
+std::size_t DwgModelMaker::take(std::uint64_t& handle) {
   if (handle == 0 || written(handle)) handle = newHandle();
-  return m_out.objects.append(handle);
+  return m_out.objects.take(handle);
 }
 
 DwgObject& DwgModelMaker::add(std::uint64_t handle, std::uint16_t type, std::string dxfName, bool entity) {
-  DwgObject& o = place(handle);
+  DwgObject& o = m_out.objects.at(take(handle));
+  o.handle = handle;
   o.type = type;
   o.dxfName = std::move(dxfName);
   o.isEntity = entity;

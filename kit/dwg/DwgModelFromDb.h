@@ -23,6 +23,10 @@ class DwgObjectsOut {
  public:
   // A new object at the next place, with this handle (not yet held).
   DwgObject& append(std::uint64_t handle);
+  // The next place, held for this handle (not yet held), the object there
+  // left as it is: whoever fills it gives it the handle. Filling objects
+  // on other threads, the place is taken without the object being fetched.
+  std::size_t take(std::uint64_t handle);
   // The object of a handle, or null.
   DwgObject* find(std::uint64_t handle);
   bool contains(std::uint64_t handle) const { return placeOf(handle) != kNone; }

@@ -38,8 +38,9 @@ class DwgModelMaker {
   std::uint64_t newHandle();
   // A new object in file order; a handle that is zero or taken gets a new one.
   DwgObject& add(std::uint64_t handle, std::uint16_t type, std::string dxfName, bool entity);
-  // The place of a new object, with its handle only (as add gives it).
-  DwgObject& place(std::uint64_t handle);
+  // The place of a new object, as add takes it, its handle made new when
+  // zero or taken; the object there is not touched.
+  std::size_t take(std::uint64_t& handle);
   // Owner, reactors, extension dictionary and extended data; the extension
   // dictionary is noted to be written with the objects.
   void common(DwgObject& o, const OdDbObject* obj, std::uint64_t owner);
@@ -100,6 +101,7 @@ class DwgModelMaker {
     OdDbEntityPtr entity;
     EntityFields fields = nullptr;
     const char* dxfName = nullptr;
+    std::uint64_t handle = 0;
   };
   void fillPlainEntities(std::vector<PendingEntity>& pending, std::uint64_t block, unsigned entMode);
   void objects();

@@ -450,7 +450,8 @@ void DwgModelMaker::blockEntities(const OdDbBlockTableRecord* block, std::uint64
   // The entities are opened and their kinds told on the usable cores, in
   // batches; then, in order, plain entities take their place and handle and
   // the others are added whole; last, the plain ones are filled on the
-  // usable cores, their kind and name too. A plain entity's handle and extension dictionary are
+  // usable cores, their handle, kind and name too (each object is touched
+  // first by the thread that fills it). A plain entity's handle and extension dictionary are
   // read when it is opened: the entities lie all over memory, and the
   // in-order pass would otherwise wait for each one to be fetched.
   struct Opened {
@@ -481,9 +482,11 @@ void DwgModelMaker::blockEntities(const OdDbBlockTableRecord* block, std::uint64
       if (!ent) continue;
       const std::size_t before = m_out.objects.places();
       if (o.plain.fields) {
-        added.push_back(place(o.handle).handle);
+        std::uint64_t handle = o.handle;
+        const std::size_t at = take(handle);
+        added.push_back(handle);
         if (h(o.extensionDictionary)) m_extensionDictionaries.push_back(o.extensionDictionary);
-        pending.push_back({before, std::move(ent), o.plain.fields, o.plain.dxfName});
+        pending.push_back({at, std::move(ent), o.plain.fields, o.plain.dxfName, handle});
         continue;
       }
       if (!addEntity(ent.get(), bh, entMode)) continue;
@@ -504,7 +507,8 @@ void DwgModelMaker::fillPlainEntities(std::vector<PendingEntity>& pending, std::
     for (std::size_t i = begin; i < end; ++i) {
       const OdDbEntity* e = pending[i].entity.get();
       DwgObject& o = m_out.objects.at(pending[i].place);
-      // What add gives an object besides its handle.
+      // What add gives an object.
+      o.handle = pending[i].handle;
       o.type = 0;
       o.dxfName = pending[i].dxfName;
       o.isEntity = true;
