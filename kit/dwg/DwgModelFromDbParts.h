@@ -4,6 +4,7 @@
 #pragma once
 #include "DwgBitWriter.h"
 #include "DwgModelFromDb.h"
+#include "DwgParallel.h"
 #include "OdDbAll.h"
 #include "OdMdSectionData.h"
 
@@ -140,4 +141,7 @@ class DwgModelMaker {
   // The drawing's ACDSDATA section indexed by entity, made on first use.
   std::unique_ptr<OdMdSectionIndex> m_section;
   std::size_t m_sectionBytes = 0;  // modeler data bound for the data storage section
+  // The helper threads of the parallel steps, kept from one to the next
+  // (the entities go in many batches).
+  DwgWorkers m_workers;
 };

@@ -466,7 +466,7 @@ void DwgModelMaker::blockEntities(const OdDbBlockTableRecord* block, std::uint64
   std::vector<PendingEntity> pending;
   for (std::size_t start = 0; start < ids.size(); start += kBatch) {
     opened.assign(std::min(kBatch, ids.size() - start), {});
-    dwgParallelBlocks(opened.size(), 1024, [&](std::size_t begin, std::size_t end) {
+    m_workers.blocks(opened.size(), 1024, [&](std::size_t begin, std::size_t end) {
       for (std::size_t i = begin; i < end; ++i) {
         Opened& o = opened[i];
         o.entity = odOpen<OdDbEntity>(ids[start + i]);
@@ -503,7 +503,7 @@ void DwgModelMaker::blockEntities(const OdDbBlockTableRecord* block, std::uint64
 }
 
 void DwgModelMaker::fillPlainEntities(std::vector<PendingEntity>& pending, std::uint64_t block, unsigned entMode) {
-  dwgParallelBlocks(pending.size(), 1024, [&](std::size_t begin, std::size_t end) {
+  m_workers.blocks(pending.size(), 1024, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       const OdDbEntity* e = pending[i].entity.get();
       DwgObject& o = m_out.objects.at(pending[i].place);
