@@ -448,12 +448,12 @@ void DwgModelMaker::blockEntities(const OdDbBlockTableRecord* block, std::uint64
                                   DwgBlockHeaderData& header) {
   std::vector<std::uint64_t> added;
   // The entities are opened and their kinds told on the usable cores, in
-  // batches; then, in order, plain entities take their place and handle and
-  // the others are added whole; last, the plain ones are filled on the
-  // usable cores, their handle, kind and name too (each object is touched
-  // first by the thread that fills it). A plain entity's handle and extension dictionary are
-  // read when it is opened: the entities lie all over memory, and the
-  // in-order pass would otherwise wait for each one to be fetched.
+  // batches, with a plain entity's handle and extension dictionary: the
+  // entities lie all over memory, and the in-order pass would otherwise
+  // wait for each one to be fetched. Then, in order, plain entities take
+  // their place and the others are added whole; last, the plain ones are
+  // filled on the usable cores, handle, kind and name too (each object is
+  // touched first by the thread that fills it).
   struct Opened {
     OdDbEntityPtr entity;
     PlainEntity plain;
