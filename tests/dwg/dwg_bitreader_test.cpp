@@ -167,11 +167,11 @@ TEST(DwgBitReader, ChecksumOfEveryLengthAndSeed) {
   EXPECT_EQ(dwgCrc16("123456789", 0), 0xBB3D);  // the published check value of this CRC
   for (std::uint16_t seed : {std::uint16_t(0), std::uint16_t(0xC0C1), std::uint16_t(0xFFFF)}) {
     for (std::size_t n = 0; n <= data.size(); ++n) {
-      const std::string_view part = std::string_view(data).substr(0, n);
-      ASSERT_EQ(dwgCrc16(part, seed), crcBitByBit(part, seed)) << "length " << n << ", seed " << seed;
+      const std::string_view bytes = std::string_view(data).substr(0, n);
+      ASSERT_EQ(dwgCrc16(bytes, seed), crcBitByBit(bytes, seed)) << "length " << n << ", seed " << seed;
       for (std::size_t cut : {std::size_t(1), std::size_t(7), std::size_t(9)}) {
         if (cut > n) continue;
-        EXPECT_EQ(dwgCrc16(part.substr(cut), dwgCrc16(part.substr(0, cut), seed)), dwgCrc16(part, seed));
+        EXPECT_EQ(dwgCrc16(bytes.substr(cut), dwgCrc16(bytes.substr(0, cut), seed)), dwgCrc16(bytes, seed));
       }
     }
   }
