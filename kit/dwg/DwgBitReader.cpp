@@ -18,16 +18,21 @@ constexpr std::array<char16_t, 32> kCp1252High = {0x20AC, 0xFFFD, 0x201A, 0x0192
                                                   0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
 
-constexpr std::array<std::uint16_t, 256> makeCrcTable() {
-  std::array<std::uint16_t, 256> t{};
+// Tables of the checksum for eight bytes at a time: table[0] is the usual
+// one for a byte; table[k] gives what a byte does to the checksum when k
+// more bytes follow it.
+constexpr std::array<std::array<std::uint16_t, 256>, 8> makeCrcTables() {
+  std::array<std::array<std::uint16_t, 256>, 8> t{};
   for (unsigned i = 0; i < 256; ++i) {
     std::uint16_t c = std::uint16_t(i);
     for (int k = 0; k < 8; ++k) c = (c & 1) ? std::uint16_t((c >> 1) ^ 0xA001) : std::uint16_t(c >> 1);
-    t[i] = c;
+    t[0][i] = c;
   }
+  for (std::size_t k = 1; k < 8; ++k)
+    for (unsigned i = 0; i < 256; ++i) t[k][i] = std::uint16_t((t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF]);
   return t;
 }
-constexpr auto kCrcTable = makeCrcTable();
+constexpr auto kCrcTables = makeCrcTables();
 
 }  // namespace
 
@@ -287,8 +292,16 @@ const char* dwgCodePageName(int codePage) {
 }
 
 std::uint16_t dwgCrc16(std::string_view data, std::uint16_t seed) {
+  const auto& t = kCrcTables;
+  const auto* p = reinterpret_cast<const unsigned char*>(data.data());
+  std::size_t n = data.size();
   std::uint16_t crc = seed;
-  for (unsigned char c : data) crc = std::uint16_t((crc >> 8) ^ kCrcTable[(crc ^ c) & 0xFF]);
+  // Eight bytes at a time: the checksum so far goes into the first two.
+  for (; n >= 8; p += 8, n -= 8) {
+    crc = std::uint16_t(t[7][(p[0] ^ crc) & 0xFF] ^ t[6][(p[1] ^ (crc >> 8)) & 0xFF] ^ t[5][p[2]] ^ t[4][p[3]] ^
+                        t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]]);
+  }
+  for (; n > 0; ++p, --n) crc = std::uint16_t((crc >> 8) ^ t[0][(crc ^ *p) & 0xFF]);
   return crc;
 }
 

@@ -103,16 +103,29 @@ class MatchFinder {
 
   void insert(std::size_t pos) {
     if (pos + kMinMatch > m_size) return;
-    unsigned h = hash3(m_data + pos);
+    link(pos, hash3(m_data + pos));
+  }
+
+  // The longest match at `pos`; with none, `pos` is inserted as well (its
+  // hash then made once).
+  Match longestOrInsert(std::size_t pos) {
+    if (pos + kMinMatch > m_size) return {};
+    const unsigned h = hash3(m_data + pos);
+    const Match best = longest(pos, h);
+    if (best.length == 0) link(pos, h);
+    return best;
+  }
+
+ private:
+  void link(std::size_t pos, unsigned h) {
     m_prev[pos] = m_head[h];
     m_head[h] = std::int32_t(pos);
   }
 
-  Match longest(std::size_t pos) const {
+  Match longest(std::size_t pos, unsigned h) const {
     Match best;
-    if (pos + kMinMatch > m_size) return best;
     const std::size_t limit = m_size - pos;
-    std::int32_t cand = m_head[hash3(m_data + pos)];
+    std::int32_t cand = m_head[h];
     const unsigned char* here = m_data + pos;
     for (int depth = 0; cand >= 0 && depth < kChainDepth; ++depth, cand = m_prev[std::size_t(cand)]) {
       std::size_t c = std::size_t(cand);
@@ -129,7 +142,6 @@ class MatchFinder {
     return best;
   }
 
- private:
   const unsigned char* m_data;
   std::size_t m_size;
   std::vector<std::int32_t> m_head;
@@ -189,9 +201,9 @@ std::string dwgCompress2004(std::string_view data) {
   std::size_t pos = 0;
   for (; pos < 4; ++pos) finder.insert(pos);
   while (pos < data.size()) {
-    Match m = finder.longest(pos);
+    Match m = finder.longestOrInsert(pos);
     if (m.length == 0) {
-      finder.insert(pos++);
+      ++pos;
       continue;
     }
     flush(pos);

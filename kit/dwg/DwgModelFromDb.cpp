@@ -104,13 +104,25 @@ void DwgObjectsOut::setPlace(std::uint64_t handle, std::size_t place) {
   }
 }
 
-DwgObject& DwgObjectsOut::append(std::uint64_t handle) {
+std::size_t DwgObjectsOut::take(std::uint64_t handle) {
   if (m_count == m_blocks.size() * kBlock) m_blocks.push_back(std::make_unique<DwgObject[]>(kBlock));
   setPlace(handle, m_count);
   ++m_held;
-  DwgObject& o = at(m_count++);
+  m_largest = std::max(m_largest, handle);
+  return m_count++;
+}
+
+DwgObject& DwgObjectsOut::append(std::uint64_t handle) {
+  DwgObject& o = at(take(handle));
   o.handle = handle;
   return o;
+}
+
+std::uint64_t DwgObjectsOut::largestHandle() const {
+  if (!m_largestRemoved) return m_largest;
+  std::uint64_t largest = 0;
+  for (std::size_t i = 0; i < m_count; ++i) largest = std::max(largest, at(i).handle);
+  return largest;
 }
 
 void DwgObjectsOut::reserve(std::size_t count, std::uint64_t handles) {
@@ -137,6 +149,7 @@ void DwgObjectsOut::remove(std::uint64_t handle) {
   if (place == kNone) return;
   at(place) = DwgObject();
   setPlace(handle, kNone);
+  if (handle == m_largest) m_largestRemoved = true;
   --m_held;
 }
 
@@ -156,9 +169,14 @@ std::uint64_t DwgModelMaker::newHandle() {
   return m_next++;
 }
 
-DwgObject& DwgModelMaker::add(std::uint64_t handle, std::uint16_t type, std::string dxfName, bool entity) {
+std::size_t DwgModelMaker::take(std::uint64_t& handle) {
   if (handle == 0 || written(handle)) handle = newHandle();
-  DwgObject& o = m_out.objects.append(handle);
+  return m_out.objects.take(handle);
+}
+
+DwgObject& DwgModelMaker::add(std::uint64_t handle, std::uint16_t type, std::string dxfName, bool entity) {
+  DwgObject& o = m_out.objects.at(take(handle));
+  o.handle = handle;
   o.type = type;
   o.dxfName = std::move(dxfName);
   o.isEntity = entity;
@@ -216,9 +234,7 @@ DwgModelOut DwgModelMaker::run() {
   tieLeaderTexts();
   dropDanglingReferences();
   header();
-  std::uint64_t largest = 0;
-  for (std::size_t i = 0; i < m_out.objects.places(); ++i) largest = std::max(largest, m_out.objects.at(i).handle);
-  m_out.handSeed = std::max(m_next, largest + 1);
+  m_out.handSeed = std::max(m_next, m_out.objects.largestHandle() + 1);
   m_out.model.header.handseed = m_out.handSeed;
   return std::move(m_out);
 }

@@ -23,6 +23,10 @@ class DwgObjectsOut {
  public:
   // A new object at the next place, with this handle (not yet held).
   DwgObject& append(std::uint64_t handle);
+  // The next place, held for this handle (not yet held), the object there
+  // left as it is: whoever fills it gives it the handle. Filling objects
+  // on other threads, the place is taken without the object being fetched.
+  std::size_t take(std::uint64_t handle);
   // The object of a handle, or null.
   DwgObject* find(std::uint64_t handle);
   bool contains(std::uint64_t handle) const { return placeOf(handle) != kNone; }
@@ -34,6 +38,8 @@ class DwgObjectsOut {
   DwgObject& at(std::size_t place) { return m_blocks[place / kBlock][place % kBlock]; }
   const DwgObject& at(std::size_t place) const { return m_blocks[place / kBlock][place % kBlock]; }
   std::size_t size() const { return m_held; }
+  // The largest handle held, 0 for none.
+  std::uint64_t largestHandle() const;
   // Places for about `count` objects, made at once on the usable cores:
   // fresh memory is cleared by the system as it is first touched, which
   // then goes on all of them instead of on one. Handles below `handles`
@@ -51,6 +57,9 @@ class DwgObjectsOut {
   std::vector<std::uint32_t> m_near;                     // place + 1 by handle, 0 for none
   std::unordered_map<std::uint64_t, std::size_t> m_far;  // place by handle, for the others
   std::size_t m_held = 0;
+  // The largest handle given, while no object of it has been removed.
+  std::uint64_t m_largest = 0;
+  bool m_largestRemoved = false;
 };
 
 struct DwgModelOut {

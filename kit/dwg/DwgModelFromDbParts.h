@@ -4,6 +4,7 @@
 #pragma once
 #include "DwgBitWriter.h"
 #include "DwgModelFromDb.h"
+#include "DwgParallel.h"
 #include "OdDbAll.h"
 #include "OdMdSectionData.h"
 
@@ -38,6 +39,9 @@ class DwgModelMaker {
   std::uint64_t newHandle();
   // A new object in file order; a handle that is zero or taken gets a new one.
   DwgObject& add(std::uint64_t handle, std::uint16_t type, std::string dxfName, bool entity);
+  // The place of a new object, as add takes it, its handle made new when
+  // zero or taken; the object there is not touched.
+  std::size_t take(std::uint64_t& handle);
   // Owner, reactors, extension dictionary and extended data; the extension
   // dictionary is noted to be written with the objects.
   void common(DwgObject& o, const OdDbObject* obj, std::uint64_t owner);
@@ -97,6 +101,8 @@ class DwgModelMaker {
     std::size_t place = 0;
     OdDbEntityPtr entity;
     EntityFields fields = nullptr;
+    const char* dxfName = nullptr;
+    std::uint64_t handle = 0;
   };
   void fillPlainEntities(std::vector<PendingEntity>& pending, std::uint64_t block, unsigned entMode);
   void objects();
@@ -135,4 +141,7 @@ class DwgModelMaker {
   // The drawing's ACDSDATA section indexed by entity, made on first use.
   std::unique_ptr<OdMdSectionIndex> m_section;
   std::size_t m_sectionBytes = 0;  // modeler data bound for the data storage section
+  // The helper threads of the parallel steps, kept from one to the next
+  // (the entities go in many batches).
+  DwgWorkers m_workers;
 };

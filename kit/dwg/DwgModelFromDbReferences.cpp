@@ -188,7 +188,7 @@ void DwgModelMaker::dropDanglingReferences() {
   // Each object is cleaned on its own against the handles written, which
   // stay as they are from here: the objects go in blocks on the usable
   // cores.
-  dwgParallelBlocks(m_out.objects.places(), 4096, [&](std::size_t begin, std::size_t end) {
+  m_workers.blocks(m_out.objects.places(), 4096, [&](std::size_t begin, std::size_t end) {
     DwgReferenceCleaner cleaner(*this, m_v);
     for (std::size_t i = begin; i < end; ++i) {
       DwgObject& o = m_out.objects.at(i);

@@ -448,29 +448,45 @@ void DwgModelMaker::blockEntities(const OdDbBlockTableRecord* block, std::uint64
                                   DwgBlockHeaderData& header) {
   std::vector<std::uint64_t> added;
   // The entities are opened and their kinds told on the usable cores, in
-  // batches; then, in order, plain entities take their place and handle and
-  // the others are added whole; last, the plain ones are filled on the
-  // usable cores.
+  // batches, with a plain entity's handle and extension dictionary: the
+  // entities lie all over memory, and the in-order pass would otherwise
+  // wait for each one to be fetched. Then, in order, plain entities take
+  // their place and the others are added whole; last, the plain ones are
+  // filled on the usable cores, handle, kind and name too (each object is
+  // touched first by the thread that fills it).
+  struct Opened {
+    OdDbEntityPtr entity;
+    PlainEntity plain;
+    std::uint64_t handle = 0;
+    OdDbObjectId extensionDictionary;
+  };
   constexpr std::size_t kBatch = 16384;
   const std::vector<OdDbObjectId>& ids = block->entityIds();
-  std::vector<std::pair<OdDbEntityPtr, PlainEntity>> opened;
+  std::vector<Opened> opened;
   std::vector<PendingEntity> pending;
   for (std::size_t start = 0; start < ids.size(); start += kBatch) {
     opened.assign(std::min(kBatch, ids.size() - start), {});
-    dwgParallelBlocks(opened.size(), 1024, [&](std::size_t begin, std::size_t end) {
+    m_workers.blocks(opened.size(), 1024, [&](std::size_t begin, std::size_t end) {
       for (std::size_t i = begin; i < end; ++i) {
-        OdDbEntityPtr ent = odOpen<OdDbEntity>(ids[start + i]);
-        if (ent) opened[i].second = plainEntity(ent.get());
-        opened[i].first = std::move(ent);
+        Opened& o = opened[i];
+        o.entity = odOpen<OdDbEntity>(ids[start + i]);
+        if (!o.entity) continue;
+        o.plain = plainEntity(o.entity.get());
+        if (!o.plain.fields) continue;
+        o.handle = h(o.entity->objectId());
+        o.extensionDictionary = o.entity->extensionDictionary();
       }
     });
-    for (auto& [ent, plain] : opened) {
+    for (Opened& o : opened) {
+      OdDbEntityPtr& ent = o.entity;
       if (!ent) continue;
       const std::size_t before = m_out.objects.places();
-      if (plain.fields) {
-        added.push_back(add(h(ent->objectId()), 0, plain.dxfName, true).handle);
-        noteExtensionDictionary(ent.get());
-        pending.push_back({before, std::move(ent), plain.fields});
+      if (o.plain.fields) {
+        std::uint64_t handle = o.handle;
+        const std::size_t at = take(handle);
+        added.push_back(handle);
+        if (h(o.extensionDictionary)) m_extensionDictionaries.push_back(o.extensionDictionary);
+        pending.push_back({at, std::move(ent), o.plain.fields, o.plain.dxfName, handle});
         continue;
       }
       if (!addEntity(ent.get(), bh, entMode)) continue;
@@ -487,10 +503,16 @@ void DwgModelMaker::blockEntities(const OdDbBlockTableRecord* block, std::uint64
 }
 
 void DwgModelMaker::fillPlainEntities(std::vector<PendingEntity>& pending, std::uint64_t block, unsigned entMode) {
-  dwgParallelBlocks(pending.size(), 1024, [&](std::size_t begin, std::size_t end) {
+  m_workers.blocks(pending.size(), 1024, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       const OdDbEntity* e = pending[i].entity.get();
       DwgObject& o = m_out.objects.at(pending[i].place);
+      // What add gives an object.
+      o.handle = pending[i].handle;
+      o.type = 0;
+      o.dxfName = pending[i].dxfName;
+      o.isEntity = true;
+      o.fieldsRead = true;
       entityCommon(o, e);
       o.ent.entMode = entMode;
       commonFields(o, e, block);

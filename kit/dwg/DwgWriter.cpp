@@ -86,7 +86,8 @@ std::string headerData(DwgModelOut& m) {
   return streams.take();
 }
 
-std::string classesData(const DwgModelOut& m) {
+// `perType`: the number of objects of each type (from 2004 on).
+std::string classesData(const DwgModelOut& m, const std::vector<std::int32_t>& perType) {
   const DwgVersion v = m.model.version;
   SectionStreams streams(v, m.model.codePage);
   DwgBitWriter& w = streams.dat;
@@ -94,13 +95,6 @@ std::string classesData(const DwgModelOut& m) {
     if (streams.split()) streams.str.TU(s);
     else w.TV(s);
   };
-  // The objects of each type, counted in one pass.
-  std::vector<std::int32_t> perType;
-  if (v >= DwgVersion::R2004) {
-    perType.assign(std::size_t(1) << 16, 0);
-    for (std::size_t i = 0; i < m.objects.places(); ++i)
-      if (const DwgObject& o = m.objects.at(i); o.handle) ++perType[o.type];
-  }
   if (v >= DwgVersion::R2004) {
     int highest = DwgType::FirstClass - 1;
     for (const DwgClass& c : m.model.classes) highest = std::max(highest, c.number);
@@ -165,23 +159,29 @@ DwgWriteResult odWriteDwg(OdDbDatabase& db, const DwgWriteOptions& options) {
   s.maintenance = v >= DwgVersion::R2010 ? 6 : 0;
   s.codePage = m.model.codePage;
   s.header = headerData(m);
-  s.classes = classesData(m);
   // Each object is encoded from its own fields alone, so they are encoded
   // in blocks on the usable cores, each into its own place in file order.
-  // Places emptied while the objects were gathered are left out.
+  // Places emptied while the objects were gathered are left out. The
+  // objects of each type are counted in the same pass, for the classes.
   std::vector<DwgObject*> objects;
   objects.reserve(m.objects.size());
-  for (std::size_t i = 0; i < m.objects.places(); ++i)
-    if (DwgObject& o = m.objects.at(i); o.handle) objects.push_back(&o);
+  std::vector<std::int32_t> perType;
+  if (v >= DwgVersion::R2004) perType.assign(std::size_t(1) << 16, 0);
+  for (std::size_t i = 0; i < m.objects.places(); ++i) {
+    DwgObject& o = m.objects.at(i);
+    if (!o.handle) continue;
+    objects.push_back(&o);
+    if (!perType.empty()) ++perType[o.type];
+  }
+  s.classes = classesData(m, perType);
   s.objects.resize(objects.size());
-  // Each object's fields are let go once it is encoded: the memory goes
-  // back to the thread that encodes, for the encoded objects and pages.
+  // The fields are kept until all are encoded and then let go on one
+  // thread (below): freed here, memory the model was made with would go
+  // back to its arenas from every encoding thread at once, each free
+  // waiting on the others for the arena's lock.
   dwgParallelBlocks(objects.size(), 4096, [&](std::size_t begin, std::size_t end) {
     DwgObjectEncoder encoder(v, m.model.codePage);
-    for (std::size_t i = begin; i < end; ++i) {
-      s.objects[i] = {objects[i]->handle, encoder.encode(*objects[i])};
-      *objects[i] = DwgObject();
-    }
+    for (std::size_t i = begin; i < end; ++i) s.objects[i] = {objects[i]->handle, encoder.encode(*objects[i])};
   });
   s.handSeed = m.handSeed;
   s.controls.block = m.tail.blockControl;

@@ -125,12 +125,45 @@ std::string framedSection(const DwgSentinel& start, const DwgSentinel& end, std:
   return std::move(out.str());
 }
 
+namespace {
+
+// The entries by handle. Handles running over a range not much wider than
+// their number (as a drawing's do) are put in place through a table by
+// handle instead of sorted; a handle given twice sorts them as well.
+std::vector<MapEntry> inHandleOrder(std::vector<MapEntry> entries) {
+  const auto byHandle = [](const MapEntry& a, const MapEntry& b) { return a.handle < b.handle; };
+  if (std::is_sorted(entries.begin(), entries.end(), byHandle)) return entries;
+  std::uint64_t low = ~std::uint64_t(0), high = 0;
+  for (const MapEntry& e : entries) {
+    low = std::min(low, e.handle);
+    high = std::max(high, e.handle);
+  }
+  if ((high - low) / 4 <= entries.size()) {
+    // Place + 1 of each handle's entry, 0 for none.
+    std::vector<std::uint32_t> place(std::size_t(high - low) + 1, 0);
+    bool twice = entries.size() > 0xFFFFFFFE;
+    for (std::size_t i = 0; i < entries.size() && !twice; ++i) {
+      std::uint32_t& p = place[std::size_t(entries[i].handle - low)];
+      twice = p != 0;
+      p = std::uint32_t(i + 1);
+    }
+    if (!twice) {
+      std::vector<MapEntry> ordered;
+      ordered.reserve(entries.size());
+      for (std::uint32_t p : place)
+        if (p) ordered.push_back(entries[p - 1]);
+      return ordered;
+    }
+  }
+  std::sort(entries.begin(), entries.end(), byHandle);
+  return entries;
+}
+
+}  // namespace
+
 std::string objectMap(std::vector<MapEntry> entries) {
   constexpr std::size_t kMaxPart = 2032;  // bytes of a part, its size field included
-  // Objects usually come in handle order already; sorting them is then
-  // left out.
-  const auto byHandle = [](const MapEntry& a, const MapEntry& b) { return a.handle < b.handle; };
-  if (!std::is_sorted(entries.begin(), entries.end(), byHandle)) std::sort(entries.begin(), entries.end(), byHandle);
+  entries = inHandleOrder(std::move(entries));
   std::string out;
   std::string part, entry;
   auto closePart = [&]() {

@@ -140,3 +140,39 @@ TEST(DwgBitReader, TextsAtTheEndOfTheData) {
 }
 
 }  // namespace
+
+namespace {
+
+// The object checksum bit by bit (CRC-16 with the reflected polynomial
+// 0xA001), as a reference for the table-driven one.
+std::uint16_t crcBitByBit(std::string_view data, std::uint16_t crc) {
+  for (unsigned char c : data) {
+    crc ^= c;
+    for (int k = 0; k < 8; ++k) crc = (crc & 1) ? std::uint16_t((crc >> 1) ^ 0xA001) : std::uint16_t(crc >> 1);
+  }
+  return crc;
+}
+
+}  // namespace
+
+TEST(DwgBitReader, ChecksumOfEveryLengthAndSeed) {
+  // Lengths around the eight-byte steps, and data split anywhere: the
+  // checksum of the whole is the one of the rest continued from the first.
+  std::string data;
+  std::uint32_t v = 12345;
+  for (int i = 0; i < 70; ++i) {
+    v = v * 1103515245u + 12345u;
+    data.push_back(char(v >> 16));
+  }
+  EXPECT_EQ(dwgCrc16("123456789", 0), 0xBB3D);  // the published check value of this CRC
+  for (std::uint16_t seed : {std::uint16_t(0), std::uint16_t(0xC0C1), std::uint16_t(0xFFFF)}) {
+    for (std::size_t n = 0; n <= data.size(); ++n) {
+      const std::string_view bytes = std::string_view(data).substr(0, n);
+      ASSERT_EQ(dwgCrc16(bytes, seed), crcBitByBit(bytes, seed)) << "length " << n << ", seed " << seed;
+      for (std::size_t cut : {std::size_t(1), std::size_t(7), std::size_t(9)}) {
+        if (cut > n) continue;
+        EXPECT_EQ(dwgCrc16(bytes.substr(cut), dwgCrc16(bytes.substr(0, cut), seed)), dwgCrc16(bytes, seed));
+      }
+    }
+  }
+}

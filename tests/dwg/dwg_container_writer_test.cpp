@@ -245,47 +245,53 @@ DwgWriteSections madeUp(DwgVersion v, const std::vector<std::pair<std::uint64_t,
 // storage order (offset deltas of both signs), the handle gaps (modular chars
 // of several bytes) or the number of map parts; large objects sections run
 // over several pages, also when the last would hold fewer than four bytes.
+// Handles far apart, and handles close together as a drawing's (put in
+// order through a table rather than sorted).
 TEST(DwgContainerWriter, ObjectMapAndPagesLocateEveryObject) {
-  std::vector<std::pair<std::uint64_t, std::size_t>> objects;
-  std::mt19937_64 random(11);
-  std::uint64_t handle = 1;
-  for (int i = 0; i < 3000; ++i) {
-    handle += 1 + (i % 97 == 0 ? (std::uint64_t(1) << (20 + i % 20)) : random() % 300);
-    objects.push_back({handle, 1 + std::size_t(random() % 40)});
-  }
-  std::shuffle(objects.begin(), objects.end(), random);
-  // Objects total such that the objects section (with its 4-byte marker)
-  // leaves 2 bytes past a whole number of pages.
-  std::size_t total = 0;
-  for (const auto& o : objects) total += o.second;
-  const std::size_t target = 4 * 0x7400 + 2 - 4;
-  ASSERT_LT(total, target);
-  objects.push_back({handle + 5, target - total});
+  for (bool close : {false, true}) {
+    SCOPED_TRACE(close ? "handles close together" : "handles far apart");
+    std::vector<std::pair<std::uint64_t, std::size_t>> objects;
+    std::mt19937_64 random(11);
+    std::uint64_t handle = close ? 0x20 : 1;
+    for (int i = 0; i < 3000; ++i) {
+      if (close) handle += 1 + random() % 3;
+      else handle += 1 + (i % 97 == 0 ? (std::uint64_t(1) << (20 + i % 20)) : random() % 300);
+      objects.push_back({handle, 1 + std::size_t(random() % 40)});
+    }
+    std::shuffle(objects.begin(), objects.end(), random);
+    // Objects total such that the objects section (with its 4-byte marker)
+    // leaves 2 bytes past a whole number of pages.
+    std::size_t total = 0;
+    for (const auto& o : objects) total += o.second;
+    const std::size_t target = 4 * 0x7400 + 2 - 4;
+    ASSERT_LT(total, target);
+    objects.push_back({handle + 5, target - total});
 
-  for (DwgVersion v : {DwgVersion::R2000, DwgVersion::R2004, DwgVersion::R2018}) {
-    SCOPED_TRACE(dwgVersionSignature(v));
-    DwgWriteSections w = madeUp(v, objects);
-    const std::string file = dwgWriteContainer(w);
-    DwgSections back = dwgReadSections(file);
-    EXPECT_TRUE(back.problems.empty()) << back.problems.front();
-    if (v >= DwgVersion::R2004) {
-      EXPECT_EQ(back.objects.size(), target + 4);
-      std::vector<std::string> problems = containerChecksumProblems(file);
-      EXPECT_TRUE(problems.empty()) << problems.front();
-    }
-    std::map<std::uint64_t, std::uint64_t> offsets;
-    std::uint64_t last = 0;
-    bool sorted = true;
-    for (const DwgMapEntry& e : dwgReadObjectMap(back)) {
-      sorted = sorted && e.handle > last;
-      last = e.handle;
-      offsets[e.handle] = e.offset;
-    }
-    EXPECT_TRUE(sorted);
-    ASSERT_EQ(offsets.size(), w.objects.size());
-    for (const DwgObjectRecord& o : w.objects) {
-      ASSERT_TRUE(offsets.count(o.handle)) << o.handle;
-      EXPECT_EQ(back.objects.substr(std::size_t(offsets[o.handle]), o.bytes.size()), o.bytes) << o.handle;
+    for (DwgVersion v : {DwgVersion::R2000, DwgVersion::R2004, DwgVersion::R2018}) {
+      SCOPED_TRACE(dwgVersionSignature(v));
+      DwgWriteSections w = madeUp(v, objects);
+      const std::string file = dwgWriteContainer(w);
+      DwgSections back = dwgReadSections(file);
+      EXPECT_TRUE(back.problems.empty()) << back.problems.front();
+      if (v >= DwgVersion::R2004) {
+        EXPECT_EQ(back.objects.size(), target + 4);
+        std::vector<std::string> problems = containerChecksumProblems(file);
+        EXPECT_TRUE(problems.empty()) << problems.front();
+      }
+      std::map<std::uint64_t, std::uint64_t> offsets;
+      std::uint64_t last = 0;
+      bool sorted = true;
+      for (const DwgMapEntry& e : dwgReadObjectMap(back)) {
+        sorted = sorted && e.handle > last;
+        last = e.handle;
+        offsets[e.handle] = e.offset;
+      }
+      EXPECT_TRUE(sorted);
+      ASSERT_EQ(offsets.size(), w.objects.size());
+      for (const DwgObjectRecord& o : w.objects) {
+        ASSERT_TRUE(offsets.count(o.handle)) << o.handle;
+        EXPECT_EQ(back.objects.substr(std::size_t(offsets[o.handle]), o.bytes.size()), o.bytes) << o.handle;
+      }
     }
   }
 }

@@ -1,7 +1,8 @@
 // The objects a DWG file is made of, held by the writer in file order: each
 // found by its handle whether the handle is within the table the writer
 // sized or far beyond it, each staying where it is while more are added, and
-// a removed one leaving its place empty.
+// a removed one leaving its place empty (and its handle no longer the
+// largest held).
 #include "DwgModelFromDb.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@ TEST(DwgObjectsOut, FindsObjectsByHandleWithinAndBeyondTheTableAndKeepsThemInPla
   // Enough more to need places beyond those made ahead; the first ones do
   // not move.
   for (std::uint64_t h = 200; h < 9200; ++h) objects.append(h);
+  EXPECT_EQ(objects.largestHandle(), std::uint64_t(1) << 40);
   ASSERT_EQ(objects.places(), handles.size() + 9000);
   EXPECT_EQ(objects.size(), handles.size() + 9000);
   for (std::size_t i = 0; i < handles.size(); ++i) {
@@ -52,6 +54,11 @@ TEST(DwgObjectsOut, FindsObjectsByHandleWithinAndBeyondTheTableAndKeepsThemInPla
   EXPECT_EQ(objects.at(4).handle, 0u);
   for (std::uint64_t kept : {std::uint64_t(5), std::uint64_t(100), std::uint64_t(1'000'000), std::uint64_t(1)})
     EXPECT_NE(objects.find(kept), nullptr) << kept;
+  // The largest handle is the largest of those still held.
+  EXPECT_EQ(objects.largestHandle(), 1'000'000u);
+  objects.remove(1'000'000);
+  EXPECT_EQ(objects.largestHandle(), 9199u);
+  EXPECT_EQ(DwgObjectsOut().largestHandle(), 0u);
 }
 
 }  // namespace
