@@ -179,7 +179,7 @@ void writeSection(PageWriter& w, Section& sec) {
   const auto pieces = piecesOf(sec.size());
   if (sec.compressed.empty()) {
     sec.compressed.resize(pieces.size());
-    dwgParallelBlocks(pieces.size(), 8, [&](std::size_t begin, std::size_t end) {
+    odParallelBlocks(pieces.size(), 8, [&](std::size_t begin, std::size_t end) {
       for (std::size_t i = begin; i < end; ++i)
         sec.compressed[i] = pack(std::string_view(sec.data).substr(pieces[i].first, pieces[i].second));
     });
@@ -197,7 +197,7 @@ std::vector<Packed> compressObjects(const DwgWriteSections& s, const std::vector
   static constexpr char kMarker[4] = {char(0xCA), 0x0D, 0, 0};  // 0x0DCA, the mark the section starts with
   const auto pieces = piecesOf(size);
   std::vector<Packed> compressed(pieces.size());
-  dwgParallelBlocks(pieces.size(), 8, [&](std::size_t begin, std::size_t end) {
+  odParallelBlocks(pieces.size(), 8, [&](std::size_t begin, std::size_t end) {
     std::string piece;
     for (std::size_t i = begin; i < end; ++i) {
       const auto [start, length] = pieces[i];

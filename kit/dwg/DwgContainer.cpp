@@ -196,7 +196,7 @@ constexpr std::size_t kPagesForHelpers = 16;
 // page's failure is kept; the first in page order is thrown.
 void unpackApart(const std::vector<DataPage>& list, const SectionInfo& info, std::string& out) {
   const std::size_t pagesPerBlock = list.size() < kPagesForHelpers ? list.size() : 1;
-  dwgParallelBlocks(list.size(), pagesPerBlock, [&](std::size_t begin, std::size_t end) {
+  odParallelBlocks(list.size(), pagesPerBlock, [&](std::size_t begin, std::size_t end) {
     std::string chunk;
     for (std::size_t i = begin; i < end; ++i) {
       unpackPage(list[i], info, chunk);

@@ -134,7 +134,7 @@ void DwgObjectsOut::reserve(std::size_t count, std::uint64_t handles) {
   const std::size_t blocks = (count + kBlock - 1) / kBlock;
   if (blocks <= made) return;
   m_blocks.resize(blocks);
-  dwgParallelBlocks(blocks - made, 1, [&](std::size_t begin, std::size_t end) {
+  odParallelBlocks(blocks - made, 1, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = made + begin; i < made + end; ++i) m_blocks[i] = std::make_unique<DwgObject[]>(kBlock);
   });
 }

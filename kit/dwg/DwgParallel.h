@@ -1,9 +1,9 @@
-// Runs independent pieces of DWG reading and writing on the cores the
-// process may use.
-// Every piece writes only its own results, so what comes out does not
-// depend on how many threads run or in which order they finish.
+// Helper threads for the series of parallel steps of DWG writing. Every
+// piece writes only its own results, so what comes out does not depend on
+// how many threads run or in which order they finish. Single steps use
+// odParallelBlocks.
 #pragma once
-#include "OdUsableCores.h"
+#include "OdParallelBlocks.h"
 
 #include <algorithm>
 #include <atomic>
@@ -17,46 +17,10 @@
 #include <thread>
 #include <vector>
 
-// The cores this process may run on (its affinity mask on Linux), at most 8.
-inline std::size_t dwgUsableCores() { return std::clamp<std::size_t>(odUsableCores(), 1, 8); }
-
-// Calls work(begin, end) over [0, count) in blocks of `block` items, on
-// helper threads when there is more than one block. A block that throws
-// keeps its exception; the first in block order is thrown once all are done.
-template <class Work> void dwgParallelBlocks(std::size_t count, std::size_t block, Work&& work) {
-  block = std::max<std::size_t>(block, 1);
-  const std::size_t blocks = (count + block - 1) / block;
-  if (blocks <= 1) {
-    if (count > 0) work(std::size_t(0), count);
-    return;
-  }
-  std::vector<std::exception_ptr> failed(blocks);
-  std::atomic<std::size_t> next{0};
-  auto run = [&]() {
-    for (std::size_t b; (b = next.fetch_add(1)) < blocks;) {
-      try {
-        work(b * block, std::min(count, (b + 1) * block));
-      } catch (...) { failed[b] = std::current_exception(); }
-    }
-  };
-  const std::size_t helpers = std::min(blocks, dwgUsableCores()) - 1;
-  std::vector<std::thread> threads;
-  threads.reserve(helpers);
-  for (std::size_t t = 0; t < helpers; ++t) {
-    try {
-      threads.emplace_back(run);
-    } catch (const std::system_error&) { break; }  // the calling thread does the rest
-  }
-  run();
-  for (std::thread& t : threads) t.join();
-  for (const std::exception_ptr& e : failed)
-    if (e) std::rethrow_exception(e);
-}
-
 // Helper threads kept for a series of parallel steps, so that each step
 // does not start and end threads of its own (and map and unmap their
 // stacks). The threads start with the first step that has more than one
-// block and end with this object. blocks() works as dwgParallelBlocks, one
+// block and end with this object. blocks() works as odParallelBlocks, one
 // step at a time.
 class DwgWorkers {
  public:
@@ -112,7 +76,7 @@ class DwgWorkers {
   void startHelpers() {
     if (m_started) return;
     m_started = true;
-    const std::size_t helpers = dwgUsableCores() - 1;
+    const std::size_t helpers = odParallelThreads() - 1;
     m_threads.reserve(helpers);
     for (std::size_t t = 0; t < helpers; ++t) {
       try {

@@ -179,7 +179,7 @@ DwgWriteResult odWriteDwg(OdDbDatabase& db, const DwgWriteOptions& options) {
   // thread (below): freed here, memory the model was made with would go
   // back to its arenas from every encoding thread at once, each free
   // waiting on the others for the arena's lock.
-  dwgParallelBlocks(objects.size(), 4096, [&](std::size_t begin, std::size_t end) {
+  odParallelBlocks(objects.size(), 4096, [&](std::size_t begin, std::size_t end) {
     DwgObjectEncoder encoder(v, m.model.codePage);
     for (std::size_t i = begin; i < end; ++i) s.objects[i] = {objects[i]->handle, encoder.encode(*objects[i])};
   });

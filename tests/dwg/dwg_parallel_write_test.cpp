@@ -19,14 +19,14 @@
 
 namespace {
 
-// Runs the steps of the tests below with dwgParallelBlocks, or with one set
+// Runs the steps of the tests below with odParallelBlocks, or with one set
 // of kept helper threads for all steps of a test.
 struct Runner {
   const char* name;
   DwgWorkers* workers;
   template <class Work> void blocks(std::size_t count, std::size_t block, Work&& work) const {
     if (workers) workers->blocks(count, block, work);
-    else dwgParallelBlocks(count, block, work);
+    else odParallelBlocks(count, block, work);
   }
 };
 
@@ -86,7 +86,7 @@ template <class Work> void onOneCore(Work work) {
       break;
     }
   ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
-  EXPECT_EQ(dwgUsableCores(), 1u);
+  EXPECT_EQ(odParallelThreads(), 1u);
   work();
   ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
 }
