@@ -42,6 +42,7 @@ void DxfReaderContext::fail(OdResult code, const std::string& what, std::size_t 
 }
 
 double DxfReaderContext::real(const DxfGroup& g) const {
+  if (g.parsedReal) return g.real;
   double v;
   if (g.binaryNumber) v = g.real;
   else if (!dxfParseDouble(g.text, v))

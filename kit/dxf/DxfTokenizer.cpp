@@ -1,9 +1,11 @@
 #include "DxfTokenizer.h"
 
+#include "DxfReadAhead.h"
 #include "OdError.h"
 
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -86,6 +88,10 @@ bool dxfParseDouble(std::string_view s, double& out) {
   return ec == std::errc() && p == s.data() + s.size();
 }
 
+bool dxfParseReal(std::string_view s, double& out) {
+  return dxfParseDouble(s, out) && std::isfinite(out) && std::fabs(out) <= 1e300;
+}
+
 bool dxfParseInt(std::string_view s, OdInt64& out) {
   s = trim(s);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
@@ -113,6 +119,32 @@ DxfTokenizer::DxfTokenizer(std::string_view bytes) : m_data(bytes) {
   }
 }
 
+DxfTokenizer::DxfTokenizer(std::string_view bytes, std::size_t from) : m_data(bytes), m_pos(from) {}
+
+void DxfTokenizer::readAhead(DxfReadAhead* ahead) {
+  if (m_binary || !ahead || !ahead->running()) return;
+  m_ahead = ahead;
+  m_aheadNext = ahead->nextStart();
+}
+
+bool DxfTokenizer::takeRun() {
+  const DxfReadyRun run = m_ahead->take(m_pos);
+  m_aheadNext = m_ahead->nextStart();
+  m_ready = run.first;
+  m_readyEnd = run.last;
+  m_readyLine = m_line;
+  return m_ready != m_readyEnd;
+}
+
+std::size_t DxfTokenizer::offsetAfterValue(std::string_view value) const {
+  // readLine took off one carriage return before the line feed.
+  const char* p = value.data() + value.size();
+  const char* const end = m_data.data() + m_data.size();
+  if (p != end && *p == '\r') ++p;
+  if (p != end && *p == '\n') ++p;
+  return std::size_t(p - m_data.data());
+}
+
 std::string DxfTokenizer::where(std::size_t position) const {
   return (m_binary ? "byte offset " : "line ") + std::to_string(position);
 }
@@ -122,6 +154,21 @@ void DxfTokenizer::fail(int result, const char* what, std::size_t position) cons
 }
 
 bool DxfTokenizer::next(DxfGroup& g) {
+  // A group tokenized ahead: the state after it is what reading it here gives.
+  if (m_ready != m_readyEnd || (m_pos >= m_aheadNext && takeRun())) {
+    const DxfReadyGroup& r = *m_ready++;
+    g.code = r.code;
+    g.text = std::string_view(r.text, r.size);
+    g.position = m_readyLine + r.line;
+    g.binaryNumber = false;
+    g.binaryBytes = false;
+    g.parsedReal = r.parsedReal;
+    g.real = r.real;
+    m_line = g.position + 1;
+    m_pos = offsetAfterValue(g.text);
+    m_lineHoldsZero = false;
+    return true;
+  }
   // Comments (group 999) may stand anywhere, the first line included; no
   // reader wants them.
   for (;;) {
@@ -189,6 +236,7 @@ bool DxfTokenizer::nextText(DxfGroup& g) {
     if (const std::size_t zero = g.text.find('\0'); zero != std::string_view::npos) g.text = g.text.substr(0, zero);
   g.binaryNumber = false;
   g.binaryBytes = false;
+  g.parsedReal = false;
   return true;
 }
 
@@ -240,6 +288,7 @@ bool DxfTokenizer::nextBinary(DxfGroup& g) {
   g.code = code;
   g.binaryNumber = false;
   g.binaryBytes = false;
+  g.parsedReal = false;
   auto readLE = [&](std::size_t n) {
     need(n);
     OdUInt64 v = 0;

@@ -4,8 +4,12 @@
 // two-byte group codes, typed values).
 #pragma once
 #include "OdaCommon.h"
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+struct DxfReadyGroup;
+class DxfReadAhead;
 
 // Kind of value a group code carries, as the DXF reference assigns them.
 enum class DxfValueKind : OdUInt8 { kString, kDouble, kInt16, kInt32, kInt64, kBool, kBinary, kHandle };
@@ -21,6 +25,9 @@ struct DxfGroup {
   bool binaryNumber = false;
   // Binary files: a chunk of bytes (text holds the bytes, not hexadecimal digits).
   bool binaryBytes = false;
+  // Text files: `real` holds the value, parsed ahead (see DxfReadAhead) and
+  // checked as dxfParseReal checks it.
+  bool parsedReal = false;
   // Text files: line of the group code (1-based). Binary files: byte offset.
   std::size_t position = 0;
 };
@@ -28,6 +35,8 @@ struct DxfGroup {
 class DxfTokenizer {
  public:
   explicit DxfTokenizer(std::string_view bytes);
+  // A text file read from `from`, a group's start; lines count from there.
+  DxfTokenizer(std::string_view bytes, std::size_t from);
   bool isBinary() const { return m_binary; }
   // Reads the next group; false at the end of the data. Throws OdError
   // (eInvalidDxfCode, eEndOfFile, eDxfReadError) on malformed input.
@@ -39,6 +48,12 @@ class DxfTokenizer {
   // The bytes being read and the offset of the next group in them.
   const char* data() const { return m_data.data(); }
   std::size_t offset() const { return m_pos; }
+  // The offset after the line that ends with `value` (a value of a text file,
+  // read by this tokenizer, not cut at a zero byte).
+  std::size_t offsetAfterValue(std::string_view value) const;
+  // Takes the groups of runs the helpers tokenized when the reading reaches
+  // their start (text files only). The read-ahead outlives the reading.
+  void readAhead(DxfReadAhead* ahead);
 
  private:
   bool nextText(DxfGroup& g);
@@ -46,6 +61,8 @@ class DxfTokenizer {
   // read) for any other line.
   bool nextCodeLine(int& code);
   bool nextBinary(DxfGroup& g);
+  // Takes the run of the read-ahead that starts here, if any.
+  bool takeRun();
   std::string_view readLine();
   [[noreturn]] void fail(int result, const char* what, std::size_t position) const;
   std::string_view m_data;
@@ -55,6 +72,13 @@ class DxfTokenizer {
   // Set by readLine: the line read holds a zero byte.
   bool m_lineHoldsZero = false;
   bool m_shortCodes = false;  // binary files before R13: one-byte group codes
+  // Groups tokenized ahead: the rest of the run being taken, the line its
+  // lines count from, and where the next run starts.
+  DxfReadAhead* m_ahead = nullptr;
+  const DxfReadyGroup* m_ready = nullptr;
+  const DxfReadyGroup* m_readyEnd = nullptr;
+  std::size_t m_readyLine = 0;
+  std::size_t m_aheadNext = SIZE_MAX;
 };
 
 // The value of a group as text: the text itself, or for a number of a
@@ -66,4 +90,6 @@ std::string dxfGroupBytes(const DxfGroup& g);
 
 // Number parsing shared by the readers: the whole value, blanks around it allowed.
 bool dxfParseDouble(std::string_view s, double& out);
+// A real number as the readers take it: parsed, finite and at most 1e300 in size.
+bool dxfParseReal(std::string_view s, double& out);
 bool dxfParseInt(std::string_view s, OdInt64& out);

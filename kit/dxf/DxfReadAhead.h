@@ -1,0 +1,77 @@
+// Tokenizing of a text DXF file ahead of the reader, on helper threads.
+//
+// The file is cut into runs of some hundred kilobytes, each starting at a
+// line that looks like the group code 0 of an object ("  0" followed by a
+// name). A helper tokenizes a run from its start as the reader's own
+// tokenizer would from there, and parses the real numbers of its groups.
+// The reader takes a run only when its own tokenizer stands exactly at the
+// run's start, so a start guessed wrongly (or a run cut short by damage)
+// costs time, never a different reading: the reader then tokenizes that part
+// itself, and meets every error where one thread would.
+#pragma once
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+// One group of a run, as the tokenizer gave it. Lines count from the run's start.
+struct DxfReadyGroup {
+  const char* text;
+  std::uint32_t size;
+  std::int16_t code;
+  bool parsedReal;  // `real` holds the value, checked as DxfReaderContext::real checks it
+  std::uint32_t line;
+  double real;
+};
+
+// The groups of a run the reader takes, from its start offset.
+struct DxfReadyRun {
+  const DxfReadyGroup* first = nullptr;
+  const DxfReadyGroup* last = nullptr;
+};
+
+class DxfReadAhead {
+ public:
+  // Splits bytes[from, end) into runs of about runBytes and starts `helpers`
+  // threads on them. Check running() before use: without a helper (none
+  // could be started) no run is ever made.
+  DxfReadAhead(std::string_view bytes, std::size_t from, std::size_t runBytes, std::size_t helpers);
+  ~DxfReadAhead();
+  DxfReadAhead(const DxfReadAhead&) = delete;
+  DxfReadAhead& operator=(const DxfReadAhead&) = delete;
+
+  bool running() const { return !m_threads.empty(); }
+  // The start of the next run not yet taken or passed; SIZE_MAX when none is left.
+  std::size_t nextStart() const { return m_next < m_runs ? m_starts[m_next] : SIZE_MAX; }
+  // The run that starts at `offset` (waiting for its helper to finish it);
+  // runs that start before `offset` are passed. An empty run when the next
+  // run starts later. The groups stay valid until the next call.
+  DxfReadyRun take(std::size_t offset);
+
+ private:
+  struct Slot {
+    std::vector<DxfReadyGroup> groups;
+    std::size_t run = SIZE_MAX;  // the run it holds, when done
+  };
+  void work();
+  void fill(std::size_t run, std::vector<DxfReadyGroup>& out) const;
+  // Lets the helpers reuse the slot of every run before `run`.
+  void release(std::size_t run);
+
+  std::string_view m_bytes;
+  std::vector<std::size_t> m_starts;  // run k spans [m_starts[k], m_starts[k + 1])
+  std::size_t m_runs = 0;
+  std::size_t m_capacity = 0;  // groups a slot holds at most
+  std::vector<Slot> m_slots;   // run k goes to slot k % size
+  std::size_t m_next = 0;      // the reader's next run (the reader's thread only)
+
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::size_t m_claimed = 0;   // runs given to helpers
+  std::size_t m_released = 0;  // runs the reader is done with
+  bool m_stop = false;
+  std::vector<std::thread> m_threads;
+};
