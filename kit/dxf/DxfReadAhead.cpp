@@ -101,12 +101,16 @@ void DxfReadAhead::fill(std::size_t run, std::vector<DxfReadyGroup>& out) const 
   try {
     while (tokens.offset() < end && out.size() < m_capacity) {
       if (!tokens.next(g)) break;
-      // The run ends before a group the reader could not take back exactly:
-      // a value cut at a zero byte, or one too long to note here.
-      if (g.text.size() > UINT32_MAX || g.position > UINT32_MAX || tokens.offsetAfterValue(g.text) != tokens.offset())
-        break;
-      DxfReadyGroup r{g.text.data(), std::uint32_t(g.text.size()), std::int16_t(g.code),
-                      false,         std::uint32_t(g.position),    0.0};
+      // The run ends before a group too long to note here.
+      const std::size_t advance = tokens.offset() - std::size_t(g.text.data() - m_bytes.data());
+      if (g.text.size() > UINT32_MAX || g.position > UINT32_MAX || advance > UINT32_MAX) break;
+      DxfReadyGroup r{g.text.data(),
+                      std::uint32_t(g.text.size()),
+                      std::int16_t(g.code),
+                      false,
+                      std::uint32_t(g.position),
+                      std::uint32_t(advance),
+                      0.0};
       if (dxfValueKind(g.code) == DxfValueKind::kDouble) r.parsedReal = dxfParseReal(g.text, r.real);
       out.push_back(r);
     }

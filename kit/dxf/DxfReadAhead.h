@@ -17,15 +17,7 @@
 #include <thread>
 #include <vector>
 
-// One group of a run, as the tokenizer gave it. Lines count from the run's start.
-struct DxfReadyGroup {
-  const char* text;
-  std::uint32_t size;
-  std::int16_t code;
-  bool parsedReal;  // `real` holds the value, checked as DxfReaderContext::real checks it
-  std::uint32_t line;
-  double real;
-};
+#include "DxfTokenizer.h"
 
 // The groups of a run the reader takes, from its start offset.
 struct DxfReadyRun {

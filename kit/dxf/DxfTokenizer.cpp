@@ -136,15 +136,6 @@ bool DxfTokenizer::takeRun() {
   return m_ready != m_readyEnd;
 }
 
-std::size_t DxfTokenizer::offsetAfterValue(std::string_view value) const {
-  // readLine took off one carriage return before the line feed.
-  const char* p = value.data() + value.size();
-  const char* const end = m_data.data() + m_data.size();
-  if (p != end && *p == '\r') ++p;
-  if (p != end && *p == '\n') ++p;
-  return std::size_t(p - m_data.data());
-}
-
 std::string DxfTokenizer::where(std::size_t position) const {
   return (m_binary ? "byte offset " : "line ") + std::to_string(position);
 }
@@ -153,22 +144,7 @@ void DxfTokenizer::fail(int result, const char* what, std::size_t position) cons
   throw OdError(OdResult(result), OdString(std::string(what) + " at " + where(position)));
 }
 
-bool DxfTokenizer::next(DxfGroup& g) {
-  // A group tokenized ahead: the state after it is what reading it here gives.
-  if (m_ready != m_readyEnd || (m_pos >= m_aheadNext && takeRun())) {
-    const DxfReadyGroup& r = *m_ready++;
-    g.code = r.code;
-    g.text = std::string_view(r.text, r.size);
-    g.position = m_readyLine + r.line;
-    g.binaryNumber = false;
-    g.binaryBytes = false;
-    g.parsedReal = r.parsedReal;
-    g.real = r.real;
-    m_line = g.position + 1;
-    m_pos = offsetAfterValue(g.text);
-    m_lineHoldsZero = false;
-    return true;
-  }
+bool DxfTokenizer::nextHere(DxfGroup& g) {
   // Comments (group 999) may stand anywhere, the first line included; no
   // reader wants them.
   for (;;) {

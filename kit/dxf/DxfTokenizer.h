@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-struct DxfReadyGroup;
 class DxfReadAhead;
 
 // Kind of value a group code carries, as the DXF reference assigns them.
@@ -17,19 +16,31 @@ DxfValueKind dxfValueKind(int code);
 
 struct DxfGroup {
   int code = 0;
-  // Text of the value (text files, and string values of binary files).
-  std::string_view text;
-  // Binary files: the number read for numeric codes.
-  double real = 0;
-  OdInt64 integer = 0;
+  // Binary files: `real` and `integer` hold the number read for a numeric code.
   bool binaryNumber = false;
   // Binary files: a chunk of bytes (text holds the bytes, not hexadecimal digits).
   bool binaryBytes = false;
   // Text files: `real` holds the value, parsed ahead (see DxfReadAhead) and
   // checked as dxfParseReal checks it.
   bool parsedReal = false;
+  // Text of the value (text files, and string values of binary files).
+  std::string_view text;
+  double real = 0;
+  OdInt64 integer = 0;
   // Text files: line of the group code (1-based). Binary files: byte offset.
   std::size_t position = 0;
+};
+
+// A group of a text file tokenized ahead (see DxfReadAhead), as the
+// tokenizer gave it from the start of a run.
+struct DxfReadyGroup {
+  const char* text;
+  std::uint32_t size;
+  std::int16_t code;
+  bool parsedReal;        // `real` holds the value
+  std::uint32_t line;     // of the group code, counted from the run's start
+  std::uint32_t advance;  // from the value's start to the next group
+  double real;
 };
 
 class DxfTokenizer {
@@ -40,7 +51,21 @@ class DxfTokenizer {
   bool isBinary() const { return m_binary; }
   // Reads the next group; false at the end of the data. Throws OdError
   // (eInvalidDxfCode, eEndOfFile, eDxfReadError) on malformed input.
-  bool next(DxfGroup& g);
+  bool next(DxfGroup& g) {
+    // A group tokenized ahead: the state after it is what reading it here gives.
+    if (m_ready == m_readyEnd && (m_pos < m_aheadNext || !takeRun())) return nextHere(g);
+    const DxfReadyGroup& r = *m_ready++;
+    g.code = r.code;
+    g.binaryNumber = false;
+    g.binaryBytes = false;
+    g.parsedReal = r.parsedReal;
+    g.text = std::string_view(r.text, r.size);
+    g.real = r.real;
+    g.position = m_readyLine + r.line;
+    m_line = g.position + 1;
+    m_pos = std::size_t(r.text - m_data.data()) + r.advance;
+    return true;
+  }
   // "line N" or "byte offset N" for messages.
   std::string where(std::size_t position) const;
   std::size_t position() const { return m_binary ? m_pos : m_line; }
@@ -48,14 +73,12 @@ class DxfTokenizer {
   // The bytes being read and the offset of the next group in them.
   const char* data() const { return m_data.data(); }
   std::size_t offset() const { return m_pos; }
-  // The offset after the line that ends with `value` (a value of a text file,
-  // read by this tokenizer, not cut at a zero byte).
-  std::size_t offsetAfterValue(std::string_view value) const;
   // Takes the groups of runs the helpers tokenized when the reading reaches
   // their start (text files only). The read-ahead outlives the reading.
   void readAhead(DxfReadAhead* ahead);
 
  private:
+  bool nextHere(DxfGroup& g);
   bool nextText(DxfGroup& g);
   // Reads a code line of the common form and goes past it; false (nothing
   // read) for any other line.
