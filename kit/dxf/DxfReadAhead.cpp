@@ -35,15 +35,16 @@ DxfReadAhead::DxfReadAhead(std::string_view bytes, std::size_t from, std::size_t
     : m_bytes(bytes) {
   runBytes = std::max<std::size_t>(runBytes, 64);
   if (helpers == 0 || from >= bytes.size() || bytes.size() - from < 2 * runBytes) return;
-  m_starts.push_back(from);
+  // The reader tokenizes the first run's bytes itself while the helpers start.
   for (std::size_t at = from + runBytes; at < bytes.size(); at += runBytes) {
-    if (at <= m_starts.back()) continue;
+    if (!m_starts.empty() && at <= m_starts.back()) continue;
     const std::size_t start = objectStartNear(bytes, at, at + runBytes);
     if (start == std::string_view::npos) continue;
     m_starts.push_back(start);
     at = start;
   }
   m_runs = m_starts.size();
+  if (m_runs == 0) return;
   m_starts.push_back(bytes.size());
   // A group takes at least three bytes, most take ten or more: a run denser
   // than a group in eight bytes stops early, and the reader tokenizes the

@@ -391,9 +391,11 @@ bool odIsBinaryDxf(std::string_view bytes) { return bytes.substr(0, kBinarySenti
 
 DxfReadAheadSettings odDxfReadAheadSettings(std::size_t fileSize) {
   DxfReadAheadSettings s;
-  // One helper tokenizes faster than the reader builds objects; more only
-  // wake each other up. Threads cost more than they save on small files.
-  if (fileSize >= 8 * s.runBytes && odUsableCores() > 1) s.helpers = 1;
+  // One helper tokenizes faster than the reader builds objects; a second
+  // keeps runs coming while the first waits for a core on a busy machine;
+  // more only wake each other up. Threads cost more than they save on small
+  // files.
+  if (fileSize >= 8 * s.runBytes) s.helpers = std::min<std::size_t>(odUsableCores() - 1, 2);
   return s;
 }
 

@@ -24,7 +24,7 @@ struct DxfReadAheadSettings {
   std::size_t helpers = 0;
   std::size_t runBytes = std::size_t(128) << 10;
 };
-// The settings odReadDxf uses: a helper when the process may use more than
-// one core, for files of a few runs or more.
+// The settings odReadDxf uses: up to two helpers when the process may use
+// more than one core, for files of a few runs or more.
 DxfReadAheadSettings odDxfReadAheadSettings(std::size_t fileSize);
 void odReadDxf(OdDbDatabase& db, std::string_view bytes, OdDbAuditInfo* audit, const DxfReadAheadSettings& ahead);
