@@ -50,7 +50,7 @@ DxfReadAhead::DxfReadAhead(std::string_view bytes, std::size_t from, std::size_t
   // than a group in eight bytes stops early, and the reader tokenizes the
   // rest itself.
   m_capacity = runBytes / 8 + 16;
-  m_slots.resize(std::min(m_runs, 4 * helpers + 4));
+  m_slots.resize(std::min(m_runs, 2 * helpers + 2));
   for (Slot& s : m_slots) s.groups.reserve(m_capacity);
   m_threads.reserve(helpers);
   for (std::size_t t = 0; t < helpers; ++t) {
@@ -76,19 +76,25 @@ void DxfReadAhead::work() {
     Slot* slot;
     {
       std::unique_lock<std::mutex> lock(m_mutex);
-      if (m_stop || m_claimed >= m_runs) return;
-      run = m_claimed++;
-      slot = &m_slots[run % slots];
-      // The slot is free once the reader is done with the run it held before
-      // and that run's helper has finished it.
-      m_changed.wait(lock,
-                     [&] { return m_stop || (run < m_released + slots && (run < slots || slot->run == run - slots)); });
-      if (m_stop) return;
+      for (;;) {
+        if (m_stop) return;
+        // Runs the reader has come to are not worth making any more.
+        run = std::max(m_claimed, m_taken);
+        if (run >= m_runs) return;
+        slot = &m_slots[run % slots];
+        // A slot is free when no helper fills it and the reader is past the
+        // run it holds (the reader may still be reading the last run it took).
+        if (!slot->filling && (slot->run == SIZE_MAX || slot->run + 1 < m_taken)) break;
+        m_changed.wait(lock);
+      }
+      m_claimed = run + 1;
+      slot->run = run;
+      slot->filling = true;
     }
     fill(run, slot->groups);
     {
       std::lock_guard<std::mutex> lock(m_mutex);
-      slot->run = run;
+      slot->filling = false;
     }
     m_changed.notify_all();
   }
@@ -120,24 +126,20 @@ void DxfReadAhead::fill(std::size_t run, std::vector<DxfReadyGroup>& out) const 
   }
 }
 
-void DxfReadAhead::release(std::size_t run) {
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (run <= m_released) return;
-    m_released = run;
-  }
-  m_changed.notify_all();
-}
-
 DxfReadyRun DxfReadAhead::take(std::size_t offset) {
   while (m_next < m_runs && m_starts[m_next] < offset) ++m_next;
-  release(m_next);
-  if (m_next >= m_runs || m_starts[m_next] != offset) return {};
-  const std::size_t run = m_next++;
-  Slot& slot = m_slots[run % m_slots.size()];
+  const bool here = m_next < m_runs && m_starts[m_next] == offset;
+  const std::size_t run = m_next;
+  if (here) ++m_next;
+  DxfReadyRun taken;
   {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_changed.wait(lock, [&] { return slot.run == run; });
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_taken = m_next;
+    // A run not made yet is not waited for: the reader reads it itself
+    // (on a busy machine the helpers may wait long for a core).
+    const Slot& slot = m_slots[run % m_slots.size()];
+    if (here && slot.run == run && !slot.filling) taken = {slot.groups.data(), slot.groups.data() + slot.groups.size()};
   }
-  return {slot.groups.data(), slot.groups.data() + slot.groups.size()};
+  m_changed.notify_all();
+  return taken;
 }

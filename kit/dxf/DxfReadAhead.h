@@ -5,9 +5,10 @@
 // name). A helper tokenizes a run from its start as the reader's own
 // tokenizer would from there, and parses the real numbers of its groups.
 // The reader takes a run only when its own tokenizer stands exactly at the
-// run's start, so a start guessed wrongly (or a run cut short by damage)
-// costs time, never a different reading: the reader then tokenizes that part
-// itself, and meets every error where one thread would.
+// run's start and a helper has finished it, so a start guessed wrongly, a
+// run cut short by damage or a helper behind costs time, never a different
+// reading: the reader then tokenizes that part itself, and meets every error
+// where one thread would.
 #pragma once
 #include <condition_variable>
 #include <cstddef>
@@ -38,20 +39,20 @@ class DxfReadAhead {
   bool running() const { return !m_threads.empty(); }
   // The start of the next run not yet taken or passed; SIZE_MAX when none is left.
   std::size_t nextStart() const { return m_next < m_runs ? m_starts[m_next] : SIZE_MAX; }
-  // The run that starts at `offset` (waiting for its helper to finish it);
-  // runs that start before `offset` are passed. An empty run when the next
-  // run starts later. The groups stay valid until the next call.
+  // The run that starts at `offset` when a helper has made it; runs that
+  // start before `offset` are passed. An empty run when the next run starts
+  // later or is not made yet (the reader reads it itself then). The groups
+  // stay valid until the next call.
   DxfReadyRun take(std::size_t offset);
 
  private:
   struct Slot {
     std::vector<DxfReadyGroup> groups;
-    std::size_t run = SIZE_MAX;  // the run it holds, when done
+    std::size_t run = SIZE_MAX;  // the run it holds or is being filled with
+    bool filling = false;
   };
   void work();
   void fill(std::size_t run, std::vector<DxfReadyGroup>& out) const;
-  // Lets the helpers reuse the slot of every run before `run`.
-  void release(std::size_t run);
 
   std::string_view m_bytes;
   std::vector<std::size_t> m_starts;  // run k spans [m_starts[k], m_starts[k + 1])
@@ -62,8 +63,8 @@ class DxfReadAhead {
 
   std::mutex m_mutex;
   std::condition_variable m_changed;
-  std::size_t m_claimed = 0;   // runs given to helpers
-  std::size_t m_released = 0;  // runs the reader is done with
+  std::size_t m_claimed = 0;  // runs before it are given to helpers
+  std::size_t m_taken = 0;    // the reader's next run, as the helpers see it
   bool m_stop = false;
   std::vector<std::thread> m_threads;
 };
