@@ -31,8 +31,9 @@ std::size_t objectStartNear(std::string_view bytes, std::size_t from, std::size_
 }
 }  // namespace
 
-DxfReadAhead::DxfReadAhead(std::string_view bytes, std::size_t from, std::size_t runBytes, std::size_t helpers)
-    : m_bytes(bytes) {
+DxfReadAhead::DxfReadAhead(std::string_view bytes, std::size_t from, std::size_t runBytes, std::size_t helpers,
+                           bool wait)
+    : m_bytes(bytes), m_wait(wait) {
   runBytes = std::max<std::size_t>(runBytes, 64);
   if (helpers == 0 || from >= bytes.size() || bytes.size() - from < 2 * runBytes) return;
   // The reader tokenizes the first run's bytes itself while the helpers start.
@@ -133,11 +134,17 @@ DxfReadyRun DxfReadAhead::take(std::size_t offset) {
   if (here) ++m_next;
   DxfReadyRun taken;
   {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    const Slot& slot = m_slots[run % m_slots.size()];
+    if (here && m_wait) {
+      // The helpers see the reader at the run, so that they make it.
+      m_taken = run;
+      m_changed.notify_all();
+      m_changed.wait(lock, [&] { return slot.run == run && !slot.filling; });
+    }
     m_taken = m_next;
     // A run not made yet is not waited for: the reader reads it itself
     // (on a busy machine the helpers may wait long for a core).
-    const Slot& slot = m_slots[run % m_slots.size()];
     if (here && slot.run == run && !slot.filling) taken = {slot.groups.data(), slot.groups.data() + slot.groups.size()};
   }
   m_changed.notify_all();

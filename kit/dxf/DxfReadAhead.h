@@ -29,9 +29,9 @@ struct DxfReadyRun {
 class DxfReadAhead {
  public:
   // Splits bytes[from, end) into runs of about runBytes and starts `helpers`
-  // threads on them. Check running() before use: without a helper (none
+  // threads on them. With `wait`, take waits for a run not finished yet. Check running() before use: without a helper (none
   // could be started) no run is ever made.
-  DxfReadAhead(std::string_view bytes, std::size_t from, std::size_t runBytes, std::size_t helpers);
+  DxfReadAhead(std::string_view bytes, std::size_t from, std::size_t runBytes, std::size_t helpers, bool wait);
   ~DxfReadAhead();
   DxfReadAhead(const DxfReadAhead&) = delete;
   DxfReadAhead& operator=(const DxfReadAhead&) = delete;
@@ -57,6 +57,7 @@ class DxfReadAhead {
   std::string_view m_bytes;
   std::vector<std::size_t> m_starts;  // run k spans [m_starts[k], m_starts[k + 1])
   std::size_t m_runs = 0;
+  bool m_wait = false;
   std::size_t m_capacity = 0;  // groups a slot holds at most
   std::vector<Slot> m_slots;   // run k goes to slot k % size
   std::size_t m_next = 0;      // the reader's next run (the reader's thread only)

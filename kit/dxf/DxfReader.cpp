@@ -407,7 +407,7 @@ void odReadDxf(OdDbDatabase& db, std::string_view bytes, OdDbAuditInfo* audit, c
   DxfReaderContext ctx(db, bytes, audit);
   std::optional<DxfReadAhead> ahead;
   if (settings.helpers > 0 && !ctx.tokens.isBinary()) {
-    ahead.emplace(bytes, ctx.tokens.offset(), settings.runBytes, settings.helpers);
+    ahead.emplace(bytes, ctx.tokens.offset(), settings.runBytes, settings.helpers, settings.waitForRuns);
     ctx.tokens.readAhead(&*ahead);
   }
   // An object takes some 160 to 250 bytes of DXF text, binary files less;

@@ -23,6 +23,9 @@ void odReadDxf(OdDbDatabase& db, std::string_view bytes, OdDbAuditInfo* audit = 
 struct DxfReadAheadSettings {
   std::size_t helpers = 0;
   std::size_t runBytes = std::size_t(128) << 10;
+  // The reader waits for a run the helpers have not finished rather than
+  // reading it itself (for tests: then every run comes from a helper).
+  bool waitForRuns = false;
 };
 // The settings odReadDxf uses: up to two helpers when the process may use
 // more than one core, for files of a few runs or more.

@@ -47,11 +47,14 @@ Reading readWith(const std::string& bytes, bool recover, const DxfReadAheadSetti
 // and expects the same every time.
 void expectSameReading(const std::string& bytes) {
   for (bool recover : {false, true}) {
-    const Reading alone = readWith(bytes, recover, DxfReadAheadSettings{0, 1 << 17});
-    for (const DxfReadAheadSettings s : {DxfReadAheadSettings{1, 64}, DxfReadAheadSettings{3, 700},
-                                         DxfReadAheadSettings{7, 1 << 14}, DxfReadAheadSettings{2, 1 << 17}}) {
+    const Reading alone = readWith(bytes, recover, DxfReadAheadSettings{0, 1 << 17, false});
+    // Waiting for the helpers, every run comes from one; not waiting, the
+    // reader and the helpers share the runs as they come.
+    for (const DxfReadAheadSettings s :
+         {DxfReadAheadSettings{1, 64, true}, DxfReadAheadSettings{3, 700, true}, DxfReadAheadSettings{7, 1 << 14, true},
+          DxfReadAheadSettings{2, 1 << 17, true}, DxfReadAheadSettings{2, 4096, false}}) {
       SCOPED_TRACE("helpers " + std::to_string(s.helpers) + ", runs of " + std::to_string(s.runBytes) +
-                   (recover ? " bytes, recovering" : " bytes"));
+                   (s.waitForRuns ? " bytes, waited for" : " bytes") + (recover ? ", recovering" : ""));
       const Reading ahead = readWith(bytes, recover, s);
       EXPECT_EQ(ahead.error, alone.error);
       EXPECT_EQ(ahead.reports, alone.reports);
