@@ -7,7 +7,7 @@
 // The reader takes a run only when its own tokenizer stands exactly at the
 // run's start and a helper has finished it, so a start guessed wrongly, a
 // run cut short by damage or a helper behind costs time, never a different
-// reading: the reader then tokenizes that part itself, and meets every error
+// reading: the reader then tokenizes those bytes itself, and meets every error
 // where one thread would.
 #pragma once
 #include <condition_variable>

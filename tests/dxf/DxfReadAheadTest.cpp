@@ -1,7 +1,7 @@
 // A text DXF file read with helper threads tokenizing ahead gives what one
 // thread gives: the same drawing, the same damage reports in the same order,
 // the same error at the same line. Small runs make the helpers guess many
-// run starts, right and wrong, in every part of the file.
+// run starts, right and wrong, all through the file.
 #include "DxfReader.h"
 #include "DxfWriter.h"
 #include "OdDbAll.h"
