@@ -365,7 +365,16 @@ void OdDbDatabase::finishLoading(OdDbAuditInfo* audit) {
   // answer most of them without a look-up.
   const OdRxClass* lastEntityClass = nullptr;
   OdDbStub* lastListedLayer = nullptr;
+  // The objects lie far apart from each other and from their stubs: each is
+  // asked for some way ahead, so that its memory is on its way when its turn comes.
+  constexpr std::size_t kAhead = 16;
+  auto ahead = m_stubs.begin();
+  for (std::size_t k = 0; k < kAhead && ahead != m_stubs.end(); ++k) ++ahead;
   for (OdDbStub& s : m_stubs) {
+    if (ahead != m_stubs.end()) {
+      if (ahead->object) __builtin_prefetch(ahead->object);
+      ++ahead;
+    }
     if (!s.object) continue;
     const OdRxClass* cls = s.object->isA();
     if (cls != lastEntityClass) {

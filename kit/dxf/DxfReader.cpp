@@ -1,7 +1,12 @@
 #include "DxfReader.h"
 
+#include "DxfReadAhead.h"
 #include "DxfReaderContext.h"
 #include "OdDbReadValues.h"
+#include "OdUsableCores.h"
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 constexpr std::string_view kBinarySentinel("AutoCAD Binary DXF\r\n\x1a\0", 22);
@@ -384,8 +389,27 @@ void DxfFileReader::readObjects() {
 
 bool odIsBinaryDxf(std::string_view bytes) { return bytes.substr(0, kBinarySentinel.size()) == kBinarySentinel; }
 
+DxfReadAheadSettings odDxfReadAheadSettings(std::size_t fileSize) {
+  DxfReadAheadSettings s;
+  // One helper tokenizes faster than the reader builds objects; a second
+  // keeps runs coming while the first waits for a core on a busy machine;
+  // more only wake each other up. Threads cost more than they save on small
+  // files.
+  if (fileSize >= 8 * s.runBytes) s.helpers = std::min<std::size_t>(odUsableCores() - 1, 2);
+  return s;
+}
+
 void odReadDxf(OdDbDatabase& db, std::string_view bytes, OdDbAuditInfo* audit) {
+  odReadDxf(db, bytes, audit, odDxfReadAheadSettings(bytes.size()));
+}
+
+void odReadDxf(OdDbDatabase& db, std::string_view bytes, OdDbAuditInfo* audit, const DxfReadAheadSettings& settings) {
   DxfReaderContext ctx(db, bytes, audit);
+  std::optional<DxfReadAhead> ahead;
+  if (settings.helpers > 0 && !ctx.tokens.isBinary()) {
+    ahead.emplace(bytes, ctx.tokens.offset(), settings.runBytes, settings.helpers, settings.waitForRuns);
+    ctx.tokens.readAhead(&*ahead);
+  }
   // An object takes some 160 to 250 bytes of DXF text, binary files less;
   // the estimate only sizes the handle index (growing it rehashes every
   // handle read so far).

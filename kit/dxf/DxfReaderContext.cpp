@@ -24,15 +24,19 @@ bool DxfReaderContext::readBody() {
     if (OdDbHostAppServices* services = db.appServices()) services->readerProgress(tokens.data(), tokens.offset());
     nextProgress = tokens.offset() + kProgressStep;
   }
-  DxfGroup g;
-  while (tokens.next(g)) {
+  // Each group is read in its place in the list: a copy would read the
+  // fields back whole just after they were written one by one.
+  for (;;) {
+    DxfGroup& g = groups.emplace_back();
+    if (!tokens.next(g)) break;
     if (g.code == 0) {
       head = g;
+      groups.pop_back();
       haveHead = true;
       return true;
     }
-    groups.push_back(g);
   }
+  groups.pop_back();
   haveHead = false;
   return false;
 }
@@ -42,6 +46,7 @@ void DxfReaderContext::fail(OdResult code, const std::string& what, std::size_t 
 }
 
 double DxfReaderContext::real(const DxfGroup& g) const {
+  if (g.parsedReal) return g.real;
   double v;
   if (g.binaryNumber) v = g.real;
   else if (!dxfParseDouble(g.text, v))

@@ -1,9 +1,11 @@
 #include "DxfTokenizer.h"
 
+#include "DxfReadAhead.h"
 #include "OdError.h"
 
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -86,6 +88,10 @@ bool dxfParseDouble(std::string_view s, double& out) {
   return ec == std::errc() && p == s.data() + s.size();
 }
 
+bool dxfParseReal(std::string_view s, double& out) {
+  return dxfParseDouble(s, out) && std::isfinite(out) && std::fabs(out) <= 1e300;
+}
+
 bool dxfParseInt(std::string_view s, OdInt64& out) {
   s = trim(s);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
@@ -113,6 +119,23 @@ DxfTokenizer::DxfTokenizer(std::string_view bytes) : m_data(bytes) {
   }
 }
 
+DxfTokenizer::DxfTokenizer(std::string_view bytes, std::size_t from) : m_data(bytes), m_pos(from) {}
+
+void DxfTokenizer::readAhead(DxfReadAhead* ahead) {
+  if (m_binary || !ahead || !ahead->running()) return;
+  m_ahead = ahead;
+  m_aheadNext = ahead->nextStart();
+}
+
+bool DxfTokenizer::takeRun() {
+  const DxfReadyRun run = m_ahead->take(m_pos);
+  m_aheadNext = m_ahead->nextStart();
+  m_ready = run.first;
+  m_readyEnd = run.last;
+  m_readyLine = m_line;
+  return m_ready != m_readyEnd;
+}
+
 std::string DxfTokenizer::where(std::size_t position) const {
   return (m_binary ? "byte offset " : "line ") + std::to_string(position);
 }
@@ -121,7 +144,7 @@ void DxfTokenizer::fail(int result, const char* what, std::size_t position) cons
   throw OdError(OdResult(result), OdString(std::string(what) + " at " + where(position)));
 }
 
-bool DxfTokenizer::next(DxfGroup& g) {
+bool DxfTokenizer::nextHere(DxfGroup& g) {
   // Comments (group 999) may stand anywhere, the first line included; no
   // reader wants them.
   for (;;) {
@@ -189,6 +212,7 @@ bool DxfTokenizer::nextText(DxfGroup& g) {
     if (const std::size_t zero = g.text.find('\0'); zero != std::string_view::npos) g.text = g.text.substr(0, zero);
   g.binaryNumber = false;
   g.binaryBytes = false;
+  g.parsedReal = false;
   return true;
 }
 
@@ -240,6 +264,7 @@ bool DxfTokenizer::nextBinary(DxfGroup& g) {
   g.code = code;
   g.binaryNumber = false;
   g.binaryBytes = false;
+  g.parsedReal = false;
   auto readLE = [&](std::size_t n) {
     need(n);
     OdUInt64 v = 0;
