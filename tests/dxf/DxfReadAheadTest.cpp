@@ -2,13 +2,11 @@
 // thread gives: the same drawing, the same damage reports in the same order,
 // the same error at the same line. Small runs make the helpers guess many
 // run starts, right and wrong, all through the file.
-#include "DxfReader.h"
-#include "DxfWriter.h"
 #include "OdDbAll.h"
-#include "OdDbAuditInfo.h"
 
 #include <gtest/gtest.h>
 
+#include "DxfReading.h"
 #include "ReadFile.h"
 
 #include <string>
@@ -16,38 +14,14 @@
 
 namespace {
 
-class Recorder : public OdDbAuditInfo {
- public:
-  std::vector<std::string> lines;
-  void printError(const OdString& name, const OdString& value, const OdString& validation,
-                  const OdString& defaultValue) override {
-    lines.push_back(name.toUtf8() + "|" + value.toUtf8() + "|" + validation.toUtf8() + "|" + defaultValue.toUtf8());
-  }
-};
-
-struct Reading {
-  std::string error;
-  std::vector<std::string> reports;
-  std::string written;  // the drawing, written back as DXF
-};
-
-Reading readWith(const std::string& bytes, bool recover, const DxfReadAheadSettings& settings) {
-  Reading r;
-  Recorder audit;
-  auto db = odMakeObject<OdDbDatabase>();
-  try {
-    odReadDxf(*db, bytes, recover ? &audit : nullptr, settings);
-    r.written = odWriteDxf(*db);
-  } catch (const OdError& e) { r.error = e.description().toUtf8(); }
-  r.reports = audit.lines;
-  return r;
-}
+using cvntest::DxfReading;
+using cvntest::readDxfWith;
 
 // Reads the bytes on one thread and with helpers, strictly and recovering,
 // and expects the same every time.
 void expectSameReading(const std::string& bytes) {
   for (bool recover : {false, true}) {
-    const Reading alone = readWith(bytes, recover, DxfReadAheadSettings{0, 1 << 17, false});
+    const DxfReading alone = readDxfWith(bytes, recover, DxfReadAheadSettings{0, 1 << 17, false});
     // Waiting for the helpers, every run comes from one; not waiting, the
     // reader and the helpers share the runs as they come.
     for (const DxfReadAheadSettings s :
@@ -55,7 +29,7 @@ void expectSameReading(const std::string& bytes) {
           DxfReadAheadSettings{2, 1 << 17, true}, DxfReadAheadSettings{2, 4096, false}}) {
       SCOPED_TRACE("helpers " + std::to_string(s.helpers) + ", runs of " + std::to_string(s.runBytes) +
                    (s.waitForRuns ? " bytes, waited for" : " bytes") + (recover ? ", recovering" : ""));
-      const Reading ahead = readWith(bytes, recover, s);
+      const DxfReading ahead = readDxfWith(bytes, recover, s);
       EXPECT_EQ(ahead.error, alone.error);
       EXPECT_EQ(ahead.reports, alone.reports);
       EXPECT_TRUE(ahead.written == alone.written) << "the drawings differ";

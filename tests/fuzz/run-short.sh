@@ -22,7 +22,7 @@ if ! CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCVN_FUZZ=ON -DCMAKE_BUI
   tail -20 "$build/fuzz-configure.log"
   exit 1
 fi
-targets=(fuzz_dxf fuzz_dwg fuzz_ctb fuzz_convert fuzz_dwf fuzz_modeler fuzz_image fuzz_roundtrip_dxf_dwg fuzz_roundtrip_dwg)
+targets=(fuzz_dxf fuzz_dxf_read_ahead fuzz_dwg fuzz_ctb fuzz_convert fuzz_dwf fuzz_modeler fuzz_image fuzz_roundtrip_dxf_dwg fuzz_roundtrip_dwg)
 if ! cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" >"$build/fuzz-build.log" 2>&1; then
   echo "fuzz: FAILED: building the fuzz targets failed (see $build/fuzz-build.log)"
   grep -E "error|Error" "$build/fuzz-build.log" | head -20
@@ -61,11 +61,12 @@ run_target() {
   local work=$build/fuzz-work/$kind
   rm -rf "$work"
   mkdir -p "$work" "$build/fuzz-artifacts"
-  local corpora=("$work" "$seeds/$kind")
+  # The read-ahead target starts from the DXF reader's seeds.
+  local corpora=("$work" "$seeds/${kind%_read_ahead}")
   [ -d tests/fixtures/fuzz/$kind ] && corpora+=("tests/fixtures/fuzz/$kind")
   local opts=(-max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=2048 -timeout=25 -max_len=1500000
               -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$build/fuzz-artifacts/$kind-")
-  case $kind in dxf|convert|roundtrip_dxf_dwg) opts+=(-dict=tests/fuzz/dxf.dict) ;; esac
+  case $kind in dxf|dxf_read_ahead|convert|roundtrip_dxf_dwg) opts+=(-dict=tests/fuzz/dxf.dict) ;; esac
   "$build/tests/fuzz/$t" "${opts[@]}" "${corpora[@]}" >"$build/fuzz-$kind.log" 2>&1
   echo $? >"$build/fuzz-$kind.status"
 }
