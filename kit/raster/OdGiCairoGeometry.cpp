@@ -214,7 +214,8 @@ class OdGiCairoGeometry::Painter {
   Painter& operator=(const Painter&) = delete;
 
   void draw(cairo_t* cr, const Op& op, const Recording& rec) {
-    const double* xy = rec.xy.data() + op.first;
+    // The points of a path; a text or an image keeps none.
+    const double* xy = op.kind == Op::Kind::Text || op.kind == Op::Kind::Image ? nullptr : rec.xy.data() + op.first;
     switch (op.kind) {
       case Op::Kind::Polyline:
         applyColor(cr, op.color);
