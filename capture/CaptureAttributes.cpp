@@ -86,6 +86,7 @@ void TRANS_BASE2::selectColorGroup(CaptureLayer& layer, ColorGroup& group) {
   pFontGroups = &group.fontGroups;
   pCurrentFontGroup = nullptr;
   attributeLayerName = layerName;
+  bSelectionNameCurrent = true;
 }
 
 int TRANS_BASE2::SetAttributes() {
@@ -102,13 +103,14 @@ int TRANS_BASE2::SetAttributes() {
     // The exact comparison settles the common case of an unchanged name
     // without folding the case of every character.
     if (live && groupColor == currentColor &&
-        (layerName == attributeLayerName || layerName.iCompare(attributeLayerName) == 0))
+        (bSelectionNameCurrent || layerName == attributeLayerName || layerName.iCompare(attributeLayerName) == 0))
       return 0;
     if (currentColor < 0 || currentColor >= int(colorTable.size())) currentColor = 7;
 
     if (layerName.left(kNodePrefix.getLength()) == kNodePrefix) {
       nodeKey = layerName.getLength() > 6 ? layerName.mid(5) : layerName;
       attributeLayerName = layerName;
+      bSelectionNameCurrent = true;
       bNodeLayer = true;
       NodeRecord* found = nullptr;
       for (auto& node : nodes) {

@@ -83,25 +83,20 @@ void OdGiDumperImpl::OutputPolyline(OdInt32 numPoints, const OdGePoint3d* points
   if (bPolygon) list.push_back(list.front());
   m_outPtr->DrawPolyline(list, fill);
 #else
-  // The figure's first segment selects its layer, colour group and width;
-  // the others are filed in that selection.
+  // The figure goes to the capture base as one chain of the points sent
+  // (closed by the first point for a polygon); its first segment selects the
+  // layer, colour group and width, the others are filed in that selection.
+  chain.clear();
+  chain.emplace_back(points[0].x, points[0].y);
   const OdGePoint3d* lastSent = &points[0];
-  bool selected = false;
-  auto send = [&](const OdGePoint3d& from, const OdGePoint3d& to) {
-    if (selected) {
-      m_outPtr->AddSegmentInSelection(fill, from.x, from.y, to.x, to.y);
-    } else {
-      m_outPtr->AddSegment(fill, from.x, from.y, to.x, to.y);
-      selected = true;
-    }
-  };
   for (OdInt32 i = 1; i < numPoints; ++i) {
     if (differs(points[i], *lastSent) || filling) {
-      send(*lastSent, points[i]);
+      chain.emplace_back(points[i].x, points[i].y);
       lastSent = &points[i];
     }
   }
-  if (bPolygon) send(*lastSent, points[0]);
+  if (bPolygon) chain.emplace_back(points[0].x, points[0].y);
+  m_outPtr->AddSegmentChain(fill, chain);
 #endif
 }
 
