@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "CaptureRecords.h"
@@ -391,6 +392,22 @@ class TRANS_BASE2 : public SFILE {
   int p2xCount = 0;
 
  private:
+  // Where each layer name was last found in one layer list, so that a new
+  // selection need not compare the name with every layer of a large list.
+  // Only a hint: an entry is used after its layer's name is checked, and a
+  // name it does not know is searched for in the list.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::wstring_view name) const { return std::hash<std::wstring_view>()(name); }
+  };
+  struct LayerPlaces {
+    const LayerList* list = nullptr;
+    std::unordered_map<std::wstring, std::size_t, NameHash, std::equal_to<>> at;
+  };
+  LayerPlaces layerPlaces;
+  // The layer of the list whose name is exactly layerName; none when there
+  // is no such layer.
+  CaptureLayer* findLayer(LayerList& layers);
   // The six lists of a colour group become the current targets.
   void selectColorGroup(CaptureLayer& layer, ColorGroup& group);
   void updateArcExtents(double cx, double cy, double r, double startDeg, double endDeg);
