@@ -38,7 +38,7 @@ class OdGiDumperImpl : public OdGiDumper {
   void outputList(const T* items, OdInt32 count, const OdString& heading, const OdString& prefix, F text);
 
   int indent = 0;
-  // The points of the figure being sent, kept between figures so that its
+  // The points of the figure being sent, kept between figures so that their
   // storage is reused.
   PointList chain;
   std::ostream* out;
