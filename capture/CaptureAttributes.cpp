@@ -86,6 +86,7 @@ void TRANS_BASE2::selectColorGroup(CaptureLayer& layer, ColorGroup& group) {
   pFontGroups = &group.fontGroups;
   pCurrentFontGroup = nullptr;
   attributeLayerName = layerName;
+  bSelectionNameCurrent = true;
 }
 
 int TRANS_BASE2::SetAttributes() {
@@ -102,13 +103,14 @@ int TRANS_BASE2::SetAttributes() {
     // The exact comparison settles the common case of an unchanged name
     // without folding the case of every character.
     if (live && groupColor == currentColor &&
-        (layerName == attributeLayerName || layerName.iCompare(attributeLayerName) == 0))
+        (bSelectionNameCurrent || layerName == attributeLayerName || layerName.iCompare(attributeLayerName) == 0))
       return 0;
     if (currentColor < 0 || currentColor >= int(colorTable.size())) currentColor = 7;
 
     if (layerName.left(kNodePrefix.getLength()) == kNodePrefix) {
       nodeKey = layerName.getLength() > 6 ? layerName.mid(5) : layerName;
       attributeLayerName = layerName;
+      bSelectionNameCurrent = true;
       bNodeLayer = true;
       NodeRecord* found = nullptr;
       for (auto& node : nodes) {
@@ -136,25 +138,22 @@ int TRANS_BASE2::SetAttributes() {
       ClearSelection();
       return 0;
     }
-    CaptureLayer* selectedLayer = nullptr;
+    // Layers are only added here, for a name no layer of the list has, so
+    // there is at most one layer of the name.
+    CaptureLayer* selectedLayer = findLayer(*layers);
     ColorGroup* selectedGroup = nullptr;
-    for (auto& layer : *layers) {
-      if (!(layer.name == layerName)) continue;
-      ColorGroup* match = nullptr;
-      for (auto& group : layer.colorGroups) {
-        if (group.colorIndex == currentColor) match = &group;
+    if (selectedLayer) {
+      for (auto& group : selectedLayer->colorGroups) {
+        if (group.colorIndex == currentColor) selectedGroup = &group;
       }
-      if (!match) {
+      if (!selectedGroup) {
         ColorGroup group;
         group.layerName = layerName;
         group.colorIndex = currentColor;
-        layer.colorGroups.push_back(std::move(group));
-        match = &layer.colorGroups.back();
+        selectedLayer->colorGroups.push_back(std::move(group));
+        selectedGroup = &selectedLayer->colorGroups.back();
       }
-      selectedLayer = &layer;
-      selectedGroup = match;
-    }
-    if (!selectedLayer) {
+    } else {
       CaptureLayer layer;
       layer.name = layerName;
       ColorGroup group;
@@ -163,11 +162,30 @@ int TRANS_BASE2::SetAttributes() {
       layer.colorGroups.push_back(std::move(group));
       layers->push_back(std::move(layer));
       selectedLayer = &layers->back();
+      if (layerPlaces.list == layers) layerPlaces.at.insert_or_assign(layerName.wide(), layers->size() - 1);
       selectedGroup = &selectedLayer->colorGroups.back();
     }
     selectColorGroup(*selectedLayer, *selectedGroup);
   } catch (...) { printLine("Error in SetAttributes"); }
   return 0;
+}
+
+CaptureLayer* TRANS_BASE2::findLayer(LayerList& layers) {
+  if (layerPlaces.list != &layers) {
+    layerPlaces.list = &layers;
+    layerPlaces.at.clear();
+  }
+  const std::wstring& name = layerName.wide();
+  if (auto known = layerPlaces.at.find(std::wstring_view(name)); known != layerPlaces.at.end()) {
+    if (known->second < layers.size() && layers[known->second].name == layerName) return &layers[known->second];
+  }
+  for (std::size_t i = 0; i < layers.size(); ++i) {
+    if (layers[i].name == layerName) {
+      layerPlaces.at.insert_or_assign(name, i);
+      return &layers[i];
+    }
+  }
+  return nullptr;
 }
 
 double TRANS_BASE2::AddLineWidth(double width) {

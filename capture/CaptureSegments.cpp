@@ -46,6 +46,26 @@ bool TRANS_BASE2::AddSegmentInSelection(bool fill, double x1, double y1, double 
   return DrawSegment(lineRun, pPaths, pLines, x1, y1, x2, y2) || linkTaken;
 }
 
+void TRANS_BASE2::AddSegmentChain(bool fill, std::span<const CapturePoint> chain) {
+  if (chain.size() < 2) return;
+  SetPathAttributes(fill);
+  // Filing a segment never changes the selection, so the route it picked
+  // holds for the whole figure.
+  LinkRecord* const link = currentLink;
+  const bool nodeLayer = bNodeLayer;
+  for (std::size_t i = 1; i < chain.size(); ++i) {
+    const double x1 = chain[i - 1].x, y1 = chain[i - 1].y, x2 = chain[i].x, y2 = chain[i].y;
+    if (link) DrawSegment(linkRun, &link->paths, nullptr, x1, y1, x2, y2);
+    if (nodeLayer) {
+      if (pCurrentNode) DrawSegment(nodeRun, &pCurrentNode->paths, nullptr, x1, y1, x2, y2);
+    } else if (fill) {
+      DrawSegment(fillRun, pFills, nullptr, x1, y1, x2, y2);
+    } else if (!IsRecentSegment(x1, y1, x2, y2)) {
+      DrawSegment(lineRun, pPaths, pLines, x1, y1, x2, y2);
+    }
+  }
+}
+
 bool TRANS_BASE2::IsRecentSegment(double x1, double y1, double x2, double y2) {
   if (std::abs(x1 - x2) < tolerance && std::abs(y1 - y2) < tolerance) return true;
   auto near = [this](double a, double b) { return std::abs(a - b) < tolerance; };

@@ -318,6 +318,7 @@ int TRANS_BASE2::EndGroup(const OdString& blockName) {
     if (layer) {
       SetLayer(layer->name);
       attributeLayerName = layer->name;
+      bSelectionNameCurrent = false;
       if (group) {
         pCurrentLayer = layer;
         currentColor = requestedColor = group->colorIndex;

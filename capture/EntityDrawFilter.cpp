@@ -54,7 +54,9 @@ DrawDecision EntityDrawFilter::begin(const DrawableFacts& facts) {
       }
     } else if (facts.isEntity) {
       if (facts.layerOff) decision.draw = false;
-      if (facts.layerName.iCompare(lastLayerName) != 0) {
+      // The exact comparison settles the common case of the same layer as
+      // the entity before without folding the case of every character.
+      if (!(facts.layerName == lastLayerName) && facts.layerName.iCompare(lastLayerName) != 0) {
         lastLayerName = facts.layerName;
         bResetColor = true;
         m_outPtr->SetLayer(facts.layerName);

@@ -53,14 +53,17 @@ void OdGiDumperImpl::OutputValue(const OdString& label, const OdString& value) {
 
 void OdGiDumperImpl::OutputPolyline(OdInt32 numPoints, const OdGePoint3d* points) {
   if (numPoints < 2 || !points || !m_outPtr) return;
-  int counted = 1;
+  // The counted points: each one that moves from the last counted one.
+  chain.clear();
+  chain.emplace_back(points[0].x, points[0].y);
   const OdGePoint3d* lastCounted = &points[0];
   for (OdInt32 i = 1; i < numPoints; ++i) {
     if (differs(points[i], *lastCounted)) {
-      ++counted;
+      chain.emplace_back(points[i].x, points[i].y);
       lastCounted = &points[i];
     }
   }
+  const std::size_t counted = chain.size();
   if (counted < 2) return;
   // A two-point figure is never filled; the setting holds for this figure only.
   const bool filling = bFillMode && counted != 2;
@@ -69,39 +72,20 @@ void OdGiDumperImpl::OutputPolyline(OdInt32 numPoints, const OdGePoint3d* points
   // The Windows build hands the figure to the capture base as one point
   // list: the counted points, closed by the first point for a polygon. A
   // two-point figure is also sent as its one segment.
-  PointList list;
-  list.reserve(std::size_t(counted) + 1);
-  list.emplace_back(points[0].x, points[0].y);
-  lastCounted = &points[0];
-  for (OdInt32 i = 1; i < numPoints; ++i) {
-    if (differs(points[i], *lastCounted)) {
-      list.emplace_back(points[i].x, points[i].y);
-      lastCounted = &points[i];
-    }
-  }
-  if (counted == 2) m_outPtr->AddSegment(false, list[0].x, list[0].y, list[1].x, list[1].y);
-  if (bPolygon) list.push_back(list.front());
-  m_outPtr->DrawPolyline(list, fill);
+  if (counted == 2) m_outPtr->AddSegment(false, chain[0].x, chain[0].y, chain[1].x, chain[1].y);
+  if (bPolygon) chain.push_back(chain.front());
+  m_outPtr->DrawPolyline(chain, fill);
 #else
-  // The figure's first segment selects its layer, colour group and width;
-  // the others are filed in that selection.
-  const OdGePoint3d* lastSent = &points[0];
-  bool selected = false;
-  auto send = [&](const OdGePoint3d& from, const OdGePoint3d& to) {
-    if (selected) {
-      m_outPtr->AddSegmentInSelection(fill, from.x, from.y, to.x, to.y);
-    } else {
-      m_outPtr->AddSegment(fill, from.x, from.y, to.x, to.y);
-      selected = true;
-    }
-  };
-  for (OdInt32 i = 1; i < numPoints; ++i) {
-    if (differs(points[i], *lastSent) || filling) {
-      send(*lastSent, points[i]);
-      lastSent = &points[i];
-    }
+  // The figure goes to the capture base as one chain (closed by the first
+  // point for a polygon): the counted points, or every point when filling.
+  // Its first segment selects the layer, colour group and width, the others
+  // are filed in that selection.
+  if (filling && counted != std::size_t(numPoints)) {
+    chain.clear();
+    for (OdInt32 i = 0; i < numPoints; ++i) chain.emplace_back(points[i].x, points[i].y);
   }
-  if (bPolygon) send(*lastSent, points[0]);
+  if (bPolygon) chain.emplace_back(points[0].x, points[0].y);
+  m_outPtr->AddSegmentChain(fill, chain);
 #endif
 }
 

@@ -5,6 +5,7 @@
 
 #include <ostream>
 
+#include "CaptureRecords.h"
 #include "OdGiDumper.h"
 
 class OdGiDumperImpl : public OdGiDumper {
@@ -37,6 +38,9 @@ class OdGiDumperImpl : public OdGiDumper {
   void outputList(const T* items, OdInt32 count, const OdString& heading, const OdString& prefix, F text);
 
   int indent = 0;
+  // The points of the figure being sent, kept between figures so that their
+  // storage is reused.
+  PointList chain;
   std::ostream* out;
 };
 using OdGiDumperImplPtr = OdSmartPtr<OdGiDumperImpl>;

@@ -53,6 +53,7 @@ TRANS_BASE2::TRANS_BASE2() {
   bResetExtents = true;
   bUseWidthFactor = false;
   attributeLayerName.empty();
+  bSelectionNameCurrent = false;
   groupColor = -1;
   bNodeLayer = false;
   bTextAsGeometry = false;
@@ -122,6 +123,7 @@ void TRANS_BASE2::ClearSelection() {
   pFontGroups = nullptr;
   pCurrentFontGroup = nullptr;
   attributeLayerName.empty();
+  bSelectionNameCurrent = false;
   groupColor = -1;
 }
 
@@ -348,20 +350,6 @@ void TRANS_BASE2::SetColorMode(int mode) {
   bGray = mode == 2;
 }
 
-void TRANS_BASE2::UpdateExtents(double x, double y) {
-  if (!std::isfinite(x) || !std::isfinite(y)) return;
-  if (bResetExtents) {
-    minX = maxX = x;
-    minY = maxY = y;
-    bResetExtents = false;
-    return;
-  }
-  minX = std::min(minX, x);
-  maxX = std::max(maxX, x);
-  minY = std::min(minY, y);
-  maxY = std::max(maxY, y);
-}
-
 void TRANS_BASE2::GetExtents(double& outMinX, double& outMinY, double& outMaxX, double& outMaxY) const {
   outMinX = minX;
   outMinY = minY;
@@ -395,7 +383,10 @@ bool TRANS_BASE2::GetFontDirectory(OdString& dir) const {
 }
 
 int TRANS_BASE2::SetLayer(const OdString& name) {
-  if (!(name == layerName)) FinishOpenRuns();
+  if (!(name == layerName)) {
+    FinishOpenRuns();
+    bSelectionNameCurrent = false;
+  }
   layerName = name;
   return 0;
 }

@@ -6,13 +6,16 @@
 // After the last view pass the writer's OutputDrawing walks the records.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "CaptureRecords.h"
@@ -157,7 +160,19 @@ class TRANS_BASE2 : public SFILE {
   void SetColorMode(int mode);
 
   // ---- Extents ----
-  void UpdateExtents(double x, double y);
+  void UpdateExtents(double x, double y) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
+    if (bResetExtents) {
+      minX = maxX = x;
+      minY = maxY = y;
+      bResetExtents = false;
+      return;
+    }
+    minX = std::min(minX, x);
+    maxX = std::max(maxX, x);
+    minY = std::min(minY, y);
+    maxY = std::max(maxY, y);
+  }
   void GetExtents(double& outMinX, double& outMinY, double& outMaxX, double& outMaxY) const;
   double GetExtentsWidth() const { return maxX - minX; }
   double GetExtentsHeight() const { return maxY - minY; }
@@ -236,6 +251,10 @@ class TRANS_BASE2 : public SFILE {
   // the layer, colour group or width has changed since the figure's first
   // segment, so the selection it made stands.
   bool AddSegmentInSelection(bool fill, double x1, double y1, double x2, double y2);
+  // The dumper's entry for a whole figure: the segments between successive
+  // points of the chain, exactly as AddSegment for the first of them and
+  // AddSegmentInSelection for the others.
+  void AddSegmentChain(bool fill, std::span<const CapturePoint> chain);
   bool DrawSegment(SegmentRun& run, PathList* paths, SegmentList* lines, double x1, double y1, double x2, double y2);
   bool IsRecentSegment(double x1, double y1, double x2, double y2);
   int AddPoint(SegmentRun& run, double x, double y);
@@ -355,6 +374,9 @@ class TRANS_BASE2 : public SFILE {
   OdString layerName;
   double lineWidth = 0.1;
   OdString attributeLayerName;
+  // Set when attributeLayerName was last taken from layerName and neither has
+  // changed since: the selection check then needs no name comparison.
+  bool bSelectionNameCurrent = false;
   OdString nodeKey;
   int groupColor = -1;
   int pageNumber = 0;
@@ -370,6 +392,22 @@ class TRANS_BASE2 : public SFILE {
   int p2xCount = 0;
 
  private:
+  // Where each layer name was last found in one layer list, so that a new
+  // selection need not compare the name with every layer of a large list.
+  // Only a hint: an entry is used after its layer's name is checked, and a
+  // name it does not know is searched for in the list.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::wstring_view name) const { return std::hash<std::wstring_view>()(name); }
+  };
+  struct LayerPlaces {
+    const LayerList* list = nullptr;
+    std::unordered_map<std::wstring, std::size_t, NameHash, std::equal_to<>> at;
+  };
+  LayerPlaces layerPlaces;
+  // The layer of the list whose name is exactly layerName; none when there
+  // is no such layer.
+  CaptureLayer* findLayer(LayerList& layers);
   // The six lists of a colour group become the current targets.
   void selectColorGroup(CaptureLayer& layer, ColorGroup& group);
   void updateArcExtents(double cx, double cy, double r, double startDeg, double endDeg);

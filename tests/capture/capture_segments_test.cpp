@@ -1,6 +1,7 @@
 // Segment routes, runs, the duplicate filter, links and nodes.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "CaptureTestWriter.h"
@@ -175,4 +176,101 @@ TEST_F(CaptureSegments, BezierCurvesAreDrawnAsSegments) {
   w.FinishCapture();
   ASSERT_EQ(group().paths.size(), 1u);
   EXPECT_EQ(group().paths[0].pointCount, 11);
+}
+
+namespace {
+// Everything a figure can leave in the capture: the records of the colour
+// group, of the link and of the node, and the extents.
+std::vector<std::vector<CapturePoint>> pointsOf(const PathList& paths) {
+  std::vector<std::vector<CapturePoint>> out;
+  for (const auto& p : paths) out.emplace_back(p.points.begin(), p.points.begin() + p.pointCount);
+  return out;
+}
+
+void expectSameCapture(CaptureTestWriter& a, CaptureTestWriter& b) {
+  a.FinishCapture();
+  b.FinishCapture();
+  EXPECT_EQ(a.minX, b.minX);
+  EXPECT_EQ(a.minY, b.minY);
+  EXPECT_EQ(a.maxX, b.maxX);
+  EXPECT_EQ(a.maxY, b.maxY);
+  ASSERT_EQ(a.views[0].layers.size(), b.views[0].layers.size());
+  for (std::size_t l = 0; l < a.views[0].layers.size(); ++l) {
+    const CaptureLayer& la = a.views[0].layers[l];
+    const CaptureLayer& lb = b.views[0].layers[l];
+    ASSERT_EQ(la.colorGroups.size(), lb.colorGroups.size());
+    for (std::size_t g = 0; g < la.colorGroups.size(); ++g) {
+      const ColorGroup& ga = la.colorGroups[g];
+      const ColorGroup& gb = lb.colorGroups[g];
+      EXPECT_EQ(pointsOf(ga.paths), pointsOf(gb.paths));
+      EXPECT_EQ(pointsOf(ga.fills), pointsOf(gb.fills));
+      ASSERT_EQ(ga.lines.size(), gb.lines.size());
+      for (std::size_t i = 0; i < ga.lines.size(); ++i) {
+        EXPECT_EQ(ga.lines[i].x1, gb.lines[i].x1);
+        EXPECT_EQ(ga.lines[i].y2, gb.lines[i].y2);
+      }
+    }
+  }
+  ASSERT_EQ(a.links.size(), b.links.size());
+  for (std::size_t i = 0; i < a.links.size(); ++i) EXPECT_EQ(pointsOf(a.links[i].paths), pointsOf(b.links[i].paths));
+  ASSERT_EQ(a.nodes.size(), b.nodes.size());
+  for (std::size_t i = 0; i < a.nodes.size(); ++i) EXPECT_EQ(pointsOf(a.nodes[i].paths), pointsOf(b.nodes[i].paths));
+}
+}  // namespace
+
+TEST(CaptureSegmentChain, AChainIsCapturedAsItsSegmentsSentOneByOne) {
+  struct Case {
+    const char* what;
+    const wchar_t* layer;
+    bool link;
+    bool fill;
+    std::vector<std::vector<CapturePoint>> figures;
+  };
+  const std::vector<Case> cases = {
+      {"open figures with repeats, tiny steps and a way back",
+       L"A",
+       false,
+       false,
+       {{{0, 0}, {10, 0}, {10, 0.004}, {10, 10}, {10, 0}, {0, 0}}, {{10, 10}, {10, 0}, {30, 5}}, {{50, 50}, {60, 50}}}},
+      {"filled figures keep every segment",
+       L"A",
+       false,
+       true,
+       {{{0, 0}, {10, 0}, {10, 0}, {10, 10}, {0, 0}}, {{20, 20}, {30, 20}}}},
+      {"a linked figure also outlines the link", L"A", true, false, {{{0, 0}, {5, 0}, {5, 5}, {0, 5}, {0, 0}}}},
+      {"a node layer takes the figure as its outline",
+       L"NODE_Hall",
+       false,
+       false,
+       {{{0, 0}, {5, 0}, {5, 5}}, {{5, 5}, {0, 0}}}},
+      {"figures that are not finite leave only what is",
+       L"A",
+       false,
+       false,
+       {{{0, 0}, {std::numeric_limits<double>::infinity(), 0}, {4, 4}, {8, 0}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CaptureTestWriter bySegment, byChain;
+    for (CaptureTestWriter* w : {&bySegment, &byChain}) {
+      w->BeginView(L"M", 1);
+      w->SetLayer(c.layer);
+      if (c.link) {
+        w->links.push_back(LinkRecord{L"u", L"", {}, 2});
+        w->currentLink = &w->links.back();
+      }
+    }
+    for (const auto& figure : c.figures) {
+      for (std::size_t i = 1; i < figure.size(); ++i) {
+        const CapturePoint &p = figure[i - 1], &q = figure[i];
+        if (i == 1) {
+          bySegment.AddSegment(c.fill, p.x, p.y, q.x, q.y);
+        } else {
+          bySegment.AddSegmentInSelection(c.fill, p.x, p.y, q.x, q.y);
+        }
+      }
+      byChain.AddSegmentChain(c.fill, figure);
+    }
+    expectSameCapture(bySegment, byChain);
+  }
 }

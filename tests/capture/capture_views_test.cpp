@@ -1,6 +1,9 @@
 // Views, pages, output names, colour mode and release of captured data.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "CaptureTestWriter.h"
 
 TEST(CaptureViews, SameNameIgnoringCaseKeepsTheViewAndNewNameStoresExtents) {
@@ -199,4 +202,49 @@ TEST(CaptureDefaults, BaseAnswersOfTheVirtualOperations) {
   EXPECT_EQ(base.groupColor, -1);
   EXPECT_EQ(base.precision, 2);
   EXPECT_EQ(base.GetColorName(2), "red");
+}
+
+TEST(CaptureLayers, EachNameHasOneLayerWhateverTheListWentThrough) {
+  // Layers are looked up by name in every list they are filed in: after the
+  // lists are emptied, in another order, inside and outside a block group,
+  // and with colours changing on a kept layer.
+  CaptureTestWriter w;
+  w.BeginView(L"ModelSpace", 1);
+  auto draw = [&](const wchar_t* layer, int color, double y) {
+    w.SetLayer(layer);
+    w.SetColorIndex(color);
+    w.SetRequestedColor(color);
+    w.AddSegment(false, 0, y, 10, y);
+  };
+  auto names = [](const LayerList& layers) {
+    std::vector<std::wstring> out;
+    for (const CaptureLayer& layer : layers) out.push_back(layer.name.wide());
+    return out;
+  };
+  draw(L"A", 1, 0);
+  draw(L"B", 1, 1);
+  draw(L"C", 1, 2);
+  draw(L"A", 2, 3);
+  w.BeginGroup(L"BLOCK");
+  draw(L"B", 3, 4);
+  draw(L"A", 3, 5);
+  w.EndGroup(L"BLOCK");
+  draw(L"B", 1, 6);
+  w.FinishCapture();
+  EXPECT_EQ(names(w.views[0].layers), (std::vector<std::wstring>{L"A", L"B", L"C"}));
+  ASSERT_EQ(w.views[0].groups.size(), 1u);
+  EXPECT_EQ(names(w.views[0].groups[0].layers), (std::vector<std::wstring>{L"B", L"A"}));
+  EXPECT_EQ(w.views[0].layers[0].colorGroups.size(), 2u);
+  EXPECT_EQ(w.views[0].layers[1].colorGroups[0].lines.size(), 2u);
+
+  w.GarbageCollection();
+  draw(L"C", 1, 10);
+  draw(L"B", 1, 11);
+  draw(L"A", 1, 12);
+  draw(L"C", 4, 13);
+  draw(L"C", 1, 14);
+  w.FinishCapture();
+  EXPECT_EQ(names(w.views[0].layers), (std::vector<std::wstring>{L"C", L"B", L"A"}));
+  ASSERT_EQ(w.views[0].layers[0].colorGroups.size(), 2u);
+  EXPECT_EQ(w.views[0].layers[0].colorGroups[0].lines.size(), 2u);
 }
