@@ -118,8 +118,10 @@ class DwgBuilder {
   std::size_t indexOf(std::uint64_t h) const;
   // An entity to add (its position in m_inFile): one of a block, or a child
   // of the block entity before it.
+  // (Positions fit 32 bits: every object takes bytes of a file held in
+  // memory, and the plan holds one step per object.)
   struct Step {
-    std::size_t item;
+    std::uint32_t item;
     bool child;
   };
   void addEntitiesInDrawingOrder();
@@ -137,7 +139,10 @@ class DwgBuilder {
   OdDbAuditInfo* m_audit;
   const DwgLeanEntities* m_lean;
   std::vector<Item> m_inFile;  // every object, in file order
+  // The handles of m_inFile by position when the file lists them in
+  // ascending order, as writers do; else empty, and m_byHandle holds
   // (handle, position in m_inFile) sorted, the first of a repeated handle first.
+  std::vector<std::uint64_t> m_handles;
   std::vector<std::pair<std::uint64_t, std::size_t>> m_byHandle;
   std::unordered_map<std::uint64_t, std::vector<std::size_t>> m_children;
   std::unordered_set<const DwgObject*> m_added;  // objects kept whole

@@ -237,13 +237,21 @@ void DwgBuilder::dropBrokenLinks() {
 
 // Handles are looked up in a sorted list; they mostly come in order.
 void DwgBuilder::indexHandles() {
+  m_handles.reserve(m_inFile.size());
+  for (const Item& o : m_inFile) m_handles.push_back(o.handle());
+  if (std::is_sorted(m_handles.begin(), m_handles.end())) return;
   m_byHandle.reserve(m_inFile.size());
-  for (std::size_t i = 0; i < m_inFile.size(); ++i) m_byHandle.emplace_back(m_inFile[i].handle(), i);
-  if (!std::is_sorted(m_byHandle.begin(), m_byHandle.end())) std::sort(m_byHandle.begin(), m_byHandle.end());
+  for (std::size_t i = 0; i < m_inFile.size(); ++i) m_byHandle.emplace_back(m_handles[i], i);
+  std::vector<std::uint64_t>().swap(m_handles);
+  std::sort(m_byHandle.begin(), m_byHandle.end());
 }
 
 // The position in file order of the first object with handle `h`; kNone when none has it.
 std::size_t DwgBuilder::indexOf(std::uint64_t h) const {
+  if (m_byHandle.empty()) {
+    auto at = std::lower_bound(m_handles.begin(), m_handles.end(), h);
+    return at != m_handles.end() && *at == h ? std::size_t(at - m_handles.begin()) : kNone;
+  }
   auto it = std::lower_bound(m_byHandle.begin(), m_byHandle.end(), std::pair<std::uint64_t, std::size_t>(h, 0));
   return it != m_byHandle.end() && it->first == h ? it->second : kNone;
 }
@@ -275,30 +283,30 @@ std::uint64_t DwgBuilder::blockOf(const Item& o) const {
 // entities (2004+), or the chain from its first entity (R13-R2000). Those
 // the list misses follow in file order.
 void DwgBuilder::addEntitiesInDrawingOrder() {
-  std::unordered_map<std::uint64_t, std::vector<std::size_t>> members;
+  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> members;
   std::vector<std::uint64_t> blocks;
   for (std::size_t i = 0; i < m_inFile.size(); ++i) {
     const Item& o = m_inFile[i];
     if (!o.isEntity() || o.type() == DwgType::Block || o.type() == DwgType::EndBlk || !isBlockEntity(o)) continue;
     auto& list = members[blockOf(o)];
     if (list.empty()) blocks.push_back(blockOf(o));
-    list.push_back(i);
+    list.push_back(std::uint32_t(i));
   }
   // Members of the block at hand not yet taken, by position in file order.
   std::vector<bool> pending(m_inFile.size(), false);
-  std::vector<std::size_t> ordered;
+  std::vector<std::uint32_t> ordered;
   // Each block entity as it is added, then its children.
   std::vector<Step> plan;
   plan.reserve(m_inFile.size());
   for (std::uint64_t block : blocks) {
-    const std::vector<std::size_t>& inFile = members[block];
+    const std::vector<std::uint32_t>& inFile = members[block];
     for (std::size_t i : inFile) pending[i] = true;
     ordered.clear();
     ordered.reserve(inFile.size());
     auto take = [&](std::size_t i) {
       if (i == kNone || !pending[i]) return false;
       pending[i] = false;
-      ordered.push_back(i);
+      ordered.push_back(std::uint32_t(i));
       return true;
     };
     // The lists name entities by handle: a repeated handle names the first.
@@ -314,10 +322,10 @@ void DwgBuilder::addEntitiesInDrawingOrder() {
       }
     }
     for (std::size_t i : inFile) take(i);
-    for (std::size_t i : ordered) {
+    for (std::uint32_t i : ordered) {
       plan.push_back({i, false});
       if (auto children = m_children.find(m_inFile[i].handle()); children != m_children.end())
-        for (std::size_t child : children->second) plan.push_back({child, true});
+        for (std::size_t child : children->second) plan.push_back({std::uint32_t(child), true});
     }
   }
   addPlanned(plan);

@@ -241,7 +241,7 @@ DwgObject readObjectStart(DwgObjectStreams& st, const std::vector<DwgClass>& cla
     for (std::size_t i = 0; !cls && i < classes.size(); ++i)
       if (classes[i].number == o.type) cls = &classes[i];
     if (cls) {
-      o.dxfName = OdString(cls->dxfName).toUtf8();
+      o.dxfName = cls->dxfNameUtf8;
       o.isEntity = cls->isEntity();
       if (std::uint16_t fixed = fixedTypeOfClass(o.dxfName)) o.type = fixed;
     }
