@@ -124,7 +124,7 @@ class DwgBuilder {
     std::uint32_t item;
     bool child;
   };
-  void addEntitiesInDrawingOrder();
+  std::vector<Step> drawingOrder();
   void addPlanned(const std::vector<Step>& plan);
   OdDbEntityPtr addEntity(const DwgObject& o);
   static OdDbVertexList* childList(OdDbEntity& parent);
@@ -144,7 +144,6 @@ class DwgBuilder {
   // (handle, position in m_inFile) sorted, the first of a repeated handle first.
   std::vector<std::uint64_t> m_handles;
   std::vector<std::pair<std::uint64_t, std::size_t>> m_byHandle;
-  std::unordered_map<std::uint64_t, std::vector<std::size_t>> m_children;
   std::unordered_set<const DwgObject*> m_added;  // objects kept whole
   std::vector<bool> m_leanAdded;                 // noted entities, by their position in m_inFile
   // Noted entities read whole: the one being added, and those looked up.

@@ -132,9 +132,6 @@ void DwgBuilder::run() {
   indexHandles();
   // New handles (for repeated ones) come after every handle of the file.
   if (last < (std::uint64_t(1) << 48)) m_db.setHandseed(OdDbHandle(last + 1));
-  // Children (vertices, attributes, their end markers) by parent, in file order.
-  for (std::size_t i = 0; i < m_inFile.size(); ++i)
-    if (m_inFile[i].isEntity() && m_inFile[i].entMode() == 0) m_children[m_inFile[i].owner()].push_back(i);
   // Tables come before all other objects: a record is listed in its table
   // as it is made, and a file may hold a record before its table (its
   // handle is lower when a writer numbered the records first).
@@ -156,7 +153,9 @@ void DwgBuilder::run() {
     if (o.whole && isTable(o.whole)) dwgBuildTableOrObject(*this, *o.whole);
   for (const Item& o : m_inFile)
     if (o.whole && !isTable(o.whole)) dwgBuildTableOrObject(*this, *o.whole);
-  addEntitiesInDrawingOrder();
+  // The lists that order the entities are let go before the entities are
+  // made, so that the entities reuse their memory.
+  addPlanned(drawingOrder());
   numberViewports();
   if (m_m.modelSpace) m_db.setModelSpaceId(id(m_m.modelSpace));
   if (m_m.paperSpace) m_db.setPaperSpaceId(id(m_m.paperSpace));
@@ -282,7 +281,11 @@ std::uint64_t DwgBuilder::blockOf(const Item& o) const {
 // Entities go into their blocks in drawing order: the block's list of
 // entities (2004+), or the chain from its first entity (R13-R2000). Those
 // the list misses follow in file order.
-void DwgBuilder::addEntitiesInDrawingOrder() {
+std::vector<DwgBuilder::Step> DwgBuilder::drawingOrder() {
+  // Children (vertices, attributes, their end markers) by parent, in file order.
+  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> children;
+  for (std::size_t i = 0; i < m_inFile.size(); ++i)
+    if (m_inFile[i].isEntity() && m_inFile[i].entMode() == 0) children[m_inFile[i].owner()].push_back(std::uint32_t(i));
   std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> members;
   std::vector<std::uint64_t> blocks;
   for (std::size_t i = 0; i < m_inFile.size(); ++i) {
@@ -324,11 +327,11 @@ void DwgBuilder::addEntitiesInDrawingOrder() {
     for (std::size_t i : inFile) take(i);
     for (std::uint32_t i : ordered) {
       plan.push_back({i, false});
-      if (auto children = m_children.find(m_inFile[i].handle()); children != m_children.end())
-        for (std::size_t child : children->second) plan.push_back({std::uint32_t(child), true});
+      if (auto of = children.find(m_inFile[i].handle()); of != children.end())
+        for (std::uint32_t child : of->second) plan.push_back({child, true});
     }
   }
-  addPlanned(plan);
+  return plan;
 }
 
 // Adds the entities of `plan` in its order; a noted entity is read whole
