@@ -116,6 +116,8 @@ class DwgBuilder {
   void numberViewports();
   void indexHandles();
   std::size_t indexOf(std::uint64_t h) const;
+  // indexOf, trying `guess` first.
+  std::size_t indexNear(std::uint64_t h, std::size_t guess) const;
   // An entity to add (its position in m_inFile): one of a block, or a child
   // of the block entity before it.
   // (Positions fit 32 bits: every object takes bytes of a file held in

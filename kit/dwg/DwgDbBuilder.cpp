@@ -255,6 +255,15 @@ std::size_t DwgBuilder::indexOf(std::uint64_t h) const {
   return it != m_byHandle.end() && it->first == h ? it->second : kNone;
 }
 
+std::size_t DwgBuilder::indexNear(std::uint64_t h, std::size_t guess) const {
+  // In a list of ascending handles the first of a repeated one is the
+  // one whose predecessor differs.
+  if (m_byHandle.empty() && guess < m_handles.size() && m_handles[guess] == h &&
+      (guess == 0 || m_handles[guess - 1] != h))
+    return guess;
+  return indexOf(h);
+}
+
 const DwgObject* DwgBuilder::find(std::uint64_t h) const {
   const std::size_t i = indexOf(h);
   if (i == kNone) return nullptr;
@@ -316,7 +325,14 @@ std::vector<DwgBuilder::Step> DwgBuilder::drawingOrder() {
     const DwgObject* header = find(block);
     const auto* b = header ? dwgFieldsIf<DwgBlockHeaderData>(header->fields) : nullptr;
     if (b && !b->owned.empty()) {
-      for (std::uint64_t h : b->owned) take(indexOf(h));
+      // The list mostly follows file order: each handle is tried at the
+      // place after the one before it, then looked up.
+      std::size_t next = 0;
+      for (std::uint64_t h : b->owned) {
+        const std::size_t i = indexNear(h, next);
+        take(i);
+        if (i != kNone) next = i + 1;
+      }
     } else if (b && b->firstEntity) {
       for (std::uint64_t h = b->firstEntity; h && ordered.size() < inFile.size();) {
         const std::size_t i = indexOf(h);
