@@ -88,11 +88,22 @@ constexpr std::array<FixedName, 13> kObjectNames = {{
     {DwgType::Layout, "LAYOUT"},
 }};
 
-template <std::size_t N> const char* lookup(const std::array<FixedName, N>& table, std::uint16_t type) {
-  for (const auto& f : table)
-    if (f.type == type) return f.name;
-  return nullptr;
+// The names of the fixed types by type number, made once from the tables
+// above: every object's type is looked up.
+constexpr std::size_t kFixedTypes = DwgType::Layout + 1;
+struct FixedNames {
+  std::array<const char*, kFixedTypes> entities{}, objects{};
+};
+constexpr FixedNames makeFixedNames() {
+  FixedNames names;
+  for (const auto& f : kEntityNames) names.entities[f.type] = f.name;
+  for (const auto& f : kMoreEntityNames) names.entities[f.type] = f.name;
+  for (const auto& f : kObjectNames) names.objects[f.type] = f.name;
+  return names;
 }
+constexpr FixedNames kFixedNames = makeFixedNames();
+
+const char* objectName(std::uint16_t type) { return type < kFixedTypes ? kFixedNames.objects[type] : nullptr; }
 
 void readEntityCommon(DwgObjectStreams& s, DwgObject& o) {
   DwgBitReader& d = s.dat;
@@ -219,9 +230,8 @@ void checkObjectCrc(const DwgSections& sections, const DwgMapEntry& entry, DwgMo
 }  // namespace
 
 const char* dwgFixedEntityName(std::uint16_t type) {
-  if (const char* n = lookup(kEntityNames, type)) return n;
-  if (const char* n = lookup(kMoreEntityNames, type)) return n;
-  return "";
+  const char* n = type < kFixedTypes ? kFixedNames.entities[type] : nullptr;
+  return n ? n : "";
 }
 
 bool dwgIsFixedEntity(std::uint16_t type) { return *dwgFixedEntityName(type) != '\0'; }
@@ -247,7 +257,7 @@ DwgObject readObjectStart(DwgObjectStreams& st, const std::vector<DwgClass>& cla
       o.isEntity = cls->isEntity();
       if (std::uint16_t fixed = fixedTypeOfClass(o.dxfName)) o.type = fixed;
     }
-  } else if (const char* n = lookup(kObjectNames, o.type)) {
+  } else if (const char* n = objectName(o.type)) {
     o.dxfName = n;
   } else {
     o.dxfName = dwgFixedEntityName(o.type);
