@@ -296,6 +296,8 @@ OdDbEntityPtr buildPolyFaceMesh(DwgBuilder& b, const DwgObject& o, const DwgPoly
 
 OdDbEntityPtr buildLwPolyline(DwgBuilder& b, const DwgObject& o, const DwgLwPolyline& d) {
   auto e = b.make<OdDbPolyline>(o);
+  // The vertices are known: the list is made their size once.
+  e->vertices().reserve(d.points.size());
   for (std::size_t i = 0; i < d.points.size(); ++i) {
     double bulge = i < d.bulges.size() ? d.bulges[i] : 0.0;
     double sw = i < d.widths.size() ? d.widths[i].first : -1;

@@ -193,11 +193,15 @@ OdDbEntityPtr dwgBuildHatch(DwgBuilder& b, const DwgObject& o, const DwgHatchDat
     OdDbHatchLoop loop;
     loop.type = p.flags;
     if (p.flags & 2) {
+      loop.vertices.setPhysicalLength(p.points.size());
       for (const auto& v : p.points) loop.vertices.append(dwgPt2(v));
-      if (p.hasBulges)
+      if (p.hasBulges) {
+        loop.bulges.setPhysicalLength(p.bulges.size());
         for (double b : p.bulges) loop.bulges.append(b);
+      }
       loop.closed = p.closed;
     } else {
+      loop.edges.setPhysicalLength(p.edges.size());
       for (const DwgHatchEdge& g : p.edges) {
         OdDbHatchEdge edge;
         edge.kind = OdDbHatchEdge::Kind(g.kind);

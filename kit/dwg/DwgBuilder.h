@@ -116,13 +116,17 @@ class DwgBuilder {
   void numberViewports();
   void indexHandles();
   std::size_t indexOf(std::uint64_t h) const;
+  // indexOf, trying `guess` first.
+  std::size_t indexNear(std::uint64_t h, std::size_t guess) const;
   // An entity to add (its position in m_inFile): one of a block, or a child
   // of the block entity before it.
+  // (Positions fit 32 bits: every object takes bytes of a file held in
+  // memory, and the plan holds one step per object.)
   struct Step {
-    std::size_t item;
+    std::uint32_t item;
     bool child;
   };
-  void addEntitiesInDrawingOrder();
+  std::vector<Step> drawingOrder();
   void addPlanned(const std::vector<Step>& plan);
   OdDbEntityPtr addEntity(const DwgObject& o);
   static OdDbVertexList* childList(OdDbEntity& parent);
@@ -137,9 +141,11 @@ class DwgBuilder {
   OdDbAuditInfo* m_audit;
   const DwgLeanEntities* m_lean;
   std::vector<Item> m_inFile;  // every object, in file order
+  // The handles of m_inFile by position when the file lists them in
+  // ascending order, as writers do; else empty, and m_byHandle holds
   // (handle, position in m_inFile) sorted, the first of a repeated handle first.
+  std::vector<std::uint64_t> m_handles;
   std::vector<std::pair<std::uint64_t, std::size_t>> m_byHandle;
-  std::unordered_map<std::uint64_t, std::vector<std::size_t>> m_children;
   std::unordered_set<const DwgObject*> m_added;  // objects kept whole
   std::vector<bool> m_leanAdded;                 // noted entities, by their position in m_inFile
   // Noted entities read whole: the one being added, and those looked up.

@@ -132,9 +132,6 @@ void DwgBuilder::run() {
   indexHandles();
   // New handles (for repeated ones) come after every handle of the file.
   if (last < (std::uint64_t(1) << 48)) m_db.setHandseed(OdDbHandle(last + 1));
-  // Children (vertices, attributes, their end markers) by parent, in file order.
-  for (std::size_t i = 0; i < m_inFile.size(); ++i)
-    if (m_inFile[i].isEntity() && m_inFile[i].entMode() == 0) m_children[m_inFile[i].owner()].push_back(i);
   // Tables come before all other objects: a record is listed in its table
   // as it is made, and a file may hold a record before its table (its
   // handle is lower when a writer numbered the records first).
@@ -156,7 +153,9 @@ void DwgBuilder::run() {
     if (o.whole && isTable(o.whole)) dwgBuildTableOrObject(*this, *o.whole);
   for (const Item& o : m_inFile)
     if (o.whole && !isTable(o.whole)) dwgBuildTableOrObject(*this, *o.whole);
-  addEntitiesInDrawingOrder();
+  // The lists that order the entities are let go before the entities are
+  // made, so that the entities reuse their memory.
+  addPlanned(drawingOrder());
   numberViewports();
   if (m_m.modelSpace) m_db.setModelSpaceId(id(m_m.modelSpace));
   if (m_m.paperSpace) m_db.setPaperSpaceId(id(m_m.paperSpace));
@@ -237,15 +236,32 @@ void DwgBuilder::dropBrokenLinks() {
 
 // Handles are looked up in a sorted list; they mostly come in order.
 void DwgBuilder::indexHandles() {
+  m_handles.reserve(m_inFile.size());
+  for (const Item& o : m_inFile) m_handles.push_back(o.handle());
+  if (std::is_sorted(m_handles.begin(), m_handles.end())) return;
   m_byHandle.reserve(m_inFile.size());
-  for (std::size_t i = 0; i < m_inFile.size(); ++i) m_byHandle.emplace_back(m_inFile[i].handle(), i);
-  if (!std::is_sorted(m_byHandle.begin(), m_byHandle.end())) std::sort(m_byHandle.begin(), m_byHandle.end());
+  for (std::size_t i = 0; i < m_inFile.size(); ++i) m_byHandle.emplace_back(m_handles[i], i);
+  std::vector<std::uint64_t>().swap(m_handles);
+  std::sort(m_byHandle.begin(), m_byHandle.end());
 }
 
 // The position in file order of the first object with handle `h`; kNone when none has it.
 std::size_t DwgBuilder::indexOf(std::uint64_t h) const {
+  if (m_byHandle.empty()) {
+    auto at = std::lower_bound(m_handles.begin(), m_handles.end(), h);
+    return at != m_handles.end() && *at == h ? std::size_t(at - m_handles.begin()) : kNone;
+  }
   auto it = std::lower_bound(m_byHandle.begin(), m_byHandle.end(), std::pair<std::uint64_t, std::size_t>(h, 0));
   return it != m_byHandle.end() && it->first == h ? it->second : kNone;
+}
+
+std::size_t DwgBuilder::indexNear(std::uint64_t h, std::size_t guess) const {
+  // In a list of ascending handles the first of a repeated one is the
+  // one whose predecessor differs.
+  if (m_byHandle.empty() && guess < m_handles.size() && m_handles[guess] == h &&
+      (guess == 0 || m_handles[guess - 1] != h))
+    return guess;
+  return indexOf(h);
 }
 
 const DwgObject* DwgBuilder::find(std::uint64_t h) const {
@@ -274,38 +290,49 @@ std::uint64_t DwgBuilder::blockOf(const Item& o) const {
 // Entities go into their blocks in drawing order: the block's list of
 // entities (2004+), or the chain from its first entity (R13-R2000). Those
 // the list misses follow in file order.
-void DwgBuilder::addEntitiesInDrawingOrder() {
-  std::unordered_map<std::uint64_t, std::vector<std::size_t>> members;
+std::vector<DwgBuilder::Step> DwgBuilder::drawingOrder() {
+  // Children (vertices, attributes, their end markers) by parent, in file order.
+  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> children;
+  for (std::size_t i = 0; i < m_inFile.size(); ++i)
+    if (m_inFile[i].isEntity() && m_inFile[i].entMode() == 0) children[m_inFile[i].owner()].push_back(std::uint32_t(i));
+  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> members;
   std::vector<std::uint64_t> blocks;
   for (std::size_t i = 0; i < m_inFile.size(); ++i) {
     const Item& o = m_inFile[i];
     if (!o.isEntity() || o.type() == DwgType::Block || o.type() == DwgType::EndBlk || !isBlockEntity(o)) continue;
     auto& list = members[blockOf(o)];
     if (list.empty()) blocks.push_back(blockOf(o));
-    list.push_back(i);
+    list.push_back(std::uint32_t(i));
   }
   // Members of the block at hand not yet taken, by position in file order.
   std::vector<bool> pending(m_inFile.size(), false);
-  std::vector<std::size_t> ordered;
+  std::vector<std::uint32_t> ordered;
   // Each block entity as it is added, then its children.
   std::vector<Step> plan;
   plan.reserve(m_inFile.size());
   for (std::uint64_t block : blocks) {
-    const std::vector<std::size_t>& inFile = members[block];
+    const std::vector<std::uint32_t>& inFile = members[block];
     for (std::size_t i : inFile) pending[i] = true;
     ordered.clear();
     ordered.reserve(inFile.size());
     auto take = [&](std::size_t i) {
       if (i == kNone || !pending[i]) return false;
       pending[i] = false;
-      ordered.push_back(i);
+      ordered.push_back(std::uint32_t(i));
       return true;
     };
     // The lists name entities by handle: a repeated handle names the first.
     const DwgObject* header = find(block);
     const auto* b = header ? dwgFieldsIf<DwgBlockHeaderData>(header->fields) : nullptr;
     if (b && !b->owned.empty()) {
-      for (std::uint64_t h : b->owned) take(indexOf(h));
+      // The list mostly follows file order: each handle is tried at the
+      // place after the one before it, then looked up.
+      std::size_t next = 0;
+      for (std::uint64_t h : b->owned) {
+        const std::size_t i = indexNear(h, next);
+        take(i);
+        if (i != kNone) next = i + 1;
+      }
     } else if (b && b->firstEntity) {
       for (std::uint64_t h = b->firstEntity; h && ordered.size() < inFile.size();) {
         const std::size_t i = indexOf(h);
@@ -314,13 +341,13 @@ void DwgBuilder::addEntitiesInDrawingOrder() {
       }
     }
     for (std::size_t i : inFile) take(i);
-    for (std::size_t i : ordered) {
+    for (std::uint32_t i : ordered) {
       plan.push_back({i, false});
-      if (auto children = m_children.find(m_inFile[i].handle()); children != m_children.end())
-        for (std::size_t child : children->second) plan.push_back({child, true});
+      if (auto of = children.find(m_inFile[i].handle()); of != children.end())
+        for (std::uint32_t child : of->second) plan.push_back({child, true});
     }
   }
-  addPlanned(plan);
+  return plan;
 }
 
 // Adds the entities of `plan` in its order; a noted entity is read whole

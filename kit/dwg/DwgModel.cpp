@@ -2,6 +2,7 @@
 
 #include "DwgDataStorage.h"
 #include "DwgFields.h"
+#include "DwgParallel.h"
 #include "OdError.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <bit>
 #include <cmath>
 #include <cwctype>
+#include <exception>
 #include <utility>
 
 namespace {
@@ -86,11 +88,22 @@ constexpr std::array<FixedName, 13> kObjectNames = {{
     {DwgType::Layout, "LAYOUT"},
 }};
 
-template <std::size_t N> const char* lookup(const std::array<FixedName, N>& table, std::uint16_t type) {
-  for (const auto& f : table)
-    if (f.type == type) return f.name;
-  return nullptr;
+// The names of the fixed types by type number, made once from the tables
+// above: every object's type is looked up.
+constexpr std::size_t kFixedTypes = DwgType::Layout + 1;
+struct FixedNames {
+  std::array<const char*, kFixedTypes> entities{}, objects{};
+};
+constexpr FixedNames makeFixedNames() {
+  FixedNames names;
+  for (const auto& f : kEntityNames) names.entities[f.type] = f.name;
+  for (const auto& f : kMoreEntityNames) names.entities[f.type] = f.name;
+  for (const auto& f : kObjectNames) names.objects[f.type] = f.name;
+  return names;
 }
+constexpr FixedNames kFixedNames = makeFixedNames();
+
+const char* objectName(std::uint16_t type) { return type < kFixedTypes ? kFixedNames.objects[type] : nullptr; }
 
 void readEntityCommon(DwgObjectStreams& s, DwgObject& o) {
   DwgBitReader& d = s.dat;
@@ -217,9 +230,8 @@ void checkObjectCrc(const DwgSections& sections, const DwgMapEntry& entry, DwgMo
 }  // namespace
 
 const char* dwgFixedEntityName(std::uint16_t type) {
-  if (const char* n = lookup(kEntityNames, type)) return n;
-  if (const char* n = lookup(kMoreEntityNames, type)) return n;
-  return "";
+  const char* n = type < kFixedTypes ? kFixedNames.entities[type] : nullptr;
+  return n ? n : "";
 }
 
 bool dwgIsFixedEntity(std::uint16_t type) { return *dwgFixedEntityName(type) != '\0'; }
@@ -241,11 +253,11 @@ DwgObject readObjectStart(DwgObjectStreams& st, const std::vector<DwgClass>& cla
     for (std::size_t i = 0; !cls && i < classes.size(); ++i)
       if (classes[i].number == o.type) cls = &classes[i];
     if (cls) {
-      o.dxfName = OdString(cls->dxfName).toUtf8();
+      o.dxfName = cls->dxfNameUtf8;
       o.isEntity = cls->isEntity();
       if (std::uint16_t fixed = fixedTypeOfClass(o.dxfName)) o.type = fixed;
     }
-  } else if (const char* n = lookup(kObjectNames, o.type)) {
+  } else if (const char* n = objectName(o.type)) {
     o.dxfName = n;
   } else {
     o.dxfName = dwgFixedEntityName(o.type);
@@ -362,6 +374,57 @@ class SeenOffsets {
 // markers of blocks, which their block records look up.
 bool noteOnly(const DwgObject& o) { return o.isEntity && o.type != DwgType::Block && o.type != DwgType::EndBlk; }
 
+constexpr std::size_t kNoMessage = std::size_t(-1);
+
+// What reading one object apart from the others gave: a failure, an
+// entity noted by a lean reading, or the object read whole.
+struct ReadOutcome {
+  enum Kind : std::uint8_t { Failed, Noted, Whole } kind = Failed;
+  DwgEntityRef ref;                  // Noted
+  std::size_t whole = 0;             // Whole: its place among its block's objects
+  std::size_t message = kNoMessage;  // its block's problem line: why it failed, or the fields' damage
+  std::exception_ptr error;          // what a reading that is not tolerant throws here
+};
+
+// The objects and problem lines of one block of outcomes.
+struct ReadBlock {
+  std::vector<DwgObject> wholes;
+  std::vector<std::string> messages;
+};
+
+// Reads the object of `entry` as the reading one by one does, leaving out
+// what depends on the objects before it (whether its handle is repeated).
+void readApart(const DwgSections& sections, const std::vector<DwgClass>& classes, const DwgMapEntry& entry,
+               bool tolerant, bool lean, ReadOutcome& out, ReadBlock& block) {
+  try {
+    DwgObjectStreams st(sections.objects, entry.offset, sections.version, sections.codePage);
+    DwgObject o = readObjectStart(st, classes);
+    if (lean && noteOnly(o) && entry.offset <= UINT32_MAX) {
+      out.kind = ReadOutcome::Noted;
+      out.ref = {o.handle,     o.owner, o.ent.next, std::uint32_t(entry.offset), o.type, std::uint8_t(o.ent.entMode),
+                 o.ent.noLinks};
+      return;
+    }
+    std::vector<std::string> problems;
+    readFieldsOrNote(st, o, tolerant ? &problems : nullptr);
+    if (!problems.empty()) {
+      out.message = block.messages.size();
+      block.messages.push_back(std::move(problems.front()));
+    }
+    out.kind = ReadOutcome::Whole;
+    out.whole = block.wholes.size();
+    block.wholes.push_back(std::move(o));
+  } catch (const OdError& err) {
+    if (!tolerant) {
+      out.error = std::current_exception();
+      return;
+    }
+    out.kind = ReadOutcome::Failed;
+    out.message = block.messages.size();
+    block.messages.push_back("object at map entry " + std::to_string(entry.handle) + ": " + err.what());
+  } catch (...) { out.error = std::current_exception(); }
+}
+
 }  // namespace
 
 DwgModel dwgReadModel(std::string_view file, bool tolerant, DwgLeanEntities* lean) {
@@ -381,27 +444,71 @@ DwgModel dwgReadModel(std::string_view file, bool tolerant, DwgLeanEntities* lea
   }
   std::vector<DwgMapEntry> map = dwgReadObjectMap(sections);
   model.order.reserve(map.size());
-  SeenOffsets offsets(sections.objects.size());
+  // A map that lists one offset twice names the same object twice: the
+  // entries to read, each once, in map order.
+  std::vector<std::uint32_t> entries;
+  {
+    SeenOffsets offsets(sections.objects.size());
+    entries.reserve(map.size());
+    for (std::size_t i = 0; i < map.size(); ++i) {
+      if (!offsets.insert(map[i].offset)) continue;
+      checkObjectCrc(sections, map[i], model);
+      entries.push_back(std::uint32_t(i));
+    }
+  }
   // Handles of the entities noted by a lean reading.
-  SeenNumbers noted(lean ? map.size() : 0);
-  if (lean) lean->refs.reserve(map.size());
-  for (const DwgMapEntry& entry : map) {
-    // A map that lists one offset twice names the same object twice.
-    if (!offsets.insert(entry.offset)) continue;
-    checkObjectCrc(sections, entry, model);
-    try {
-      DwgObjectStreams st(sections.objects, entry.offset, sections.version, sections.codePage);
-      DwgObject o = readObjectStart(st, model.classes);
-      const bool repeated = model.objects.contains(o.handle) || noted.contains(o.handle);
-      if (lean && !repeated && noteOnly(o) && entry.offset <= UINT32_MAX) {
-        noted.insert(o.handle);
-        model.order.push_back(o.handle);
-        lean->refs.push_back({o.handle, o.owner, o.ent.next, std::uint32_t(entry.offset), o.type,
-                              std::uint8_t(o.ent.entMode), o.ent.noLinks});
+  SeenNumbers noted(lean ? entries.size() : 0);
+  if (lean) lean->refs.reserve(entries.size());
+  // Objects are read apart from each other on the usable cores, a run of
+  // entries at a time; what they give is then taken in map order, so that
+  // the model, its problems and the first failure are those of a reading
+  // one by one.
+  constexpr std::size_t kRun = 32768, kBlock = 1024;
+  std::vector<ReadOutcome> outcomes;
+  std::vector<ReadBlock> blocks;
+  for (std::size_t first = 0; first < entries.size(); first += kRun) {
+    const std::size_t count = std::min(kRun, entries.size() - first);
+    outcomes.assign(count, ReadOutcome{});
+    blocks.assign((count + kBlock - 1) / kBlock, ReadBlock{});
+    dwgParallelBlocks(count, kBlock, [&](std::size_t begin, std::size_t end) {
+      ReadBlock& block = blocks[begin / kBlock];
+      for (std::size_t i = begin; i < end; ++i)
+        readApart(sections, model.classes, map[entries[first + i]], tolerant, lean != nullptr, outcomes[i], block);
+    });
+    for (std::size_t i = 0; i < count; ++i) {
+      const DwgMapEntry& entry = map[entries[first + i]];
+      ReadOutcome& r = outcomes[i];
+      ReadBlock& block = blocks[i / kBlock];
+      if (r.error) std::rethrow_exception(r.error);
+      if (r.kind == ReadOutcome::Failed) {
+        ++model.damaged;
+        model.problems.push_back(std::move(block.messages[r.message]));
         continue;
       }
-      readFieldsOrNote(st, o, tolerant ? &model.problems : nullptr);
-      if (repeated) {
+      if (r.kind == ReadOutcome::Noted) {
+        if (!model.objects.contains(r.ref.handle) && !noted.contains(r.ref.handle)) {
+          noted.insert(r.ref.handle);
+          model.order.push_back(r.ref.handle);
+          lean->refs.push_back(r.ref);
+          continue;
+        }
+        // Another object has this handle already: this one is read whole
+        // and kept apart for the builder to give a new handle.
+        try {
+          DwgObjectStreams st(sections.objects, entry.offset, sections.version, sections.codePage);
+          DwgObject o = readObjectStart(st, model.classes);
+          readFieldsOrNote(st, o, tolerant ? &model.problems : nullptr);
+          model.duplicates.push_back({model.order.size(), std::move(o)});
+        } catch (const OdError& err) {
+          if (!tolerant) throw;
+          ++model.damaged;
+          model.problems.push_back("object at map entry " + std::to_string(entry.handle) + ": " + err.what());
+        }
+        continue;
+      }
+      DwgObject& o = block.wholes[r.whole];
+      if (r.message != kNoMessage) model.problems.push_back(std::move(block.messages[r.message]));
+      if (model.objects.contains(o.handle) || noted.contains(o.handle)) {
         // Another object has this handle already: it stays, and this one is
         // kept apart for the builder to give a new handle.
         model.duplicates.push_back({model.order.size(), std::move(o)});
@@ -414,11 +521,8 @@ DwgModel dwgReadModel(std::string_view file, bool tolerant, DwgLeanEntities* lea
         model.paperSpace = c.paperSpace;
       }
       model.order.push_back(o.handle);
-      model.objects[o.handle] = std::move(o);
-    } catch (const OdError& err) {
-      if (!tolerant) throw;
-      ++model.damaged;
-      model.problems.push_back("object at map entry " + std::to_string(entry.handle) + ": " + err.what());
+      const std::uint64_t h = o.handle;
+      model.objects[h] = std::move(o);
     }
   }
   // The modeler data kept apart from the objects (2013+); what cannot be

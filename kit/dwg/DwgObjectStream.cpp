@@ -67,6 +67,7 @@ std::vector<DwgClass> dwgReadClasses(const DwgSections& s) {
     c.appName = text();
     c.cppName = text();
     c.dxfName = text();
+    c.dxfNameUtf8 = OdString(c.dxfName).toUtf8();
     c.wasZombie = r.B();
     c.itemClassId = r.BS();
     if (s.version >= DwgVersion::R2004) {

@@ -14,6 +14,7 @@ struct DwgClass {
   int number = 0;  // the object type numbers >= 500 refer to
   int proxyFlags = 0;
   std::wstring appName, cppName, dxfName;
+  std::string dxfNameUtf8;  // dxfName as the objects of the class are named (set by dwgReadClasses)
   bool wasZombie = false;
   int itemClassId = 0;  // 0x1F2 entity, 0x1F3 object
   bool isEntity() const { return itemClassId == 0x1F2; }

@@ -1,0 +1,126 @@
+// The DWG reader reads the objects of a file apart from each other on the
+// cores the process may use: the model it gives (objects, their order, the
+// entities a lean reading notes, and the problems of damaged objects in
+// order) and the first failure of a reading that is not tolerant do not
+// depend on how many cores there are.
+#include "DwgModel.h"
+#include "DwgParallel.h"
+#include "DwgWriter.h"
+#include "OdDbAll.h"
+#include "OdError.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#if defined(__linux__)
+#include <sched.h>
+
+namespace {
+
+// Runs `work` with the process limited to its first usable core.
+template <class Work> void onOneCore(Work work) {
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &all)) {
+      CPU_SET(c, &one);
+      break;
+    }
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  EXPECT_EQ(dwgUsableCores(), 1u);
+  work();
+  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+}
+
+// More objects than the reader takes in one run, as an R2000 file, whose
+// objects lie in the file uncompressed.
+std::string largeFile() {
+  OdDbDatabasePtr db = odMakeObject<OdDbDatabase>();
+  db->createDefaultObjects();
+  auto ms = odOpen<OdDbBlockTableRecord>(db->getModelSpaceId());
+  for (int i = 0; i < 36000; ++i) {
+    if (i % 4 == 0) {
+      auto text = odMakeObject<OdDbText>();
+      text->setPosition(OdGePoint3d(i, -i, 0));
+      text->setTextString(OdString(("label " + std::to_string(i)).c_str()));
+      ms->appendOdDbEntity(text.get());
+    } else {
+      auto line = odMakeObject<OdDbLine>();
+      line->setStartPoint(OdGePoint3d(i * 0.5, i % 97, 0));
+      line->setEndPoint(OdGePoint3d(i * 0.25, i % 89, i % 3));
+      ms->appendOdDbEntity(line.get());
+    }
+  }
+  DwgWriteOptions options;
+  options.version = OdDb::vAC15;
+  return odWriteDwg(*db, options).bytes;
+}
+
+// What a reading gave, in a form to compare.
+struct Reading {
+  std::vector<std::uint64_t> order, noted, kept, duplicates;
+  std::vector<std::string> problems, integrity;
+  std::size_t damaged = 0;
+  std::string failure;
+  bool operator==(const Reading&) const = default;
+};
+
+Reading read(const std::string& bytes, bool tolerant, bool lean) {
+  Reading r;
+  try {
+    DwgLeanEntities entities;
+    const DwgModel m = dwgReadModel(bytes, tolerant, lean ? &entities : nullptr);
+    r.order = m.order;
+    for (const DwgEntityRef& e : entities.refs) {
+      r.noted.push_back(e.handle);
+      r.noted.push_back(e.offset);
+    }
+    for (const auto& [h, o] : m.objects) {
+      r.kept.push_back(h);
+      r.kept.push_back(o.fieldsRead);
+    }
+    for (const DwgDuplicate& d : m.duplicates) r.duplicates.push_back(d.before);
+    r.problems = m.problems;
+    r.integrity = m.integrity;
+    r.damaged = m.damaged;
+  } catch (const OdError& e) { r.failure = e.what(); }
+  return r;
+}
+
+TEST(DwgParallelRead, ModelIsTheSameOnOneCoreAsOnAll) {
+  const std::string intact = largeFile();
+  // Bytes overwritten across the middle of the file, where the objects lie,
+  // damage some objects' starts and others' fields.
+  std::string damaged = intact;
+  for (std::size_t at = damaged.size() / 4; at < damaged.size() * 3 / 4; at += 4099) damaged[at] = char(0xA5);
+  struct Case {
+    const std::string* bytes;
+    bool tolerant, lean;
+  };
+  for (const Case c : {Case{&intact, true, true}, Case{&damaged, true, true}, Case{&damaged, true, false},
+                       Case{&damaged, false, true}, Case{&damaged, false, false}}) {
+    const Reading all = read(*c.bytes, c.tolerant, c.lean);
+    Reading one;
+    onOneCore([&]() { one = read(*c.bytes, c.tolerant, c.lean); });
+    EXPECT_TRUE(all == one) << "damaged " << (c.bytes == &damaged) << ", tolerant " << c.tolerant << ", lean " << c.lean
+                            << ": " << all.problems.size() << " and " << one.problems.size() << " problems, failures '"
+                            << all.failure << "' and '" << one.failure << "'";
+    if (c.bytes == &intact) {
+      EXPECT_TRUE(all.problems.empty());
+      EXPECT_EQ(all.noted.size() / 2, 36000u);
+    } else if (c.tolerant) {
+      // The damage reached objects, and the rest was read.
+      EXPECT_FALSE(all.problems.empty());
+      EXPECT_GT(all.order.size(), 30000u);
+    } else {
+      EXPECT_FALSE(all.failure.empty());
+    }
+  }
+}
+
+}  // namespace
+#endif
