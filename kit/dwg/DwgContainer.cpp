@@ -1,5 +1,5 @@
 #include "DwgContainer.h"
-#include "DwgParallel.h"
+#include "OdParallelBlocks.h"
 
 #include "Dwg2007Container.h"
 #include "DwgChecksum.h"

@@ -2,7 +2,7 @@
 
 #include "DwgDataStorage.h"
 #include "DwgFields.h"
-#include "DwgParallel.h"
+#include "OdParallelBlocks.h"
 #include "OdError.h"
 
 #include <algorithm>
@@ -470,7 +470,7 @@ DwgModel dwgReadModel(std::string_view file, bool tolerant, DwgLeanEntities* lea
     const std::size_t count = std::min(kRun, entries.size() - first);
     outcomes.assign(count, ReadOutcome{});
     blocks.assign((count + kBlock - 1) / kBlock, ReadBlock{});
-    dwgParallelBlocks(count, kBlock, [&](std::size_t begin, std::size_t end) {
+    odParallelBlocks(count, kBlock, [&](std::size_t begin, std::size_t end) {
       ReadBlock& block = blocks[begin / kBlock];
       for (std::size_t i = begin; i < end; ++i)
         readApart(sections, model.classes, map[entries[first + i]], tolerant, lean != nullptr, outcomes[i], block);

@@ -4,7 +4,7 @@
 // order) and the first failure of a reading that is not tolerant do not
 // depend on how many cores there are.
 #include "DwgModel.h"
-#include "DwgParallel.h"
+#include "OdParallelBlocks.h"
 #include "DwgWriter.h"
 #include "OdDbAll.h"
 #include "OdError.h"
@@ -31,7 +31,7 @@ template <class Work> void onOneCore(Work work) {
       break;
     }
   ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
-  EXPECT_EQ(dwgUsableCores(), 1u);
+  EXPECT_EQ(odParallelThreads(), 1u);
   work();
   ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
 }
