@@ -340,15 +340,15 @@ TEST(Database, BlockExtentsFollowNestedReferences) {
   EXPECT_DOUBLE_EQ(ext.maxPoint().y, 2);
 }
 
-TEST(Database, BlockExtentsOfABlockReachedManyTimesAreMeasuredOnce) {
-  // Each of 40 blocks inserts the next one twice, at x 0 and at x 1: 2^40
-  // references if each were measured again. The innermost holds a unit line.
-  auto db = newDrawing();
-  auto table = odOpen<OdDbBlockTable>(db->getBlockTableId());
+// Blocks named prefix0, prefix1, ...: each inserts the next one twice, at x 0
+// and at x 1, and the innermost holds a unit line; 2^(count-1) references
+// reach that line from the outermost block, which spans count by 1.
+std::vector<OdSmartPtr<OdDbBlockTableRecord>> addDoublingBlocks(OdDbDatabase& db, const wchar_t* prefix, int count) {
+  auto table = odOpen<OdDbBlockTable>(db.getBlockTableId());
   std::vector<OdSmartPtr<OdDbBlockTableRecord>> blocks;
-  for (int i = 0; i < 40; ++i) {
+  for (int i = 0; i < count; ++i) {
     blocks.push_back(odMakeObject<OdDbBlockTableRecord>());
-    blocks.back()->setName(OdString(L"B") + OdString(std::to_wstring(i)));
+    blocks.back()->setName(OdString(prefix) + OdString(std::to_wstring(i)));
     table->add(blocks.back().get());
   }
   auto line = odMakeObject<OdDbLine>();
@@ -361,6 +361,13 @@ TEST(Database, BlockExtentsOfABlockReachedManyTimesAreMeasuredOnce) {
       ref->setPosition(OdGePoint3d(x, 0, 0));
       blocks[i]->appendOdDbEntity(ref.get());
     }
+  return blocks;
+}
+
+TEST(Database, BlockExtentsOfABlockReachedManyTimesAreMeasuredOnce) {
+  // 40 blocks: 2^39 references if each were measured again.
+  auto db = newDrawing();
+  const auto blocks = addDoublingBlocks(*db, L"B", 40);
   auto ref = odMakeObject<OdDbBlockReference>();
   ref->setBlockTableRecord(blocks.front()->objectId());
   ref->setPosition(OdGePoint3d(0, 5, 0));
@@ -383,23 +390,8 @@ TEST(Database, ExtentsOfALargeBlockAreThoseMeasuredEntityByEntity) {
   // inserts itself. Zero z comes as +0 first and as -0 after: measured in
   // order, the box keeps the first.
   auto db = newDrawing();
+  const auto blocks = addDoublingBlocks(*db, L"N", 30);
   auto table = odOpen<OdDbBlockTable>(db->getBlockTableId());
-  std::vector<OdSmartPtr<OdDbBlockTableRecord>> blocks;
-  for (int i = 0; i < 30; ++i) {
-    blocks.push_back(odMakeObject<OdDbBlockTableRecord>());
-    blocks.back()->setName(OdString(L"N") + OdString(std::to_wstring(i)));
-    table->add(blocks.back().get());
-  }
-  auto unit = odMakeObject<OdDbLine>();
-  unit->setEndPoint(OdGePoint3d(1, 1, 0));
-  blocks.back()->appendOdDbEntity(unit.get());
-  for (std::size_t i = 0; i + 1 < blocks.size(); ++i)
-    for (double x : {0.0, 1.0}) {
-      auto ref = odMakeObject<OdDbBlockReference>();
-      ref->setBlockTableRecord(blocks[i + 1]->objectId());
-      ref->setPosition(OdGePoint3d(x, 0, 0));
-      blocks[i]->appendOdDbEntity(ref.get());
-    }
   auto ring = odMakeObject<OdDbBlockTableRecord>();
   ring->setName(L"RING");
   table->add(ring.get());

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ManyEntities.h"
+
 #include <string>
 #include <vector>
 
@@ -39,22 +41,7 @@ template <class Work> void onOneCore(Work work) {
 // More objects than the reader takes in one run, as an R2000 file, whose
 // objects lie in the file uncompressed.
 std::string largeFile() {
-  OdDbDatabasePtr db = odMakeObject<OdDbDatabase>();
-  db->createDefaultObjects();
-  auto ms = odOpen<OdDbBlockTableRecord>(db->getModelSpaceId());
-  for (int i = 0; i < 36000; ++i) {
-    if (i % 4 == 0) {
-      auto text = odMakeObject<OdDbText>();
-      text->setPosition(OdGePoint3d(i, -i, 0));
-      text->setTextString(OdString(("label " + std::to_string(i)).c_str()));
-      ms->appendOdDbEntity(text.get());
-    } else {
-      auto line = odMakeObject<OdDbLine>();
-      line->setStartPoint(OdGePoint3d(i * 0.5, i % 97, 0));
-      line->setEndPoint(OdGePoint3d(i * 0.25, i % 89, i % 3));
-      ms->appendOdDbEntity(line.get());
-    }
-  }
+  OdDbDatabasePtr db = cvntest::manyLinesAndTexts(36000, 4);
   DwgWriteOptions options;
   options.version = OdDb::vAC15;
   return odWriteDwg(*db, options).bytes;

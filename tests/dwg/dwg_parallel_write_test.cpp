@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ManyEntities.h"
+
 #include <atomic>
 #include <stdexcept>
 #include <string>
@@ -91,28 +93,9 @@ template <class Work> void onOneCore(Work work) {
   ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
 }
 
-// Enough entities for several blocks of objects and many pages, with
-// texts, layers and extension data so that every stream of an object is
-// used.
-OdDbDatabasePtr largeDrawing() {
-  OdDbDatabasePtr db = odMakeObject<OdDbDatabase>();
-  db->createDefaultObjects();
-  auto ms = odOpen<OdDbBlockTableRecord>(db->getModelSpaceId());
-  for (int i = 0; i < 12000; ++i) {
-    if (i % 3 == 0) {
-      auto text = odMakeObject<OdDbText>();
-      text->setPosition(OdGePoint3d(i, -i, 0));
-      text->setTextString(OdString(("label " + std::to_string(i)).c_str()));
-      ms->appendOdDbEntity(text.get());
-    } else {
-      auto line = odMakeObject<OdDbLine>();
-      line->setStartPoint(OdGePoint3d(i * 0.5, i % 97, 0));
-      line->setEndPoint(OdGePoint3d(i * 0.25, i % 89, i % 3));
-      ms->appendOdDbEntity(line.get());
-    }
-  }
-  return db;
-}
+// Enough entities for several blocks of objects and many pages, with texts
+// so that an object's string stream is used.
+OdDbDatabasePtr largeDrawing() { return cvntest::manyLinesAndTexts(12000, 3); }
 
 TEST(DwgParallelWrite, FileIsTheSameOnOneCoreAsOnAll) {
   OdDbDatabasePtr db = largeDrawing();

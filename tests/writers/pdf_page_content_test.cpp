@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -149,6 +150,33 @@ std::vector<std::string> pathContents(HPDF_Doc doc) {
   return found;
 }
 
+// The decoded content of one page drawn twice by draw(page, content): through
+// libHaru's own calls (content null) and through PdfPageContent. Answers
+// {libHaru's, ours}, both empty when either document failed.
+template <class Draw> std::pair<std::string, std::string> contentsBothWays(Draw draw) {
+  Doc plain(HPDF_New(nullptr, nullptr));
+  Doc built(HPDF_New(nullptr, nullptr));
+  EXPECT_TRUE(plain && built);
+  if (!plain || !built) return {};
+  HPDF_SetCompressionMode(plain.get(), HPDF_COMP_ALL);
+  HPDF_SetCompressionMode(built.get(), HPDF_COMP_ALL);
+  draw(HPDF_AddPage(plain.get()), nullptr);
+  HPDF_Page page = HPDF_AddPage(built.get());
+  {
+    PdfPageContent content(page);
+    draw(page, &content);
+    content.finish();
+  }
+  EXPECT_EQ(HPDF_GetError(plain.get()), HPDF_OK);
+  EXPECT_EQ(HPDF_GetError(built.get()), HPDF_OK);
+  const auto want = pathContents(plain.get());
+  const auto got = pathContents(built.get());
+  EXPECT_EQ(want.size(), 1u);
+  EXPECT_EQ(got.size(), 1u);
+  if (want.size() != 1 || got.size() != 1) return {};
+  return {want[0], got[0]};
+}
+
 // Draws the same page twice: once by libHaru's calls alone, once with the
 // path operators written through PdfPageContent between libHaru's calls.
 void drawPage(HPDF_Page page, PdfPageContent* content, int points) {
@@ -183,25 +211,10 @@ TEST(PdfPageContentTest, PageHoldsWhatLibHaruItselfWouldWrite) {
   // A small page (one slice) and one of several slices, deflated on threads.
   for (int points : {10, 600000}) {
     SCOPED_TRACE(points);
-    Doc plain(HPDF_New(nullptr, nullptr));
-    Doc built(HPDF_New(nullptr, nullptr));
-    ASSERT_TRUE(plain && built);
-    HPDF_SetCompressionMode(plain.get(), HPDF_COMP_ALL);
-    HPDF_SetCompressionMode(built.get(), HPDF_COMP_ALL);
-    drawPage(HPDF_AddPage(plain.get()), nullptr, points);
-    HPDF_Page page = HPDF_AddPage(built.get());
-    {
-      PdfPageContent content(page);
-      drawPage(page, &content, points);
-      content.finish();
-    }
-    EXPECT_EQ(HPDF_GetError(built.get()), HPDF_OK);
-    const auto want = pathContents(plain.get());
-    const auto got = pathContents(built.get());
-    ASSERT_EQ(want.size(), 1u);
-    ASSERT_EQ(got.size(), 1u);
-    if (points > 100) { EXPECT_GT(got[0].size(), 2 * PdfPageContent::kSliceSize); }
-    EXPECT_TRUE(got[0] == want[0]) << "content differs; sizes " << got[0].size() << " and " << want[0].size();
+    const auto [want, got] =
+        contentsBothWays([&](HPDF_Page page, PdfPageContent* content) { drawPage(page, content, points); });
+    if (points > 100) { EXPECT_GT(got.size(), 2 * PdfPageContent::kSliceSize); }
+    EXPECT_TRUE(got == want) << "content differs; sizes " << got.size() << " and " << want.size();
   }
 }
 
@@ -240,24 +253,8 @@ TEST(PdfPageContentTest, TextHandedOverWholeKeepsItsPlace) {
       content ? content->stroke() : void(HPDF_Page_Stroke(page));
     }
   };
-  Doc plain(HPDF_New(nullptr, nullptr));
-  Doc built(HPDF_New(nullptr, nullptr));
-  ASSERT_TRUE(plain && built);
-  HPDF_SetCompressionMode(plain.get(), HPDF_COMP_ALL);
-  HPDF_SetCompressionMode(built.get(), HPDF_COMP_ALL);
-  draw(HPDF_AddPage(plain.get()), nullptr);
-  HPDF_Page page = HPDF_AddPage(built.get());
-  {
-    PdfPageContent content(page);
-    draw(page, &content);
-    content.finish();
-  }
-  EXPECT_EQ(HPDF_GetError(built.get()), HPDF_OK);
-  const auto want = pathContents(plain.get());
-  const auto got = pathContents(built.get());
-  ASSERT_EQ(want.size(), 1u);
-  ASSERT_EQ(got.size(), 1u);
-  EXPECT_TRUE(got[0] == want[0]) << "content differs; sizes " << got[0].size() << " and " << want[0].size();
+  const auto [want, got] = contentsBothWays(draw);
+  EXPECT_TRUE(got == want) << "content differs; sizes " << got.size() << " and " << want.size();
 }
 
 // Circles and arcs are computed apart from libHaru too: every curve must come
@@ -309,31 +306,14 @@ TEST(PdfPageContentTest, CirclesAndArcsAreWrittenAsLibHaruWritesThem) {
       }
     }
   };
-  Doc plain(HPDF_New(nullptr, nullptr));
-  Doc built(HPDF_New(nullptr, nullptr));
-  ASSERT_TRUE(plain && built);
-  HPDF_SetCompressionMode(plain.get(), HPDF_COMP_ALL);
-  HPDF_SetCompressionMode(built.get(), HPDF_COMP_ALL);
-  draw(HPDF_AddPage(plain.get()), nullptr);
-  HPDF_Page page = HPDF_AddPage(built.get());
-  {
-    PdfPageContent content(page);
-    draw(page, &content);
-    content.finish();
-  }
-  EXPECT_EQ(HPDF_GetError(plain.get()), HPDF_OK);
-  EXPECT_EQ(HPDF_GetError(built.get()), HPDF_OK);
-  const auto want = pathContents(plain.get());
-  const auto got = pathContents(built.get());
-  ASSERT_EQ(want.size(), 1u);
-  ASSERT_EQ(got.size(), 1u);
-  ASSERT_NE(want[0].find(" c\n"), std::string::npos);
-  if (got[0] != want[0]) {
+  const auto [want, got] = contentsBothWays(draw);
+  ASSERT_NE(want.find(" c\n"), std::string::npos);
+  if (got != want) {
     std::size_t at = 0;
-    while (at < got[0].size() && at < want[0].size() && got[0][at] == want[0][at]) ++at;
-    const std::size_t from = want[0].rfind('\n', at) == std::string::npos ? 0 : want[0].rfind('\n', at) + 1;
-    FAIL() << "first difference in the line\n  libHaru: " << want[0].substr(from, want[0].find('\n', at) - from)
-           << "\n  ours:    " << got[0].substr(from, got[0].find('\n', at) - from);
+    while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
+    const std::size_t from = want.rfind('\n', at) == std::string::npos ? 0 : want.rfind('\n', at) + 1;
+    FAIL() << "first difference in the line\n  libHaru: " << want.substr(from, want.find('\n', at) - from)
+           << "\n  ours:    " << got.substr(from, got.find('\n', at) - from);
   }
 }
 
