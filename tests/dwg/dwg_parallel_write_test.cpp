@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "ManyEntities.h"
+#include "OneCore.h"
 
 #include <atomic>
 #include <stdexcept>
@@ -76,22 +77,7 @@ TEST(DwgParallelBlocks, ThrowsTheFirstFailureInOrderAfterAllBlocksRan) {
 }
 
 #if defined(__linux__)
-// Runs `work` with the process limited to its first usable core.
-template <class Work> void onOneCore(Work work) {
-  cpu_set_t all;
-  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  for (int c = 0; c < CPU_SETSIZE; ++c)
-    if (CPU_ISSET(c, &all)) {
-      CPU_SET(c, &one);
-      break;
-    }
-  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
-  EXPECT_EQ(odParallelThreads(), 1u);
-  work();
-  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
-}
+using cvntest::onOneCore;
 
 // Enough entities for several blocks of objects and many pages, with texts
 // so that an object's string stream is used.
