@@ -47,38 +47,63 @@ OdDbObjectIteratorPtr OdDbBlockTableRecord::newIterator(bool atBeginning, bool s
   return it;
 }
 
+namespace {
+
+// The blocks being measured on one thread, outermost first, and the boxes of
+// the blocks measured within its outermost measurement.
+struct Measurements {
+  std::vector<const OdDbBlockTableRecord*> active;
+  std::unordered_map<const OdDbBlockTableRecord*, OdGeExtents3d> measured;
+};
+
+// The calling thread's own measurements, made the first time it measures
+// (each helper thread of a measurement in pieces has its own).
+Measurements& threadMeasurements() {
+  thread_local Measurements measurements;
+  return measurements;
+}
+
+// A block being measured, for as long as this lives.
+class Measuring {
+ public:
+  Measuring(Measurements& m, const OdDbBlockTableRecord* block) : m_m(m) { m_m.active.push_back(block); }
+  ~Measuring() {
+    m_m.active.pop_back();
+    if (m_m.active.empty()) m_m.measured.clear();
+  }
+  Measuring(const Measuring&) = delete;
+  Measuring& operator=(const Measuring&) = delete;
+
+ private:
+  Measurements& m_m;
+};
+
+}  // namespace
+
 OdResult OdDbBlockTableRecord::getGeomExtents(OdGeExtents3d& ext) const {
   // Nested blocks are followed through the references; a reference back to a
   // block being measured is skipped (a damaged drawing may hold such a ring).
   // Within one outermost measurement each block is measured once, however
   // many references reach it: blocks that insert others many times over
   // would otherwise cost the product of their counts.
-  thread_local std::vector<const OdDbBlockTableRecord*> active;
-  thread_local std::unordered_map<const OdDbBlockTableRecord*, OdGeExtents3d> measured;
+  Measurements& here = threadMeasurements();
   ext = OdGeExtents3d();
-  if (const auto it = measured.find(this); it != measured.end()) {
+  if (const auto it = here.measured.find(this); it != here.measured.end()) {
     ext = it->second;
     return ext.isValidExtents() ? eOk : eNotApplicable;
   }
-  if (std::find(active.begin(), active.end(), this) != active.end() || active.size() > 64) return eNotApplicable;
-  struct Measuring {
-    explicit Measuring(const OdDbBlockTableRecord* block) { active.push_back(block); }
-    ~Measuring() {
-      active.pop_back();
-      if (active.empty()) measured.clear();
-    }
-    Measuring(const Measuring&) = delete;
-    Measuring& operator=(const Measuring&) = delete;
-  };
+  if (std::find(here.active.begin(), here.active.end(), this) != here.active.end() || here.active.size() > 64)
+    return eNotApplicable;
   auto measure = [this](std::size_t from, std::size_t to, OdGeExtents3d& box) {
-    Measuring measuring(this);
+    Measurements& m = threadMeasurements();
+    Measuring measuring(m, this);
     for (std::size_t i = from; i < to; ++i) {
       auto ent = odOpen<OdDbEntity>(m_entities[i]);
       if (!ent) continue;
       OdGeExtents3d e;
       if (ent->getGeomExtents(e) == eOk) box.addExt(e);
     }
-    if (active.size() > 1) measured.emplace(this, box);
+    if (m.active.size() > 1) m.measured.emplace(this, box);
   };
   // An outermost measurement of a large block (a layout of a big drawing)
   // runs in pieces on the usable cores, each piece an outermost measurement
@@ -86,7 +111,7 @@ OdResult OdDbBlockTableRecord::getGeomExtents(OdGeExtents3d& ext) const {
   // the box measured entity by entity: the lowest and highest values are
   // taken from the first point that has them either way.
   constexpr std::size_t kPiece = 8192;
-  if (active.empty() && m_entities.size() > kPiece) {
+  if (here.active.empty() && m_entities.size() > kPiece) {
     std::vector<OdGeExtents3d> pieces((m_entities.size() + kPiece - 1) / kPiece);
     odParallelBlocks(m_entities.size(), kPiece,
                      [&](std::size_t from, std::size_t to) { measure(from, to, pieces[from / kPiece]); });
